@@ -1,0 +1,62 @@
+#pragma once
+
+// moc cannot read the standard library's C++20 headers; it needs no types from here.
+#ifndef Q_MOC_RUN
+#include "platform/routine.h"
+#endif
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <vector>
+
+namespace platform {
+
+// Behaviour bound to a widget of the screen: woken once, started before its first
+// update, updated once per frame while active, told when it is destroyed. The widget
+// owns it (Qt parent ownership), so destroying the widget destroys the component.
+class Component : public QObject {
+    Q_OBJECT
+public:
+    explicit Component(QWidget& widget);
+    ~Component() override;
+
+    QWidget& widget() const { return *m_widget; }
+
+    bool is_enabled() const { return m_enabled; }
+    void set_enabled(bool enabled) { m_enabled = enabled; }
+    // Enabled, and neither its widget nor any parent below the window is hidden.
+    bool is_active() const;
+
+    virtual void wake() {}
+    virtual void start() {}
+    virtual void update() {}
+    virtual void on_destroyed() {}
+
+    // Takes over a routine whose first step has run; it is resumed once per frame
+    // and ends when this component is hidden or destroyed.
+    void start_routine(Routine routine);
+    void stop_routines();
+    qsizetype running_routines() const;
+
+    bool has_woken() const { return m_woken; }
+    bool has_started() const { return m_started; }
+
+private:
+    friend class Engine;
+
+    QWidget* m_widget = nullptr;
+    bool m_enabled = true;
+    bool m_woken = false;
+    bool m_started = false;
+    std::vector<Routine::Handle> m_routines;
+};
+
+// Marks a widget that has been detached for destruction at the end of the frame.
+inline constexpr char detached_property[] = "kolma_detached";
+
+// Whether a widget and every parent below its window are shown.
+bool is_active_in_hierarchy(const QWidget& widget);
+
+} // namespace platform

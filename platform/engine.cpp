@@ -1,0 +1,180 @@
+#include "platform/engine.h"
+
+#include "platform/component.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+namespace platform {
+
+Engine& Engine::instance()
+{
+    static Engine engine;
+    return engine;
+}
+
+void Engine::step(double seconds)
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+
+    m_in_frame = true;
+    ++m_frame_count;
+    m_unscaled_frame_time = seconds;
+    m_frame_time = seconds * m_time_scale;
+    m_time += m_frame_time;
+
+    wake_and_start();
+    update_components();
+    resume_routines();
+    destroy_pending();
+    m_in_frame = false;
+    emit frame_finished();
+}
+
+void Engine::run(int frames_per_second)
+{
+    m_timer.setTimerType(Qt::PreciseTimer);
+    m_timer.setInterval(std::max(1, 1000 / std::max(1, frames_per_second)));
+    disconnect(&m_timer, nullptr, this, nullptr);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        const double seconds = m_clock.isValid() ? m_clock.nsecsElapsed() / 1e9 : 0.0;
+        m_clock.restart();
+        // A long stall (a debugger, a dialog) must not turn into one giant frame.
+        step(std::min(seconds, 0.25));
+    });
+    m_clock.start();
+    m_timer.start();
+}
+
+void Engine::stop() { m_timer.stop(); }
+
+void Engine::wake_components()
+{
+    for (size_t index = 0; index < m_components.size(); ++index) {
+        Component* component = m_components[index];
+        if (component && !component->m_woken && is_active_in_hierarchy(component->widget())) {
+            component->m_woken = true;
+            component->wake();
+        }
+    }
+}
+
+void Engine::wake_and_start()
+{
+    wake_components();
+    for (size_t index = 0; index < m_components.size(); ++index) {
+        Component* component = m_components[index];
+        if (component && component->m_woken && !component->m_started && component->is_active()) {
+            component->m_started = true;
+            component->start();
+        }
+    }
+}
+
+void Engine::update_components()
+{
+    // Components made during this frame wait for the next one, as do their starts.
+    const size_t count = m_components.size();
+    for (size_t index = 0; index < count && index < m_components.size(); ++index) {
+        Component* component = m_components[index];
+        if (component && component->m_started && component->is_active())
+            component->update();
+    }
+}
+
+void Engine::resume_routines()
+{
+    const size_t count = m_components.size();
+    for (size_t index = 0; index < count && index < m_components.size(); ++index) {
+        QPointer<Component> component = m_components[index];
+        if (!component || component->m_routines.empty())
+            continue;
+        if (!component->is_active()) {
+            component->stop_routines();
+            continue;
+        }
+        // Routines started while resuming wait for the next frame.
+        auto routines = std::move(component->m_routines);
+        component->m_routines.clear();
+        std::vector<Routine::Handle> still_waiting;
+        for (size_t position = 0; position < routines.size(); ++position) {
+            auto handle = routines[position];
+            auto& promise = handle.promise();
+            const bool due = promise.suspended_in_frame < m_frame_count && (!promise.ready || promise.ready());
+            if (due)
+                handle.resume();
+            if (handle.done()) {
+                handle.destroy();
+                continue;
+            }
+            still_waiting.push_back(handle);
+            // A routine may hide or destroy its own host.
+            if (!component || !component->is_active()) {
+                for (size_t rest = position + 1; rest < routines.size(); ++rest)
+                    still_waiting.push_back(routines[rest]);
+                break;
+            }
+        }
+        if (!component) {
+            for (auto handle : still_waiting)
+                handle.destroy();
+            continue;
+        }
+        still_waiting.insert(still_waiting.end(), component->m_routines.begin(), component->m_routines.end());
+        component->m_routines = std::move(still_waiting);
+        if (!component->is_active())
+            component->stop_routines();
+    }
+}
+
+void Engine::destroy(QWidget& widget)
+{
+    widget.setProperty(detached_property, true);
+    widget.hide();
+    widget.setParent(nullptr);
+    m_pending_destruction.emplace_back(&widget);
+}
+
+void Engine::destroy_pending()
+{
+    auto pending = std::move(m_pending_destruction);
+    m_pending_destruction.clear();
+    for (auto& widget : pending) {
+        if (!widget)
+            continue;
+        for (auto* component : widget->findChildren<Component*>())
+            component->on_destroyed();
+        delete widget.data();
+    }
+    std::erase_if(m_components, [](const QPointer<Component>& component) { return component.isNull(); });
+}
+
+void Engine::reset()
+{
+    for (auto& component : m_components)
+        if (component)
+            component->stop_routines();
+    for (auto& widget : m_pending_destruction)
+        delete widget.data();
+    m_pending_destruction.clear();
+    m_components.clear();
+    m_time = 0;
+    m_frame_time = 0;
+    m_unscaled_frame_time = 0;
+    m_time_scale = 1;
+    m_frame_count = 0;
+    stop();
+}
+
+void Engine::add_component(Component& component) { m_components.emplace_back(&component); }
+
+void Engine::remove_component(Component& component)
+{
+    for (auto& entry : m_components)
+        if (entry == &component)
+            entry.clear();
+}
+
+} // namespace platform

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <vector>
+
+namespace platform {
+
+class Component;
+
+// The frame loop. One frame, in order: pending events, wake and start of components
+// that have not yet, update of every active component in creation order, routine
+// resumption, then destruction of what was destroyed during the frame.
+class Engine : public QObject {
+    Q_OBJECT
+public:
+    static Engine& instance();
+
+    // Application time in seconds: the sum of every frame time so far.
+    double time() const { return m_time; }
+    // Scaled duration of the current frame.
+    double frame_time() const { return m_frame_time; }
+    double unscaled_frame_time() const { return m_unscaled_frame_time; }
+    double time_scale() const { return m_time_scale; }
+    void set_time_scale(double scale) { m_time_scale = scale; }
+    long long frame_count() const { return m_frame_count; }
+    bool is_in_frame() const { return m_in_frame; }
+
+    // Runs exactly one frame lasting `seconds`, after processing pending Qt events.
+    void step(double seconds);
+    // Drives frames from a precise timer at about `frames_per_second`.
+    void run(int frames_per_second = 60);
+    void stop();
+
+    // Wakes every active component that has not woken; the screen loader calls it
+    // once the components' fields are bound, so that `_` fields are set at once.
+    void wake_components();
+
+    // Detaches the widget at once (hidden, out of its parent) and deletes it at the
+    // end of the frame; its components hear `on_destroyed` first.
+    void destroy(QWidget& widget);
+
+    // Forgets every component, routine and time; for tests that start afresh.
+    void reset();
+
+    // Called by Component.
+    void add_component(Component& component);
+    void remove_component(Component& component);
+
+signals:
+    void frame_finished();
+
+private:
+    Engine() = default;
+    void wake_and_start();
+    void update_components();
+    void resume_routines();
+    void destroy_pending();
+
+    double m_time = 0;
+    double m_frame_time = 0;
+    double m_unscaled_frame_time = 0;
+    double m_time_scale = 1;
+    long long m_frame_count = 0;
+    bool m_in_frame = false;
+    std::vector<QPointer<Component>> m_components;
+    std::vector<QPointer<QWidget>> m_pending_destruction;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+};
+
+} // namespace platform

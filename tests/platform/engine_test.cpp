@@ -1,0 +1,115 @@
+#include "platform/component.h"
+#include "platform/engine.h"
+#include "tests/support/printers.h"
+
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using platform::Component;
+using platform::Engine;
+
+namespace {
+
+struct Recorder : Component {
+    explicit Recorder(QWidget& widget, QStringList& calls, QString name)
+        : Component(widget), calls(calls), name(std::move(name))
+    {
+    }
+    void wake() override { calls << name + ".wake"; }
+    void start() override { calls << name + ".start"; }
+    void update() override { calls << name + ".update"; }
+    void on_destroyed() override { calls << name + ".destroyed"; }
+    QStringList& calls;
+    QString name;
+};
+
+class EngineTest : public testing::Test {
+protected:
+    void SetUp() override { Engine::instance().reset(); }
+    void TearDown() override { Engine::instance().reset(); }
+    Engine& engine = Engine::instance();
+    QWidget window;
+};
+
+platform::Routine count_frames(int& frames)
+{
+    ++frames;
+    for (;;) {
+        co_await platform::NextFrame{};
+        ++frames;
+    }
+}
+
+platform::Routine tick_every(double seconds, QList<double>& ticks)
+{
+    platform::WaitSeconds wait{seconds};
+    for (;;) {
+        co_await wait;
+        ticks << Engine::instance().time();
+    }
+}
+
+} // namespace
+
+TEST_F(EngineTest, FrameRunsWakeStartUpdateInCreationOrderThenDestroysAtTheEnd)
+{
+    QStringList calls;
+    auto* first_widget = new QWidget(&window);
+    auto* second_widget = new QWidget(&window);
+    new Recorder(*first_widget, calls, "a");
+    new Recorder(*second_widget, calls, "b");
+
+    engine.step(0.1);
+    EXPECT_EQ(calls, (QStringList{"a.wake", "b.wake", "a.start", "b.start", "a.update", "b.update"}));
+
+    calls.clear();
+    engine.destroy(*first_widget);
+    EXPECT_EQ(first_widget->parent(), nullptr) << "detaching is immediate";
+    engine.step(0.1);
+    EXPECT_EQ(calls, (QStringList{"b.update", "a.destroyed"}));
+}
+
+TEST_F(EngineTest, HiddenComponentsNeitherUpdateNorRunRoutines)
+{
+    QStringList calls;
+    auto* widget = new QWidget(&window);
+    auto* recorder = new Recorder(*widget, calls, "a");
+    int frames = 0;
+    engine.step(0.1);
+    recorder->start_routine(count_frames(frames));
+    EXPECT_EQ(frames, 1) << "the first step runs inside the starting call";
+
+    engine.step(0.1);
+    EXPECT_EQ(frames, 2);
+    widget->hide();
+    engine.step(0.1);
+    EXPECT_EQ(frames, 2);
+    EXPECT_EQ(recorder->running_routines(), 0) << "hiding the host ends its routines";
+    EXPECT_EQ(calls.count("a.update"), 2);
+}
+
+TEST_F(EngineTest, ReusableWaitMeasuresEachAwaitFromItsStart)
+{
+    QStringList calls;
+    auto* recorder = new Recorder(window, calls, "a");
+    QList<double> ticks;
+    recorder->start_routine(tick_every(0.7, ticks));
+    for (int frame = 0; frame < 30; ++frame)
+        engine.step(0.1);
+    ASSERT_EQ(ticks.size(), 4);
+    EXPECT_NEAR(ticks[0], 0.7, 1e-6);
+    EXPECT_NEAR(ticks[1], 1.4, 1e-6);
+    EXPECT_NEAR(ticks[3], 2.8, 1e-6);
+}
+
+TEST_F(EngineTest, TimeScaleScalesFrameTime)
+{
+    engine.set_time_scale(0.5);
+    engine.step(0.2);
+    EXPECT_DOUBLE_EQ(engine.frame_time(), 0.1);
+    EXPECT_DOUBLE_EQ(engine.unscaled_frame_time(), 0.2);
+    EXPECT_DOUBLE_EQ(engine.time(), 0.1);
+}

@@ -1,0 +1,15 @@
+// Every test program runs the real Qt widgets headless, with one application object.
+#include "platform/log.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")).toUtf8());
+    testing::InitGoogleTest(&argc, argv);
+    QApplication application(argc, argv);
+    platform::Log::set_standard_error(qEnvironmentVariableIsSet("KOLMA_TEST_LOG"));
+    return RUN_ALL_TESTS();
+}
