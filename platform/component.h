@@ -13,6 +13,8 @@
 
 namespace platform {
 
+class Binder;
+
 // Behaviour bound to a widget of the screen: woken once, started before its first
 // update, updated once per frame while active, told when it is destroyed. The widget
 // owns it (Qt parent ownership), so destroying the widget destroys the component.
@@ -28,6 +30,10 @@ public:
     void set_enabled(bool enabled) { m_enabled = enabled; }
     // Enabled, and neither its widget nor any parent below the window is hidden.
     bool is_active() const;
+
+    // Lists the component's fields once: objects of the screen, values given with the
+    // screen description and settings, bound by name when the screen is loaded.
+    virtual void bind(Binder& binder) {}
 
     virtual void wake() {}
     virtual void start() {}
