@@ -1,0 +1,81 @@
+#include "quelt/archivos.h"
+
+#include "platform/log.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+namespace Quelt {
+
+namespace {
+
+// Writes bytes as the whole file at ruta. The old content is replaced only once the new
+// one is complete on disk, so a failed write never leaves a cut file behind.
+bool EscribeArchivo(const QString& ruta, const QByteArray& bytes, QString& error)
+{
+    QSaveFile archivo(ruta);
+    if (!archivo.open(QIODevice::WriteOnly) || archivo.write(bytes) != bytes.size() || !archivo.commit()) {
+        error = archivo.errorString();
+        return false;
+    }
+    return true;
+}
+
+void RespaldaArchivo(const QString& ruta, const QString& rutaRespaldo)
+{
+    QFile original(ruta);
+    if (!original.open(QIODevice::ReadOnly)) {
+        platform::Log::error(QStringLiteral("Could not back up ") + ruta + QStringLiteral(": ") +
+                             original.errorString());
+        return;
+    }
+    QString error;
+    if (!EscribeArchivo(rutaRespaldo, original.readAll(), error))
+        platform::Log::error(QStringLiteral("Could not back up ") + ruta + QStringLiteral(" to ") +
+                             rutaRespaldo + QStringLiteral(": ") + error);
+}
+
+} // namespace
+
+void Archivos::GuardaTexto(const QString& ruta, const QString& texto, const QString& rutaRespaldo)
+{
+    if (ruta.isEmpty())
+        return;
+    if (!rutaRespaldo.isEmpty() && QFile::exists(ruta))
+        RespaldaArchivo(ruta, rutaRespaldo);
+    QString error;
+    if (!EscribeArchivo(ruta, texto.toUtf8(), error)) {
+        platform::Log::error(QStringLiteral("Could not save ") + ruta + QStringLiteral(": ") + error);
+        return;
+    }
+    platform::Log::info(QStringLiteral("Saved file ") + ruta);
+}
+
+std::optional<QString> Archivos::CargaTexto(const QString& ruta)
+{
+    if (ruta.isEmpty())
+        return std::nullopt;
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly)) {
+        platform::Log::error(QStringLiteral("Could not load ") + ruta + QStringLiteral(": ") +
+                             archivo.errorString());
+        return std::nullopt;
+    }
+    const QByteArray bytes = archivo.readAll();
+    if (archivo.error() != QFileDevice::NoError) {
+        platform::Log::error(QStringLiteral("Could not load ") + ruta + QStringLiteral(": ") +
+                             archivo.errorString());
+        return std::nullopt;
+    }
+    // The decoder drops a leading byte-order mark; without one the text is UTF-8.
+    const auto codificacion = QStringConverter::encodingForData(bytes).value_or(QStringConverter::Utf8);
+    QStringDecoder decodificador(codificacion);
+    QString texto = decodificador.decode(bytes);
+    // An empty file is an empty text, not a missing one.
+    if (texto.isNull())
+        texto = QStringLiteral("");
+    return texto;
+}
+
+} // namespace Quelt

@@ -1,0 +1,197 @@
+#include "quelt/archivos.h"
+
+#include "platform/log.h"
+#include "tests/support/printers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using platform::Log;
+using platform::LogLevel;
+using Quelt::Archivos;
+
+namespace {
+
+class ArchivosTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(carpeta.isValid());
+        Log::clear();
+    }
+
+    QString Ruta(const QString& nombre) const { return carpeta.filePath(nombre); }
+
+    static void Escribe(const QString& ruta, const QByteArray& bytes)
+    {
+        QFile archivo(ruta);
+        ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+        archivo.write(bytes);
+    }
+
+    static QByteArray Lee(const QString& ruta)
+    {
+        QFile archivo(ruta);
+        return archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray();
+    }
+
+    static QStringList Errores()
+    {
+        QStringList errores;
+        for (const auto& linea : Log::lines())
+            if (linea.level == LogLevel::error)
+                errores << linea.message;
+        return errores;
+    }
+
+    QTemporaryDir carpeta;
+};
+
+struct CasoRespaldo {
+    const char* nombre;
+    bool existeArchivo;
+    bool conRespaldo;
+    bool existeRespaldoViejo;
+    QByteArray respaldoEsperado; // empty: no backup file afterwards
+};
+
+class GuardaTextoRespaldo : public ArchivosTest, public testing::WithParamInterface<CasoRespaldo> {};
+
+TEST_P(GuardaTextoRespaldo, WritesTheNewTextAndBacksUpOnlyAnExistingFile)
+{
+    const auto& caso = GetParam();
+    const QString ruta = Ruta("settings");
+    const QString respaldo = Ruta("settings.old");
+    if (caso.existeArchivo)
+        Escribe(ruta, "old text");
+    if (caso.existeRespaldoViejo)
+        Escribe(respaldo, "older backup");
+
+    Archivos::GuardaTexto(ruta, QStringLiteral("new text ·"), caso.conRespaldo ? respaldo : QString());
+
+    EXPECT_EQ(Lee(ruta), QByteArray("new text \xC2\xB7"));
+    if (caso.respaldoEsperado.isEmpty())
+        EXPECT_FALSE(QFile::exists(respaldo));
+    else
+        EXPECT_EQ(Lee(respaldo), caso.respaldoEsperado);
+    EXPECT_EQ(Log::messages(), QStringList{QStringLiteral("Saved file ") + ruta});
+    EXPECT_TRUE(Errores().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, GuardaTextoRespaldo,
+    testing::Values(CasoRespaldo{"NoBackupPathOverExistingFile", true, false, false, {}},
+                    CasoRespaldo{"BackupPathWithoutExistingFile", false, true, false, {}},
+                    CasoRespaldo{"BackupPathOverExistingFile", true, true, false, "old text"},
+                    CasoRespaldo{"OlderBackupIsReplaced", true, true, true, "old text"}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+
+TEST_F(ArchivosTest, GuardaTextoWritesUtf8WithoutByteOrderMarkAndReplacesLongerContent)
+{
+    const QString ruta = Ruta("novel.kolma");
+    Escribe(ruta, QByteArray(1000, 'x'));
+    Archivos::GuardaTexto(ruta, QStringLiteral("añ€𝄞"));
+    EXPECT_EQ(Lee(ruta), QByteArray("a\xC3\xB1\xE2\x82\xAC\xF0\x9D\x84\x9E"));
+}
+
+TEST_F(ArchivosTest, GuardaTextoWithAnEmptyPathDoesNothing)
+{
+    Archivos::GuardaTexto(QString(), QStringLiteral("text"), Ruta("backup"));
+    EXPECT_TRUE(Log::lines().isEmpty());
+    EXPECT_TRUE(QDir(carpeta.path()).isEmpty());
+}
+
+TEST_F(ArchivosTest, GuardaTextoIntoAnUnwritableFolderLogsOneErrorAndSavesNothing)
+{
+    // A plain file standing where the folder should be makes the write fail, whoever runs the test.
+    Escribe(Ruta("folder"), "not a folder");
+    const QString ruta = Ruta("folder/settings");
+
+    Archivos::GuardaTexto(ruta, QStringLiteral("text"));
+
+    ASSERT_EQ(Errores().size(), 1);
+    EXPECT_TRUE(Errores().first().contains(ruta));
+    EXPECT_FALSE(Log::messages().contains(QStringLiteral("Saved file ") + ruta));
+    EXPECT_EQ(Lee(Ruta("folder")), QByteArray("not a folder"));
+}
+
+TEST_F(ArchivosTest, GuardaTextoWritesEvenWhenTheBackupCopyFails)
+{
+    const QString ruta = Ruta("settings");
+    Escribe(ruta, "old text");
+    const QString respaldo = Ruta("missing-folder/settings.old");
+
+    Archivos::GuardaTexto(ruta, QStringLiteral("new text"), respaldo);
+
+    ASSERT_EQ(Errores().size(), 1);
+    EXPECT_TRUE(Errores().first().contains(respaldo));
+    EXPECT_EQ(Lee(ruta), QByteArray("new text"));
+    EXPECT_TRUE(Log::messages().contains(QStringLiteral("Saved file ") + ruta));
+}
+
+TEST_F(ArchivosTest, CargaTextoOfAMissingFileGivesNothingAndLogsOneError)
+{
+    const QString ruta = Ruta("missing");
+    EXPECT_EQ(Archivos::CargaTexto(ruta), std::nullopt);
+    ASSERT_EQ(Log::lines().size(), 1);
+    EXPECT_EQ(Log::lines().first().level, LogLevel::error);
+    EXPECT_TRUE(Log::lines().first().message.contains(ruta));
+}
+
+TEST_F(ArchivosTest, CargaTextoOfAnEmptyPathGivesNothingQuietly)
+{
+    EXPECT_EQ(Archivos::CargaTexto(QString()), std::nullopt);
+    EXPECT_TRUE(Log::lines().isEmpty());
+}
+
+struct CasoCarga {
+    const char* nombre;
+    QByteArray bytes;
+    QString texto;
+};
+
+class CargaTextoCodificacion : public ArchivosTest, public testing::WithParamInterface<CasoCarga> {};
+
+TEST_P(CargaTextoCodificacion, ReadsUtf8UnlessAByteOrderMarkSaysOtherwise)
+{
+    const QString ruta = Ruta("text");
+    Escribe(ruta, GetParam().bytes);
+    const auto texto = Archivos::CargaTexto(ruta);
+    ASSERT_TRUE(texto.has_value());
+    EXPECT_FALSE(texto->isNull());
+    EXPECT_EQ(*texto, GetParam().texto);
+    EXPECT_TRUE(Log::lines().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, CargaTextoCodificacion,
+    testing::Values(CasoCarga{"EmptyFileIsAnEmptyText", {}, QStringLiteral("")},
+                    CasoCarga{"Utf8WithoutMark", "a\xC3\xB1\n\xE2\x82\xAC", QStringLiteral("añ\n€")},
+                    CasoCarga{"Utf8MarkIsDropped",
+                              "\xEF\xBB\xBF"
+                              "a\xC3\xB1",
+                              QStringLiteral("añ")},
+                    CasoCarga{"Utf16LittleEndianMark",
+                              QByteArray("\xFF\xFE"
+                                         "a\0\xF1\0",
+                                         6),
+                              QStringLiteral("añ")},
+                    CasoCarga{"Utf16BigEndianMark", QByteArray("\xFE\xFF\0a\0\xF1", 6), QStringLiteral("añ")},
+                    CasoCarga{"InvalidUtf8BecomesReplacementCharacter",
+                              "a\xFF"
+                              "b",
+                              QStringLiteral("a\uFFFDb")}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+
+TEST_F(ArchivosTest, CargaTextoReadsBackWhatGuardaTextoWrote)
+{
+    const QString ruta = Ruta("round trip");
+    const QString texto = QStringLiteral("line 1\r\nline 2\n·ñ€𝄞\n");
+    Archivos::GuardaTexto(ruta, texto);
+    EXPECT_EQ(Archivos::CargaTexto(ruta), std::optional<QString>(texto));
+}
+
+} // namespace
