@@ -1,0 +1,144 @@
+#include "quelt/rutas.h"
+
+#include "tests/support/printers.h"
+
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+using Quelt::Rutas;
+
+namespace {
+
+struct Caso {
+    const char* base;
+    const char* ruta;
+    const char* resultado;
+};
+
+QString Texto(const char* texto)
+{
+    return QString::fromUtf8(texto);
+}
+
+TEST(Rutas, CombinadaResolvesAReferenceAgainstTheBase)
+{
+    const Caso casos[] = {
+        {"/sdcard/Novels/tale.kolma", "../Pictures/sea.png", "file:///sdcard/Pictures/sea.png"},
+        {"/sdcard/Novels/tale.kolma", ".", "file:///sdcard/Novels/"},
+        {"/sdcard/Novels/tale.kolma", "", "file:///sdcard/Novels/tale.kolma"},
+        {"/tmp/cache/_", "0", "file:///tmp/cache/0"},
+        {"/sdcard/Novels/tale.kolma", "img/a.png", "file:///sdcard/Novels/img/a.png"},
+        {"/sdcard/Novels/tale.kolma", "../../../../x.png", "file:///x.png"},
+        {"/sdcard/Novels/tale.kolma", "/music/song.ogg", "file:///music/song.ogg"},
+        {"/sdcard/Novels/tale.kolma", "https://example.com/a.png", "https://example.com/a.png"},
+        {"file:///sdcard/Novels/tale.kolma", "sea.png", "file:///sdcard/Novels/sea.png"},
+        {"https://example.com/n/tale.kolma", "0", "https://example.com/n/0"},
+        {"https://example.com/n/tale.kolma", "", "https://example.com/n/tale.kolma"},
+        {"https://example.com", "a/b.png", "https://example.com/a/b.png"},
+        // Spaces and other letters read as they are; an escaped space is a space.
+        {"/sdcard/My Novels/tale.kolma", "sea%20view.png", "file:///sdcard/My Novels/sea view.png"},
+        {"/sdcard/My Novels/tale.kolma", "sea view.png", "file:///sdcard/My Novels/sea view.png"},
+        {"/sdcard/Novelas/año.kolma", "mar ñ.png", "file:///sdcard/Novelas/mar ñ.png"},
+        {"/sdcard/Novels/../Other/./tale.kolma", "a.png", "file:///sdcard/Other/a.png"},
+        // Characters that would change how the text reads back stay escaped.
+        {"/sdcard/100%/#1?.kolma", "", "file:///sdcard/100%25/%231%3F.kolma"},
+    };
+    for (const auto& caso : casos) {
+        const auto resultado = Rutas::Combinada(Texto(caso.base), Texto(caso.ruta));
+        ASSERT_TRUE(resultado) << caso.base << " + " << caso.ruta << ": " << resultado.error().toStdString();
+        EXPECT_EQ(*resultado, Texto(caso.resultado)) << caso.base << " + " << caso.ruta;
+    }
+}
+
+TEST(Rutas, NoneCountsAsTheEmptyReference)
+{
+    const auto resultado = Rutas::Combinada(QStringLiteral("/sdcard/Pictures/sea.png"), QString());
+    ASSERT_TRUE(resultado);
+    EXPECT_EQ(*resultado, QStringLiteral("file:///sdcard/Pictures/sea.png"));
+}
+
+TEST(Rutas, RelativaLeadsFromTheBaseFolderToThePath)
+{
+    const Caso casos[] = {
+        {"/sdcard/Novels/tale.kolma", "/sdcard/Pictures/sea.png", "../Pictures/sea.png"},
+        {"/sdcard/Novels/tale.kolma", "file:///sdcard/Novels/img/a.png", "img/a.png"},
+        {"/sdcard/Novels/tale.kolma", "/sdcard/Novels/sea.png", "sea.png"},
+        {"/sdcard/Novels/deep/er/tale.kolma", "/other/x.png", "../../../../other/x.png"},
+        {"/sdcard/Novels/tale.kolma", "/sdcard/Novels/tale.kolma", "tale.kolma"},
+        {"/sdcard/Novels/tale.kolma", "/sdcard/Novels/", "./"},
+        {"/sdcard/Novels/", "/sdcard/Novels/a.png", "a.png"},
+        {"/sdcard/My Novels/tale.kolma", "/sdcard/My Pictures/sea view.png",
+         "../My%20Pictures/sea%20view.png"},
+        {"/sdcard/Novelas/año.kolma", "/sdcard/Novelas/mar ñ.png", "mar%20%C3%B1.png"},
+        // A colon in the first segment would read as a scheme.
+        {"/sdcard/Novels/tale.kolma", "/sdcard/Novels/a:b.png", "./a:b.png"},
+        {"https://example.com/n/tale.kolma", "https://example.com/n/0", "0"},
+        {"https://example.com/n/tale.kolma", "https://example.com/p/a.png?size=2#top",
+         "../p/a.png?size=2#top"},
+        // Another scheme or host: the address itself.
+        {"/sdcard/Novels/tale.kolma", "https://example.com/pictures/sea.png",
+         "https://example.com/pictures/sea.png"},
+        {"https://example.com/n/tale.kolma", "https://other.example.com/n/0",
+         "https://other.example.com/n/0"},
+        {"https://example.com/n/tale.kolma", "/sdcard/a b.png", "file:///sdcard/a b.png"},
+        {"https://example.com:8080/n/tale.kolma", "https://example.com/n/0", "https://example.com/n/0"},
+    };
+    for (const auto& caso : casos) {
+        const auto resultado = Rutas::Relativa(Texto(caso.base), Texto(caso.ruta));
+        ASSERT_TRUE(resultado) << caso.base << " -> " << caso.ruta << ": " << resultado.error().toStdString();
+        EXPECT_EQ(*resultado, Texto(caso.resultado)) << caso.base << " -> " << caso.ruta;
+    }
+}
+
+TEST(Rutas, CombinadaOfRelativaDesignatesThePathAgain)
+{
+    const char* bases[] = {"/sdcard/Novels/tale.kolma", "/sdcard/My Novels/sub folder/tale ñ.kolma",
+                           "/tale.kolma", "https://example.com/n/tale.kolma"};
+    const char* rutas[] = {"/sdcard/Pictures/sea.png",
+                           "/sdcard/My Novels/sub folder/sea view.png",
+                           "/sdcard/My Novels/other one/año/mar ñ.png",
+                           "/sdcard/Novels/a:b.png",
+                           "/sdcard/Novels/",
+                           "/x/100%.png",
+                           "/x/a%20b.png",
+                           "/x/#1 ?.png",
+                           "/x/[1]{2}`^|\\.png",
+                           "/tale.kolma",
+                           "https://example.com/n/0",
+                           "https://example.com/a%20b/c d.png?q=1 2#f",
+                           "http://example.com/n/0"};
+    for (const char* base : bases)
+        for (const char* ruta : rutas) {
+            const auto relativa = Rutas::Relativa(Texto(base), Texto(ruta));
+            ASSERT_TRUE(relativa) << base << " -> " << ruta;
+            const auto combinada = Rutas::Combinada(Texto(base), *relativa);
+            ASSERT_TRUE(combinada) << base << " + " << relativa->toStdString();
+            const QUrl esperada = Texto(ruta).startsWith(u'/') ? QUrl::fromLocalFile(Texto(ruta))
+                                                               : QUrl(Texto(ruta), QUrl::TolerantMode);
+            EXPECT_EQ(QUrl(*combinada, QUrl::TolerantMode), esperada)
+                << base << " -> " << ruta << " gave " << relativa->toStdString() << " then "
+                << combinada->toStdString();
+        }
+}
+
+TEST(Rutas, ABaseThatIsNotAbsoluteIsAnError)
+{
+    const char* bases[] = {"",           "tale.kolma", "Novels/tale.kolma", "./tale.kolma", "../tale.kolma",
+                           "http://[bad"};
+    for (const char* base : bases) {
+        const auto combinada = Rutas::Combinada(Texto(base), QStringLiteral("a.png"));
+        ASSERT_FALSE(combinada) << base;
+        EXPECT_FALSE(combinada.error().isEmpty());
+        EXPECT_FALSE(Rutas::Relativa(Texto(base), QStringLiteral("/sdcard/a.png"))) << base;
+        EXPECT_FALSE(Rutas::Relativa(QStringLiteral("/sdcard/tale.kolma"), Texto(base))) << base;
+    }
+    EXPECT_FALSE(Rutas::Relativa(QStringLiteral("/sdcard/tale.kolma"), QString()));
+}
+
+TEST(Rutas, AReferenceThatIsNotAUriIsAnError)
+{
+    EXPECT_FALSE(Rutas::Combinada(QStringLiteral("/sdcard/tale.kolma"), QStringLiteral("http://[bad")));
+}
+
+} // namespace
