@@ -1,5 +1,8 @@
 #include "quelt/archivos.h"
 
+#include "quelt/aplicacion.h"
+#include "quelt/peticion.h"
+
 #include "platform/log.h"
 
 #include <QFile>
@@ -76,6 +79,35 @@ std::optional<QString> Archivos::CargaTexto(const QString& ruta)
     if (texto.isNull())
         texto = QStringLiteral("");
     return texto;
+}
+
+namespace {
+
+platform::Routine CargaEnRutina(QString ruta, std::function<void(std::shared_ptr<platform::ResourceRequest>)> carga,
+                                bool forzada)
+{
+    co_await Peticion::EsperaTurno(ruta, forzada);
+    Peticion peticion(ruta);
+    co_await peticion.Espera();
+    auto terminada = peticion.Termina();
+    if (carga)
+        carga(terminada);
+}
+
+} // namespace
+
+void Archivos::CargaRed(const QString& ruta, std::function<void(std::shared_ptr<platform::ResourceRequest>)> carga,
+                        bool forzada)
+{
+    const QString recortada = ruta.trimmed();
+    if (recortada.isEmpty() || !Aplicacion::_) {
+        if (!recortada.isEmpty())
+            platform::Log::error(QStringLiteral("No application object to load ") + recortada);
+        if (carga)
+            carga(nullptr);
+        return;
+    }
+    Aplicacion::_->start_routine(CargaEnRutina(recortada, std::move(carga), forzada));
 }
 
 } // namespace Quelt

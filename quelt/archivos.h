@@ -2,7 +2,13 @@
 
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
+
+namespace platform {
+class ResourceRequest;
+}
 
 namespace Quelt {
 
@@ -18,6 +24,19 @@ public:
     // The whole file at ruta as text (UTF-8 unless a byte-order mark says otherwise), or
     // nothing when the path is empty or the file cannot be read (the reason is logged).
     static std::optional<QString> CargaTexto(const QString& ruta);
+
+    // A new fetch waits while more than this many are in flight, so up to one more runs.
+    static inline int cargasSimultaneasMaximas = 3;
+    // Fetches in flight, shared by CargaRed and every Recursos cache.
+    static inline int cargasSimultaneas = 0;
+
+    // Fetches a path or address in a routine on the identity object and calls carga
+    // once, in a later frame, with the finished request, also when it failed (its error
+    // text says so). An empty or white-space path calls carga with null at once.
+    // forzada skips the wait for a free slot. carga may run after its caller is gone:
+    // guard what it captures (QPointer).
+    static void CargaRed(const QString& ruta, std::function<void(std::shared_ptr<platform::ResourceRequest>)> carga,
+                         bool forzada);
 };
 
 } // namespace Quelt

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/display_image.h"
+
+#include <QColor>
+#include <QImage>
+#include <QWidget>
+
+#include <memory>
+
+namespace platform {
+
+// An image element of the interface: shows a display image scaled to the element,
+// multiplied by a colour tint (white shows the picture as it is; the tint's alpha
+// fades it). Without a display image it shows the tint alone, as a plain panel.
+class ImageElement : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(QColor colour READ colour WRITE set_colour)
+public:
+    explicit ImageElement(QWidget* parent = nullptr);
+
+    const std::shared_ptr<DisplayImage>& display_image() const { return m_display_image; }
+    void set_display_image(std::shared_ptr<DisplayImage> image);
+
+    QColor colour() const { return m_colour; }
+    void set_colour(const QColor& colour);
+
+    // The tinted pixels as they are drawn, for whoever needs to look at them.
+    QImage rendered();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::shared_ptr<DisplayImage> m_display_image;
+    QColor m_colour = Qt::white;
+    // The tinted rectangle, redone when the image, its picture or the tint change.
+    QImage m_tinted;
+    const Picture* m_tinted_picture = nullptr;
+    int m_tinted_revision = -1;
+    bool m_tint_changed = true;
+};
+
+} // namespace platform

@@ -1,0 +1,65 @@
+#include "quelt/peticion.h"
+
+#include "quelt/archivos.h"
+#include "quelt/rutas.h"
+
+#include "platform/log.h"
+
+namespace Quelt {
+
+namespace {
+
+bool HayTurno() { return !(Archivos::cargasSimultaneas > Archivos::cargasSimultaneasMaximas); }
+
+} // namespace
+
+platform::WaitUntil Peticion::EsperaTurno(const QString& ruta, bool forzada)
+{
+    if (forzada || HayTurno())
+        return platform::WaitUntil([] { return true; });
+    platform::Log::info(QStringLiteral("Queued load ") + ruta);
+    // No queue order: every waiting routine tests in every frame, and the first to
+    // find a free slot takes it before the next one tests.
+    return platform::WaitUntil(HayTurno);
+}
+
+Peticion::Peticion(const QString& ruta) : m_ruta(ruta)
+{
+    ++Archivos::cargasSimultaneas;
+    m_conTurno = true;
+    const auto direccion = Rutas::Combinada(ruta, {});
+    if (!direccion) {
+        // A path that names no resource fails like an unreachable one, in a later frame.
+        platform::Log::info(QStringLiteral("Loading from URI ") + ruta);
+        m_peticion = platform::ResourceRequest::failed(QUrl(ruta), direccion.error());
+        return;
+    }
+    platform::Log::info(QStringLiteral("Loading from URI ") + *direccion);
+    m_peticion = platform::ResourceRequest::issue(QUrl(*direccion));
+}
+
+Peticion::~Peticion() { LiberaTurno(); }
+
+void Peticion::LiberaTurno()
+{
+    if (m_conTurno)
+        --Archivos::cargasSimultaneas;
+    m_conTurno = false;
+}
+
+platform::WaitUntil Peticion::Espera() const
+{
+    return platform::WaitUntil([peticion = m_peticion] { return peticion->is_done(); });
+}
+
+std::shared_ptr<platform::ResourceRequest> Peticion::Termina()
+{
+    LiberaTurno();
+    if (m_peticion->error().isEmpty())
+        platform::Log::info(QStringLiteral("Loaded file ") + m_ruta);
+    else
+        platform::Log::info(QStringLiteral("Failed load ") + m_ruta + QStringLiteral("\n") + m_peticion->error());
+    return m_peticion;
+}
+
+} // namespace Quelt

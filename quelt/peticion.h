@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/resource_request.h"
+
+#ifndef Q_MOC_RUN
+#include "platform/routine.h"
+#endif
+
+#include <QString>
+
+#include <memory>
+
+namespace Quelt {
+
+// One fetch by address, counted in Archivos::cargasSimultaneas from the moment it is
+// issued until it has finished: the steps that Archivos::CargaRed and the Recursos
+// caches share. Inside a routine:
+//
+//     co_await Peticion::EsperaTurno(ruta, forzada);
+//     Peticion peticion(ruta);
+//     co_await peticion.Espera();
+//     auto resultado = peticion.Termina();
+//
+// A routine that ends early (its host destroyed) gives its slot back all the same.
+class Peticion {
+public:
+    // Ready at once when the fetch is forced or a slot is free; otherwise logs
+    // "Queued load " and tests again in every frame.
+    static platform::WaitUntil EsperaTurno(const QString& ruta, bool forzada);
+
+    // Takes a slot, logs "Loading from URI " with the address of the path and issues the
+    // request.
+    explicit Peticion(const QString& ruta);
+    ~Peticion();
+    Peticion(const Peticion&) = delete;
+    Peticion& operator=(const Peticion&) = delete;
+
+    // Ready once the request has finished.
+    platform::WaitUntil Espera() const;
+    // Gives the slot back, logs "Loaded file " or "Failed load " and hands over the
+    // finished request.
+    std::shared_ptr<platform::ResourceRequest> Termina();
+
+private:
+    void LiberaTurno();
+
+    QString m_ruta;
+    std::shared_ptr<platform::ResourceRequest> m_peticion;
+    bool m_conTurno = false;
+};
+
+} // namespace Quelt

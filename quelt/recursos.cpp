@@ -1,0 +1,236 @@
+#include "quelt/recursos.h"
+
+#include "quelt/aplicacion.h"
+#include "quelt/imagenes.h"
+#include "quelt/peticion.h"
+#include "quelt/sonidos.h"
+
+#include "platform/log.h"
+
+#include <QPointer>
+
+namespace Quelt {
+
+struct Recursos::Vida {
+    Recursos* recursos = nullptr;
+};
+
+namespace {
+
+using Objeto = Recursos::Objeto;
+
+bool EsNulo(const Objeto& objeto) { return std::holds_alternative<std::monostate>(objeto); }
+
+// The smallest picture that counts: anything of 8 pixels or fewer in a direction is
+// taken for a placeholder, not a picture.
+constexpr int tamannoMinimoImagen = 9;
+
+// What the body of a finished request is as a resource of the kind asked for, or
+// nothing (with the reason logged).
+Objeto AceptaTexto(const QString& ruta, const platform::ResourceRequest& peticion)
+{
+    if (auto texto = peticion.text())
+        return *texto;
+    platform::Log::info(QStringLiteral("Not a text file ") + ruta);
+    return {};
+}
+
+Objeto AceptaSonido(const QString& ruta, const platform::ResourceRequest& peticion)
+{
+    if (auto sonido = peticion.sound())
+        return sonido;
+    platform::Log::info(QStringLiteral("Not an audio file ") + ruta);
+    return {};
+}
+
+Objeto AceptaImagen(const Recursos& recursos, const QString& ruta, const platform::ResourceRequest& peticion)
+{
+    auto imagen = peticion.picture();
+    if (!imagen || imagen->width() < tamannoMinimoImagen || imagen->height() < tamannoMinimoImagen) {
+        platform::Log::info(QStringLiteral("Not an image file ") + ruta);
+        return {};
+    }
+    if (imagen->width() > recursos.tamannoMaximoTexturas || imagen->height() > recursos.tamannoMaximoTexturas) {
+        platform::Log::info(QStringLiteral("Image too large (%1x%2 > %3) ")
+                                .arg(imagen->width())
+                                .arg(imagen->height())
+                                .arg(recursos.tamannoMaximoTexturas) +
+                            ruta);
+        return {};
+    }
+    const bool encogiendo = recursos.anchoMayorTextura >= 1 && recursos.largoMayorTextura >= 1;
+    if (encogiendo &&
+        (imagen->width() > recursos.anchoMayorTextura || imagen->height() > recursos.largoMayorTextura)) {
+        // The target size is taken as it is: thumbnails are all of one size.
+        auto encogida = std::make_shared<platform::Picture>(recursos.anchoMayorTextura, recursos.largoMayorTextura);
+        Imagenes::Escala(*imagen, *encogida);
+        return encogida;
+    }
+    return imagen;
+}
+
+Objeto Acepta(const Recursos& recursos, Recursos::Recurso recurso, const QString& ruta,
+              const platform::ResourceRequest& peticion)
+{
+    switch (recurso) {
+    case Recursos::Recurso::sonido: return AceptaSonido(ruta, peticion);
+    case Recursos::Recurso::imagen: return AceptaImagen(recursos, ruta, peticion);
+    case Recursos::Recurso::texto: return AceptaTexto(ruta, peticion);
+    }
+    return {};
+}
+
+Recursos* Vivo(const std::weak_ptr<Recursos::Vida>& vida)
+{
+    auto viva = vida.lock();
+    return viva ? viva->recursos : nullptr;
+}
+
+// The in-flight mark of a fetch, removed if the routine ends before the fetch stores
+// its result, so that no later call waits for ever on it.
+class MarcaEnCurso {
+public:
+    MarcaEnCurso(std::weak_ptr<Recursos::Vida> vida, QString ruta) : m_vida(std::move(vida)), m_ruta(std::move(ruta))
+    {
+        if (auto* recursos = Vivo(m_vida))
+            recursos->recursosCargados.insert(m_ruta, Objeto{});
+    }
+    ~MarcaEnCurso() { Guarda({}); }
+    MarcaEnCurso(const MarcaEnCurso&) = delete;
+    MarcaEnCurso& operator=(const MarcaEnCurso&) = delete;
+
+    // A result takes the path's place, also when the cache was cleaned meanwhile;
+    // none removes the mark (never an object that another fetch stored).
+    void Guarda(const Objeto& resultado)
+    {
+        if (m_guardada)
+            return;
+        m_guardada = true;
+        auto* recursos = Vivo(m_vida);
+        if (!recursos)
+            return;
+        if (!EsNulo(resultado)) {
+            recursos->recursosCargados.insert(m_ruta, resultado);
+            return;
+        }
+        const Objeto* actual = recursos->recursosCargados.find(m_ruta);
+        if (actual && EsNulo(*actual))
+            recursos->recursosCargados.remove(m_ruta);
+    }
+
+private:
+    std::weak_ptr<Recursos::Vida> m_vida;
+    QString m_ruta;
+    bool m_guardada = false;
+};
+
+platform::Routine CargaEnRutina(std::weak_ptr<Recursos::Vida> vida, QString ruta, Recursos::Recurso recurso,
+                                Recursos::CargaObjeto carga, bool forzada)
+{
+    Objeto resultado;
+    Recursos* recursos = Vivo(vida);
+    const Objeto* presente = recursos ? recursos->recursosCargados.find(ruta) : nullptr;
+    // The call that started this routine found no object under the path: either
+    // another fetch of it is in flight, or this one starts it.
+    if (presente) {
+        platform::Log::info(QStringLiteral("Waiting load ") + ruta);
+        for (;;) {
+            co_await platform::NextFrame{};
+            recursos = Vivo(vida);
+            presente = recursos ? recursos->recursosCargados.find(ruta) : nullptr;
+            if (!presente) {
+                platform::Log::info(QStringLiteral("Failed waited load ") + ruta);
+                break;
+            }
+            if (!EsNulo(*presente)) {
+                resultado = *presente;
+                break;
+            }
+        }
+    } else {
+        MarcaEnCurso marca(vida, ruta);
+        co_await Peticion::EsperaTurno(ruta, forzada);
+        Peticion peticion(ruta);
+        co_await peticion.Espera();
+        auto terminada = peticion.Termina();
+        recursos = Vivo(vida);
+        if (terminada->error().isEmpty() && recursos)
+            resultado = Acepta(*recursos, recurso, ruta, *terminada);
+        marca.Guarda(resultado);
+    }
+    if (carga)
+        carga(resultado);
+}
+
+} // namespace
+
+Recursos::Recursos() : m_vida(std::make_shared<Vida>(Vida{this})) {}
+
+Recursos::~Recursos() = default;
+
+void Recursos::Carga(const QString& ruta, Recurso recurso, CargaObjeto carga, bool forzada)
+{
+    const QString recortada = ruta.trimmed();
+    if (recortada.isEmpty())
+        return;
+    if (const Objeto* presente = recursosCargados.find(recortada); presente && !EsNulo(*presente)) {
+        if (carga)
+            carga(*presente);
+        return;
+    }
+    if (!Aplicacion::_) {
+        platform::Log::error(QStringLiteral("No application object to load ") + recortada);
+        if (carga)
+            carga({});
+        return;
+    }
+    Aplicacion::_->start_routine(CargaEnRutina(m_vida, recortada, recurso, std::move(carga), forzada));
+}
+
+void Recursos::CargaImagen(const QString& ruta, platform::ImageElement* imagen, CargaPicture carga, bool forzada)
+{
+    Carga(
+        ruta, Recurso::imagen,
+        [imagen = QPointer<platform::ImageElement>(imagen), carga = std::move(carga)](const Objeto& objeto) {
+            const auto* picture = std::get_if<std::shared_ptr<platform::Picture>>(&objeto);
+            std::shared_ptr<platform::Picture> resultado = picture ? *picture : nullptr;
+            if (imagen)
+                imagen->set_display_image(Imagenes::CreaSprite(resultado));
+            if (carga)
+                carga(resultado);
+        },
+        forzada);
+}
+
+void Recursos::CargaSonido(const QString& ruta, platform::SoundPlayer* reproductor, bool reproduciendo,
+                           float segundosRetraso, bool ciclando, CargaSound carga, bool forzada)
+{
+    Carga(
+        ruta, Recurso::sonido,
+        [reproductor = QPointer<platform::SoundPlayer>(reproductor), reproduciendo, segundosRetraso, ciclando,
+         carga = std::move(carga)](const Objeto& objeto) {
+            const auto* sound = std::get_if<std::shared_ptr<platform::Sound>>(&objeto);
+            std::shared_ptr<platform::Sound> resultado = sound ? *sound : nullptr;
+            if (reproductor) {
+                reproductor->set_sound(resultado);
+                Sonidos::Inicia(reproductor, reproduciendo, segundosRetraso, ciclando);
+            }
+            if (carga)
+                carga(resultado);
+        },
+        forzada);
+}
+
+void Recursos::Limpia(const QStringList& excepciones)
+{
+    if (excepciones.isEmpty()) {
+        recursosCargados.clear();
+        return;
+    }
+    const QStringList llaves = recursosCargados.keys();
+    for (auto llave = llaves.crbegin(); llave != llaves.crend(); ++llave)
+        if (!excepciones.contains(*llave, Qt::CaseSensitive))
+            recursosCargados.remove(*llave);
+}
+
+} // namespace Quelt

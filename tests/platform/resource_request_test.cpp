@@ -1,0 +1,118 @@
+#include "platform/engine.h"
+#include "platform/resource_request.h"
+#include "tests/support/frames.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/printers.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using platform::ResourceRequest;
+
+namespace {
+
+class ResourceRequestTest : public testing::Test {
+protected:
+    void SetUp() override { platform::Engine::instance().reset(); }
+    void TearDown() override { platform::Engine::instance().reset(); }
+
+    std::shared_ptr<ResourceRequest> fetch(const QUrl& address)
+    {
+        auto request = ResourceRequest::issue(address);
+        EXPECT_FALSE(request->is_done()) << "a request never finishes inside the call";
+        EXPECT_TRUE(step_until([&] { return request->is_done(); }));
+        return request;
+    }
+
+    QString write_file(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = folder.filePath(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+        return path;
+    }
+
+    LoopbackServer server;
+    QTemporaryDir folder;
+};
+
+} // namespace
+
+TEST_F(ResourceRequestTest, HttpBodyReadsAsTextPictureAndSound)
+{
+    server.route_ok("/text", "caf\xc3\xa9");
+    server.route_ok("/picture", LoopbackServer::png(12, 10));
+    server.route_ok("/sound", LoopbackServer::wav());
+
+    auto text = fetch(server.url("/text"));
+    EXPECT_EQ(text->error(), QString());
+    EXPECT_EQ(text->text(), std::optional<QString>(QStringLiteral("café")));
+    EXPECT_EQ(text->picture(), nullptr);
+    EXPECT_EQ(text->sound(), nullptr);
+
+    auto picture = fetch(server.url("/picture"))->picture();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->width(), 12);
+    EXPECT_EQ(picture->height(), 10);
+    EXPECT_EQ(picture->pixel(3, 4), QColor::fromRgba(0xff3366cc));
+
+    auto sound = fetch(server.url("/sound"));
+    ASSERT_NE(sound->sound(), nullptr);
+    EXPECT_EQ(sound->sound()->media_type(), QStringLiteral("audio/wav"));
+    EXPECT_EQ(sound->text(), std::nullopt) << "a NUL-filled body is not a text";
+}
+
+TEST_F(ResourceRequestTest, FileAddressesReadLocalFiles)
+{
+    const QString path = write_file("a b.txt", "\xef\xbb\xbfline");
+    auto request = fetch(QUrl::fromLocalFile(path));
+    EXPECT_EQ(request->error(), QString());
+    EXPECT_EQ(request->text(), std::optional<QString>(QStringLiteral("line"))) << "the byte-order mark is dropped";
+
+    auto missing = fetch(QUrl::fromLocalFile(folder.filePath("missing.png")));
+    EXPECT_FALSE(missing->error().isEmpty());
+}
+
+TEST_F(ResourceRequestTest, FailuresGiveAnErrorText)
+{
+    LoopbackServer::Answer server_error;
+    server_error.status = 500;
+    server.route("/error", server_error);
+    LoopbackServer::Answer closed;
+    closed.close_without_answer = true;
+    server.route("/closed", closed);
+    QUrl unreachable = server.url("/x");
+    unreachable.setPort(1);
+
+    for (const QUrl& address : {server.url("/missing"), server.url("/error"), server.url("/closed"), unreachable,
+                                QUrl("nothing://here")}) {
+        auto request = fetch(address);
+        EXPECT_FALSE(request->error().isEmpty()) << address.toString().toStdString();
+        EXPECT_TRUE(request->body().isEmpty());
+    }
+}
+
+TEST_F(ResourceRequestTest, FailedRequestFinishesLaterWithItsError)
+{
+    auto request = ResourceRequest::failed(QUrl("relative"), "bad address");
+    EXPECT_FALSE(request->is_done());
+    step_frames(1);
+    EXPECT_TRUE(request->is_done());
+    EXPECT_EQ(request->error(), QStringLiteral("bad address"));
+}
+
+TEST_F(ResourceRequestTest, DroppingAnUnfinishedRequestAbortsIt)
+{
+    LoopbackServer::Answer held;
+    held.held = true;
+    server.route("/held", held);
+    auto request = ResourceRequest::issue(server.url("/held"));
+    ASSERT_TRUE(step_until([&] { return server.held_count() == 1; }));
+    request.reset();
+    server.release();
+    step_frames(5);
+    SUCCEED() << "no callback reached the dropped request";
+}
