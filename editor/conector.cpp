@@ -1,0 +1,28 @@
+#include "editor/conector.h"
+
+namespace {
+// The connectors lie flat on a plane facing the camera; their width axis stays on it.
+const QVector3D haciaCamara(0, 0, -1);
+} // namespace
+
+Conector::Conector(platform::ConnectorLayer& capa) : platform::ConnectorDrawing(capa) {}
+
+Conector::Conector(platform::ConnectorLayer& capa, const Conector& modelo) : platform::ConnectorDrawing(capa, modelo) {}
+
+void Conector::Coloca(const QVector3D& inicio, const QVector3D& fin, float ancho)
+{
+    platform::Transform& trazo = linea.transform;
+    trazo.scale = QVector3D(ancho, ancho, inicio.distanceToPoint(fin));
+    trazo.position = (inicio + fin) * 0.5f;
+    trazo.look_at(inicio, haciaCamara);
+
+    platform::Transform& punto = circulo.transform;
+    punto.scale = QVector3D(ancho, ancho, ancho);
+    punto.position = inicio;
+    punto.look_at(fin, haciaCamara);
+
+    platform::Transform& punta = flecha.transform;
+    punta.scale = QVector3D(ancho, ancho, ancho);
+    punta.position = fin;
+    punta.look_at(inicio, haciaCamara);
+}

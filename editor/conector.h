@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/connector_parts.h"
+
+// The drawing of one exit of a scene: a line from the exit anchor to the target's entry
+// anchor, a circle at the exit end and an arrow head at the entry end.
+class Conector : public platform::ConnectorDrawing {
+public:
+    explicit Conector(platform::ConnectorLayer& capa);
+    // A clone of `modelo` in the layer `capa`.
+    Conector(platform::ConnectorLayer& capa, const Conector& modelo);
+
+    // Stretches the line between the two ends and places the circle and the arrow head,
+    // `ancho` world units thick.
+    void Coloca(const QVector3D& inicio, const QVector3D& fin, float ancho);
+
+    platform::ConnectorPart& linea = line;
+    platform::ConnectorPart& circulo = circle;
+    platform::ConnectorPart& flecha = arrow_head;
+};

@@ -1,0 +1,366 @@
+#include "editor/editornovela.h"
+
+#include "editor/canvasextensions.h"
+#include "platform/camera.h"
+#include "platform/input.h"
+#include "platform/log.h"
+#include "quelt/textos.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QFile>
+#include <QGraphicsProxyWidget>
+#include <QRandomGenerator>
+#include <QResizeEvent>
+#include <QUiLoader>
+
+namespace {
+
+// The exit colours, one per exit: connectors, the connect button and the player's options.
+const QColor coloresSalidas[] = {
+    QColor(230, 57, 70), QColor(42, 157, 143), QColor(69, 123, 220), QColor(244, 162, 97), QColor(155, 93, 229)};
+
+QByteArray LeePlantilla(const QString& ruta)
+{
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly))
+        return {};
+    return archivo.readAll();
+}
+
+} // namespace
+
+EditorNovela::EditorNovela(QWidget& panel) : platform::Component(panel)
+{
+    for (const QColor& color : coloresSalidas)
+        materialesConectores.push_back(platform::make_material(color));
+    conectores = new platform::ConnectorLayer(this);
+    conector = std::make_unique<Conector>(*conectores);
+    menu = panel.findChild<QWidget*>(QStringLiteral("menu"));
+    menuNovela = panel.findChild<QWidget*>(QStringLiteral("menuNovela"));
+    PreparaLienzo();
+    PreparaPlantilla();
+}
+
+EditorNovela::~EditorNovela()
+{
+    // The connector drawings belong to the scenes; let them go before the layer does.
+    conector.reset();
+}
+
+void EditorNovela::bind(platform::Binder&) {}
+
+void EditorNovela::PreparaLienzo()
+{
+    QWidget& panel = widget();
+    lienzo = panel.findChild<platform::Canvas*>();
+    if (!lienzo) {
+        lienzo = new platform::Canvas(&panel);
+        lienzo->setObjectName(QStringLiteral("lienzo"));
+        lienzo->setGeometry(panel.rect());
+        lienzo->lower();
+        panel.installEventFilter(this);
+    }
+    lienzo->set_connector_layer(conectores);
+    escenas = new platform::OrderedContainer();
+    lienzo->graphics().addItem(escenas);
+    connect(lienzo, &platform::Canvas::tapped, this, [this] { AccionaLienzo(); });
+    connect(lienzo, &platform::Canvas::drag_began, this, [this](QPointF puntero) { EmpiezaArrastre(puntero); });
+    connect(lienzo, &platform::Canvas::drag_moved, this, [this](QPointF puntero) { Arrastra(puntero); });
+}
+
+void EditorNovela::PreparaPlantilla()
+{
+    escena = ClonaPlantilla();
+    if (escena)
+        escena->Nodo()->hide();
+}
+
+Escena* EditorNovela::ClonaPlantilla()
+{
+    static QHash<QString, QByteArray> descripciones;
+    QByteArray& descripcion = descripciones[plantillaEscena];
+    if (descripcion.isEmpty())
+        descripcion = LeePlantilla(plantillaEscena);
+    QBuffer lectura(&descripcion);
+    lectura.open(QIODevice::ReadOnly);
+    QUiLoader cargador;
+    QWidget* nodo = cargador.load(&lectura);
+    if (!nodo) {
+        platform::Log::error(QStringLiteral("The scene template %1 cannot be read: %2").arg(plantillaEscena, cargador.errorString()));
+        return nullptr;
+    }
+    auto* elemento = new QGraphicsProxyWidget();
+    elemento->setWidget(nodo);
+    elemento->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+    auto* nueva = new Escena(*nodo);
+    nueva->editor = this;
+    nueva->PoneNodo(*elemento);
+    escenas->append(*elemento);
+    return nueva;
+}
+
+bool EditorNovela::eventFilter(QObject* objeto, QEvent* evento)
+{
+    // The canvas this editor made for itself fills its panel.
+    if (objeto == &widget() && evento->type() == QEvent::Resize && lienzo)
+        lienzo->setGeometry(widget().rect());
+    return false;
+}
+
+void EditorNovela::wake() {}
+
+void EditorNovela::start() {}
+
+void EditorNovela::update()
+{
+    if (!m_mostrado) {
+        m_mostrado = true;
+        CentraEscenas();
+        if (informacion)
+            informacion->show();
+    }
+    if (refrescandoContectores) {
+        refrescandoContectores = false;
+        RefrescaConectores();
+    }
+}
+
+bool EditorNovela::DibujandoConectores() const { return true; }
+
+void EditorNovela::Inicia()
+{
+    const QDateTime ahora = QDateTime::currentDateTime();
+    const QString fecha = ahora.toString(QStringLiteral("yyyyMMdd"));
+    const QString hora = ahora.toString(QStringLiteral("HHmmsszzz")) + QStringLiteral("000");
+    const QString primera = Quelt::Textos::MD5(fecha + hora);
+    const qint32 azar = qint32(QRandomGenerator::global()->bounded(2147483647u));
+    const QString segunda = Quelt::Textos::MD5(QString::number(azar));
+    identidad = (primera + segunda).toLower();
+    autor.clear();
+    version = QStringLiteral("1");
+    creacion = ahora.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+void EditorNovela::Limpia()
+{
+    autor.clear();
+    identidad.clear();
+    creacion.clear();
+    version = QStringLiteral("1");
+    cuentaEscenas = 0;
+    materialConector = 0;
+    while (escenas && escenas->child_count() > 1)
+        QuitaEscena(EscenaEn(escenas->child_count() - 1));
+    escenaInicio = nullptr;
+    if (escenas)
+        escenas->setPos(0, 0);
+    if (opciones)
+        opciones->EligeAccion(Opciones::editando);
+}
+
+int EditorNovela::CuentaEscenas() const { return escenas ? escenas->child_count() - 1 : 0; }
+
+Escena* EditorNovela::EscenaEn(int indice) const
+{
+    if (!escenas)
+        return nullptr;
+    auto* elemento = dynamic_cast<QGraphicsProxyWidget*>(escenas->child(indice));
+    if (!elemento || !elemento->widget())
+        return nullptr;
+    return elemento->widget()->findChild<Escena*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+Escena* EditorNovela::CreaEscena()
+{
+    Escena* nueva = ClonaPlantilla();
+    if (!nueva)
+        return nullptr;
+    nueva->identidad = cuentaEscenas++;
+    nueva->PintaFondo(colorEscenaNormal);
+    if (lienzo)
+        nueva->PonePosicion(CanvasExtensions::ScreenToCanvas(*lienzo, platform::Input::instance().pointer_position()));
+    QPointer<Escena> guardada = nueva;
+    if (nueva->botonEscena)
+        connect(nueva->botonEscena, &QAbstractButton::clicked, this, [this, guardada] {
+            if (guardada)
+                AccionaEscena(guardada);
+        });
+    if (nueva->botonInicio)
+        connect(nueva->botonInicio, &QAbstractButton::clicked, this, [this, guardada] {
+            if (guardada)
+                PoneEscenaInicio(guardada);
+        });
+    if (nueva->botonReproducir)
+        connect(nueva->botonReproducir, &QAbstractButton::clicked, this, [this, guardada] {
+            if (guardada)
+                emit reproduccionPedida(guardada);
+        });
+    if (nueva->botonActividad)
+        connect(nueva->botonActividad, &QAbstractButton::clicked, this, [this, guardada] {
+            if (guardada)
+                emit actividadPedida(guardada);
+        });
+    if (!escenaInicio)
+        escenaInicio = nueva;
+    nueva->Nodo()->show();
+    return nueva;
+}
+
+void EditorNovela::QuitaEscena(Escena* quitada)
+{
+    if (!quitada || quitada->EstaQuitada())
+        return;
+    if (escenaInicio.get() == quitada) {
+        int indice = escenas->child_count() - 1;
+        if (EscenaEn(indice) == quitada)
+            --indice;
+        PoneEscenaInicio(indice >= 1 ? EscenaEn(indice) : nullptr);
+    }
+    quitada->Quita();
+}
+
+void EditorNovela::EditaEscena(Escena* editada)
+{
+    LiberaEscena();
+    if (!editada)
+        return;
+    escenaActual = editada;
+    editada->PoneEscala(1.5);
+    editada->PintaFondo(colorEscenaEditada);
+    if (escenas && editada->Nodo())
+        escenas->move_to_last(*editada->Nodo());
+    if (editada->botonEscena)
+        editada->botonEscena->hide();
+    for (QAbstractButton* boton : {editada->botonReproducir.data(), editada->botonActividad.data(), editada->botonInicio.data()})
+        if (boton)
+            boton->show();
+    RefrescaConectores();
+}
+
+bool EditorNovela::LiberaEscena()
+{
+    Escena* actual = escenaActual.get();
+    if (!actual)
+        return false;
+    actual->PoneEscala(1.0);
+    actual->PintaFondo(colorEscenaNormal);
+    if (actual->botonReproducir)
+        actual->botonReproducir->hide();
+    if (actual->botonActividad)
+        actual->botonActividad->hide();
+    if (actual->botonEscena)
+        actual->botonEscena->show();
+    if (actual->botonInicio)
+        actual->botonInicio->setVisible(actual->iconoInicio && !actual->iconoInicio->isHidden());
+    escenaActual = nullptr;
+    RefrescaConectores();
+    return true;
+}
+
+void EditorNovela::AccionaEscena(Escena* accionada)
+{
+    if (!accionada || !opciones)
+        return;
+    switch (opciones->accion) {
+    case Opciones::conectando: {
+        Escena* fuente = escenaElegida.get();
+        const size_t k = size_t(materialConector);
+        if (accionada != fuente) {
+            if (fuente && k < Escena::salidas_por_escena) {
+                fuente->siguientes[k] = accionada;
+                RefrescaConectores();
+            }
+            escenaElegida = accionada;
+        } else {
+            if (k < Escena::salidas_por_escena)
+                fuente->siguientes[k] = nullptr;
+            escenaElegida = nullptr;
+            RefrescaConectores();
+        }
+        break;
+    }
+    case Opciones::quitando:
+        QuitaEscena(accionada);
+        break;
+    default:
+        opciones->EligeAccion(Opciones::editando);
+        EditaEscena(accionada);
+        break;
+    }
+}
+
+void EditorNovela::PoneEscenaInicio(Escena* inicio)
+{
+    Escena* anterior = escenaInicio.get();
+    if (anterior == inicio)
+        return;
+    if (anterior) {
+        if (anterior->botonInicio)
+            anterior->botonInicio->hide();
+        if (anterior->iconoInicio)
+            anterior->iconoInicio->hide();
+    }
+    if (inicio) {
+        if (inicio->botonInicio)
+            inicio->botonInicio->show();
+        if (inicio->iconoInicio)
+            inicio->iconoInicio->show();
+    }
+    escenaInicio = inicio;
+}
+
+void EditorNovela::CentraEscenas()
+{
+    if (escenas)
+        escenas->setPos(0, 0);
+    RefrescaConectores();
+}
+
+void EditorNovela::RefrescaConectores()
+{
+    if (!DibujandoConectores() || !escenas)
+        return;
+    for (int indice = escenas->child_count() - 1; indice >= 1; --indice)
+        if (Escena* actual = EscenaEn(indice))
+            actual->RefrescaConectores();
+    if (conectores)
+        conectores->request_repaint();
+}
+
+void EditorNovela::AccionaLienzo()
+{
+    if (!opciones)
+        return;
+    switch (opciones->accion) {
+    case Opciones::creando:
+        CreaEscena();
+        break;
+    case Opciones::quitando:
+    case Opciones::conectando:
+        opciones->EligeAccion(Opciones::editando);
+        break;
+    default:
+        if (LiberaEscena())
+            return;
+        if (lienzo)
+            opciones->PonePosicion(CanvasExtensions::ScreenToCanvas(*lienzo, platform::Input::instance().pointer_position()));
+        break;
+    }
+}
+
+void EditorNovela::EmpiezaArrastre(const QPointF& puntero)
+{
+    if (!escenas || !lienzo)
+        return;
+    const QPointF contenedor = lienzo->local_to_world(escenas->pos());
+    posicionInicial = contenedor - CanvasExtensions::ScreenToCanvas(*lienzo, puntero);
+}
+
+void EditorNovela::Arrastra(const QPointF& puntero)
+{
+    if (!escenas || !lienzo)
+        return;
+    escenas->setPos(lienzo->world_to_local(CanvasExtensions::ScreenToCanvas(*lienzo, puntero) + posicionInicial));
+    RefrescaConectores();
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "editor/conector.h"
+#include "editor/escena.h"
+#include "editor/opciones.h"
+#include "editor/referenciaescena.h"
+#include "platform/canvas.h"
+#include "platform/component.h"
+#include "platform/connector_parts.h"
+#include "platform/material.h"
+#include "platform/ordered_container.h"
+
+#include <QColor>
+#include <QPointF>
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+// The scene-graph editor: the one in-memory model of a novel, its header texts, the start
+// scene, the current scene and the connecting state, and the canvas on which every scene
+// is a node and every exit with a target a connector.
+class EditorNovela : public platform::Component {
+    Q_OBJECT
+public:
+    explicit EditorNovela(QWidget& panel);
+    ~EditorNovela() override;
+
+    void bind(platform::Binder& binder) override;
+    void wake() override;
+    void start() override;
+    void update() override;
+
+    void Inicia();
+    void Limpia();
+    Escena* CreaEscena();
+    void QuitaEscena(Escena* escena);
+    void EditaEscena(Escena* escena);
+    bool LiberaEscena();
+    void AccionaEscena(Escena* escena);
+    void PoneEscenaInicio(Escena* escena);
+    void CentraEscenas();
+    void RefrescaConectores();
+
+    // A tap on the empty canvas, as the controller's `AccionaEditor` handles it.
+    void AccionaLienzo();
+    // Pan drag on the empty canvas, with the pointer in screen pixels.
+    void EmpiezaArrastre(const QPointF& puntero);
+    void Arrastra(const QPointF& puntero);
+
+    // The number of scenes, and scene `indice` counting from 1 (the template is 0).
+    int CuentaEscenas() const;
+    Escena* EscenaEn(int indice) const;
+
+    // Whether connectors are drawn now: only while the application is editing.
+    bool DibujandoConectores() const;
+
+    QString identidad;
+    QString titulo;
+    QString autor;
+    QString version = QStringLiteral("1");
+    QString creacion;
+    QPointer<Escena> escena;
+    ReferenciaEscena escenaInicio;
+    QPointer<platform::OrderedContainer> escenas;
+    qint32 cuentaEscenas = 0;
+    std::unique_ptr<Conector> conector;
+    QPointer<platform::ConnectorLayer> conectores;
+    float anchoConector = 0.05f;
+    std::vector<platform::SharedMaterial> materialesConectores;
+    bool refrescandoContectores = false;
+    QPointer<QWidget> menu;
+    QPointer<QWidget> menuNovela;
+    QPointer<Opciones> opciones;
+    QPointer<QWidget> actividad;
+    QPointer<QWidget> informacion;
+    QColor colorEscenaNormal{236, 239, 244};
+    QColor colorEscenaEditada{255, 244, 200};
+    ReferenciaEscena escenaActual;
+    ReferenciaEscena escenaElegida;
+    qint32 materialConector = 0;
+    QPointF posicionInicial;
+
+    // The editing canvas: the interface plane on which the nodes are placed.
+    QPointer<platform::Canvas> lienzo;
+
+    // Where the scene template's screen description is read from.
+    QString plantillaEscena = QStringLiteral(":/screens/escena.ui");
+
+signals:
+    // The node buttons that belong to the application: play from a scene, open its activity.
+    void reproduccionPedida(Escena* escena);
+    void actividadPedida(Escena* escena);
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    void PreparaLienzo();
+    void PreparaPlantilla();
+    Escena* ClonaPlantilla();
+
+    bool m_mostrado = false;
+};

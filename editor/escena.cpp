@@ -1,0 +1,218 @@
+#include "editor/escena.h"
+
+#include "editor/canvasextensions.h"
+#include "editor/editornovela.h"
+#include "platform/camera.h"
+#include "platform/engine.h"
+#include "platform/input.h"
+
+#include <QApplication>
+#include <QGraphicsProxyWidget>
+#include <QMouseEvent>
+
+namespace {
+// Every connector lies on the plane this far in front of the main camera.
+constexpr float distanciaConectores = 10.0f;
+} // namespace
+
+Escena::Escena(QWidget& nodo) : platform::Component(nodo) { BuscaPartes(); }
+
+Escena::~Escena() = default;
+
+void Escena::bind(platform::Binder&) {}
+
+void Escena::BuscaPartes()
+{
+    QWidget& nodo = widget();
+    titulo = nodo.findChild<QLineEdit*>(QStringLiteral("titulo"));
+    fondo = nodo.findChild<QLabel*>(QStringLiteral("fondo"));
+    nombre = nodo.findChild<QLineEdit*>(QStringLiteral("nombre"));
+    dialogo = nodo.findChild<QPlainTextEdit*>(QStringLiteral("dialogo"));
+    botonEscena = nodo.findChild<QAbstractButton*>(QStringLiteral("botonEscena"));
+    botonReproducir = nodo.findChild<QAbstractButton*>(QStringLiteral("botonReproducir"));
+    botonActividad = nodo.findChild<QAbstractButton*>(QStringLiteral("botonActividad"));
+    botonInicio = nodo.findChild<QAbstractButton*>(QStringLiteral("botonInicio"));
+    iconoInicio = nodo.findChild<QWidget*>(QStringLiteral("iconoInicio"));
+    for (int k = 0; k < salidas_por_escena; ++k) {
+        entradas[size_t(k)] = nodo.findChild<QWidget*>(QStringLiteral("entrada%1").arg(k));
+        salidas[size_t(k)] = nodo.findChild<QWidget*>(QStringLiteral("salida%1").arg(k));
+    }
+    // A press that moves drags the node, on its covering button or on its frame.
+    nodo.installEventFilter(this);
+    if (botonEscena)
+        botonEscena->installEventFilter(this);
+}
+
+void Escena::wake()
+{
+    for (QWidget* parte : {static_cast<QWidget*>(botonReproducir.data()), static_cast<QWidget*>(botonActividad.data()),
+             static_cast<QWidget*>(botonInicio.data()), iconoInicio.data()})
+        if (parte)
+            parte->hide();
+}
+
+void Escena::start()
+{
+    // A scene made the start scene before its first frame shows it now.
+    if (editor && editor->escenaInicio.get() == this) {
+        if (botonInicio)
+            botonInicio->show();
+        if (iconoInicio)
+            iconoInicio->show();
+    }
+}
+
+void Escena::on_destroyed()
+{
+    // Connectors of other scenes that pointed here are hidden on the next frame.
+    if (editor)
+        editor->refrescandoContectores = true;
+}
+
+void Escena::Quita()
+{
+    for (int k = salidas_por_escena - 1; k >= 0; --k)
+        conectores[size_t(k)].reset();
+    m_quitada = true;
+    widget().hide();
+    if (editor && editor->escenas && m_nodo)
+        editor->escenas->detach(*m_nodo);
+    else if (m_nodo)
+        m_nodo->hide();
+    // The item goes with its widget, at the end of the frame.
+    if (m_nodo) {
+        QGraphicsProxyWidget* nodo = m_nodo;
+        connect(&widget(), &QObject::destroyed, nodo, [nodo] { nodo->deleteLater(); });
+    }
+    platform::Engine::instance().destroy(widget());
+}
+
+void Escena::RefrescaConectores()
+{
+    for (int k = salidas_por_escena - 1; k >= 0; --k)
+        RefrescaConector(k);
+}
+
+void Escena::RefrescaConector(int salida)
+{
+    if (salida < 0 || salida >= salidas_por_escena || !editor)
+        return;
+    const size_t k = size_t(salida);
+    Escena* destino = siguientes[k].get();
+    Conector* dibujo = conectores[k].get();
+    if (!destino) {
+        if (dibujo && dibujo->is_shown())
+            dibujo->set_shown(false);
+        return;
+    }
+    if (!dibujo) {
+        if (!editor->conectores || !editor->conector)
+            return;
+        conectores[k] = std::make_unique<Conector>(*editor->conectores, *editor->conector);
+        dibujo = conectores[k].get();
+        if (k < editor->materialesConectores.size())
+            dibujo->set_material(editor->materialesConectores[k]);
+        dibujo->set_shown(true);
+    } else if (!dibujo->is_shown()) {
+        dibujo->set_shown(true);
+    }
+    if (!editor->lienzo || !salidas[k] || !destino->entradas[k])
+        return;
+    const QPointF a = CanvasExtensions::ElementToScreen(*editor->lienzo, *salidas[k]).center();
+    const QPointF b = CanvasExtensions::ElementToScreen(*editor->lienzo, *destino->entradas[k]).center();
+    const platform::Camera& camara = platform::Camera::main();
+    const QVector3D pa = camara.screen_to_world(a, distanciaConectores);
+    const QVector3D pb = camara.screen_to_world(b, distanciaConectores);
+    const QSizeF pantalla = camara.screen_size();
+    const float ancho = editor->anchoConector * float(pantalla.width()) / float(pantalla.height());
+    dibujo->Coloca(pa, pb, ancho);
+}
+
+QPointF Escena::Posicion() const
+{
+    if (!m_nodo || !editor || !editor->lienzo)
+        return {};
+    return editor->lienzo->item_to_world(*m_nodo, QRectF(QPointF(), m_nodo->size()).center());
+}
+
+void Escena::PonePosicion(const QPointF& posicion)
+{
+    if (!m_nodo || !editor || !editor->lienzo)
+        return;
+    const QPointF plano = editor->lienzo->world_to_local(posicion);
+    const QPointF enContenedor = m_nodo->parentItem() ? m_nodo->parentItem()->mapFromScene(plano) : plano;
+    m_nodo->setPos(enContenedor - QRectF(QPointF(), m_nodo->size()).center());
+}
+
+void Escena::PoneEscala(double escala)
+{
+    if (!m_nodo)
+        return;
+    m_nodo->setTransformOriginPoint(QRectF(QPointF(), m_nodo->size()).center());
+    m_nodo->setScale(escala);
+}
+
+void Escena::PintaFondo(const QColor& color)
+{
+    QPalette paleta = widget().palette();
+    paleta.setColor(QPalette::Window, color);
+    widget().setPalette(paleta);
+    widget().setAutoFillBackground(true);
+}
+
+void Escena::EmpiezaArrastre(const QPointF& puntero)
+{
+    if (!editor || !editor->lienzo)
+        return;
+    if (editor->escenas && m_nodo)
+        editor->escenas->move_to_last(*m_nodo);
+    posicionInicial = Posicion() - CanvasExtensions::ScreenToCanvas(*editor->lienzo, puntero);
+}
+
+void Escena::Arrastra(const QPointF& puntero)
+{
+    if (!editor || !editor->lienzo)
+        return;
+    PonePosicion(CanvasExtensions::ScreenToCanvas(*editor->lienzo, puntero) + posicionInicial);
+    editor->RefrescaConectores();
+}
+
+bool Escena::eventFilter(QObject* objeto, QEvent* evento)
+{
+    const bool esBoton = objeto == botonEscena.data();
+    if (objeto != &widget() && !esBoton)
+        return false;
+    const QPointF puntero = platform::Input::instance().pointer_position();
+    switch (evento->type()) {
+    case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent*>(evento)->button() == Qt::LeftButton) {
+            m_presionando = true;
+            m_arrastrando = false;
+            m_presion = puntero;
+        }
+        return false;
+    case QEvent::MouseMove:
+        if (!m_presionando)
+            return false;
+        if (!m_arrastrando) {
+            if ((puntero - m_presion).manhattanLength() < QApplication::startDragDistance())
+                return false;
+            m_arrastrando = true;
+            EmpiezaArrastre(m_presion);
+        }
+        Arrastra(puntero);
+        return true;
+    case QEvent::MouseButtonRelease:
+        m_presionando = false;
+        if (m_arrastrando) {
+            m_arrastrando = false;
+            // A drag is not a tap: the covering button must not fire.
+            if (esBoton)
+                botonEscena->setDown(false);
+            return esBoton;
+        }
+        return false;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "editor/conector.h"
+#include "editor/referenciaescena.h"
+#include "platform/component.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointF>
+#include <QPointer>
+
+#include <array>
+#include <memory>
+
+class EditorNovela;
+class QGraphicsProxyWidget;
+
+// One scene of the novel: its data, and its node on the editing canvas with the title,
+// speaker and dialogue fields, a thumbnail, the buttons, the start marker and the five
+// exit and five entry anchors.
+class Escena : public platform::Component {
+    Q_OBJECT
+public:
+    static constexpr int salidas_por_escena = 5;
+
+    explicit Escena(QWidget& nodo);
+    ~Escena() override;
+
+    void bind(platform::Binder& binder) override;
+    void wake() override;
+    void start() override;
+    void on_destroyed() override;
+
+    // Removes this node and its connectors.
+    void Quita();
+    // Redraws the five connectors, exit 4 first.
+    void RefrescaConectores();
+    void RefrescaConector(int salida);
+
+    // Node dragging, with the pointer in screen pixels.
+    void EmpiezaArrastre(const QPointF& puntero);
+    void Arrastra(const QPointF& puntero);
+
+    // The node's item on the canvas and its placement: the world position of its centre.
+    QGraphicsProxyWidget* Nodo() const { return m_nodo; }
+    void PoneNodo(QGraphicsProxyWidget& nodo) { m_nodo = &nodo; }
+    QPointF Posicion() const;
+    void PonePosicion(const QPointF& posicion);
+    void PoneEscala(double escala);
+    void PintaFondo(const QColor& color);
+
+    // Taken out of the editor: every reference to it reads as empty from now on.
+    bool EstaQuitada() const { return m_quitada; }
+
+    qint32 identidad = -1;
+    // The scene's activity, an `Actividad.Tipo`: narration 0, choice 1, question 2, puzzle 3.
+    qint32 actividad = 0;
+    std::array<ReferenciaEscena, salidas_por_escena> siguientes;
+    std::array<std::unique_ptr<Conector>, salidas_por_escena> conectores;
+    std::array<QString, salidas_por_escena> etiquetas;
+    bool aleatorizandoSeleccion = false;
+    QString variablePregunta;
+    float retrasoSonido = 0;
+    bool ciclandoSonido = true;
+    QPointer<QLineEdit> titulo;
+    QPointer<QLabel> fondo;
+    QPointer<QLineEdit> nombre;
+    QPointer<QPlainTextEdit> dialogo;
+    QPointer<QAbstractButton> botonEscena;
+    QPointer<QAbstractButton> botonReproducir;
+    QPointer<QAbstractButton> botonActividad;
+    QPointer<QAbstractButton> botonInicio;
+    QPointer<QWidget> iconoInicio;
+    std::array<QPointer<QWidget>, salidas_por_escena> entradas;
+    std::array<QPointer<QWidget>, salidas_por_escena> salidas;
+    qint32 indice = 0;
+    QPointF posicionInicial;
+
+    // The editor this node belongs to.
+    QPointer<EditorNovela> editor;
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    void BuscaPartes();
+
+    QGraphicsProxyWidget* m_nodo = nullptr;
+    bool m_quitada = false;
+    bool m_presionando = false;
+    bool m_arrastrando = false;
+    QPointF m_presion;
+};

@@ -1,0 +1,176 @@
+#include "editor/opciones.h"
+
+#include "editor/canvasextensions.h"
+#include "editor/editornovela.h"
+#include "platform/input.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+namespace {
+const char* const propiedadColor = "kolma_color";
+} // namespace
+
+Opciones::Opciones(QWidget& paleta) : platform::Component(paleta)
+{
+    BuscaBotones();
+    paleta.installEventFilter(this);
+}
+
+void Opciones::bind(platform::Binder&) {}
+
+void Opciones::BuscaBotones()
+{
+    QWidget& paleta = widget();
+    editar = paleta.findChild<QAbstractButton*>(QStringLiteral("editar"));
+    crear = paleta.findChild<QAbstractButton*>(QStringLiteral("crear"));
+    quitar = paleta.findChild<QAbstractButton*>(QStringLiteral("quitar"));
+    conectar = paleta.findChild<QAbstractButton*>(QStringLiteral("conectar"));
+    informar = paleta.findChild<QAbstractButton*>(QStringLiteral("informar"));
+}
+
+QColor Opciones::ColorDe(const QAbstractButton& boton) { return boton.property(propiedadColor).value<QColor>(); }
+
+void Opciones::Pinta(QAbstractButton& boton, const QColor& color)
+{
+    if (ColorDe(boton) == color && boton.property(propiedadColor).isValid())
+        return;
+    boton.setProperty(propiedadColor, color);
+    boton.setStyleSheet(QStringLiteral("background-color: rgba(%1, %2, %3, %4); border-radius: 6px; padding: 6px;")
+                            .arg(color.red())
+                            .arg(color.green())
+                            .arg(color.blue())
+                            .arg(color.alpha()));
+}
+
+void Opciones::EligeAccion(qint32 eleccion)
+{
+    for (QAbstractButton* boton : {editar.data(), crear.data(), quitar.data(), conectar.data()})
+        if (boton)
+            Pinta(*boton, colorOpcionDeseleccionada);
+
+    if (eleccion == accion) {
+        if (eleccion == conectando) {
+            if (editor) {
+                const qint32 cuenta = qint32(editor->materialesConectores.size());
+                ++editor->materialConector;
+                if (editor->materialConector >= cuenta)
+                    editor->materialConector = 0;
+            }
+            PasoConexion();
+            return;
+        }
+        if (eleccion == editando) {
+            if (editor)
+                editor->LiberaEscena();
+            if (editar)
+                Pinta(*editar, colorOpcionSeleccionada);
+            return;
+        }
+    }
+
+    accion = Accion(eleccion);
+    switch (eleccion) {
+    case editando:
+        if (editar)
+            Pinta(*editar, colorOpcionSeleccionada);
+        break;
+    case creando:
+        if (editor)
+            editor->LiberaEscena();
+        if (crear)
+            Pinta(*crear, colorOpcionSeleccionada);
+        break;
+    case quitando:
+        if (editor)
+            editor->LiberaEscena();
+        if (quitar)
+            Pinta(*quitar, colorOpcionSeleccionada);
+        break;
+    case conectando:
+        PasoConexion();
+        break;
+    default:
+        break;
+    }
+}
+
+void Opciones::PasoConexion()
+{
+    if (!editor)
+        return;
+    editor->LiberaEscena();
+    editor->escenaElegida = nullptr;
+    const size_t k = size_t(editor->materialConector);
+    if (!conectar || k >= editor->materialesConectores.size() || !editor->materialesConectores[k])
+        return;
+    QColor color = editor->materialesConectores[k]->color;
+    color.setAlpha(colorOpcionSeleccionada.alpha());
+    Pinta(*conectar, color);
+}
+
+QPointF Opciones::Posicion() const
+{
+    const QWidget& paleta = widget();
+    const QWidget* ventana = paleta.window();
+    return paleta.mapTo(ventana, QPointF(paleta.width() * 0.5, paleta.height() * 0.5));
+}
+
+void Opciones::PonePosicion(const QPointF& posicion)
+{
+    QWidget& paleta = widget();
+    const QPointF centro(paleta.width() * 0.5, paleta.height() * 0.5);
+    QPointF esquina = posicion - centro;
+    if (QWidget* padre = paleta.parentWidget())
+        esquina = padre->mapFrom(paleta.window(), esquina);
+    paleta.move(esquina.toPoint());
+}
+
+void Opciones::EmpiezaArrastre(const QPointF& puntero)
+{
+    if (!editor || !editor->lienzo)
+        return;
+    posicionInicial = Posicion() - CanvasExtensions::ScreenToCanvas(*editor->lienzo, puntero);
+}
+
+void Opciones::Arrastra(const QPointF& puntero)
+{
+    if (!editor || !editor->lienzo)
+        return;
+    PonePosicion(CanvasExtensions::ScreenToCanvas(*editor->lienzo, puntero) + posicionInicial);
+}
+
+bool Opciones::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (objeto != &widget())
+        return false;
+    // The palette lies over the canvas, so its own events are turned into screen pixels here.
+    auto* raton = dynamic_cast<QMouseEvent*>(evento);
+    if (!raton)
+        return false;
+    const QPointF puntero = widget().mapTo(widget().window(), raton->position());
+    switch (evento->type()) {
+    case QEvent::MouseButtonPress:
+        m_presionando = true;
+        m_arrastrando = false;
+        m_presion = puntero;
+        return true;
+    case QEvent::MouseMove:
+        if (!m_presionando)
+            return false;
+        if (!m_arrastrando) {
+            if ((puntero - m_presion).manhattanLength() < QApplication::startDragDistance())
+                return true;
+            m_arrastrando = true;
+            EmpiezaArrastre(m_presion);
+        }
+        Arrastra(puntero);
+        return true;
+    case QEvent::MouseButtonRelease:
+        m_presionando = false;
+        m_arrastrando = false;
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/component.h"
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QPointF>
+#include <QPointer>
+
+class EditorNovela;
+
+// The scene action menu: a floating palette that holds the editing action and shows it by
+// colour; while connecting, the connect button also shows the colour of the exit to set.
+class Opciones : public platform::Component {
+    Q_OBJECT
+public:
+    enum Accion : qint32 { editando = 0, creando = 1, quitando = 2, conectando = 3 };
+
+    explicit Opciones(QWidget& paleta);
+
+    void bind(platform::Binder& binder) override;
+
+    void EligeAccion(qint32 eleccion);
+
+    // Palette dragging, with the pointer in screen pixels.
+    void EmpiezaArrastre(const QPointF& puntero);
+    void Arrastra(const QPointF& puntero);
+
+    // The colour a button is painted in.
+    static QColor ColorDe(const QAbstractButton& boton);
+    static void Pinta(QAbstractButton& boton, const QColor& color);
+
+    Accion accion = editando;
+    QPointer<QAbstractButton> editar;
+    QPointer<QAbstractButton> crear;
+    QPointer<QAbstractButton> quitar;
+    QPointer<QAbstractButton> conectar;
+    QPointer<QAbstractButton> informar;
+    QColor colorOpcionDeseleccionada{255, 255, 255, 200};
+    QColor colorOpcionSeleccionada{255, 214, 64, 230};
+    QPointF posicionInicial;
+
+    // The editor whose connecting state and scenes the menu works on.
+    QPointer<EditorNovela> editor;
+
+    // Where the palette stands, as a world position of its centre.
+    QPointF Posicion() const;
+    void PonePosicion(const QPointF& posicion);
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    void PasoConexion();
+    void BuscaBotones();
+
+    bool m_arrastrando = false;
+    bool m_presionando = false;
+    QPointF m_presion;
+};

@@ -1,0 +1,26 @@
+#include "editor/pinchzoom.h"
+
+#include "platform/input.h"
+
+#include <QLineF>
+
+#include <algorithm>
+
+PinchZoom::PinchZoom(QWidget& widget) : platform::Component(widget) {}
+
+void PinchZoom::bind(platform::Binder&) {}
+
+void PinchZoom::update()
+{
+    if (!canvas)
+        return;
+    const std::vector<platform::Touch> toques = platform::Input::instance().touches();
+    if (toques.size() != 2)
+        return;
+    const QPointF antes0 = toques[0].position - toques[0].delta;
+    const QPointF antes1 = toques[1].position - toques[1].delta;
+    const double antes = QLineF(antes0, antes1).length();
+    const double ahora = QLineF(toques[0].position, toques[1].position).length();
+    const double escala = canvas->scale_factor() - (antes - ahora) * double(zoomSpeed);
+    canvas->set_scale_factor(std::max(escala, escalaMinima));
+}

@@ -1,0 +1,222 @@
+#include "platform/canvas.h"
+
+#include "platform/camera.h"
+#include "platform/connector_parts.h"
+#include "platform/input.h"
+
+#include <QApplication>
+#include <QGraphicsProxyWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTouchEvent>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+bool is_synthesized(const QMouseEvent& event) { return event.source() != Qt::MouseEventNotSynthesized; }
+} // namespace
+
+Canvas::Canvas(QWidget* parent) : QGraphicsView(parent)
+{
+    setScene(&m_scene);
+    // Items move all the time while dragging; an index would cost more than it saves.
+    m_scene.setItemIndexMethod(QGraphicsScene::NoIndex);
+    setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
+    setOptimizationFlags(QGraphicsView::DontSavePainterState | QGraphicsView::DontAdjustForAntialiasing);
+    setRenderHint(QPainter::Antialiasing);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::NoFrame);
+    setTransformationAnchor(QGraphicsView::NoAnchor);
+    setResizeAnchor(QGraphicsView::NoAnchor);
+    setAlignment(Qt::AlignCenter);
+    viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
+    viewport()->setMouseTracking(true);
+    apply_transform();
+}
+
+Canvas::~Canvas()
+{
+    // Items hold widgets whose destruction may still reach the scene; clear it first.
+    m_scene.clear();
+}
+
+void Canvas::set_scale_factor(double factor)
+{
+    if (factor == m_scale_factor)
+        return;
+    m_scale_factor = factor;
+    apply_transform();
+    emit scale_factor_changed(factor);
+}
+
+void Canvas::apply_transform()
+{
+    const QSizeF units = size_in_units();
+    m_scene.setSceneRect(QRectF(-units.width() * 0.5, -units.height() * 0.5, units.width(), units.height()));
+    setTransform(QTransform::fromScale(m_scale_factor, m_scale_factor));
+    centerOn(0, 0);
+}
+
+QPointF Canvas::screen_to_local(const QPointF& screen) const
+{
+    const QSizeF size = viewport()->size();
+    return QPointF((screen.x() - size.width() * 0.5) / m_scale_factor, (screen.y() - size.height() * 0.5) / m_scale_factor);
+}
+
+QPointF Canvas::local_to_world(const QPointF& local) const
+{
+    const QSizeF size = viewport()->size();
+    return QPointF(size.width() * 0.5 + local.x() * m_scale_factor, size.height() * 0.5 + local.y() * m_scale_factor);
+}
+
+QPointF Canvas::world_to_local(const QPointF& world) const { return screen_to_local(world); }
+
+QSizeF Canvas::size_in_units() const { return QSizeF(viewport()->size()) / m_scale_factor; }
+
+ElementPlacement Canvas::placement_of(const QWidget& element) const
+{
+    const QWidget* top = element.window();
+    const QPointF corner = &element == top ? QPointF() : element.mapTo(top, QPointF());
+    ElementPlacement placement;
+    placement.size = element.size();
+    const QGraphicsProxyWidget* proxy = top->graphicsProxyWidget();
+    if (!proxy) {
+        // An element of the screen itself: its window coordinates are screen pixels.
+        placement.world_position = corner;
+        return placement;
+    }
+    const QTransform& transform = proxy->sceneTransform();
+    placement.world_position = local_to_world(transform.map(corner));
+    placement.world_scale = QPointF(transform.m11() * m_scale_factor, transform.m22() * m_scale_factor);
+    return placement;
+}
+
+QPointF Canvas::item_to_world(const QGraphicsItem& item, const QPointF& local) const
+{
+    return local_to_world(item.sceneTransform().map(local));
+}
+
+void Canvas::set_connector_layer(ConnectorLayer* layer)
+{
+    if (m_layer)
+        disconnect(m_layer, nullptr, this, nullptr);
+    m_layer = layer;
+    if (layer)
+        connect(layer, &ConnectorLayer::changed, viewport(), qOverload<>(&QWidget::update));
+    viewport()->update();
+}
+
+void Canvas::paint_into(QPainter& painter) { render(&painter, QRectF(), viewport()->rect()); }
+
+void Canvas::drawBackground(QPainter* painter, const QRectF& rect)
+{
+    QGraphicsView::drawBackground(painter, rect);
+    if (!m_layer || !m_layer->isVisible())
+        return;
+    // Connectors are placed in screen pixels: paint them with the scene's mapping undone.
+    painter->save();
+    painter->setTransform(viewportTransform().inverted() * painter->transform());
+    m_layer->paint(*painter, mapFromScene(rect).boundingRect(), Camera::main());
+    painter->restore();
+}
+
+void Canvas::resizeEvent(QResizeEvent* event)
+{
+    QGraphicsView::resizeEvent(event);
+    Camera::main().set_screen_size(viewport()->size());
+    apply_transform();
+}
+
+bool Canvas::viewportEvent(QEvent* event)
+{
+    Input& input = Input::instance();
+    switch (event->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+        for (const QEventPoint& point : static_cast<QTouchEvent*>(event)->points()) {
+            if (point.state() == QEventPoint::Pressed)
+                input.press(point.id(), point.position());
+            else if (point.state() == QEventPoint::Released || event->type() == QEvent::TouchCancel)
+                input.release(point.id());
+            else
+                input.move(point.id(), point.position());
+        }
+        break;
+    case QEvent::MouseButtonPress:
+        if (auto* mouse = static_cast<QMouseEvent*>(event); !is_synthesized(*mouse))
+            input.press(Input::mouse_touch, mouse->position());
+        break;
+    case QEvent::MouseMove:
+        if (auto* mouse = static_cast<QMouseEvent*>(event); !is_synthesized(*mouse)) {
+            input.set_pointer(mouse->position());
+            input.move(Input::mouse_touch, mouse->position());
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (auto* mouse = static_cast<QMouseEvent*>(event); !is_synthesized(*mouse))
+            input.release(Input::mouse_touch);
+        break;
+    default:
+        break;
+    }
+    return QGraphicsView::viewportEvent(event);
+}
+
+void Canvas::mousePressEvent(QMouseEvent* event)
+{
+    if (itemAt(event->position().toPoint()) || event->button() != Qt::LeftButton) {
+        QGraphicsView::mousePressEvent(event);
+        return;
+    }
+    m_pressing_empty = true;
+    m_dragging_empty = false;
+    m_press_position = event->position();
+    // A press on the empty canvas takes the focus from a node's text field.
+    m_scene.setFocusItem(nullptr);
+    event->accept();
+}
+
+void Canvas::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_pressing_empty) {
+        QGraphicsView::mouseMoveEvent(event);
+        return;
+    }
+    if (!m_dragging_empty) {
+        if ((event->position() - m_press_position).manhattanLength() < QApplication::startDragDistance())
+            return;
+        m_dragging_empty = true;
+        emit drag_began(m_press_position);
+    }
+    emit drag_moved(event->position());
+}
+
+void Canvas::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!m_pressing_empty) {
+        QGraphicsView::mouseReleaseEvent(event);
+        return;
+    }
+    m_pressing_empty = false;
+    if (!m_dragging_empty)
+        emit tapped(event->position());
+    m_dragging_empty = false;
+}
+
+void Canvas::wheelEvent(QWheelEvent* event)
+{
+    if (event->modifiers() & Qt::ControlModifier) {
+        Input::instance().pinch(event->position(), event->angleDelta().y() / 120.0 * Input::pinch_pixels_per_notch);
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+} // namespace platform
