@@ -1,0 +1,90 @@
+#include "editor/canvasextensions.h"
+#include "tests/editor/editor_fixture.h"
+
+namespace {
+
+struct Pantalla {
+    int ancho;
+    int alto;
+    float grosor;
+};
+
+class ConectorTest : public EditorFixture, public testing::WithParamInterface<Pantalla> {
+protected:
+    void SetUp() override { Prepara(GetParam().ancho, GetParam().alto); }
+};
+
+void ExpectCerca(const QPointF& a, const QPointF& b)
+{
+    EXPECT_NEAR(a.x(), b.x(), 1e-2);
+    EXPECT_NEAR(a.y(), b.y(), 1e-2);
+}
+
+TEST_P(ConectorTest, RunsFromTheExitAnchorToTheEntryAnchorOnThePlaneTenUnitsAhead)
+{
+    ASSERT_EQ(platform::Camera::main().screen_size(), QSizeF(GetParam().ancho, GetParam().alto));
+    Escena* a = CreaEn({150, 150});
+    Escena* b = CreaEn({500, 600});
+    a->siguientes[1] = b;
+    editor->EditaEscena(b);
+    const Conector& dibujo = *a->conectores[1];
+    const platform::Camera& camara = platform::Camera::main();
+    const QPointF salida = CanvasExtensions::ElementToScreen(*editor->lienzo, *a->salidas[1]).center();
+    const QPointF entrada = CanvasExtensions::ElementToScreen(*editor->lienzo, *b->entradas[1]).center();
+    const float w = GetParam().grosor;
+
+    const platform::Transform& linea = dibujo.linea.transform;
+    EXPECT_FLOAT_EQ(linea.scale.x(), w);
+    EXPECT_FLOAT_EQ(linea.scale.y(), w);
+    EXPECT_NEAR(linea.position.z(), 10, 1e-4);
+    const QVector3D mitad = linea.forward() * (linea.scale.z() * 0.5f);
+    // The forward axis points at the exit end; the line spans exactly between the ends.
+    ExpectCerca(camara.world_to_screen(linea.position + mitad).toPointF(), salida);
+    ExpectCerca(camara.world_to_screen(linea.position - mitad).toPointF(), entrada);
+
+    const platform::Transform& circulo = dibujo.circulo.transform;
+    EXPECT_EQ(circulo.scale, QVector3D(w, w, w));
+    ExpectCerca(camara.world_to_screen(circulo.position).toPointF(), salida);
+    const platform::Transform& flecha = dibujo.flecha.transform;
+    EXPECT_EQ(flecha.scale, QVector3D(w, w, w));
+    ExpectCerca(camara.world_to_screen(flecha.position).toPointF(), entrada);
+    EXPECT_GT(QVector3D::dotProduct(flecha.forward(), circulo.position - flecha.position), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pantallas, ConectorTest,
+    testing::Values(Pantalla{1280, 720, 0.05f * 1280.0f / 720.0f}, Pantalla{720, 1280, 0.028125f}),
+    [](const testing::TestParamInfo<Pantalla>& info) { return info.param.ancho > info.param.alto ? "apaisada" : "vertical"; });
+
+using ConectorPropioTest = EditorFixture;
+
+TEST_F(ConectorPropioTest, ASceneLinkedToItselfRunsFromItsOwnExitToItsOwnEntry)
+{
+    Escena* a = CreaEn({400, 300});
+    a->siguientes[4] = a;
+    editor->RefrescaConectores();
+    const platform::Camera& camara = platform::Camera::main();
+    ExpectCerca(camara.world_to_screen(a->conectores[4]->circulo.transform.position).toPointF(),
+        CanvasExtensions::ElementToScreen(*editor->lienzo, *a->salidas[4]).center());
+    ExpectCerca(camara.world_to_screen(a->conectores[4]->flecha.transform.position).toPointF(),
+        CanvasExtensions::ElementToScreen(*editor->lienzo, *a->entradas[4]).center());
+}
+
+TEST_F(ConectorPropioTest, ConnectorsArePaintedUnderTheNodes)
+{
+    Escena* a = CreaEn({300, 360});
+    Escena* b = CreaEn({900, 360});
+    a->siguientes[0] = b;
+    editor->RefrescaConectores();
+    QImage imagen(1280, 720, QImage::Format_ARGB32_Premultiplied);
+    imagen.fill(Qt::black);
+    QPainter pintor(&imagen);
+    editor->lienzo->paint_into(pintor);
+    pintor.end();
+    // Halfway between the nodes the line shows in the colour of exit 0.
+    const QPointF salida = CanvasExtensions::ElementToScreen(*editor->lienzo, *a->salidas[0]).center();
+    const QPointF entrada = CanvasExtensions::ElementToScreen(*editor->lienzo, *b->entradas[0]).center();
+    const QPoint medio = ((salida + entrada) / 2).toPoint();
+    EXPECT_EQ(imagen.pixelColor(medio).rgb(), editor->materialesConectores[0]->color.rgb());
+}
+
+} // namespace

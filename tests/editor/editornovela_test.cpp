@@ -1,0 +1,233 @@
+#include "tests/editor/editor_fixture.h"
+
+namespace {
+
+using EditorNovelaTest = EditorFixture;
+
+bool Visible(const QWidget* parte) { return parte && !parte->isHidden(); }
+
+TEST_F(EditorNovelaTest, FirstSceneBecomesTheStartSceneAndShowsItsMarkerWhenItStarts)
+{
+    Escena* a = CreaEn({300, 200});
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(editor->escenaInicio.get(), a);
+    EXPECT_EQ(a->identidad, 0);
+    paso();
+    EXPECT_TRUE(Visible(a->iconoInicio));
+    EXPECT_TRUE(Visible(a->botonInicio));
+    EXPECT_FALSE(Visible(a->botonReproducir));
+    Escena* b = CreaEn({600, 200});
+    paso();
+    EXPECT_EQ(b->identidad, 1);
+    EXPECT_EQ(editor->escenaInicio.get(), a);
+    EXPECT_FALSE(Visible(b->iconoInicio));
+    EXPECT_EQ(editor->CuentaEscenas(), 2);
+}
+
+TEST_F(EditorNovelaTest, NewScenesArePlacedUnderThePointer)
+{
+    Escena* a = CreaEn({300, 200});
+    EXPECT_NEAR(a->Posicion().x(), 300, 1e-6);
+    EXPECT_NEAR(a->Posicion().y(), 200, 1e-6);
+    editor->lienzo->set_scale_factor(2);
+    Escena* b = CreaEn({500, 100});
+    EXPECT_NEAR(b->Posicion().x(), 500, 1e-6);
+    EXPECT_NEAR(b->Posicion().y(), 100, 1e-6);
+}
+
+TEST_F(EditorNovelaTest, RemovingTheStartSceneHandsTheRoleToTheSceneDrawnOnTop)
+{
+    Escena* a = CreaEn({100, 100});
+    Escena* b = CreaEn({200, 100});
+    Escena* c = CreaEn({300, 100});
+    // Not the last child: the last child takes over.
+    editor->QuitaEscena(a);
+    EXPECT_EQ(editor->escenaInicio.get(), c);
+    EXPECT_EQ(editor->CuentaEscenas(), 2);
+    // The last child: the one before it takes over.
+    editor->QuitaEscena(c);
+    EXPECT_EQ(editor->escenaInicio.get(), b);
+    EXPECT_TRUE(Visible(b->iconoInicio));
+    // The only scene: no start scene, until the next one is created.
+    editor->QuitaEscena(b);
+    EXPECT_EQ(editor->escenaInicio.get(), nullptr);
+    EXPECT_EQ(editor->CuentaEscenas(), 0);
+    Escena* d = CreaEn({100, 100});
+    EXPECT_EQ(editor->escenaInicio.get(), d);
+    EXPECT_EQ(d->identidad, 3);
+    paso();
+}
+
+TEST_F(EditorNovelaTest, ConnectingChainsLinksAndTappingTheSourceAgainUnlinks)
+{
+    Escena* a = CreaEn({100, 100});
+    Escena* b = CreaEn({400, 100});
+    Escena* c = CreaEn({700, 100});
+    opciones->EligeAccion(Opciones::conectando);
+    opciones->EligeAccion(Opciones::conectando);
+    opciones->EligeAccion(Opciones::conectando);
+    ASSERT_EQ(editor->materialConector, 2);
+    editor->AccionaEscena(a);
+    editor->AccionaEscena(b);
+    editor->AccionaEscena(c);
+    EXPECT_EQ(a->siguientes[2].get(), b);
+    EXPECT_EQ(b->siguientes[2].get(), c);
+    EXPECT_EQ(c->siguientes[2].get(), nullptr);
+    EXPECT_EQ(editor->escenaElegida.get(), c);
+    editor->AccionaEscena(c);
+    EXPECT_EQ(c->siguientes[2].get(), nullptr);
+    EXPECT_EQ(editor->escenaElegida.get(), nullptr);
+    EXPECT_EQ(b->siguientes[2].get(), c);
+}
+
+TEST_F(EditorNovelaTest, ARemovedSceneReadsAsEmptyAtOnceAndItsConnectorGoesOnTheNextFrame)
+{
+    Escena* a = CreaEn({100, 100});
+    Escena* b = CreaEn({400, 300});
+    a->siguientes[3] = b;
+    editor->RefrescaConectores();
+    ASSERT_TRUE(a->conectores[3]);
+    EXPECT_TRUE(a->conectores[3]->is_shown());
+    EXPECT_EQ(a->conectores[3]->line.material, editor->materialesConectores[3]);
+    b->siguientes[0] = a;
+    editor->RefrescaConectores();
+    const size_t dibujos = editor->conectores->drawing_count();
+    editor->EditaEscena(b);
+    editor->QuitaEscena(b);
+    EXPECT_EQ(a->siguientes[3].get(), nullptr);
+    EXPECT_EQ(editor->escenaActual.get(), nullptr);
+    EXPECT_EQ(editor->CuentaEscenas(), 1);
+    // Its own drawings went with it; the one pointing at it stays until the next frame.
+    EXPECT_EQ(editor->conectores->drawing_count(), dibujos - 1);
+    EXPECT_TRUE(a->conectores[3]->is_shown());
+    paso();
+    paso();
+    EXPECT_FALSE(a->conectores[3]->is_shown());
+}
+
+TEST_F(EditorNovelaTest, RelinkingReusesTheSameDrawing)
+{
+    Escena* a = CreaEn({100, 100});
+    Escena* b = CreaEn({400, 100});
+    Escena* c = CreaEn({400, 400});
+    a->siguientes[3] = b;
+    editor->RefrescaConectores();
+    const Conector* dibujo = a->conectores[3].get();
+    a->siguientes[3] = nullptr;
+    editor->RefrescaConectores();
+    EXPECT_FALSE(dibujo->is_shown());
+    a->siguientes[3] = c;
+    editor->RefrescaConectores();
+    EXPECT_EQ(a->conectores[3].get(), dibujo);
+    EXPECT_TRUE(dibujo->is_shown());
+}
+
+TEST_F(EditorNovelaTest, EditingEnlargesRaisesAndReleasingRestores)
+{
+    Escena* a = CreaEn({100, 100});
+    Escena* b = CreaEn({400, 100});
+    paso();
+    editor->AccionaEscena(a);
+    EXPECT_EQ(editor->escenaActual.get(), a);
+    EXPECT_DOUBLE_EQ(a->Nodo()->scale(), 1.5);
+    EXPECT_EQ(editor->EscenaEn(2), a);
+    EXPECT_FALSE(Visible(a->botonEscena));
+    EXPECT_TRUE(Visible(a->botonReproducir));
+    EXPECT_NEAR(a->Posicion().x(), 100, 1e-6);
+    // A second scene takes over: the first goes back to normal.
+    editor->AccionaEscena(b);
+    EXPECT_EQ(editor->escenaActual.get(), b);
+    EXPECT_DOUBLE_EQ(a->Nodo()->scale(), 1.0);
+    EXPECT_TRUE(Visible(a->botonEscena));
+    EXPECT_FALSE(Visible(a->botonReproducir));
+    // The start button stays on the start scene only.
+    EXPECT_TRUE(Visible(a->botonInicio));
+    EXPECT_EQ(a->identidad, 0);
+    EXPECT_EQ(b->identidad, 1);
+}
+
+TEST_F(EditorNovelaTest, TapsOnTheEmptyCanvasFollowTheAction)
+{
+    Escena* a = CreaEn({100, 100});
+    editor->AccionaEscena(a);
+    platform::Input::instance().set_pointer({640, 500});
+    editor->AccionaLienzo();
+    EXPECT_EQ(editor->escenaActual.get(), nullptr);
+    editor->AccionaLienzo();
+    EXPECT_NEAR(opciones->Posicion().x(), 640, 1);
+    EXPECT_NEAR(opciones->Posicion().y(), 500, 1);
+
+    opciones->EligeAccion(Opciones::creando);
+    editor->AccionaLienzo();
+    editor->AccionaLienzo();
+    EXPECT_EQ(editor->CuentaEscenas(), 3);
+    EXPECT_EQ(opciones->accion, Opciones::creando);
+    // A tap on a scene while creating edits it.
+    editor->AccionaEscena(a);
+    EXPECT_EQ(opciones->accion, Opciones::editando);
+    EXPECT_EQ(editor->escenaActual.get(), a);
+
+    opciones->EligeAccion(Opciones::quitando);
+    editor->AccionaEscena(editor->EscenaEn(1));
+    editor->AccionaEscena(editor->EscenaEn(1));
+    EXPECT_EQ(editor->CuentaEscenas(), 1);
+    EXPECT_EQ(opciones->accion, Opciones::quitando);
+    editor->AccionaLienzo();
+    EXPECT_EQ(opciones->accion, Opciones::editando);
+}
+
+TEST_F(EditorNovelaTest, LimpiaEmptiesTheNovelButKeepsTheTitle)
+{
+    editor->titulo = QStringLiteral("Mi novela");
+    editor->Inicia();
+    EXPECT_EQ(editor->identidad.size(), 64);
+    EXPECT_EQ(editor->identidad, editor->identidad.toLower());
+    EXPECT_EQ(editor->creacion.size(), 10);
+    editor->autor = QStringLiteral("Ana");
+    CreaEn({100, 100});
+    CreaEn({300, 100});
+    editor->materialConector = 3;
+    editor->Limpia();
+    EXPECT_EQ(editor->titulo, QStringLiteral("Mi novela"));
+    EXPECT_TRUE(editor->identidad.isEmpty());
+    EXPECT_TRUE(editor->autor.isEmpty());
+    EXPECT_TRUE(editor->creacion.isEmpty());
+    EXPECT_EQ(editor->version, QStringLiteral("1"));
+    EXPECT_EQ(editor->materialConector, 0);
+    EXPECT_EQ(editor->CuentaEscenas(), 0);
+    EXPECT_EQ(editor->escenaInicio.get(), nullptr);
+    EXPECT_EQ(CreaEn({100, 100})->identidad, 0);
+    paso();
+}
+
+TEST_F(EditorNovelaTest, DraggingANodeRaisesItAndMovesItsConnectors)
+{
+    Escena* a = CreaEn({200, 200});
+    Escena* b = CreaEn({600, 200});
+    a->siguientes[0] = b;
+    editor->RefrescaConectores();
+    const QVector3D antes = a->conectores[0]->arrow_head.transform.position;
+    b->EmpiezaArrastre({610, 210});
+    EXPECT_EQ(editor->EscenaEn(2), b);
+    b->Arrastra({710, 310});
+    EXPECT_NEAR(b->Posicion().x(), 700, 1e-6);
+    EXPECT_NEAR(b->Posicion().y(), 300, 1e-6);
+    EXPECT_NE(a->conectores[0]->arrow_head.transform.position, antes);
+    a->EmpiezaArrastre({200, 200});
+    EXPECT_EQ(editor->EscenaEn(2), a);
+}
+
+TEST_F(EditorNovelaTest, PanningMovesEveryScene)
+{
+    Escena* a = CreaEn({200, 200});
+    Escena* b = CreaEn({600, 300});
+    editor->EmpiezaArrastre({100, 100});
+    editor->Arrastra({150, 80});
+    EXPECT_NEAR(a->Posicion().x(), 250, 1e-6);
+    EXPECT_NEAR(a->Posicion().y(), 180, 1e-6);
+    EXPECT_NEAR(b->Posicion().x(), 650, 1e-6);
+    editor->CentraEscenas();
+    EXPECT_NEAR(a->Posicion().x(), 200, 1e-6);
+}
+
+} // namespace

@@ -1,0 +1,95 @@
+#include "tests/editor/editor_fixture.h"
+
+namespace {
+
+struct Eleccion {
+    const char* nombre;
+    std::vector<qint32> elecciones;
+    Opciones::Accion accion;
+    // The button that shows as chosen, and the connecting exit index afterwards.
+    const char* elegido;
+    qint32 salida;
+};
+
+class OpcionesTest : public EditorFixture, public testing::WithParamInterface<Eleccion> {};
+
+TEST_P(OpcionesTest, ExactlyOneActionButtonShowsTheChoice)
+{
+    const Eleccion& caso = GetParam();
+    opciones->informar->setProperty("kolma_color", QColor(1, 2, 3));
+    for (qint32 eleccion : caso.elecciones)
+        opciones->EligeAccion(eleccion);
+    EXPECT_EQ(opciones->accion, caso.accion);
+    EXPECT_EQ(editor->materialConector, caso.salida);
+    for (QAbstractButton* boton : {opciones->editar.data(), opciones->crear.data(), opciones->quitar.data(), opciones->conectar.data()}) {
+        QColor esperado = opciones->colorOpcionDeseleccionada;
+        if (boton->objectName() == QLatin1String(caso.elegido)) {
+            esperado = opciones->colorOpcionSeleccionada;
+            if (caso.accion == Opciones::conectando) {
+                esperado = editor->materialesConectores[size_t(caso.salida)]->color;
+                esperado.setAlpha(opciones->colorOpcionSeleccionada.alpha());
+            }
+        }
+        EXPECT_EQ(Opciones::ColorDe(*boton), esperado) << boton->objectName().toStdString();
+    }
+    EXPECT_EQ(Opciones::ColorDe(*opciones->informar), QColor(1, 2, 3));
+}
+
+INSTANTIATE_TEST_SUITE_P(Elecciones, OpcionesTest,
+    testing::Values(Eleccion{"editar", {0}, Opciones::editando, "editar", 0},
+        Eleccion{"crear", {1}, Opciones::creando, "crear", 0},
+        Eleccion{"crearDosVeces", {1, 1}, Opciones::creando, "crear", 0},
+        Eleccion{"quitar", {2}, Opciones::quitando, "quitar", 0},
+        Eleccion{"conectarNoAvanza", {3}, Opciones::conectando, "conectar", 0},
+        Eleccion{"conectarOtraVezAvanza", {3, 3}, Opciones::conectando, "conectar", 1},
+        Eleccion{"conectarDaLaVuelta", {3, 3, 3, 3, 3, 3}, Opciones::conectando, "conectar", 0},
+        Eleccion{"volverAConectarSigue", {3, 3, 3, 0, 3}, Opciones::conectando, "conectar", 2},
+        Eleccion{"desconocida", {7}, Opciones::Accion(7), "", 0}),
+    [](const testing::TestParamInfo<Eleccion>& info) { return std::string(info.param.nombre); });
+
+using OpcionesEstadoTest = EditorFixture;
+
+TEST_F(OpcionesEstadoTest, ChoosingEditingTwiceReleasesTheCurrentScene)
+{
+    Escena* a = CreaEn({100, 100});
+    opciones->EligeAccion(Opciones::creando);
+    editor->EditaEscena(a);
+    // Coming from another action, editing releases nothing.
+    opciones->EligeAccion(Opciones::editando);
+    EXPECT_EQ(editor->escenaActual.get(), a);
+    opciones->EligeAccion(Opciones::editando);
+    EXPECT_EQ(editor->escenaActual.get(), nullptr);
+    EXPECT_EQ(opciones->accion, Opciones::editando);
+}
+
+TEST_F(OpcionesEstadoTest, OtherActionsReleaseTheCurrentScene)
+{
+    for (qint32 eleccion : {Opciones::creando, Opciones::quitando, Opciones::conectando}) {
+        Escena* a = CreaEn({100, 100});
+        opciones->EligeAccion(Opciones::editando);
+        editor->EditaEscena(a);
+        opciones->EligeAccion(eleccion);
+        EXPECT_EQ(editor->escenaActual.get(), nullptr) << eleccion;
+    }
+}
+
+TEST_F(OpcionesEstadoTest, EnteringConnectingDropsTheSourceEvenFromConnecting)
+{
+    Escena* a = CreaEn({100, 100});
+    opciones->EligeAccion(Opciones::conectando);
+    editor->AccionaEscena(a);
+    ASSERT_EQ(editor->escenaElegida.get(), a);
+    opciones->EligeAccion(Opciones::conectando);
+    EXPECT_EQ(editor->escenaElegida.get(), nullptr);
+}
+
+TEST_F(OpcionesEstadoTest, ThePaletteFollowsADrag)
+{
+    const QPointF antes = opciones->Posicion();
+    opciones->EmpiezaArrastre(antes + QPointF(10, 5));
+    opciones->Arrastra(antes + QPointF(110, 65));
+    EXPECT_NEAR(opciones->Posicion().x(), antes.x() + 100, 1);
+    EXPECT_NEAR(opciones->Posicion().y(), antes.y() + 60, 1);
+}
+
+} // namespace
