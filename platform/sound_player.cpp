@@ -3,6 +3,7 @@
 #include "platform/engine.h"
 #include "platform/log.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QBuffer>
 #include <QMediaDevices>

@@ -65,9 +65,10 @@ public:
     // Empties the cache, or keeps only the listed paths (exact comparison).
     void Limpia(const QStringList& excepciones = {});
 
-private:
+    // What the fetch routines hold of this cache, so that one outliving it sees that it is gone.
     struct Vida;
-    // Lets a routine that outlives this cache see that it is gone.
+
+private:
     std::shared_ptr<Vida> m_vida;
 };
 

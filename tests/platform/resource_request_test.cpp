@@ -1,23 +1,13 @@
-#include "platform/engine.h"
 #include "platform/resource_request.h"
-#include "tests/support/frames.h"
-#include "tests/support/loopback_server.h"
+#include "tests/support/fetch_fixture.h"
 #include "tests/support/printers.h"
-
-#include <QFile>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 using platform::ResourceRequest;
 
 namespace {
 
-class ResourceRequestTest : public testing::Test {
+class ResourceRequestTest : public FetchFixture {
 protected:
-    void SetUp() override { platform::Engine::instance().reset(); }
-    void TearDown() override { platform::Engine::instance().reset(); }
-
     std::shared_ptr<ResourceRequest> fetch(const QUrl& address)
     {
         auto request = ResourceRequest::issue(address);
@@ -25,18 +15,6 @@ protected:
         EXPECT_TRUE(step_until([&] { return request->is_done(); }));
         return request;
     }
-
-    QString write_file(const QString& name, const QByteArray& bytes)
-    {
-        const QString path = folder.filePath(name);
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write(bytes);
-        return path;
-    }
-
-    LoopbackServer server;
-    QTemporaryDir folder;
 };
 
 } // namespace

@@ -1,0 +1,113 @@
+// Picture scaling and cache hits, against the cost of touching the 64 x 64 target once.
+#include "quelt/imagenes.h"
+#include "quelt/recursos.h"
+
+#include <QCoreApplication>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr int origen = 2048;
+constexpr int destino = 64;
+
+platform::Picture& Origen()
+{
+    static platform::Picture picture = [] {
+        platform::Picture made(origen, origen);
+        for (int y = 0; y < origen; ++y) {
+            QRgb* row = made.row(y);
+            for (int x = 0; x < origen; ++x)
+                row[x] = qRgba(x & 0xff, y & 0xff, (x ^ y) & 0xff, 0xff);
+        }
+        made.apply();
+        return made;
+    }();
+    return picture;
+}
+
+// The floor: one write to every target pixel.
+void TouchTarget(benchmark::State& state)
+{
+    platform::Picture target(destino, destino);
+    QRgb colour = 0xff000000;
+    for (auto _ : state) {
+        for (int y = destino - 1; y >= 0; --y) {
+            QRgb* row = target.row(y);
+            for (int x = destino - 1; x >= 0; --x)
+                row[x] = colour;
+        }
+        ++colour;
+        benchmark::DoNotOptimize(target.row(0)[0]);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(TouchTarget)->Name("floor/touch_64x64");
+
+void Escala(benchmark::State& state)
+{
+    const platform::Picture& source = Origen();
+    platform::Picture target(destino, destino);
+    for (auto _ : state) {
+        Quelt::Imagenes::Escala(source, target);
+        benchmark::DoNotOptimize(target.row(0)[0]);
+    }
+}
+BENCHMARK(Escala)->Name("Imagenes.Escala/2048x2048_to_64x64");
+
+void CacheHit(benchmark::State& state)
+{
+    Quelt::Recursos recursos;
+    const QString ruta = QStringLiteral("/sdcard/Novels/pictures/scene-12.png");
+    // A cache of a novel's worth of pictures, of which one is asked for.
+    for (int index = 0; index < 200; ++index)
+        recursos.recursosCargados.insert(QStringLiteral("/sdcard/Novels/pictures/scene-%1.png").arg(index),
+                                         std::make_shared<platform::Picture>(destino, destino));
+    int found = 0;
+    for (auto _ : state) {
+        recursos.Carga(ruta, Quelt::Recursos::Recurso::imagen, [&found](const Quelt::Recursos::Objeto&) { ++found; },
+                       false);
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(CacheHit)->Name("Recursos.Carga/cache_hit");
+
+// Prints each run as usual, then every operation's ratio to the floor.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration)
+                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const double floor = m_times["floor/touch_64x64"];
+        std::printf("\n%-40s %12s %10s\n", "operation", "ns", "x floor");
+        for (const auto& [name, time] : m_times)
+            std::printf("%-40s %12.1f %10.2f\n", name.c_str(), time, floor > 0 ? time / floor : 0.0);
+    }
+
+private:
+    std::map<std::string, double> m_times;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
