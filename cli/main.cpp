@@ -1,3 +1,63 @@
-#include <cstdio>
+// kolma-cli: the command-line companion, for authors and tests without a window.
+#include "cli/codifica.h"
+#include "cli/decodifica.h"
 
-int main() { return 0; }
+#include <QCoreApplication>
+#include <QStringList>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::vector<std::unique_ptr<Cli::Comando>> Comandos()
+{
+    std::vector<std::unique_ptr<Cli::Comando>> comandos;
+    comandos.push_back(std::make_unique<Cli::Codifica>());
+    comandos.push_back(std::make_unique<Cli::Decodifica>());
+    return comandos;
+}
+
+QString Uso(const std::vector<std::unique_ptr<Cli::Comando>>& comandos)
+{
+    QString uso = QStringLiteral("usage: kolma-cli COMMAND [ARGUMENTS]\n\ncommands:\n");
+    for (const auto& comando : comandos)
+        uso += QStringLiteral("  %1  %2\n").arg(comando->nombre(), -8).arg(comando->resumen());
+    uso += QStringLiteral("\nkolma-cli COMMAND --help tells more about a command.\n");
+    return uso;
+}
+
+bool PideAyuda(const QStringList& argumentos)
+{
+    return argumentos.contains(QStringLiteral("--help")) || argumentos.contains(QStringLiteral("-h"));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication aplicacion(argc, argv);
+    QStringList argumentos = QCoreApplication::arguments().mid(1);
+    const auto comandos = Comandos();
+    if (argumentos.isEmpty()) {
+        std::fputs(qUtf8Printable(Uso(comandos)), stderr);
+        return static_cast<int>(Cli::Salida::erronea);
+    }
+    const QString nombre = argumentos.takeFirst();
+    if (nombre == u"--help" || nombre == u"-h" || nombre == u"help") {
+        std::fputs(qUtf8Printable(Uso(comandos)), stdout);
+        return static_cast<int>(Cli::Salida::correcta);
+    }
+    for (const auto& comando : comandos) {
+        if (comando->nombre() != nombre)
+            continue;
+        if (PideAyuda(argumentos)) {
+            std::fputs(qUtf8Printable(comando->ayuda()), stdout);
+            return static_cast<int>(Cli::Salida::correcta);
+        }
+        return static_cast<int>(comando->Ejecuta(argumentos));
+    }
+    std::fprintf(stderr, "kolma-cli: unknown command %s\n\n%s", qUtf8Printable(nombre), qUtf8Printable(Uso(comandos)));
+    return static_cast<int>(Cli::Salida::erronea);
+}

@@ -151,12 +151,8 @@ template <typename Flotante>
 std::optional<Flotante> LeeFlotante(QStringView texto)
 {
     const QStringView numero = SinBlancos(texto);
-    if (numero == u"NaN")
-        return std::numeric_limits<Flotante>::quiet_NaN();
-    if (numero == u"Infinity")
-        return std::numeric_limits<Flotante>::infinity();
-    if (numero == u"-Infinity")
-        return -std::numeric_limits<Flotante>::infinity();
+    if (const std::optional<double> noFinito = Serializacion::NoFinito(numero))
+        return static_cast<Flotante>(*noFinito);
 
     // The plain ASCII form that from_chars reads: no "+", no group separators.
     std::string limpio;
@@ -566,6 +562,17 @@ QString Serializacion::TextoFallo(Fallo fallo)
         return QStringLiteral("The body nests lists and tables deeper than %1 levels").arg(profundidadMaxima);
     }
     return {};
+}
+
+std::optional<double> Serializacion::NoFinito(QStringView nombre)
+{
+    if (nombre == u"NaN")
+        return std::numeric_limits<double>::quiet_NaN();
+    if (nombre == u"Infinity")
+        return std::numeric_limits<double>::infinity();
+    if (nombre == u"-Infinity")
+        return -std::numeric_limits<double>::infinity();
+    return std::nullopt;
 }
 
 QString Serializacion::TextoFlotante(float numero)

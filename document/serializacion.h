@@ -67,6 +67,9 @@ public:
     // One line for a person: what is wrong with the text.
     static QString TextoFallo(Fallo fallo);
 
+    // The value that one of the names "NaN", "Infinity" and "-Infinity" stands for.
+    static std::optional<double> NoFinito(QStringView nombre);
+
     // The number forms of the format, independent of the machine's locale.
     static QString TextoFlotante(float numero);
     static QString TextoDoble(double numero);

@@ -1,0 +1,67 @@
+#include "document/valores.h"
+#include "tests/support/printers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace Quelt {
+namespace {
+
+const QLocale ingles(QLocale::English, QLocale::UnitedStates);
+const QLocale aleman(QLocale::German, QLocale::Germany);
+
+struct Caso {
+    QLocale formato;
+    QString texto;
+    double esperado; // the fallback -1 when the text denotes no number
+};
+
+class NumerosParaPersonas : public testing::TestWithParam<Caso> {};
+
+TEST_P(NumerosParaPersonas, ReadWithTheNumberFormatOrFallBack)
+{
+    const Caso& caso = GetParam();
+    EXPECT_EQ(Valores::DoubleTexto(caso.texto, -1, caso.formato), caso.esperado) << caso.texto.toStdString();
+    EXPECT_EQ(Valores::FloatTexto(caso.texto, -1, caso.formato), static_cast<float>(caso.esperado))
+        << caso.texto.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formatos, NumerosParaPersonas,
+    testing::Values(Caso{ingles, "12.5", 12.5}, Caso{ingles, " 1,234.5 ", 1234.5}, Caso{ingles, "-3e2", -300},
+                    Caso{ingles, "+2", 2}, Caso{ingles, "12,5", -1}, Caso{aleman, "12,5", 12.5},
+                    Caso{aleman, "1.234,5", 1234.5}, Caso{ingles, "", -1}, Caso{ingles, QString(), -1},
+                    Caso{ingles, "abc", -1}, Caso{ingles, "1.2.3", -1}, Caso{ingles, "1e999", -1},
+                    Caso{ingles, "inf", -1}, Caso{ingles, "Infinity", std::numeric_limits<double>::infinity()},
+                    Caso{aleman, "-Infinity", -std::numeric_limits<double>::infinity()}));
+
+TEST(Valores, NotANumberIsReadByItsName)
+{
+    EXPECT_TRUE(std::isnan(Valores::DoubleTexto("NaN", 1, ingles)));
+    EXPECT_TRUE(std::isnan(Valores::FloatTexto("NaN", 1, aleman)));
+}
+
+TEST(Valores, IntegersTakeDigitsInRangeAndNoSeparators)
+{
+    EXPECT_EQ(Valores::IntTexto(" -42 ", 0, ingles), -42);
+    EXPECT_EQ(Valores::IntTexto("2147483647", 0, ingles), 2147483647);
+    EXPECT_EQ(Valores::IntTexto("2147483648", 9, ingles), 9);
+    EXPECT_EQ(Valores::IntTexto("1,000", 9, ingles), 9);
+    EXPECT_EQ(Valores::IntTexto("1.5", 9, ingles), 9);
+    EXPECT_EQ(Valores::IntTexto(QString(), 9, ingles), 9);
+    EXPECT_EQ(Valores::LongTexto("9223372036854775807", 0, aleman), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(Valores::LongTexto("9223372036854775808", 5, aleman), 5);
+    EXPECT_EQ(Valores::LongTexto("1.000", 5, aleman), 5);
+}
+
+TEST(Valores, TheDeviceFormatIsTheDefault)
+{
+    const QString texto = QLocale::system().toString(2.5);
+    EXPECT_EQ(Valores::DoubleTexto(texto, 0), 2.5);
+    EXPECT_EQ(Valores::IntTexto(QLocale::system().toString(-7), 0), -7);
+}
+
+} // namespace
+} // namespace Quelt
