@@ -29,6 +29,14 @@ Component::~Component()
     Engine::instance().remove_component(*this);
 }
 
+void Component::set_enabled(bool enabled)
+{
+    if (m_enabled == enabled)
+        return;
+    m_enabled = enabled;
+    on_enabled_changed(enabled);
+}
+
 bool Component::is_active() const { return m_enabled && is_active_in_hierarchy(*m_widget); }
 
 void Component::start_routine(Routine routine)

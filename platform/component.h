@@ -27,7 +27,7 @@ public:
     QWidget& widget() const { return *m_widget; }
 
     bool is_enabled() const { return m_enabled; }
-    void set_enabled(bool enabled) { m_enabled = enabled; }
+    void set_enabled(bool enabled);
     // Enabled, and neither its widget nor any parent below the window is hidden.
     bool is_active() const;
 
@@ -39,6 +39,8 @@ public:
     virtual void start() {}
     virtual void update() {}
     virtual void on_destroyed() {}
+    // Told when set_enabled changes the flag, so that a component can undo what it shows.
+    virtual void on_enabled_changed(bool enabled) {}
 
     // Takes over a routine whose first step has run; it is resumed once per frame
     // and ends when this component is hidden or destroyed.

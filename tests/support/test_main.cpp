@@ -10,6 +10,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")).toUtf8());
     testing::InitGoogleTest(&argc, argv);
     QApplication application(argc, argv);
+    // The screen description sits in a static library, where nothing else would pull it in.
+    Q_INIT_RESOURCE(screens);
     platform::Log::set_standard_error(qEnvironmentVariableIsSet("KOLMA_TEST_LOG"));
     return RUN_ALL_TESTS();
 }

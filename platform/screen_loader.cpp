@@ -1,0 +1,280 @@
+#include "platform/screen_loader.h"
+
+#include "platform/binder.h"
+#include "platform/component.h"
+#include "platform/component_registry.h"
+#include "platform/engine.h"
+#include "platform/localization.h"
+#include "platform/overlay.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLayout>
+#include <QUiLoader>
+
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+constexpr char component_property[] = "component";
+constexpr char template_property[] = "template";
+constexpr char handler_property[] = "handler";
+constexpr char argument_property[] = "argument";
+constexpr char overlay_property[] = "overlay";
+// A template that includes itself, directly or not, would never end.
+constexpr int deepest_template = 16;
+
+// QUiLoader that also knows the seam's own widget classes.
+class Reader : public QUiLoader {
+public:
+    explicit Reader(const QHash<QString, ScreenLoader::WidgetFactory>& classes) : m_classes(classes) {}
+
+    QWidget* createWidget(const QString& class_name, QWidget* parent, const QString& name) override
+    {
+        const auto found = m_classes.constFind(class_name);
+        if (found == m_classes.constEnd())
+            return QUiLoader::createWidget(class_name, parent, name);
+        QWidget* widget = (*found)(parent);
+        if (widget)
+            widget->setObjectName(name);
+        return widget;
+    }
+
+private:
+    const QHash<QString, ScreenLoader::WidgetFactory>& m_classes;
+};
+
+QString describe_widget(const QWidget& widget)
+{
+    return QStringLiteral("\"") + widget.objectName() + QStringLiteral("\"");
+}
+
+} // namespace
+
+struct ScreenLoader::Build {
+    struct Scope {
+        QWidget* root = nullptr;
+        QString file;
+        int parent = -1;
+        HandlerTable handlers;
+    };
+    QWidget* root = nullptr;
+    // Handlers beyond the outermost scope: those of the main screen, for its templates.
+    const HandlerTable* outer = nullptr;
+    std::vector<Scope> scopes;
+    std::vector<std::pair<Component*, int>> components;
+    QStringList errors;
+
+    int scope_of(const QWidget& widget) const
+    {
+        for (const QWidget* current = &widget; current; current = current->parentWidget())
+            for (size_t index = scopes.size(); index-- > 0;)
+                if (scopes[index].root == current)
+                    return static_cast<int>(index);
+        return 0;
+    }
+
+    std::function<void(int)> find_handler(const QString& name, int scope) const
+    {
+        for (int current = scope; current >= 0; current = scopes[static_cast<size_t>(current)].parent)
+            if (auto handler = scopes[static_cast<size_t>(current)].handlers.bound(name))
+                return handler;
+        return outer ? outer->bound(name) : std::function<void(int)>{};
+    }
+};
+
+ScreenLoader::ScreenLoader(const ComponentRegistry& registry, const Configuration* configuration)
+    : m_registry(registry), m_configuration(configuration)
+{
+}
+
+ScreenLoader::~ScreenLoader() = default;
+
+void ScreenLoader::add_widget_class(const QString& class_name, WidgetFactory factory)
+{
+    m_widget_classes.insert(class_name, std::move(factory));
+}
+
+QString ScreenLoader::path_of(const QString& file) const
+{
+    return (m_folder.isEmpty() ? QStringLiteral(":/screens") : m_folder) + QLatin1Char('/') + file;
+}
+
+Expected<std::unique_ptr<QWidget>> ScreenLoader::read(const QString& file) const
+{
+    const QString path = path_of(file);
+    QFile source(path);
+    if (!source.open(QIODevice::ReadOnly))
+        return unexpected(QStringLiteral("Cannot read the screen description ") + path + QStringLiteral(": ") +
+                          source.errorString());
+    Reader reader(m_widget_classes);
+    reader.setWorkingDirectory(QFileInfo(path).dir());
+    std::unique_ptr<QWidget> widget(reader.load(&source));
+    if (!widget)
+        return unexpected(QStringLiteral("Cannot read the screen description ") + path + QStringLiteral(": ") +
+                          reader.errorString());
+    return widget;
+}
+
+Expected<std::unique_ptr<QWidget>> ScreenLoader::load(const QString& file)
+{
+    auto read_screen = read(file);
+    if (!read_screen)
+        return read_screen;
+    std::unique_ptr<QWidget> root = std::move(read_screen).value();
+    Build build;
+    build.root = root.get();
+    build.scopes.push_back({root.get(), file, -1, m_handlers});
+    if (auto prepared = prepare(build); !prepared)
+        return unexpected(prepared.error());
+    m_handlers = build.scopes.front().handlers;
+    Engine::instance().wake_components();
+    return root;
+}
+
+Expected<QWidget*> ScreenLoader::instantiate(const QString& file, QWidget& parent)
+{
+    auto read_copy = read(file);
+    if (!read_copy)
+        return unexpected(read_copy.error());
+    std::unique_ptr<QWidget> copy = std::move(read_copy).value();
+    copy->setParent(&parent);
+    copy->setProperty(template_file_property, file);
+    Build build;
+    build.root = copy.get();
+    build.outer = &m_handlers;
+    build.scopes.push_back({copy.get(), file, -1, {}});
+    if (auto prepared = prepare(build); !prepared)
+        return unexpected(prepared.error());
+    Engine::instance().wake_components();
+    return copy.release();
+}
+
+Expected<QWidget*> ScreenLoader::clone(const QWidget& original, QWidget& parent)
+{
+    const QString file = original.property(template_file_property).toString();
+    if (file.isEmpty())
+        return unexpected(QStringLiteral("The object ") + describe_widget(original) +
+                          QStringLiteral(" is no copy of a template, so it cannot be cloned"));
+    auto copy = instantiate(file, parent);
+    if (copy)
+        (*copy)->setObjectName(original.objectName());
+    return copy;
+}
+
+Expected<void> ScreenLoader::prepare(Build& build)
+{
+    // Templates first, so that the components of the screen can bind to their copies.
+    std::function<void(QWidget&, int, int)> expand = [&](QWidget& root, int scope, int depth) {
+        QList<QWidget*> placeholders;
+        for (QWidget* widget : root.findChildren<QWidget*>())
+            if (widget->property(template_property).isValid())
+                placeholders.append(widget);
+        for (QWidget* placeholder : placeholders) {
+            const QString file = placeholder->property(template_property).toString();
+            if (depth >= deepest_template) {
+                build.errors.append(build.scopes[static_cast<size_t>(scope)].file + QStringLiteral(": the template ") +
+                                    file + QStringLiteral(" includes itself"));
+                return;
+            }
+            auto read_copy = read(file);
+            if (!read_copy) {
+                build.errors.append(build.scopes[static_cast<size_t>(scope)].file + QStringLiteral(": ") +
+                                    read_copy.error());
+                continue;
+            }
+            QWidget* copy = std::move(read_copy).value().release();
+            QWidget* parent = placeholder->parentWidget();
+            copy->setParent(parent);
+            copy->setObjectName(placeholder->objectName());
+            copy->setGeometry(placeholder->geometry());
+            for (const QByteArray& name : placeholder->dynamicPropertyNames())
+                if (name != template_property)
+                    copy->setProperty(name.constData(), placeholder->property(name.constData()));
+            copy->setProperty(template_file_property, file);
+            if (parent && parent->layout())
+                delete parent->layout()->replaceWidget(placeholder, copy, Qt::FindChildrenRecursively);
+            copy->stackUnder(placeholder);
+            copy->setVisible(!placeholder->isHidden());
+            delete placeholder;
+            build.scopes.push_back({copy, file, scope, {}});
+            expand(*copy, static_cast<int>(build.scopes.size()) - 1, depth + 1);
+        }
+    };
+    expand(*build.root, 0, 0);
+
+    QList<QWidget*> widgets{build.root};
+    widgets.append(build.root->findChildren<QWidget*>());
+
+    for (QWidget* widget : std::as_const(widgets)) {
+        const QString names = widget->property(component_property).toString();
+        for (const QString& listed : names.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            const QString name = listed.trimmed();
+            const int scope = build.scope_of(*widget);
+            Component* component = m_registry.create(name, *widget);
+            if (!component) {
+                build.errors.append(build.scopes[static_cast<size_t>(scope)].file + QStringLiteral(": the object ") +
+                                    describe_widget(*widget) + QStringLiteral(" names the component ") + name +
+                                    QStringLiteral(", which is not known"));
+                continue;
+            }
+            build.components.emplace_back(component, scope);
+        }
+    }
+
+    for (auto& [component, scope] : build.components) {
+        auto& owner = build.scopes[static_cast<size_t>(scope)];
+        Binder binder(*component, *owner.root, owner.file, m_configuration, this, owner.handlers);
+        component->bind(binder);
+        build.errors.append(binder.errors());
+    }
+
+    for (QWidget* widget : std::as_const(widgets)) {
+        auto* button = qobject_cast<QAbstractButton*>(widget);
+        const QString name = widget->property(handler_property).toString();
+        if (!button || name.isEmpty())
+            continue;
+        const int scope = build.scope_of(*widget);
+        const QString& file = build.scopes[static_cast<size_t>(scope)].file;
+        auto handler = build.find_handler(name, scope);
+        if (!handler) {
+            build.errors.append(file + QStringLiteral(": the button ") + describe_widget(*widget) +
+                                QStringLiteral(" calls the handler ") + name +
+                                QStringLiteral(", which no component offers"));
+            continue;
+        }
+        int argument = 0;
+        const QVariant given = widget->property(argument_property);
+        if (given.isValid()) {
+            bool ok = false;
+            argument = given.toInt(&ok);
+            if (!ok) {
+                build.errors.append(file + QStringLiteral(": the button ") + describe_widget(*widget) +
+                                    QStringLiteral(" gives the argument \"") + given.toString() +
+                                    QStringLiteral("\", which is no whole number"));
+                continue;
+            }
+        }
+        QObject::connect(button, &QAbstractButton::clicked, button, [handler, argument] { handler(argument); });
+    }
+
+    if (!build.errors.isEmpty()) {
+        const QString first = build.errors.first();
+        const qsizetype more = build.errors.size() - 1;
+        return unexpected(more > 0 ? first + QStringLiteral(" (and ") + QString::number(more) +
+                                         QString::fromLatin1(more == 1 ? " more error)" : " more errors)")
+                                   : first);
+    }
+
+    for (QWidget* widget : std::as_const(widgets))
+        if (widget->property(overlay_property).toBool())
+            Overlay::install(*widget);
+    Localization::instance().track(*build.root);
+    return {};
+}
+
+} // namespace platform

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "platform/expected.h"
+#include "platform/handler_table.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <QHash>
+
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+class ComponentRegistry;
+class Configuration;
+
+// Loads the screen description: a Qt Designer file from the resources (":/screens/<name>")
+// or from a folder, its widgets made by QUiLoader. Then, in order: widgets with the
+// dynamic property "template" (a file name) are replaced by a copy of that template;
+// components are made from the dynamic property "component" (class names, separated by
+// commas); every component binds its fields; every button with a dynamic property
+// "handler" (and an optional whole-number "argument") is wired to the handler of that
+// name; widgets with "overlay" lay out their children over one another; keyed texts are
+// shown in the current language; the new components are woken. Any missing object or
+// unknown name fails the whole load with one message, and nothing of it is kept.
+class ScreenLoader {
+public:
+    ScreenLoader(const ComponentRegistry& registry, const Configuration* configuration = nullptr);
+    ~ScreenLoader();
+
+    // Empty (the default) reads from the embedded resources.
+    void set_folder(const QString& folder) { m_folder = folder; }
+    const QString& folder() const { return m_folder; }
+    QString path_of(const QString& file) const;
+
+    // The main screen. Its handlers stay known, so that the buttons of later template
+    // copies can call them.
+    Expected<std::unique_ptr<QWidget>> load(const QString& file);
+    // A fresh copy of a template under parent, with its components bound within the copy.
+    Expected<QWidget*> instantiate(const QString& file, QWidget& parent);
+    // A fresh copy of the template that made `original` (a copy itself) under parent.
+    Expected<QWidget*> clone(const QWidget& original, QWidget& parent);
+
+    // Widget classes of the seam that the description may name besides Qt's own.
+    using WidgetFactory = std::function<QWidget*(QWidget* parent)>;
+    void add_widget_class(const QString& class_name, WidgetFactory factory);
+
+    // Handlers offered by the main screen's components, and any added from outside.
+    HandlerTable& handlers() { return m_handlers; }
+    const Configuration* configuration() const { return m_configuration; }
+
+private:
+    struct Build;
+    Expected<std::unique_ptr<QWidget>> read(const QString& file) const;
+    Expected<void> prepare(Build& build);
+
+    const ComponentRegistry& m_registry;
+    const Configuration* m_configuration = nullptr;
+    QString m_folder;
+    HandlerTable m_handlers;
+    QHash<QString, WidgetFactory> m_widget_classes;
+};
+
+} // namespace platform

@@ -1,0 +1,236 @@
+#include "platform/binder.h"
+#include "platform/component.h"
+#include "platform/component_registry.h"
+#include "platform/configuration.h"
+#include "platform/engine.h"
+#include "platform/screen_loader.h"
+#include "tests/support/printers.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+// A panel with a label, a value, a setting and a handler that counts its argument.
+struct Panel : Component {
+    using Component::Component;
+    void bind(Binder& binder) override
+    {
+        binder.field("etiqueta", etiqueta);
+        binder.field("hermano", hermano, Presence::optional);
+        binder.value("limite", limite);
+        binder.value("nombre", nombre);
+        binder.setting("llave1", llave);
+        binder.handler("Cuenta", [this](int argument) { argumentos.append(argument); });
+        binder.handler("Panel.Toca", [this] { ++toques; });
+    }
+    void wake() override { despierto = true; }
+    QLabel* etiqueta = nullptr;
+    Panel* hermano = nullptr;
+    int limite = 7;
+    QString nombre = QStringLiteral("sin nombre");
+    QString llave;
+    QList<int> argumentos;
+    int toques = 0;
+    bool despierto = false;
+};
+
+QString widget_xml(const QString& cls, const QString& name, const QString& properties, const QString& children = {})
+{
+    return QStringLiteral("<widget class=\"%1\" name=\"%2\">%3%4</widget>").arg(cls, name, properties, children);
+}
+
+QString dynamic(const QString& name, const QString& value)
+{
+    return QStringLiteral("<property name=\"%1\" stdset=\"0\"><string>%2</string></property>").arg(name, value);
+}
+
+QString number(const QString& name, int value)
+{
+    return QStringLiteral("<property name=\"%1\" stdset=\"0\"><number>%2</number></property>").arg(name).arg(value);
+}
+
+QString ui(const QString& top)
+{
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><ui version=\"4.0\">") + top +
+           QStringLiteral("</ui>");
+}
+
+class ScreenLoaderTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        Engine::instance().reset();
+        registry.add<Panel>(QStringLiteral("Panel"));
+        loader.set_folder(folder.path());
+        configuration.define(QStringLiteral("llave1"), QStringLiteral("abc"));
+    }
+    void TearDown() override { Engine::instance().reset(); }
+
+    void write(const QString& name, const QString& text)
+    {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.toUtf8());
+    }
+
+    // A row: a panel with its label and a button that calls the row's own handler.
+    void write_row()
+    {
+        write(QStringLiteral("fila.ui"),
+              ui(widget_xml(QStringLiteral("QWidget"), QStringLiteral("fila"), dynamic(QStringLiteral("component"), QStringLiteral("Panel")),
+                            widget_xml(QStringLiteral("QLabel"), QStringLiteral("etiqueta"), {}) +
+                                widget_xml(QStringLiteral("QPushButton"), QStringLiteral("tocar"),
+                                           dynamic(QStringLiteral("handler"), QStringLiteral("Panel.Toca"))))));
+    }
+
+    QTemporaryDir folder;
+    ComponentRegistry registry;
+    Configuration configuration;
+    ScreenLoader loader{registry, &configuration};
+};
+
+TEST_F(ScreenLoaderTest, MakesComponentsBindsTheirFieldsAndWiresButtonsWithArguments)
+{
+    write(QStringLiteral("pantalla.ui"),
+          ui(widget_xml(QStringLiteral("QWidget"), QStringLiteral("raiz"),
+                        dynamic(QStringLiteral("component"), QStringLiteral("Panel")) + number(QStringLiteral("limite"), 12) +
+                            dynamic(QStringLiteral("nombre"), QStringLiteral("principal")),
+                        widget_xml(QStringLiteral("QLabel"), QStringLiteral("etiqueta"), {}) +
+                            widget_xml(QStringLiteral("QPushButton"), QStringLiteral("uno"),
+                                       dynamic(QStringLiteral("handler"), QStringLiteral("Cuenta")) + number(QStringLiteral("argument"), 3)) +
+                            widget_xml(QStringLiteral("QPushButton"), QStringLiteral("cero"),
+                                       dynamic(QStringLiteral("handler"), QStringLiteral("Cuenta"))))));
+    auto screen = loader.load(QStringLiteral("pantalla.ui"));
+    ASSERT_TRUE(screen) << screen.error().toStdString();
+    auto* panel = (*screen)->findChild<Panel*>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->despierto);
+    EXPECT_EQ(panel->etiqueta, (*screen)->findChild<QLabel*>(QStringLiteral("etiqueta")));
+    EXPECT_EQ(panel->hermano, nullptr);
+    EXPECT_EQ(panel->limite, 12);
+    EXPECT_EQ(panel->nombre, QStringLiteral("principal"));
+    EXPECT_EQ(panel->llave, QStringLiteral("abc"));
+    (*screen)->findChild<QPushButton*>(QStringLiteral("uno"))->click();
+    (*screen)->findChild<QPushButton*>(QStringLiteral("cero"))->click();
+    EXPECT_EQ(panel->argumentos, (QList<int>{3, 0}));
+    EXPECT_TRUE(loader.handlers().contains(QStringLiteral("Cuenta")));
+}
+
+TEST_F(ScreenLoaderTest, AbsentValuesKeepTheDefaultsOfTheConstructor)
+{
+    write(QStringLiteral("pantalla.ui"),
+          ui(widget_xml(QStringLiteral("QWidget"), QStringLiteral("raiz"), dynamic(QStringLiteral("component"), QStringLiteral("Panel")),
+                        widget_xml(QStringLiteral("QLabel"), QStringLiteral("etiqueta"), {}))));
+    ScreenLoader without_configuration(registry);
+    without_configuration.set_folder(folder.path());
+    auto screen = without_configuration.load(QStringLiteral("pantalla.ui"));
+    ASSERT_TRUE(screen) << screen.error().toStdString();
+    auto* panel = (*screen)->findChild<Panel*>();
+    EXPECT_EQ(panel->limite, 7);
+    EXPECT_EQ(panel->nombre, QStringLiteral("sin nombre"));
+    EXPECT_TRUE(panel->llave.isEmpty());
+}
+
+struct Failure {
+    const char* name;
+    QString children;
+    QString root_properties;
+    QStringList expected;
+};
+
+class ScreenLoaderFailureTest : public ScreenLoaderTest, public testing::WithParamInterface<Failure> {};
+
+TEST_P(ScreenLoaderFailureTest, FailsTheWholeLoadWithOneClearMessage)
+{
+    const Failure& failure = GetParam();
+    write(QStringLiteral("roto.ui"),
+          ui(widget_xml(QStringLiteral("QWidget"), QStringLiteral("raiz"),
+                        dynamic(QStringLiteral("component"), QStringLiteral("Panel")) + failure.root_properties, failure.children)));
+    auto screen = loader.load(QStringLiteral("roto.ui"));
+    ASSERT_FALSE(screen);
+    for (const QString& part : failure.expected)
+        EXPECT_TRUE(screen.error().contains(part)) << screen.error().toStdString() << " lacks " << part.toStdString();
+    EXPECT_FALSE(screen.error().contains(QStringLiteral("\n")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Errors, ScreenLoaderFailureTest,
+    testing::Values(
+        Failure{"MissingField", {}, {}, {QStringLiteral("roto.ui"), QStringLiteral("Panel"), QStringLiteral("etiqueta")}},
+        Failure{"FieldOfAnotherKind", widget_xml(QStringLiteral("QPushButton"), QStringLiteral("etiqueta"), {}), {},
+                {QStringLiteral("roto.ui"), QStringLiteral("Panel"), QStringLiteral("etiqueta"), QStringLiteral("QPushButton")}},
+        Failure{"UnknownHandler",
+                widget_xml(QStringLiteral("QLabel"), QStringLiteral("etiqueta"), {}) +
+                    widget_xml(QStringLiteral("QPushButton"), QStringLiteral("boton"), dynamic(QStringLiteral("handler"), QStringLiteral("Vuela"))),
+                {}, {QStringLiteral("roto.ui"), QStringLiteral("boton"), QStringLiteral("Vuela")}},
+        Failure{"ArgumentThatIsNoNumber",
+                widget_xml(QStringLiteral("QLabel"), QStringLiteral("etiqueta"), {}) +
+                    widget_xml(QStringLiteral("QPushButton"), QStringLiteral("boton"),
+                               dynamic(QStringLiteral("handler"), QStringLiteral("Cuenta")) + dynamic(QStringLiteral("argument"), QStringLiteral("dos"))),
+                {}, {QStringLiteral("boton"), QStringLiteral("dos")}},
+        Failure{"UnknownComponent", widget_xml(QStringLiteral("QLabel"), QStringLiteral("etiqueta"), dynamic(QStringLiteral("component"), QStringLiteral("Fantasma"))),
+                {}, {QStringLiteral("roto.ui"), QStringLiteral("Fantasma")}},
+        Failure{"ValueThatIsNoNumber", widget_xml(QStringLiteral("QLabel"), QStringLiteral("etiqueta"), {}),
+                dynamic(QStringLiteral("limite"), QStringLiteral("mucho")), {QStringLiteral("limite"), QStringLiteral("mucho")}},
+        Failure{"MissingTemplate", widget_xml(QStringLiteral("QLabel"), QStringLiteral("etiqueta"), {}) +
+                                       widget_xml(QStringLiteral("QWidget"), QStringLiteral("hueco"), dynamic(QStringLiteral("template"), QStringLiteral("nada.ui"))),
+                {}, {QStringLiteral("nada.ui")}}),
+    [](const testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
+
+TEST_F(ScreenLoaderTest, MissingScreenFileNamesThePath)
+{
+    auto screen = loader.load(QStringLiteral("ausente.ui"));
+    ASSERT_FALSE(screen);
+    EXPECT_TRUE(screen.error().contains(QStringLiteral("ausente.ui")));
+}
+
+TEST_F(ScreenLoaderTest, EveryCopyOfATemplateIsBoundWithinItself)
+{
+    write_row();
+    QWidget parent;
+    auto first = loader.instantiate(QStringLiteral("fila.ui"), parent);
+    auto second = loader.instantiate(QStringLiteral("fila.ui"), parent);
+    ASSERT_TRUE(first) << first.error().toStdString();
+    ASSERT_TRUE(second);
+    auto* first_panel = (*first)->findChild<Panel*>();
+    auto* second_panel = (*second)->findChild<Panel*>();
+    EXPECT_EQ(first_panel->etiqueta->parentWidget(), *first);
+    EXPECT_EQ(second_panel->etiqueta->parentWidget(), *second);
+    (*second)->findChild<QPushButton*>(QStringLiteral("tocar"))->click();
+    EXPECT_EQ(first_panel->toques, 0);
+    EXPECT_EQ(second_panel->toques, 1);
+
+    auto third = loader.clone(**first, parent);
+    ASSERT_TRUE(third) << third.error().toStdString();
+    EXPECT_EQ((*third)->objectName(), QStringLiteral("fila"));
+    EXPECT_NE((*third)->findChild<Panel*>()->etiqueta, first_panel->etiqueta);
+}
+
+TEST_F(ScreenLoaderTest, TemplateInTheScreenTakesThePlaceOfItsPlaceholder)
+{
+    write_row();
+    // The screen's own panel binds the row (a component of the copy) as its sibling.
+    write(QStringLiteral("pantalla.ui"),
+          ui(widget_xml(QStringLiteral("QWidget"), QStringLiteral("raiz"), dynamic(QStringLiteral("component"), QStringLiteral("Panel")),
+                        widget_xml(QStringLiteral("QLabel"), QStringLiteral("etiqueta"), {}) +
+                            widget_xml(QStringLiteral("QWidget"), QStringLiteral("hermano"),
+                                       dynamic(QStringLiteral("template"), QStringLiteral("fila.ui")) + number(QStringLiteral("limite"), 5)))));
+    auto screen = loader.load(QStringLiteral("pantalla.ui"));
+    ASSERT_TRUE(screen) << screen.error().toStdString();
+    auto* root_panel = (*screen)->findChild<Panel*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(root_panel->hermano, nullptr);
+    EXPECT_EQ(root_panel->hermano->widget().objectName(), QStringLiteral("hermano"));
+    EXPECT_EQ(root_panel->hermano->limite, 5);
+    // The copy's label, not the screen's, is the row's.
+    EXPECT_EQ(root_panel->hermano->etiqueta->parentWidget(), &root_panel->hermano->widget());
+    EXPECT_EQ(root_panel->etiqueta->parentWidget(), screen->get());
+}
+
+} // namespace
