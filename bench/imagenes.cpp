@@ -15,19 +15,16 @@ namespace {
 constexpr int origen = 2048;
 constexpr int destino = 64;
 
-platform::Picture& Origen()
+platform::Picture Patterned(int size)
 {
-    static platform::Picture picture = [] {
-        platform::Picture made(origen, origen);
-        for (int y = 0; y < origen; ++y) {
-            QRgb* row = made.row(y);
-            for (int x = 0; x < origen; ++x)
-                row[x] = qRgba(x & 0xff, y & 0xff, (x ^ y) & 0xff, 0xff);
-        }
-        made.apply();
-        return made;
-    }();
-    return picture;
+    platform::Picture made(size, size);
+    for (int y = 0; y < size; ++y) {
+        QRgb* row = made.row(y);
+        for (int x = 0; x < size; ++x)
+            row[x] = qRgba(x & 0xff, y & 0xff, (x ^ y) & 0xff, 0xff);
+    }
+    made.apply();
+    return made;
 }
 
 // The floor: one write to every target pixel.
@@ -50,14 +47,18 @@ BENCHMARK(TouchTarget)->Name("floor/touch_64x64");
 
 void Escala(benchmark::State& state)
 {
-    const platform::Picture& source = Origen();
+    const platform::Picture source = Patterned(static_cast<int>(state.range(0)));
     platform::Picture target(destino, destino);
     for (auto _ : state) {
         Quelt::Imagenes::Escala(source, target);
         benchmark::DoNotOptimize(target.row(0)[0]);
     }
 }
-BENCHMARK(Escala)->Name("Imagenes.Escala/2048x2048_to_64x64");
+BENCHMARK(Escala)->Name("Imagenes.Escala/2048x2048_to_64x64")->Arg(origen);
+// The same work from a source that stays in the processor's cache: what is left of the
+// large case above it is the wait for source pixels that are each in a memory line of
+// their own.
+BENCHMARK(Escala)->Name("Imagenes.Escala/128x128_to_64x64")->Arg(128);
 
 void CacheHit(benchmark::State& state)
 {

@@ -11,10 +11,9 @@ constexpr QImage::Format pixel_format = QImage::Format_ARGB32;
 Picture::Picture(int width, int height) : m_pixels(width, height, pixel_format)
 {
     m_pixels.fill(Qt::transparent);
-    m_visible = m_pixels;
 }
 
-Picture::Picture(const QImage& image) : m_pixels(image.convertToFormat(pixel_format)), m_visible(m_pixels) {}
+Picture::Picture(const QImage& image) : m_pixels(image.convertToFormat(pixel_format)) {}
 
 bool Picture::contains(int x, int y) const { return x >= 0 && y >= 0 && x < width() && y < height(); }
 
@@ -27,13 +26,6 @@ void Picture::set_pixel(int x, int y, const QColor& colour)
 {
     if (contains(x, y))
         row(y)[x] = colour.rgba();
-}
-
-void Picture::apply()
-{
-    // Shares the pixels; the next write detaches them, so what is shown stays as applied.
-    m_visible = m_pixels;
-    ++m_revision;
 }
 
 } // namespace platform

@@ -5,8 +5,8 @@
 
 namespace platform {
 
-// A picture with pixel access. Written pixels become visible (to the image elements
-// that show the picture) at the next apply, as with a texture upload.
+// A picture with pixel access. Image elements that show the picture redraw it at the
+// next apply, as after a texture upload; apply copies nothing.
 class Picture {
 public:
     // A picture of the given size, transparent black.
@@ -27,16 +27,15 @@ public:
     const QRgb* row(int y) const { return reinterpret_cast<const QRgb*>(m_pixels.constScanLine(y)); }
     QRgb* row(int y) { return reinterpret_cast<QRgb*>(m_pixels.scanLine(y)); }
 
-    // Makes the pixels written so far visible.
-    void apply();
-    // What image elements show: the pixels as of the last apply.
-    const QImage& visible() const { return m_visible; }
+    // Makes the pixels written so far visible: whoever shows the picture redraws it.
+    void apply() { ++m_revision; }
+    // The pixels, for drawing.
+    const QImage& visible() const { return m_pixels; }
     // Counts applies, so that whoever shows the picture knows when to redraw.
     int revision() const { return m_revision; }
 
 private:
     QImage m_pixels;
-    QImage m_visible;
     int m_revision = 0;
 };
 

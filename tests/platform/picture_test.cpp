@@ -6,15 +6,12 @@
 
 using platform::Picture;
 
-TEST(PictureTest, WrittenPixelsBecomeVisibleAtApply)
+TEST(PictureTest, PixelsReadBackAsWrittenInsideThePictureOnly)
 {
     Picture picture(4, 3);
     EXPECT_EQ(picture.pixel(1, 1), QColor(Qt::transparent));
     picture.set_pixel(1, 2, QColor(10, 20, 30, 40));
     EXPECT_EQ(picture.pixel(1, 2), QColor(10, 20, 30, 40));
-    EXPECT_EQ(picture.visible().pixelColor(1, 2), QColor(Qt::transparent)) << "not applied yet";
-    picture.apply();
-    EXPECT_EQ(picture.visible().pixelColor(1, 2), QColor(10, 20, 30, 40));
 
     picture.set_pixel(4, 0, Qt::red);
     picture.set_pixel(-1, 0, Qt::red);
@@ -46,6 +43,7 @@ TEST(ImageElementTest, ShowsTheRectangleOfItsDisplayImageTinted)
     EXPECT_EQ(tinted.alpha(), 255);
 
     picture->set_pixel(3, 1, Qt::black);
+    EXPECT_NE(element.rendered().pixelColor(1, 1), QColor(Qt::black)) << "shown at the next apply";
     picture->apply();
-    EXPECT_EQ(element.rendered().pixelColor(1, 1), QColor(Qt::black)) << "a new apply is shown";
+    EXPECT_EQ(element.rendered().pixelColor(1, 1), QColor(Qt::black));
 }
