@@ -3,55 +3,110 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace Quelt {
 
 namespace {
 
-// The value of a letter of the standard Base64 alphabet, or -1.
-int Base64Value(char letter)
+// Base64 of the standard alphabet with "=" padding and no line breaks, written straight
+// into and read straight out of 16-bit text: a cipher line is a few hundred kilobytes, and
+// a pass through an intermediate byte array would cost as much as the cipher itself.
+constexpr char base64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// The value of each Latin-1 letter in the alphabet, shifted to its place in a group of four
+// letters, or notBase64 for a letter outside the alphabet.
+constexpr std::uint32_t notBase64 = 0x80000000u;
+
+template <int shift>
+constexpr std::array<std::uint32_t, 256> base64Values = [] {
+    std::array<std::uint32_t, 256> values{};
+    values.fill(notBase64);
+    for (std::uint32_t value = 0; value < 64; ++value)
+        values[static_cast<unsigned char>(base64Alphabet[value])] = value << shift;
+    return values;
+}();
+
+// The two letters of every 12-bit value, so that three bytes take two look-ups.
+using LetterPair = std::array<char16_t, 2>;
+constexpr std::array<LetterPair, 4096> base64Pairs = [] {
+    std::array<LetterPair, 4096> pairs{};
+    for (unsigned value = 0; value < 4096; ++value)
+        pairs[value] = {char16_t(base64Alphabet[value >> 6]), char16_t(base64Alphabet[value & 63])};
+    return pairs;
+}();
+
+QString EncodeBase64(QByteArrayView bytes)
 {
-    if (letter >= 'A' && letter <= 'Z')
-        return letter - 'A';
-    if (letter >= 'a' && letter <= 'z')
-        return letter - 'a' + 26;
-    if (letter >= '0' && letter <= '9')
-        return letter - '0' + 52;
-    if (letter == '+')
-        return 62;
-    if (letter == '/')
-        return 63;
-    return -1;
+    QString text((bytes.size() + 2) / 3 * 4, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype whole = bytes.size() / 3 * 3;
+    for (qsizetype index = 0; index < whole; index += 3) {
+        const unsigned group = unsigned(in[index]) << 16 | unsigned(in[index + 1]) << 8 | in[index + 2];
+        std::memcpy(out, base64Pairs[group >> 12].data(), sizeof(LetterPair));
+        std::memcpy(out + 2, base64Pairs[group & 4095].data(), sizeof(LetterPair));
+        out += 4;
+    }
+    const qsizetype rest = bytes.size() - whole;
+    if (rest > 0) {
+        const unsigned group = unsigned(in[whole]) << 16 | (rest == 2 ? unsigned(in[whole + 1]) << 8 : 0u);
+        out[0] = char16_t(base64Alphabet[group >> 18]);
+        out[1] = char16_t(base64Alphabet[(group >> 12) & 63]);
+        out[2] = rest == 2 ? char16_t(base64Alphabet[(group >> 6) & 63]) : u'=';
+        out[3] = u'=';
+    }
+    return text;
 }
 
-// Qt's strict decoding refuses letters outside the alphabet and misplaced padding, but
-// takes missing padding and stray low bits. The cipher line is only ever written in the
-// one canonical form, so anything else is refused here.
-bool IsCanonicalBase64(QByteArrayView text)
+// The bytes of a text in the one canonical form that EncodeBase64 writes, or none for
+// anything else: letters outside the alphabet, line breaks and spaces, missing or misplaced
+// padding, or unused low bits that are not zero.
+std::optional<QByteArray> DecodeBase64(QStringView text)
 {
     const qsizetype length = text.size();
     if (length == 0 || length % 4 != 0)
-        return false;
-    if (text[length - 1] != '=')
-        return true;
-    const bool twoPads = text[length - 2] == '=';
-    const int last = Base64Value(text[length - (twoPads ? 3 : 2)]);
-    const int unusedBits = twoPads ? 0x0F : 0x03;
-    return last >= 0 && (last & unusedBits) == 0;
-}
+        return std::nullopt;
+    const qsizetype padding = text[length - 1] == u'=' ? (text[length - 2] == u'=' ? 2 : 1) : 0;
+    QByteArray bytes(length / 4 * 3 - padding, Qt::Uninitialized);
+    auto* out = reinterpret_cast<unsigned char*>(bytes.data());
+    const char16_t* in = text.utf16();
 
-std::optional<QByteArray> DecodeBase64(const QString& text)
-{
-    // Letters beyond Latin-1 become "?", which the decoding then refuses.
-    const QByteArray letters = text.toLatin1();
-    if (!IsCanonicalBase64(letters))
+    // Faults are gathered over the whole text and looked at once, which keeps the loop free
+    // of branches: letters beyond Latin-1 leave high bits, letters outside the alphabet
+    // leave notBase64.
+    char16_t beyondLatin1 = 0;
+    std::uint32_t outside = 0;
+    const auto group = [&](char16_t first, char16_t second, char16_t third, char16_t fourth) {
+        beyondLatin1 |= first | second | third | fourth;
+        const std::uint32_t bits = base64Values<18>[first & 0xFF] | base64Values<12>[second & 0xFF] |
+                                   base64Values<6>[third & 0xFF] | base64Values<0>[fourth & 0xFF];
+        outside |= bits;
+        return bits;
+    };
+    const qsizetype whole = padding ? length - 4 : length;
+    for (qsizetype index = 0; index < whole; index += 4) {
+        const std::uint32_t bits = group(in[index], in[index + 1], in[index + 2], in[index + 3]);
+        out[0] = static_cast<unsigned char>(bits >> 16);
+        out[1] = static_cast<unsigned char>(bits >> 8);
+        out[2] = static_cast<unsigned char>(bits);
+        out += 3;
+    }
+    if (padding) {
+        // The padding letters count as "A"; the bits they stand for must be zero.
+        const std::uint32_t bits = group(in[whole], in[whole + 1], padding == 1 ? in[whole + 2] : u'A', u'A');
+        if (bits & (padding == 1 ? 0x0000FFu : 0x00FFFFu))
+            return std::nullopt;
+        out[0] = static_cast<unsigned char>(bits >> 16);
+        if (padding == 1)
+            out[1] = static_cast<unsigned char>(bits >> 8);
+    }
+    if ((beyondLatin1 & 0xFF00u) || (outside & notBase64))
         return std::nullopt;
-    auto result = QByteArray::fromBase64Encoding(letters, QByteArray::Base64Encoding |
-                                                              QByteArray::AbortOnBase64DecodingErrors);
-    if (!result)
-        return std::nullopt;
-    return std::move(result.decoded);
+    return bytes;
 }
 
 } // namespace
@@ -73,18 +128,33 @@ Rijndael::Cipher::~Cipher()
 
 std::optional<QByteArray> Rijndael::Cipher::Encrypt(QByteArrayView plain) const
 {
-    return Run(Direction::encipher, plain);
+    QByteArray enciphered(plain.size() + blockLength, Qt::Uninitialized);
+    const auto length = Run(Direction::encipher, plain, enciphered.data());
+    if (!length)
+        return std::nullopt;
+    enciphered.truncate(*length);
+    return enciphered;
 }
 
-std::optional<QByteArray> Rijndael::Cipher::Decrypt(QByteArrayView enciphered) const
+std::optional<QByteArray> Rijndael::Cipher::Decrypt(QByteArray enciphered) const
 {
     if (enciphered.isEmpty() || enciphered.size() % blockLength != 0)
         return std::nullopt;
-    return Run(Direction::decipher, enciphered);
+    char* bytes = enciphered.data();
+    const auto length = Run(Direction::decipher, enciphered, bytes);
+    if (!length) {
+        // Whatever was deciphered under a wrong key or of a damaged text is dropped unseen.
+        OPENSSL_cleanse(bytes, static_cast<size_t>(enciphered.size()));
+        return std::nullopt;
+    }
+    enciphered.truncate(*length);
+    return enciphered;
 }
 
-// One pass over the input: every whole block, then the final block with its padding.
-std::optional<QByteArray> Rijndael::Cipher::Run(Direction direction, QByteArrayView input) const
+// One pass over the input: every whole block, then the final block with its padding. The
+// output may be the input itself; it must have room for one block more than the input
+// when enciphering.
+std::optional<qsizetype> Rijndael::Cipher::Run(Direction direction, QByteArrayView input, char* output) const
 {
     if (!m_context || input.size() > std::numeric_limits<int>::max() - blockLength)
         return std::nullopt;
@@ -92,20 +162,15 @@ std::optional<QByteArray> Rijndael::Cipher::Run(Direction direction, QByteArrayV
     if (EVP_CipherInit_ex2(m_context.get(), EVP_aes_128_ecb(), m_key.data(), nullptr, enciphering, nullptr) !=
         1)
         return std::nullopt;
-
-    QByteArray output(input.size() + blockLength, Qt::Uninitialized);
-    auto* destination = reinterpret_cast<unsigned char*>(output.data());
+    auto* destination = reinterpret_cast<unsigned char*>(output);
     int updated = 0;
     int finished = 0;
     if (EVP_CipherUpdate(m_context.get(), destination, &updated,
                          reinterpret_cast<const unsigned char*>(input.data()),
                          static_cast<int>(input.size())) != 1 ||
-        EVP_CipherFinal_ex(m_context.get(), destination + updated, &finished) != 1) {
-        OPENSSL_cleanse(output.data(), static_cast<size_t>(output.size()));
+        EVP_CipherFinal_ex(m_context.get(), destination + updated, &finished) != 1)
         return std::nullopt;
-    }
-    output.truncate(updated + finished);
-    return output;
+    return qsizetype(updated) + finished;
 }
 
 std::optional<Rijndael::Cipher> Rijndael::CreateRijndaelCipher(const QString& PrivateKey)
@@ -130,7 +195,7 @@ platform::Expected<QString> Rijndael::EncryptData(const QString& toEncrypt, cons
     const auto enciphered = cipher->Encrypt(toEncrypt.toUtf8());
     if (!enciphered)
         return platform::unexpected(QStringLiteral("The text could not be enciphered"));
-    return QString::fromLatin1(enciphered->toBase64());
+    return EncodeBase64(*enciphered);
 }
 
 std::optional<QString> Rijndael::DecryptData(const QString& toDecrypt, const QString& PrivateKey)
@@ -138,10 +203,10 @@ std::optional<QString> Rijndael::DecryptData(const QString& toDecrypt, const QSt
     const auto cipher = CreateRijndaelCipher(PrivateKey);
     if (!cipher)
         return std::nullopt;
-    const auto enciphered = DecodeBase64(toDecrypt);
+    auto enciphered = DecodeBase64(toDecrypt);
     if (!enciphered)
         return std::nullopt;
-    const auto plain = cipher->Decrypt(*enciphered);
+    const auto plain = cipher->Decrypt(std::move(*enciphered));
     if (!plain)
         return std::nullopt;
     return QString::fromUtf8(*plain);

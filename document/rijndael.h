@@ -32,9 +32,9 @@ public:
 
         // Padding, then each block enciphered; none only when the cipher library fails.
         std::optional<QByteArray> Encrypt(QByteArrayView plain) const;
-        // Each block deciphered, then the padding checked and removed; none when the
-        // length is not a whole number of blocks or the padding is wrong.
-        std::optional<QByteArray> Decrypt(QByteArrayView enciphered) const;
+        // Each block deciphered in place, then the padding checked and removed; none when
+        // the length is not a whole number of blocks or the padding is wrong.
+        std::optional<QByteArray> Decrypt(QByteArray enciphered) const;
 
     private:
         friend class Rijndael;
@@ -44,7 +44,7 @@ public:
         enum class Direction { encipher, decipher };
 
         explicit Cipher(QByteArrayView keyBytes);
-        std::optional<QByteArray> Run(Direction direction, QByteArrayView input) const;
+        std::optional<qsizetype> Run(Direction direction, QByteArrayView input, char* output) const;
 
         std::array<unsigned char, keyLength> m_key{};
         std::unique_ptr<EVP_CIPHER_CTX, ContextDeleter> m_context;

@@ -60,21 +60,26 @@ TEST(Rijndael, EncryptDataWithTheDefaultKeyMatchesTheStandardCipher)
 
 TEST(Rijndael, CipherLengthIsAWholeNumberOfBlocksWithOneToSixteenBytesOfPadding)
 {
-    const struct {
-        qsizetype bytes;
-        qsizetype cifrados;
-    } casos[] = {{0, 16}, {1, 16}, {15, 16}, {16, 32}, {17, 32}, {31, 32}, {32, 48}};
-    for (const auto& caso : casos) {
-        const auto cifrado = Rijndael::EncryptData(QString(caso.bytes, u'x'), llaveCompleta);
+    const auto cipher = Rijndael::CreateRijndaelCipher(llaveCompleta);
+    ASSERT_TRUE(cipher);
+    // Every remainder of the Base64 groups: cipher lengths of 16, 32 and 48 bytes end in
+    // "==", "=" and no padding.
+    for (qsizetype bytes = 0; bytes <= 50; ++bytes) {
+        const QString texto(bytes, u'x');
+        const auto cifrado = Rijndael::EncryptData(texto, llaveCompleta);
         ASSERT_TRUE(cifrado);
-        const auto bytes = QByteArray::fromBase64(cifrado->toLatin1());
-        EXPECT_EQ(bytes.size(), caso.cifrados) << caso.bytes;
-        EXPECT_EQ(cifrado->size(), 4 * ((caso.cifrados + 2) / 3)) << caso.bytes;
+        const qsizetype cifrados = (bytes / 16 + 1) * 16;
+        EXPECT_EQ(cifrado->size(), 4 * ((cifrados + 2) / 3)) << bytes;
+        EXPECT_EQ(cifrado->toLatin1(), cipher->Encrypt(texto.toUtf8())->toBase64()) << bytes;
+        EXPECT_EQ(Rijndael::DecryptData(*cifrado, llaveCompleta), std::optional<QString>(texto)) << bytes;
     }
     const auto vacio = Rijndael::EncryptData(QStringLiteral(""), llaveCompleta);
     ASSERT_TRUE(vacio);
     EXPECT_EQ(vacio->size(), 24);
     EXPECT_TRUE(vacio->endsWith(QStringLiteral("==")));
+    const auto dieciseis = Rijndael::EncryptData(QStringLiteral("0123456789abcdef"), llaveCompleta);
+    ASSERT_TRUE(dieciseis);
+    EXPECT_EQ(QByteArray::fromBase64(dieciseis->toLatin1()).size(), 32);
 }
 
 TEST(Rijndael, KeyTextsSharingTheirFirstSixteenBytesEncipherAlike)
@@ -155,8 +160,15 @@ TEST(Rijndael, DecryptDataGivesNoneForAnythingButItsOwnCipherText)
         {"URL-safe alphabet", QString(bueno).replace(u'+', u'-').replace(u'/', u'_') + QStringLiteral("-_")},
         {"letter beyond Latin-1", bueno.left(4) + QStringLiteral("物") + bueno.mid(5)},
         {"letter in Latin-1", bueno.left(4) + QStringLiteral("é") + bueno.mid(5)},
+        // U+0141 and U+FF41 share their low byte with the "A" of the alphabet, U+013D with "=".
+        {"letter whose low byte is in the alphabet", bueno.left(4) + QChar(0x0141) + bueno.mid(5)},
+        {"wide letter whose low byte is in the alphabet", bueno.left(4) + QChar(0xFF41) + bueno.mid(5)},
+        {"padding letter beyond Latin-1", bueno.chopped(1) + QChar(0x013D)},
+        {"three padding letters", QStringLiteral("m6W/nhK3ESGbOB4BySt1i===")},
+        {"only padding", QStringLiteral("====")},
         {"padding in the middle", QStringLiteral("QQ==QQ==")},
-        {"stray low bits", QStringLiteral("m6W/nhK3ESGbOB4BySt1ih==")},
+        {"stray low bits before two pads", QStringLiteral("m6W/nhK3ESGbOB4BySt1ih==")},
+        {"stray low bits before one pad", QStringLiteral("f9decsCREFVblsWNqxonapulv54StxEhmzgeAckrdYp=")},
         {"one byte", base64("x")},
         {"fifteen bytes", base64(QByteArray(15, 'x'))},
         {"seventeen bytes", base64(QByteArray(17, 'x'))},
