@@ -32,6 +32,11 @@ ResourceRequest::~ResourceRequest()
 
 std::shared_ptr<ResourceRequest> ResourceRequest::issue(const QUrl& address)
 {
+    // Addresses come from novel files too: only local files and the web are fetched,
+    // never the application's own resources or other handlers of the network layer.
+    const QString scheme = address.scheme().toLower();
+    if (scheme != QLatin1String("file") && scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return failed(address, QStringLiteral("Unsupported address: ") + address.toString());
     std::shared_ptr<ResourceRequest> request(new ResourceRequest(address));
     QNetworkRequest network_request(address);
     network_request.setTransferTimeout(transfer_timeout_milliseconds);

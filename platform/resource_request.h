@@ -18,7 +18,8 @@ namespace platform {
 // A fetch of one resource by address (file:, http:, https:) through the shared network
 // access manager. It finishes in a later frame, never inside the call that issues it;
 // then it offers the error text (empty on success) and the body as text, as a picture
-// and as a sound. Dropping the last reference to an unfinished request aborts it.
+// and as a sound. Other schemes fail with an error text. Dropping the last reference to
+// an unfinished request aborts it.
 class ResourceRequest {
 public:
     static std::shared_ptr<ResourceRequest> issue(const QUrl& address);

@@ -56,6 +56,9 @@ void SoundPlayer::set_loop(bool loop)
 
 void SoundPlayer::play()
 {
+    // Playing again starts the sound from its beginning.
+    if (m_media_player && m_state != State::stopped)
+        m_media_player->setPosition(0);
     m_state = State::playing;
     start_output();
 }
@@ -94,7 +97,8 @@ void SoundPlayer::unpause()
         m_due_time = Engine::instance().time() + m_remaining_delay;
         return;
     }
-    play();
+    m_state = State::playing;
+    start_output();
 }
 
 void SoundPlayer::stop()

@@ -66,7 +66,7 @@ TEST_F(ResourceRequestTest, FailuresGiveAnErrorText)
     unreachable.setPort(1);
 
     for (const QUrl& address : {server.url("/missing"), server.url("/error"), server.url("/closed"), unreachable,
-                                QUrl("nothing://here")}) {
+                                QUrl("nothing://here"), QUrl("qrc:/screens/main.ui"), QUrl("data:,hello")}) {
         auto request = fetch(address);
         EXPECT_FALSE(request->error().isEmpty()) << address.toString().toStdString();
         EXPECT_TRUE(request->body().isEmpty());

@@ -50,6 +50,17 @@ TEST_F(CargaRedTest, UnreachableAddressLogsBothLinesAndStillHandsOverTheRequest)
     EXPECT_EQ(requests.size(), 1) << "once";
 }
 
+TEST_F(CargaRedTest, PathThatNamesNoAddressFailsInALaterFrame)
+{
+    fetch("pictures/sea.png");
+    EXPECT_TRUE(requests.isEmpty());
+    ASSERT_TRUE(step_until([&] { return !requests.isEmpty(); }));
+    ASSERT_NE(requests[0], nullptr);
+    EXPECT_FALSE(requests[0]->error().isEmpty());
+    EXPECT_EQ(log(), (QStringList{"Loading from URI pictures/sea.png",
+                                  "Failed load pictures/sea.png\n" + requests[0]->error()}));
+}
+
 TEST_F(CargaRedTest, LocalPathLoadsThroughItsFileAddress)
 {
     const QString ruta = write_file("my novel.kolma", "first line\n");

@@ -18,6 +18,7 @@ class QTcpSocket;
 // itself, to play whatever service the code under test talks to. Routes map a method
 // and a path (without the query) to an answer; every request is kept for assertions.
 // It runs on the test's own thread, so its answers go out while the test steps frames.
+// Request bodies are read by their Content-Length (chunked uploads are not understood).
 class LoopbackServer : public QObject {
     Q_OBJECT
 public:
