@@ -13,8 +13,9 @@ namespace Quelt {
 namespace {
 
 // Base64 of the standard alphabet with "=" padding and no line breaks, written straight
-// into and read straight out of 16-bit text: a cipher line is a few hundred kilobytes, and
-// a pass through an intermediate byte array would cost as much as the cipher itself.
+// into and read straight out of 16-bit text. A cipher line is a few hundred kilobytes:
+// Qt's Base64 takes several times as long as the cipher over it, and a pass through an
+// intermediate byte array costs about as much as the cipher again.
 constexpr char base64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 // The value of each Latin-1 letter in the alphabet, shifted to its place in a group of four

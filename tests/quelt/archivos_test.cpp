@@ -132,13 +132,16 @@ TEST_F(ArchivosTest, GuardaTextoWritesEvenWhenTheBackupCopyFails)
     EXPECT_TRUE(Log::messages().contains(QStringLiteral("Saved file ") + ruta));
 }
 
-TEST_F(ArchivosTest, CargaTextoOfAMissingFileGivesNothingAndLogsOneError)
+TEST_F(ArchivosTest, CargaTextoOfAMissingFileOrAFolderGivesNothingAndLogsOneError)
 {
-    const QString ruta = Ruta("missing");
-    EXPECT_EQ(Archivos::CargaTexto(ruta), std::nullopt);
-    ASSERT_EQ(Log::lines().size(), 1);
-    EXPECT_EQ(Log::lines().first().level, LogLevel::error);
-    EXPECT_TRUE(Log::lines().first().message.contains(ruta));
+    ASSERT_TRUE(QDir(carpeta.path()).mkdir(QStringLiteral("folder")));
+    for (const QString& ruta : {Ruta("missing"), Ruta("folder")}) {
+        Log::clear();
+        EXPECT_EQ(Archivos::CargaTexto(ruta), std::nullopt) << ruta.toStdString();
+        ASSERT_EQ(Log::lines().size(), 1);
+        EXPECT_EQ(Log::lines().first().level, LogLevel::error);
+        EXPECT_TRUE(Log::lines().first().message.contains(ruta));
+    }
 }
 
 TEST_F(ArchivosTest, CargaTextoOfAnEmptyPathGivesNothingQuietly)
