@@ -12,36 +12,57 @@ void Overlay::install(QWidget& host)
         new Overlay(host);
 }
 
+namespace {
+
+QRect side_band(const QWidget& widget, const QRect& whole)
+{
+    bool ok = false;
+    double extent = widget.property("extent").toDouble(&ok);
+    if (!ok || extent <= 0 || extent > 1)
+        extent = 0.4;
+    if (whole.width() >= whole.height()) {
+        const int width = std::min(whole.width(), std::max(widget.minimumWidth(), static_cast<int>(whole.width() * extent)));
+        return QRect(whole.right() + 1 - width, 0, width, whole.height());
+    }
+    const int height = std::min(whole.height(), std::max(widget.minimumHeight(), static_cast<int>(whole.height() * extent)));
+    return QRect(0, whole.bottom() + 1 - height, whole.width(), height);
+}
+
+// What is left of the window beside a side band.
+QRect beside_band(const QRect& whole, const QRect& band)
+{
+    if (whole.width() >= whole.height())
+        return QRect(0, 0, band.left(), whole.height());
+    return QRect(0, 0, whole.width(), band.top());
+}
+
+} // namespace
+
 void Overlay::arrange() const
 {
     const QRect whole = m_host.rect();
-    const bool landscape = whole.width() >= whole.height();
     for (QObject* child : m_host.children()) {
         auto* widget = qobject_cast<QWidget*>(child);
         if (!widget || widget->isWindow())
             continue;
-        if (widget->property("anchor").toString() != QStringLiteral("side")) {
-            widget->setGeometry(whole);
+        widget->removeEventFilter(const_cast<Overlay*>(this));
+        widget->installEventFilter(const_cast<Overlay*>(this));
+        if (widget->property("anchor").toString() == QStringLiteral("side")) {
+            widget->setGeometry(side_band(*widget, whole));
             continue;
         }
-        bool ok = false;
-        double extent = widget->property("extent").toDouble(&ok);
-        if (!ok || extent <= 0 || extent > 1)
-            extent = 0.4;
-        if (landscape) {
-            const int width = std::max(widget->minimumWidth(), static_cast<int>(whole.width() * extent));
-            widget->setGeometry(whole.right() + 1 - width, 0, width, whole.height());
-        } else {
-            const int height = std::max(widget->minimumHeight(), static_cast<int>(whole.height() * extent));
-            widget->setGeometry(0, whole.bottom() + 1 - height, whole.width(), height);
-        }
+        const QString beside = widget->property("beside").toString();
+        const QWidget* band = beside.isEmpty() ? nullptr : m_host.findChild<QWidget*>(beside, Qt::FindDirectChildrenOnly);
+        widget->setGeometry(band && !band->isHidden() ? beside_band(whole, side_band(*band, whole)) : whole);
     }
 }
 
 bool Overlay::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == &m_host &&
-        (event->type() == QEvent::Resize || event->type() == QEvent::ChildPolished || event->type() == QEvent::Show))
+    const auto type = event->type();
+    const bool host_changed = watched == &m_host && (type == QEvent::Resize || type == QEvent::ChildPolished || type == QEvent::Show);
+    const bool child_shown = watched != &m_host && (type == QEvent::ShowToParent || type == QEvent::HideToParent);
+    if (host_changed || child_shown)
         arrange();
     return false;
 }

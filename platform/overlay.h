@@ -8,7 +8,8 @@ namespace platform {
 // Lays the children of a widget over one another, each filling it, in child order (the
 // last on top). A child with the dynamic property "anchor" set to "side" takes a side
 // band instead: the right-hand part of a landscape window, the lower part of a portrait
-// one, its share given by the property "extent" (0.4 when absent).
+// one, its share given by the property "extent" (0.4 when absent). A child with the
+// property "beside" naming a side-band sibling keeps clear of it while it is shown.
 class Overlay : public QObject {
     Q_OBJECT
 public:

@@ -23,6 +23,7 @@ struct ScreenState {
     QSize resolution;
     bool full_screen = false;
     bool sleep_allowed = true;
+    bool pixel_perfect = true;
 };
 
 ScreenState& state()
@@ -155,6 +156,10 @@ void ScreenService::set_resolution(int width, int height, bool full_screen)
 QSize ScreenService::resolution() { return state().resolution; }
 
 bool ScreenService::full_screen() { return state().full_screen; }
+
+void ScreenService::set_pixel_perfect(bool enabled) { state().pixel_perfect = enabled; }
+
+bool ScreenService::pixel_perfect() { return state().pixel_perfect; }
 
 void ScreenService::set_sleep_allowed(bool allowed) { state().sleep_allowed = allowed; }
 

@@ -45,6 +45,9 @@ public:
     static void set_resolution(int width, int height, bool full_screen);
     static QSize resolution();
     static bool full_screen();
+    // Whether interface canvases snap their drawing to whole pixels.
+    static void set_pixel_perfect(bool enabled);
+    static bool pixel_perfect();
     // Whether the screen may sleep while the system runs.
     static void set_sleep_allowed(bool allowed);
     static bool sleep_allowed();

@@ -2,6 +2,8 @@
 
 #include "platform/component.h"
 
+#include <QString>
+
 namespace Quelt {
 
 // The application identity object: identity texts, frame-rate measure, memory
@@ -14,7 +16,40 @@ public:
 
     static inline Aplicacion* _ = nullptr;
 
+    void bind(platform::Binder& binder) override;
     void wake() override;
+    void update() override;
+
+    QString ReemplazaTextos(const QString& texto) const;
+    void AbreAplicacion() const;
+    void AbreTienda() const;
+    void AbrePublicador() const;
+    void CargaEscena(qint32 indice) const;
+
+    float cuadrosPorSegundo = 0;
+    bool liberandoMemoria = false;
+    QString identidad = QStringLiteral("co.quelt.aplicacion");
+    QString identidadPaga = QStringLiteral("co.quelt.aplicacion.pro");
+    QString desarrollador = QStringLiteral("Quelt");
+    QString publicador = QStringLiteral("Quelt");
+    qint32 version = 1000;
+    qint32 anno = 2016;
+    QString paginaAplicacionAndroid = QStringLiteral("market://details?id=$IDENTIDAD$");
+    QString paginaTiendaAndroid = QStringLiteral("market://details?id=$IDENTIDAD_PAGA$");
+    QString paginaPublicadorAndroid = QStringLiteral("market://search?q=pub:$PUBLICADOR$");
+    float tiempoMedido = 0;
+    qint32 cuadrosMedidos = 0;
+    float tiempoRestanteMedicion = 0;
+
+    // Length of one measuring window in seconds.
+    static constexpr float ventanaMedicion = 0.5f;
+    // A full collection is asked for this many times in a row after a release.
+    static constexpr int recoleccionesPorLiberacion = 7;
+
+private:
+    void MideCuadros();
+    void LiberaMemoria();
+    void Abre(const QString& pagina) const;
 };
 
 } // namespace Quelt

@@ -1,17 +1,157 @@
+// The application: reads its options, loads the main screen and runs the frame loop.
+//
+//     kolma [--screens DIR] [--data DIR] [--screenshot FILE [--frames N] [--size WxH]] [FILE]
+//
+// Configuration options (--servidor, --usuario, --idiomaPrueba, ...) are read as the
+// configuration describes; --screenshot renders the window headless after N frames
+// into a PNG file and quits.
+#include "app/novelasvisuales.h"
+#include "app/registro.h"
+#include "platform/component_registry.h"
+#include "platform/configuration.h"
+#include "platform/directories.h"
 #include "platform/engine.h"
+#include "platform/localization.h"
 #include "platform/log.h"
+#include "platform/screen_loader.h"
+#include "platform/screen_service.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QRegularExpression>
+#include <QSize>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+namespace {
+
+struct Options {
+    QString screens;
+    QString data;
+    QString screenshot;
+    int frames = 3;
+    QSize size{1280, 720};
+    QString file;
+};
+
+constexpr double frame_seconds = 1.0 / 60.0;
+
+int fail(const QString& message)
+{
+    std::fprintf(stderr, "kolma: %s\n", qPrintable(message));
+    return 2;
+}
+
+// The value after an option, taken out of the arguments.
+std::optional<QString> take_value(QStringList& arguments, qsizetype index)
+{
+    if (index + 1 >= arguments.size())
+        return std::nullopt;
+    const QString value = arguments[index + 1];
+    arguments.remove(index, 2);
+    return value;
+}
+
+platform::Expected<Options> read_options(QStringList arguments)
+{
+    Options options;
+    for (qsizetype index = 0; index < arguments.size();) {
+        const QString argument = arguments[index];
+        if (!argument.startsWith(QStringLiteral("--"))) {
+            if (!options.file.isEmpty())
+                return platform::unexpected(QStringLiteral("Only one file can be read, not also ") + argument);
+            options.file = argument;
+            arguments.remove(index);
+            continue;
+        }
+        const auto value = take_value(arguments, index);
+        if (!value)
+            return platform::unexpected(QStringLiteral("The option ") + argument + QStringLiteral(" needs a value"));
+        if (argument == QStringLiteral("--screens")) {
+            options.screens = *value;
+        } else if (argument == QStringLiteral("--data")) {
+            options.data = *value;
+        } else if (argument == QStringLiteral("--screenshot")) {
+            options.screenshot = *value;
+        } else if (argument == QStringLiteral("--frames")) {
+            bool ok = false;
+            options.frames = value->toInt(&ok);
+            if (!ok || options.frames < 1)
+                return platform::unexpected(QStringLiteral("--frames needs a whole number of at least 1"));
+        } else if (argument == QStringLiteral("--size")) {
+            const auto match = QRegularExpression(QStringLiteral("^(\\d+)x(\\d+)$")).match(*value);
+            if (!match.hasMatch())
+                return platform::unexpected(QStringLiteral("--size needs WIDTHxHEIGHT, as 720x1280"));
+            options.size = QSize(match.captured(1).toInt(), match.captured(2).toInt());
+        } else {
+            return platform::unexpected(QStringLiteral("Unknown option ") + argument);
+        }
+    }
+    return options;
+}
+
+bool wants_screenshot(int argc, char** argv)
+{
+    for (int index = 1; index < argc; ++index)
+        if (QByteArray(argv[index]) == "--screenshot")
+            return true;
+    return false;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    // A screenshot needs no display.
+    if (wants_screenshot(argc, argv) && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kolma"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("KOLMA"));
-    window.resize(1280, 720);
-    window.show();
-    platform::Engine::instance().run();
+    QApplication::setOrganizationName(QStringLiteral("Quelt"));
+
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+    platform::Configuration configuration = platform::Configuration::standard();
+    if (auto read = configuration.read_all(arguments); !read)
+        return fail(read.error());
+    auto options = read_options(arguments);
+    if (!options)
+        return fail(options.error());
+
+    if (!options->data.isEmpty())
+        platform::Directories::set_data(options->data);
+    platform::Log::set_file(platform::Directories::data() + QStringLiteral("/kolma.log"));
+
+    platform::ComponentRegistry registry;
+    RegistraComponentes(registry);
+    platform::ScreenLoader loader(registry, &configuration);
+    RegistraClasesWidgets(loader);
+    loader.set_folder(options->screens);
+    platform::Localization::instance().set_folder(options->screens);
+
+    auto screen = loader.load(QStringLiteral("main.ui"));
+    if (!screen)
+        return fail(screen.error());
+    std::unique_ptr<QWidget> window = std::move(screen).value();
+    window->resize(options->size);
+    platform::ScreenService::set_window(window.get());
+    window->show();
+
+    if (!options->file.isEmpty()) {
+        if (NovelasVisuales::_)
+            NovelasVisuales::_->ruta->texto = options->file;
+        platform::Log::info(QStringLiteral("Reading a file at start is not available in this build: ") + options->file);
+    }
+
+    auto& engine = platform::Engine::instance();
+    if (!options->screenshot.isEmpty()) {
+        for (int frame = 0; frame < options->frames; ++frame)
+            engine.step(frame_seconds);
+        if (!window->grab().save(options->screenshot, "PNG"))
+            return fail(QStringLiteral("Cannot write the screenshot ") + options->screenshot);
+        return 0;
+    }
+    engine.run();
     return QApplication::exec();
 }

@@ -1,0 +1,31 @@
+#include "app/ayuda.h"
+
+#include "platform/binder.h"
+
+Ayuda::Ayuda(QWidget& panel) : platform::Component(panel) {}
+
+void Ayuda::bind(platform::Binder& binder) { binder.list("indicadores", indicadores); }
+
+void Ayuda::Muestra()
+{
+    widget().show();
+    // The first is left alone: the cycle lights it at once.
+    for (size_t indice = indicadores.size(); indice-- > 1;)
+        indicadores[indice]->hide();
+    start_routine(Ciclo());
+}
+
+platform::Routine Ayuda::Ciclo()
+{
+    if (indicadores.empty())
+        co_return;
+    size_t indice = 0;
+    indicadores[indice]->show();
+    platform::WaitSeconds espera{segundosIndicador};
+    for (;;) {
+        co_await espera;
+        indicadores[indice]->hide();
+        indice = (indice + 1) % indicadores.size();
+        indicadores[indice]->show();
+    }
+}

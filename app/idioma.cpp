@@ -1,0 +1,22 @@
+#include "app/idioma.h"
+
+#include "app/novelasvisuales.h"
+#include "app/traductor.h"
+#include "platform/binder.h"
+#include "platform/localization.h"
+
+Idioma::Idioma(QWidget& fila) : platform::Component(fila) {}
+
+void Idioma::bind(platform::Binder& binder)
+{
+    binder.field("texto", texto);
+    binder.value("idioma", idioma);
+    binder.handler(QStringLiteral("Idioma.Elige"), [this] { Elige(); });
+}
+
+void Idioma::Elige()
+{
+    platform::Localization::instance().set_language(idioma);
+    if (NovelasVisuales::_ && NovelasVisuales::_->traductor)
+        NovelasVisuales::_->traductor->widget().hide();
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/component.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QString>
+
+// One row of the language panel: the language's own name, and the name the
+// translation sheet gives it.
+class Idioma : public platform::Component {
+    Q_OBJECT
+public:
+    explicit Idioma(QWidget& fila);
+    void bind(platform::Binder& binder) override;
+
+    void Elige();
+
+    QPointer<QLabel> texto;
+    QString idioma;
+};

@@ -1,0 +1,89 @@
+#include "app/informacion.h"
+
+#include "app/novelasvisuales.h"
+#include "editor/editornovela.h"
+#include "platform/binder.h"
+
+#include <QAbstractButton>
+
+Informacion::Informacion(QWidget& panel) : platform::Component(panel) {}
+
+void Informacion::bind(platform::Binder& binder)
+{
+    binder.field("guia", guia);
+    binder.field("directorio", directorio);
+    binder.field("condicionesDirectorio", condicionesDirectorio);
+    binder.field("adicionDirectorio", adicionDirectorio);
+    binder.field("registroUsuario", registroUsuario);
+    binder.field("ingresoUsuario", ingresoUsuario);
+    binder.field("recuperacionUsuario", recuperacionUsuario);
+    binder.field("perfilUsuario", perfilUsuario);
+    binder.handler(QStringLiteral("Informacion.MuestraRegistroUsuario"), [this] { MuestraRegistroUsuario(); });
+    binder.handler(QStringLiteral("Informacion.MuestraIngresoUsuario"), [this] { MuestraIngresoUsuario(); });
+    binder.handler(QStringLiteral("Informacion.MuestraRecuperacionUsuario"), [this] { MuestraRecuperacionUsuario(); });
+    binder.handler(QStringLiteral("Informacion.MuestraPerfilUsuario"), [this] { MuestraPerfilUsuario(); });
+    binder.handler(QStringLiteral("Informacion.OcultaCuenta"), [this] { OcultaCuenta(); });
+}
+
+void Informacion::wake() { MuestraGuia(); }
+
+void Informacion::PintaInformar(bool seleccionado) const
+{
+    const auto* controlador = NovelasVisuales::_;
+    if (!controlador || !controlador->editor || !controlador->editor->opciones)
+        return;
+    const Opciones& opciones = *controlador->editor->opciones;
+    if (!opciones.informar)
+        return;
+    const QColor color = seleccionado ? opciones.colorOpcionSeleccionada : opciones.colorOpcionDeseleccionada;
+    opciones.informar->setStyleSheet(QStringLiteral("background-color: %1;").arg(color.name(QColor::HexArgb)));
+}
+
+void Informacion::Muestra()
+{
+    PintaInformar(true);
+    widget().show();
+}
+
+void Informacion::Cierra()
+{
+    PintaInformar(false);
+    widget().hide();
+}
+
+void Informacion::OcultaSecciones()
+{
+    for (QWidget* seccion : {guia.data(), directorio.data(), condicionesDirectorio.data(), adicionDirectorio.data()})
+        if (seccion)
+            seccion->hide();
+}
+
+void Informacion::MuestraSeccion(QWidget* seccion)
+{
+    OcultaSecciones();
+    if (seccion)
+        seccion->show();
+}
+
+void Informacion::MuestraGuia() { MuestraSeccion(guia); }
+
+void Informacion::MuestraDirectorio() { MuestraSeccion(directorio); }
+
+void Informacion::MuestraCondicionesDirectorio() { MuestraSeccion(condicionesDirectorio); }
+
+void Informacion::MuestraAdicionDirectorio() { MuestraSeccion(adicionDirectorio); }
+
+void Informacion::MuestraRegistroUsuario() { MuestraSeccion(registroUsuario); }
+
+void Informacion::MuestraIngresoUsuario() { MuestraSeccion(ingresoUsuario); }
+
+void Informacion::MuestraRecuperacionUsuario() { MuestraSeccion(recuperacionUsuario); }
+
+void Informacion::MuestraPerfilUsuario() { MuestraSeccion(perfilUsuario); }
+
+void Informacion::OcultaCuenta()
+{
+    for (QWidget* seccion : {registroUsuario.data(), ingresoUsuario.data(), recuperacionUsuario.data(), perfilUsuario.data()})
+        if (seccion)
+            seccion->hide();
+}

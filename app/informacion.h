@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/component.h"
+
+#include <QPointer>
+#include <QWidget>
+
+// The information panel: four guide sections (guide, directory, its terms, adding a
+// novel) and four account sections. Choosing a guide section hides the other guide
+// sections only; an account section stays until the panel's own controls hide it.
+class Informacion : public platform::Component {
+    Q_OBJECT
+public:
+    explicit Informacion(QWidget& panel);
+    void bind(platform::Binder& binder) override;
+    void wake() override;
+
+    void Muestra();
+    void Cierra();
+    void OcultaSecciones();
+    void MuestraGuia();
+    void MuestraDirectorio();
+    void MuestraCondicionesDirectorio();
+    void MuestraAdicionDirectorio();
+    void MuestraRegistroUsuario();
+    void MuestraIngresoUsuario();
+    void MuestraRecuperacionUsuario();
+    void MuestraPerfilUsuario();
+    // The account sections' own close control.
+    void OcultaCuenta();
+
+    QPointer<QWidget> guia;
+    QPointer<QWidget> directorio;
+    QPointer<QWidget> condicionesDirectorio;
+    QPointer<QWidget> adicionDirectorio;
+    QPointer<QWidget> registroUsuario;
+    QPointer<QWidget> ingresoUsuario;
+    QPointer<QWidget> recuperacionUsuario;
+    QPointer<QWidget> perfilUsuario;
+
+private:
+    void MuestraSeccion(QWidget* seccion);
+    void PintaInformar(bool seleccionado) const;
+};

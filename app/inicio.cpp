@@ -1,0 +1,7 @@
+#include "app/inicio.h"
+
+#include "platform/binder.h"
+
+Inicio::Inicio(QWidget& panel) : platform::Component(panel) {}
+
+void Inicio::bind(platform::Binder& binder) { binder.field("version", version); }

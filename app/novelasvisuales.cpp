@@ -1,0 +1,438 @@
+#include "app/novelasvisuales.h"
+
+#include "app/ayuda.h"
+#include "app/informacion.h"
+#include "app/inicio.h"
+#include "app/publicacion.h"
+#include "app/traductor.h"
+#include "document/serializacion.h"
+#include "editor/editornovela.h"
+#include "platform/binder.h"
+#include "platform/directories.h"
+#include "platform/file_browser.h"
+#include "platform/image_element.h"
+#include "platform/localization.h"
+#include "platform/log.h"
+#include "platform/screen_service.h"
+#include "platform/sound_player.h"
+#include "player/novela.h"
+#include "quelt/aplicacion.h"
+#include "quelt/archivos.h"
+#include "quelt/rutas.h"
+#include "quelt/textos.h"
+
+#include <QUrl>
+
+namespace {
+
+// Handlers whose subject is not part of this build yet: the name is there, and a press
+// says so in the log.
+const char* const manejadoresPendientes[] = {
+    "GuardaEstado",     "CargaEstado",       "BorraEstado",      "ContinuaNovela",   "CargaNovela",
+    "GuardaNovela",     "PublicaNovela",     "EmpaquetaNovela",  "SubeNovela",       "EligeGaleria",
+    "EligeArchivo",     "AceptaArchivo",     "CierraArchivo",    "CancelaSubidaNovela", "ReproduceNovela",
+    "ReproduceEscena",  "ContinuaEscena",    "CargaFondo",       "MuestraActividad", "AceptaActividad",
+    "CierraActividad",  "PasaActividad",     "PasaConfiguracion", "EligeNarracion",  "EligeEleccion",
+    "EligePregunta",    "EligeRompecabezas", "CargaSonido",      "PreveSonido",
+};
+
+// Scene thumbnails are held at 64 x 64 pixels by the editor's picture cache, once the
+// editor has one.
+template <typename Editor>
+void ReduceMiniaturas(Editor& editor)
+{
+    if constexpr (requires { editor.recursos.anchoMayorTextura; }) {
+        editor.recursos.anchoMayorTextura = 64;
+        editor.recursos.largoMayorTextura = 64;
+    }
+}
+
+} // namespace
+
+NovelasVisuales::NovelasVisuales(QWidget& pantalla) : platform::Component(pantalla) {}
+
+NovelasVisuales::~NovelasVisuales()
+{
+    if (_ == this)
+        _ = nullptr;
+}
+
+void NovelasVisuales::bind(platform::Binder& binder)
+{
+    binder.setting("usuario", usuario);
+    binder.setting("idiomaPrueba", idiomaPrueba);
+    binder.setting("paginaComunidad", paginaComunidad);
+    binder.setting("paginaPropina", paginaPropina);
+    binder.setting("paginaGustar", paginaGustar);
+    binder.setting("llave1", llave1);
+    binder.setting("llave2", llave2);
+    binder.setting("servidor", servidor);
+    binder.field("interfaz", interfaz);
+    binder.field("inicio", inicio);
+    binder.field("editor", editor);
+    binder.list("fondos", fondos);
+    binder.field("novela", novela);
+    binder.field("publicacion", publicacion);
+    binder.field("archivo", archivo);
+    binder.field("traductor", traductor);
+    binder.field("conversion", conversion);
+    binder.field("informacion", informacion);
+    OfreceManejadores(binder);
+}
+
+void NovelasVisuales::OfreceManejadores(platform::Binder& binder)
+{
+    binder.handler(QStringLiteral("Inicia"), [this] { Inicia(); });
+    binder.handler(QStringLiteral("SaleNovela"), [this] { SaleNovela(); });
+    binder.handler(QStringLiteral("MuestraMenuNovela"), [this] { MuestraMenuNovela(); });
+    binder.handler(QStringLiteral("CierraConversion"), [this] { CierraConversion(); });
+    binder.handler(QStringLiteral("AbreTienda"), [this] { AbreTienda(); });
+    binder.handler(QStringLiteral("AbreComunidad"), [this] { AbreComunidad(); });
+    binder.handler(QStringLiteral("AbrePropina"), [this] { AbrePropina(); });
+    binder.handler(QStringLiteral("AbreGustar"), [this] { AbreGustar(); });
+    binder.handler(QStringLiteral("Traduce"), [this] { Traduce(); });
+    binder.handler(QStringLiteral("CierraTraductor"), [this] { CierraTraductor(); });
+    binder.handler(QStringLiteral("MuestraInformacion"), [this] { MuestraInformacion(); });
+    binder.handler(QStringLiteral("PasaGuia"), [this] { PasaGuia(); });
+    binder.handler(QStringLiteral("PasaDirectorio"), [this] { PasaDirectorio(); });
+    binder.handler(QStringLiteral("PasaCondicionesDirectorio"), [this] { PasaCondicionesDirectorio(); });
+    binder.handler(QStringLiteral("PasaAdicionDirectorio"), [this] { PasaAdicionDirectorio(); });
+    binder.handler(QStringLiteral("PasaCuenta"), [this] { PasaCuenta(); });
+    binder.handler(QStringLiteral("CierraInformacion"), [this] { CierraInformacion(); });
+    binder.handler(QStringLiteral("CierraAyudaSalida"), [this] { CierraAyudaSalida(); });
+    binder.handler(QStringLiteral("EditaNovela"), [this] { EditaNovela(); });
+    binder.handler(QStringLiteral("CreaNovela"), [this] { CreaNovela(); });
+    binder.handler(QStringLiteral("AccionaEditor"), [this] { AccionaEditor(); });
+    binder.handler(QStringLiteral("SeleccionaEscena"), [this] { SeleccionaEscena(); });
+    binder.handler(QStringLiteral("CreaEscena"), [this] { CreaEscena(); });
+    binder.handler(QStringLiteral("QuitaEscena"), [this] { QuitaEscena(); });
+    binder.handler(QStringLiteral("ConectaEscena"), [this] { ConectaEscena(); });
+    for (const char* nombre : manejadoresPendientes) {
+        const QString manejador = QString::fromLatin1(nombre);
+        binder.handler(manejador, [manejador](int argumento) {
+            platform::Log::info(manejador + QStringLiteral(" is not available in this build (argument ") +
+                                QString::number(argumento) + QStringLiteral(")"));
+        });
+    }
+}
+
+void NovelasVisuales::wake() { _ = this; }
+
+void NovelasVisuales::start()
+{
+    const QSize pantalla = platform::ScreenService::size();
+    anchoPantalla = pantalla.width();
+    largoPantalla = pantalla.height();
+    reproductorSonido = widget().findChild<platform::SoundPlayer*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!reproductorSonido)
+        reproductorSonido = new platform::SoundPlayer(&widget());
+    auto& localizacion = platform::Localization::instance();
+    if (auto leida = localizacion.read_sheet(QStringLiteral("Traducciones")); !leida)
+        platform::Log::error(leida.error());
+    EligeIdioma();
+    CargaConfiguracion();
+    if (editor)
+        ReduceMiniaturas(*editor);
+    if (inicio && inicio->version && Quelt::Aplicacion::_)
+        inicio->version->setText(QStringLiteral("v") + Quelt::Textos::TextoVersion(Quelt::Aplicacion::_->version));
+    for (QWidget* panel : {conversion.data(), editor && editor->escena ? &editor->escena->widget() : nullptr,
+                           publicacion ? &publicacion->widget() : nullptr, archivo.data(),
+                           traductor ? &traductor->widget() : nullptr,
+                           novela && novela->ayudaSalida ? &novela->ayudaSalida->widget() : nullptr})
+        if (panel)
+            panel->hide();
+    platform::FileBrowser::add_quick_link(QStringLiteral("Pictures"), platform::Directories::pictures());
+    platform::FileBrowser::add_quick_link(QStringLiteral("Music"), platform::Directories::music());
+    platform::FileBrowser::add_quick_link(QStringLiteral("Movies"), platform::Directories::movies());
+    Inicia();
+}
+
+QString NovelasVisuales::IdiomaDeCodigo(int codigo)
+{
+    switch (codigo) {
+    case 6:
+    case 40:
+    case 41: return QStringLiteral("Chinese");
+    case 7: return QStringLiteral("Czech");
+    case 14: return QStringLiteral("French");
+    case 22: return QStringLiteral("Japanese");
+    case 27: return QStringLiteral("Polish");
+    case 28: return QStringLiteral("Portuguese");
+    case 30: return QStringLiteral("Russian");
+    case 34: return QStringLiteral("Spanish");
+    case 36: return QStringLiteral("Thai");
+    default: return QStringLiteral("English");
+    }
+}
+
+void NovelasVisuales::EligeIdioma()
+{
+    const int codigo = idiomaPrueba == 42 ? platform::ScreenService::system_language() : idiomaPrueba;
+    const QString nombre = IdiomaDeCodigo(codigo);
+    if (!platform::Localization::instance().set_language(nombre))
+        platform::Log::error(QStringLiteral("The translation sheet has no language ") + nombre);
+}
+
+QString NovelasVisuales::RutaPreferencias() { return platform::Directories::data() + QLatin1Char('/') + archivoPreferencias; }
+
+QString NovelasVisuales::RutaPreferenciasRespaldo()
+{
+    return platform::Directories::data() + QLatin1Char('/') + archivoPreferenciasRespaldo;
+}
+
+void NovelasVisuales::CargaConfiguracion()
+{
+    const std::optional<QString> texto = Quelt::Archivos::CargaTexto(RutaPreferencias());
+    if (texto && !texto->isEmpty()) {
+        const std::optional<Quelt::Valor> valor = Quelt::Serializacion::Deserializa(*texto);
+        tablaPreferencias = valor && valor->tabla() ? std::optional<Quelt::Tabla>(*valor->tabla()) : std::nullopt;
+    }
+    if (tablaPreferencias)
+        return;
+    tablaPreferencias = Quelt::Tabla{{QStringLiteral("v"), versionPreferencias}, {QStringLiteral("g"), Quelt::Tabla{}}};
+    GuardaConfiguracion();
+}
+
+void NovelasVisuales::GuardaConfiguracion()
+{
+    if (!tablaPreferencias)
+        return;
+    const platform::Expected<QString> texto = Quelt::Serializacion::Serializa(Quelt::Valor(*tablaPreferencias));
+    if (!texto) {
+        platform::Log::error(QStringLiteral("Failed save ") + RutaPreferencias() + QStringLiteral(": ") + texto.error());
+        return;
+    }
+    Quelt::Archivos::GuardaTexto(RutaPreferencias(), *texto, RutaPreferenciasRespaldo());
+}
+
+void NovelasVisuales::update()
+{
+    const QSize pantalla = platform::ScreenService::size();
+    if (pantalla.width() == anchoPantalla && pantalla.height() == largoPantalla)
+        return;
+    anchoPantalla = pantalla.width();
+    largoPantalla = pantalla.height();
+    if (editor)
+        editor->refrescandoContectores = true;
+}
+
+void NovelasVisuales::Inicia()
+{
+    estado = iniciando;
+    if (editor)
+        editor->Limpia();
+    if (novela)
+        novela->Limpia();
+    Prepara();
+    if (informacion)
+        informacion->Muestra();
+    if (inicio)
+        inicio->widget().show();
+}
+
+void NovelasVisuales::Prepara()
+{
+    if (inicio)
+        inicio->widget().hide();
+    if (editor) {
+        if (editor->conectores)
+            editor->conectores->setVisible(false);
+        editor->widget().hide();
+    }
+    for (auto fondo = fondos.rbegin(); fondo != fondos.rend(); ++fondo) {
+        (*fondo)->set_display_image(nullptr);
+        (*fondo)->hide();
+    }
+    if (novela) {
+        if (novela->reproduccion)
+            novela->reproduccion->hide();
+        novela->widget().hide();
+    }
+}
+
+void NovelasVisuales::SaleNovela()
+{
+    if (reproductorSonido)
+        reproductorSonido->pause();
+    switch (estado) {
+    case editando:
+        Prepara();
+        if (editor) {
+            if (editor->conectores)
+                editor->conectores->setVisible(true);
+            editor->widget().show();
+        }
+        break;
+    case reproduciendo:
+        if (novela && novela->reproduccion)
+            novela->reproduccion->show();
+        break;
+    case iniciando: break;
+    }
+}
+
+void NovelasVisuales::MuestraMenuNovela()
+{
+    if (!editor || !editor->menuNovela || !editor->menu)
+        return;
+    editor->menuNovela->setVisible(editor->menuNovela->isHidden());
+    editor->menu->setVisible(editor->menuNovela->isHidden());
+}
+
+void NovelasVisuales::CierraConversion()
+{
+    if (conversion)
+        conversion->hide();
+}
+
+void NovelasVisuales::Abre(const QString& pagina) const { platform::ScreenService::open_url(QUrl(pagina)); }
+
+void NovelasVisuales::AbreTienda()
+{
+    if (Quelt::Aplicacion::_)
+        Quelt::Aplicacion::_->AbreTienda();
+}
+
+void NovelasVisuales::AbreComunidad() { Abre(paginaComunidad); }
+
+void NovelasVisuales::AbrePropina() { Abre(paginaPropina); }
+
+void NovelasVisuales::AbreGustar() { Abre(paginaGustar); }
+
+void NovelasVisuales::Traduce()
+{
+    if (traductor)
+        traductor->Muestra();
+}
+
+void NovelasVisuales::CierraTraductor()
+{
+    if (traductor)
+        traductor->widget().hide();
+}
+
+void NovelasVisuales::MuestraInformacion()
+{
+    if (!informacion)
+        return;
+    if (informacion->widget().isVisible())
+        informacion->Cierra();
+    else
+        informacion->Muestra();
+}
+
+void NovelasVisuales::PasaGuia()
+{
+    if (informacion)
+        informacion->MuestraGuia();
+}
+
+void NovelasVisuales::PasaDirectorio()
+{
+    if (informacion)
+        informacion->MuestraDirectorio();
+}
+
+void NovelasVisuales::PasaCondicionesDirectorio()
+{
+    if (informacion)
+        informacion->MuestraCondicionesDirectorio();
+}
+
+void NovelasVisuales::PasaAdicionDirectorio()
+{
+    if (informacion)
+        informacion->MuestraAdicionDirectorio();
+}
+
+void NovelasVisuales::PasaCuenta()
+{
+    if (informacion)
+        informacion->MuestraPerfilUsuario();
+}
+
+void NovelasVisuales::CierraInformacion()
+{
+    if (informacion)
+        informacion->Cierra();
+}
+
+void NovelasVisuales::CierraAyudaSalida()
+{
+    if (!novela)
+        return;
+    if (novela->ayudaSalida)
+        novela->ayudaSalida->widget().hide();
+    novela->ayudaSalidaCerrada = true;
+}
+
+void NovelasVisuales::EligeAccion(qint32 accion)
+{
+    if (editor && editor->opciones)
+        editor->opciones->EligeAccion(accion);
+}
+
+void NovelasVisuales::EditaNovela()
+{
+    estado = editando;
+    if (!editor)
+        return;
+    editor->Inicia();
+    if (editor->menuNovela)
+        editor->menuNovela->hide();
+    if (editor->menu)
+        editor->menu->show();
+    if (editor->actividad)
+        editor->actividad->hide();
+    EligeAccion(Opciones::editando);
+    if (editor->conectores)
+        editor->conectores->setVisible(true);
+    if (inicio)
+        inicio->widget().hide();
+    if (novela)
+        novela->widget().hide();
+    editor->widget().show();
+}
+
+void NovelasVisuales::CreaNovela()
+{
+    if (!editor)
+        return;
+    editor->Limpia();
+    editor->Inicia();
+}
+
+void NovelasVisuales::AccionaEditor()
+{
+    if (editor)
+        editor->AccionaLienzo();
+}
+
+void NovelasVisuales::SeleccionaEscena() { EligeAccion(Opciones::editando); }
+
+void NovelasVisuales::CreaEscena() { EligeAccion(Opciones::creando); }
+
+void NovelasVisuales::QuitaEscena() { EligeAccion(Opciones::quitando); }
+
+void NovelasVisuales::ConectaEscena() { EligeAccion(Opciones::conectando); }
+
+std::optional<QString> NovelasVisuales::Enruta(const QString& rutaBase, const std::optional<QString>& ruta,
+                                               Quelt::DiccionarioOrdenado<QString>* rutas)
+{
+    if (!ruta || ruta->isEmpty())
+        return std::nullopt;
+    if (!rutas) {
+        const platform::Expected<QString> relativa = Quelt::Rutas::Relativa(rutaBase, *ruta);
+        if (!relativa) {
+            platform::Log::error(QStringLiteral("Cannot relate ") + *ruta + QStringLiteral(" to ") + rutaBase +
+                                 QStringLiteral(": ") + relativa.error());
+            return std::nullopt;
+        }
+        return *relativa;
+    }
+    if (const QString* nombre = rutas->find(*ruta))
+        return *nombre;
+    const QString nombre = QString::number(rutas->size());
+    rutas->insert(*ruta, nombre);
+    return nombre;
+}

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "app/texto.h"
+#include "document/valor.h"
+#include "platform/component.h"
+#include "quelt/diccionario_ordenado.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class EditorNovela;
+class Informacion;
+class Inicio;
+class Novela;
+class Publicacion;
+class Traductor;
+
+namespace platform {
+class ImageElement;
+class SoundPlayer;
+} // namespace platform
+
+// The application controller: start-up, interface language, the settings file, the
+// application state and the routing between the screens and panels. Its public
+// operations are the handlers that the screen's buttons call by name.
+class NovelasVisuales : public platform::Component {
+    Q_OBJECT
+public:
+    enum Estado : qint32 { iniciando = 0, reproduciendo = 1, editando = 2 };
+
+    static inline const QString archivoPreferencias = QStringLiteral("settings");
+    static inline const QString archivoPreferenciasRespaldo = QStringLiteral("settings.old");
+    static constexpr qint32 versionPreferencias = 1;
+    static inline const QString extensionNovela = QStringLiteral(".kolma");
+    static inline const QString extensionNovelaRespaldo = QStringLiteral(".old.kolma");
+    static constexpr qint32 versionNovela = 3;
+    static inline const QString extensionPaquete = QStringLiteral(".kolmax");
+    static inline const QString extensionPaqueteRespaldo = QStringLiteral(".old.kolmax");
+    // Configuration values; the defaults are those of the standard configuration.
+    static inline QString llave1 = QStringLiteral("Tq7\u00b7#LupRk;.mwd?");
+    static inline QString llave2 = QStringLiteral("\u00b7hiyGrtN=+[)kb.>");
+    static inline QString servidor;
+    static inline NovelasVisuales* _ = nullptr;
+
+    explicit NovelasVisuales(QWidget& pantalla);
+    ~NovelasVisuales() override;
+
+    void bind(platform::Binder& binder) override;
+    void wake() override;
+    void start() override;
+    void update() override;
+
+    // The interface language for a system language code.
+    static QString IdiomaDeCodigo(int codigo);
+    static std::optional<QString> Enruta(const QString& rutaBase, const std::optional<QString>& ruta,
+                                         Quelt::DiccionarioOrdenado<QString>* rutas);
+    static QString RutaPreferencias();
+    static QString RutaPreferenciasRespaldo();
+
+    void Inicia();
+    void Prepara();
+    void CargaConfiguracion();
+    void GuardaConfiguracion();
+    void SaleNovela();
+    void MuestraMenuNovela();
+    void CierraConversion();
+    void AbreTienda();
+    void AbreComunidad();
+    void AbrePropina();
+    void AbreGustar();
+    void Traduce();
+    void CierraTraductor();
+    void MuestraInformacion();
+    void PasaGuia();
+    void PasaDirectorio();
+    void PasaCondicionesDirectorio();
+    void PasaAdicionDirectorio();
+    void PasaCuenta();
+    void CierraInformacion();
+    void CierraAyudaSalida();
+    void EditaNovela();
+    void CreaNovela();
+    void AccionaEditor();
+    void SeleccionaEscena();
+    void CreaEscena();
+    void QuitaEscena();
+    void ConectaEscena();
+
+    Estado estado = iniciando;
+    QString usuario;
+    QPointer<QWidget> interfaz;
+    QPointer<Inicio> inicio;
+    QPointer<EditorNovela> editor;
+    std::vector<platform::ImageElement*> fondos;
+    QPointer<Novela> novela;
+    QPointer<Publicacion> publicacion;
+    QPointer<QWidget> archivo;
+    QPointer<Traductor> traductor;
+    QPointer<QWidget> conversion;
+    QPointer<Informacion> informacion;
+    QString paginaComunidad;
+    QString paginaPropina;
+    QString paginaGustar;
+    qint32 idiomaPrueba = 42;
+    qint32 anchoPantalla = 0;
+    qint32 largoPantalla = 0;
+    QPointer<platform::SoundPlayer> reproductorSonido;
+    std::optional<QString> rutaSonido;
+    std::optional<Quelt::Tabla> tablaPreferencias;
+    std::shared_ptr<Texto> ruta = std::make_shared<Texto>();
+    std::shared_ptr<Texto> rutaPublicacion = std::make_shared<Texto>();
+    QString llaveUsuario;
+
+private:
+    void OfreceManejadores(platform::Binder& binder);
+    void EligeIdioma();
+    void Abre(const QString& pagina) const;
+    void EligeAccion(qint32 accion);
+};

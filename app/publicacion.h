@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/component.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QWidget>
+
+// The publication panel: its four sections and the form through which a novel is
+// packaged and published. The form's texts stay from one publication to the next.
+class Publicacion : public platform::Component {
+    Q_OBJECT
+public:
+    explicit Publicacion(QWidget& panel);
+    void bind(platform::Binder& binder) override;
+    void update() override;
+
+    void Inicia();
+    void Muestra();
+    void OcultaSecciones();
+    void MuestraInicio();
+    void MuestraInformacion();
+    void MuestraAplicacion();
+    void MuestraSubida();
+    void Cierra();
+
+    QPointer<QWidget> inicio;
+    QPointer<QWidget> informacion;
+    QPointer<QWidget> aplicacion;
+    QPointer<QWidget> subida;
+    QPointer<QLineEdit> titulo;
+    QPointer<QLineEdit> autor;
+    QPointer<QLineEdit> version;
+    QPointer<QLineEdit> clave;
+    QPointer<QLineEdit> email;
+    QPointer<QAbstractButton> aceptarAplicacion;
+    QPointer<QLabel> textoSubida;
+    QPointer<QAbstractButton> cerrarSubida;
+    QPointer<QAbstractButton> aceptarSubida;
+
+private:
+    void MuestraSeccion(QWidget* seccion);
+};

@@ -1,0 +1,7 @@
+#include "app/publicidad.h"
+
+#include "platform/advertising.h"
+
+Publicidad::Publicidad(QWidget& widget) : platform::Component(widget) {}
+
+void Publicidad::start() { platform::Advertising::show_splash(); }

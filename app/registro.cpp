@@ -1,0 +1,45 @@
+#include "app/registro.h"
+
+#include "app/ayuda.h"
+#include "app/idioma.h"
+#include "app/informacion.h"
+#include "app/inicio.h"
+#include "app/novelasvisuales.h"
+#include "app/publicacion.h"
+#include "app/publicidad.h"
+#include "app/traductor.h"
+#include "editor/editornovela.h"
+#include "editor/opciones.h"
+#include "platform/component_registry.h"
+#include "platform/image_element.h"
+#include "platform/post_processing_vignette.h"
+#include "platform/screen_loader.h"
+#include "player/novela.h"
+#include "quelt/aplicacion.h"
+#include "quelt/optimizacioncamara.h"
+#include "quelt/optimizacionenergia.h"
+
+void RegistraComponentes(platform::ComponentRegistry& registro)
+{
+    registro.add<Quelt::Aplicacion>(QStringLiteral("Aplicacion"));
+    registro.add<Quelt::OptimizacionCamara>(QStringLiteral("OptimizacionCamara"));
+    registro.add<Quelt::OptimizacionEnergia>(QStringLiteral("OptimizacionEnergia"));
+    registro.add<platform::PostProcessingVignette>(QStringLiteral("PostProcessingVignette"));
+    registro.add<NovelasVisuales>(QStringLiteral("NovelasVisuales"));
+    registro.add<Inicio>(QStringLiteral("Inicio"));
+    registro.add<Informacion>(QStringLiteral("Informacion"));
+    registro.add<Publicacion>(QStringLiteral("Publicacion"));
+    registro.add<Traductor>(QStringLiteral("Traductor"));
+    registro.add<Idioma>(QStringLiteral("Idioma"));
+    registro.add<Ayuda>(QStringLiteral("Ayuda"));
+    registro.add<Publicidad>(QStringLiteral("Publicidad"));
+    registro.add<Novela>(QStringLiteral("Novela"));
+    registro.add<EditorNovela>(QStringLiteral("EditorNovela"));
+    registro.add<Opciones>(QStringLiteral("Opciones"));
+}
+
+void RegistraClasesWidgets(platform::ScreenLoader& cargador)
+{
+    cargador.add_widget_class(QStringLiteral("platform::ImageElement"),
+                              [](QWidget* padre) { return new platform::ImageElement(padre); });
+}

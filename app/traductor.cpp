@@ -1,0 +1,54 @@
+#include "app/traductor.h"
+
+#include "app/idioma.h"
+#include "platform/binder.h"
+#include "platform/localization.h"
+#include "platform/log.h"
+#include "platform/screen_loader.h"
+
+#include <QBoxLayout>
+
+Traductor::Traductor(QWidget& panel) : platform::Component(panel) {}
+
+void Traductor::bind(platform::Binder& binder)
+{
+    binder.field("idioma", idioma);
+    m_cargador = binder.loader();
+}
+
+void Traductor::wake()
+{
+    if (idioma)
+        idioma->widget().hide();
+}
+
+void Traductor::start() { ConstruyeIdiomas(); }
+
+void Traductor::Muestra() { widget().show(); }
+
+void Traductor::ConstruyeIdiomas()
+{
+    if (!idioma || !m_cargador)
+        return;
+    auto& localizacion = platform::Localization::instance();
+    QWidget& plantilla = idioma->widget();
+    QWidget* padre = plantilla.parentWidget();
+    for (const QString& nombre : localizacion.languages()) {
+        auto copia = m_cargador->clone(plantilla, *padre);
+        if (!copia) {
+            platform::Log::error(copia.error());
+            return;
+        }
+        // Rows follow the sheet's order, after the rows already made.
+        if (auto* lista = qobject_cast<QBoxLayout*>(padre->layout()))
+            lista->insertWidget(lista->indexOf(&plantilla), *copia);
+        auto* fila = (*copia)->findChild<Idioma*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!fila)
+            continue;
+        fila->idioma = nombre;
+        if (fila->texto)
+            fila->texto->setText(localizacion.text(nombre, QStringLiteral("Language")));
+        (*copia)->show();
+        idiomas.emplace_back(fila);
+    }
+}

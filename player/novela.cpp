@@ -1,0 +1,20 @@
+#include "player/novela.h"
+
+#include "app/ayuda.h"
+#include "platform/binder.h"
+#include "quelt/aplicacion.h"
+
+Novela::Novela(QWidget& panel) : platform::Component(panel) {}
+
+void Novela::bind(platform::Binder& binder)
+{
+    binder.field("ayudaSalida", ayudaSalida);
+    binder.field("reproduccion", reproduccion);
+}
+
+void Novela::Limpia()
+{
+    // What the last reading showed is no longer needed.
+    if (Quelt::Aplicacion::_)
+        Quelt::Aplicacion::_->liberandoMemoria = true;
+}

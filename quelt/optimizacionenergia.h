@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/component.h"
+
+namespace Quelt {
+
+// On phones and tablets: frames follow the display refresh, the render resolution is
+// fixed and pixel-perfect interface rendering is off, to spare the battery.
+class OptimizacionEnergia : public platform::Component {
+    Q_OBJECT
+public:
+    explicit OptimizacionEnergia(QWidget& widget);
+
+    void bind(platform::Binder& binder) override;
+    void wake() override;
+
+    qint32 resolucionX = 1280;
+    qint32 resolucionY = 720;
+};
+
+} // namespace Quelt

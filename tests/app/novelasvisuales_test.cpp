@@ -1,0 +1,343 @@
+#include "app/ayuda.h"
+#include "app/informacion.h"
+#include "app/inicio.h"
+#include "app/publicacion.h"
+#include "app/traductor.h"
+#include "document/serializacion.h"
+#include "editor/editornovela.h"
+#include "platform/image_element.h"
+#include "platform/localization.h"
+#include "platform/sound_player.h"
+#include "player/novela.h"
+#include "quelt/archivos.h"
+#include "tests/app/pantalla.h"
+#include "tests/support/printers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+
+using namespace platform;
+using Quelt::Serializacion;
+using Quelt::Tabla;
+using Quelt::Valor;
+
+namespace {
+
+QString Lee(const QString& ruta) { return Quelt::Archivos::CargaTexto(ruta).value_or(QStringLiteral("<none>")); }
+
+void Escribe(const QString& ruta, const QByteArray& bytes)
+{
+    QFile archivo(ruta);
+    ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+    archivo.write(bytes);
+}
+
+QString Serializada(const Valor& valor) { return *Serializacion::Serializa(valor); }
+
+const Tabla tablaNueva{{QStringLiteral("v"), 1}, {QStringLiteral("g"), Tabla{}}};
+
+class NovelasVisualesTest : public Pantalla {};
+
+TEST_F(NovelasVisualesTest, StartUpEndsOnTheStartScreenWithEveryPanelInItsFirstState)
+{
+    Carga();
+    NovelasVisuales& control = Control();
+    EXPECT_EQ(control.estado, NovelasVisuales::iniciando);
+    EXPECT_EQ(control.anchoPantalla, 1280);
+    EXPECT_EQ(control.largoPantalla, 720);
+    EXPECT_NE(control.reproductorSonido, nullptr);
+    EXPECT_EQ(Localization::instance().language(), QStringLiteral("English"));
+    EXPECT_EQ(control.inicio->version->text(), QStringLiteral("v1.0"));
+    EXPECT_TRUE(control.inicio->widget().isVisible());
+    EXPECT_TRUE(control.informacion->widget().isVisible());
+    for (QWidget* oculto : {control.conversion.data(), &control.publicacion->widget(), control.archivo.data(),
+                            &control.traductor->widget(), &control.novela->ayudaSalida->widget(),
+                            &control.editor->widget(), &control.novela->widget(), control.novela->reproduccion.data()})
+        EXPECT_TRUE(oculto->isHidden()) << oculto->objectName().toStdString();
+    for (auto* fondo : control.fondos)
+        EXPECT_TRUE(fondo->isHidden());
+    EXPECT_EQ(control.fondos.size(), 2u);
+    QStringList enlaces;
+    for (const auto& enlace : FileBrowser::quick_links()) {
+        enlaces << enlace.name;
+        EXPECT_TRUE(enlace.icon.isEmpty());
+    }
+    EXPECT_EQ(enlaces, (QStringList{"Pictures", "Music", "Movies"}));
+    ASSERT_TRUE(control.tablaPreferencias);
+    EXPECT_EQ(*control.tablaPreferencias, tablaNueva);
+}
+
+TEST_F(NovelasVisualesTest, ListsEveryHandlerTheButtonsMayCall)
+{
+    Carga();
+    const char* const nombres[] = {
+        "Inicia", "SaleNovela", "MuestraMenuNovela", "CierraConversion", "AbreTienda", "AbreComunidad", "AbrePropina",
+        "AbreGustar", "Traduce", "CierraTraductor", "MuestraInformacion", "PasaGuia", "PasaDirectorio",
+        "PasaCondicionesDirectorio", "PasaAdicionDirectorio", "PasaCuenta", "CierraInformacion", "CierraAyudaSalida",
+        "GuardaEstado", "CargaEstado", "BorraEstado", "ContinuaNovela", "CargaNovela", "GuardaNovela", "PublicaNovela",
+        "EmpaquetaNovela", "SubeNovela", "EligeGaleria", "EligeArchivo", "AceptaArchivo", "CierraArchivo",
+        "CancelaSubidaNovela", "ReproduceNovela", "ReproduceEscena", "ContinuaEscena", "CargaFondo", "MuestraActividad",
+        "AceptaActividad", "CierraActividad", "PasaActividad", "PasaConfiguracion", "EligeNarracion", "EligeEleccion",
+        "EligePregunta", "EligeRompecabezas", "CargaSonido", "PreveSonido", "EditaNovela", "CreaNovela",
+        "AccionaEditor", "SeleccionaEscena", "CreaEscena", "QuitaEscena", "ConectaEscena"};
+    for (const char* nombre : nombres)
+        EXPECT_TRUE(cargador->handlers().contains(QString::fromLatin1(nombre))) << nombre;
+    Log::clear();
+    cargador->handlers().call(QStringLiteral("GuardaEstado"), 2);
+    EXPECT_TRUE(Log::messages().join(QLatin1Char('\n')).contains(QStringLiteral("GuardaEstado is not available")));
+}
+
+struct EleccionIdioma {
+    int idiomaPrueba;
+    int dispositivo;
+    const char* idioma;
+};
+
+class IdiomaDeInicioTest : public Pantalla, public testing::WithParamInterface<EleccionIdioma> {};
+
+TEST_P(IdiomaDeInicioTest, ChoosesTheSheetLanguageOfTheCode)
+{
+    const EleccionIdioma& caso = GetParam();
+    configuracion.set(QStringLiteral("idiomaPrueba"), QString::number(caso.idiomaPrueba));
+    ScreenService::set_system_language(caso.dispositivo);
+    Carga();
+    EXPECT_EQ(Localization::instance().language(), QString::fromLatin1(caso.idioma));
+}
+
+INSTANTIATE_TEST_SUITE_P(Codigos, IdiomaDeInicioTest,
+                         testing::Values(EleccionIdioma{42, 41, "Chinese"}, EleccionIdioma{42, 40, "Chinese"},
+                                         EleccionIdioma{42, 6, "Chinese"}, EleccionIdioma{42, 23, "English"},
+                                         EleccionIdioma{42, 15, "English"}, EleccionIdioma{42, 42, "English"},
+                                         EleccionIdioma{42, 10, "English"}, EleccionIdioma{34, 14, "Spanish"},
+                                         EleccionIdioma{42, 14, "French"}, EleccionIdioma{42, 7, "Czech"},
+                                         EleccionIdioma{42, 22, "Japanese"}, EleccionIdioma{42, 27, "Polish"},
+                                         EleccionIdioma{42, 28, "Portuguese"}, EleccionIdioma{42, 30, "Russian"},
+                                         EleccionIdioma{36, 34, "Thai"}));
+
+TEST(IdiomaDeCodigo, EveryCodeWithoutALanguageOfItsOwnIsEnglish)
+{
+    for (int codigo = 0; codigo <= 42; ++codigo) {
+        const QString idioma = NovelasVisuales::IdiomaDeCodigo(codigo);
+        const bool propio = QList<int>{6, 7, 14, 22, 27, 28, 30, 34, 36, 40, 41}.contains(codigo);
+        EXPECT_EQ(idioma == QStringLiteral("English"), !propio) << codigo;
+    }
+}
+
+struct PreferenciasMalas {
+    const char* nombre;
+    QByteArray contenido;
+};
+
+class PreferenciasTest : public Pantalla, public testing::WithParamInterface<PreferenciasMalas> {};
+
+TEST_P(PreferenciasTest, UnusableFileIsReplacedByANewTableAndSurvivesAsTheBackup)
+{
+    Escribe(NovelasVisuales::RutaPreferencias(), GetParam().contenido);
+    Carga();
+    EXPECT_EQ(*Control().tablaPreferencias, tablaNueva);
+    EXPECT_EQ(Lee(NovelasVisuales::RutaPreferencias()), Serializada(tablaNueva));
+    EXPECT_EQ(Lee(NovelasVisuales::RutaPreferenciasRespaldo()), QString::fromUtf8(GetParam().contenido));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contenidos, PreferenciasTest,
+    testing::Values(PreferenciasMalas{"Damaged", "0123456789abcdef0123456789abcdef\nsnot a table"},
+                    PreferenciasMalas{"NoTable", Serializada(Valor(Quelt::Lista{Valor(1), Valor(QStringLiteral("a"))})).toUtf8()},
+                    PreferenciasMalas{"Garbage", "\x01\x02\x03 no line feed"}),
+    [](const testing::TestParamInfo<PreferenciasMalas>& info) { return std::string(info.param.nombre); });
+
+TEST_F(NovelasVisualesTest, MissingOrEmptySettingsFileGivesANewTableWrittenAtOnce)
+{
+    Carga();
+    EXPECT_EQ(Lee(NovelasVisuales::RutaPreferencias()), Serializada(tablaNueva));
+    EXPECT_FALSE(QFileInfo::exists(NovelasVisuales::RutaPreferenciasRespaldo()));
+
+    TearDown();
+    SetUp();
+    Escribe(NovelasVisuales::RutaPreferencias(), {});
+    Carga();
+    EXPECT_EQ(*Control().tablaPreferencias, tablaNueva);
+    EXPECT_EQ(Lee(NovelasVisuales::RutaPreferencias()), Serializada(tablaNueva));
+}
+
+TEST_F(NovelasVisualesTest, GoodSettingsFileKeepsItsPlayStatesAndIsNotRewritten)
+{
+    const Tabla guardada{{QStringLiteral("v"), 1},
+                         {QStringLiteral("g"), Tabla{{QStringLiteral("novela"), Tabla{{Valor(1), Tabla{{QStringLiteral("u"), QStringLiteral("ana")}}}}}}}};
+    const QString texto = Serializada(guardada);
+    Escribe(NovelasVisuales::RutaPreferencias(), texto.toUtf8());
+    Carga();
+    EXPECT_EQ(*Control().tablaPreferencias, guardada);
+    EXPECT_EQ(Lee(NovelasVisuales::RutaPreferencias()), texto);
+    EXPECT_FALSE(QFileInfo::exists(NovelasVisuales::RutaPreferenciasRespaldo()));
+}
+
+TEST_F(NovelasVisualesTest, SettingsThatCannotBeReadOrWrittenNeverStopTheStartUp)
+{
+    // The settings path is a folder: it can be neither read as text nor written over.
+    QDir(datos.path()).mkpath(NovelasVisuales::archivoPreferencias);
+    Carga();
+    EXPECT_EQ(*Control().tablaPreferencias, tablaNueva);
+    EXPECT_TRUE(Control().inicio->widget().isVisible());
+    EXPECT_TRUE(QFileInfo(NovelasVisuales::RutaPreferencias()).isDir());
+}
+
+TEST_F(NovelasVisualesTest, DataFolderThatCannotBeMadeNeverStopsTheStartUp)
+{
+    const QString archivo = datos.filePath(QStringLiteral("no-folder"));
+    Escribe(archivo, "a file where the data folder should be");
+    Directories::set_data(archivo + QStringLiteral("/datos"));
+    Carga();
+    EXPECT_EQ(*Control().tablaPreferencias, tablaNueva);
+    EXPECT_TRUE(Control().inicio->widget().isVisible());
+}
+
+TEST_F(NovelasVisualesTest, ChangedScreenSizeRaisesTheEditorRefreshOnce)
+{
+    Carga();
+    EditorNovela& editor = *Control().editor;
+    Paso();
+    EXPECT_FALSE(editor.refrescandoContectores);
+    pantalla->resize(720, 1280);
+    Paso();
+    EXPECT_TRUE(editor.refrescandoContectores);
+    EXPECT_EQ(Control().anchoPantalla, 720);
+    EXPECT_EQ(Control().largoPantalla, 1280);
+    editor.refrescandoContectores = false;
+    Paso();
+    EXPECT_FALSE(editor.refrescandoContectores);
+}
+
+TEST(Enruta, NamesEachPathOfAPackageOnceInOrder)
+{
+    Quelt::DiccionarioOrdenado<QString> rutas;
+    const QString base = QStringLiteral("/novelas/uno.kolma");
+    EXPECT_EQ(NovelasVisuales::Enruta(base, QStringLiteral("/a.png"), &rutas), QStringLiteral("0"));
+    EXPECT_EQ(NovelasVisuales::Enruta(base, QStringLiteral("/b.ogg"), &rutas), QStringLiteral("1"));
+    EXPECT_EQ(NovelasVisuales::Enruta(base, QStringLiteral("/a.png"), &rutas), QStringLiteral("0"));
+    EXPECT_EQ(NovelasVisuales::Enruta(base, QStringLiteral("/c.png"), &rutas), QStringLiteral("2"));
+    EXPECT_EQ(rutas.size(), 3);
+    EXPECT_EQ(NovelasVisuales::Enruta(base, std::nullopt, &rutas), std::nullopt);
+    EXPECT_EQ(NovelasVisuales::Enruta(base, QString(), &rutas), std::nullopt);
+    EXPECT_EQ(rutas.size(), 3);
+}
+
+TEST(Enruta, WithoutADictionaryPathsBecomeRelativeToTheNovelFile)
+{
+    EXPECT_EQ(NovelasVisuales::Enruta(QStringLiteral("/novelas/uno.kolma"), QStringLiteral("/novelas/fotos/a b.png"), nullptr),
+              QStringLiteral("fotos/a%20b.png"));
+    EXPECT_EQ(NovelasVisuales::Enruta(QStringLiteral("/novelas/uno.kolma"), QString(), nullptr), std::nullopt);
+}
+
+TEST_F(NovelasVisualesTest, SaleNovelaFollowsTheState)
+{
+    Carga();
+    NovelasVisuales& control = Control();
+    control.reproductorSonido->play();
+    control.SaleNovela();
+    EXPECT_EQ(control.reproductorSonido->state(), SoundPlayer::State::paused);
+    EXPECT_TRUE(control.inicio->widget().isVisible());
+    EXPECT_TRUE(control.novela->reproduccion->isHidden());
+
+    control.estado = NovelasVisuales::reproduciendo;
+    control.novela->widget().show();
+    control.SaleNovela();
+    EXPECT_TRUE(control.novela->reproduccion->isVisible());
+
+    control.estado = NovelasVisuales::editando;
+    control.SaleNovela();
+    EXPECT_TRUE(control.editor->widget().isVisible());
+    EXPECT_TRUE(control.editor->conectores->isVisible());
+    EXPECT_TRUE(control.novela->widget().isHidden());
+    EXPECT_TRUE(control.inicio->widget().isHidden());
+}
+
+TEST_F(NovelasVisualesTest, MuestraMenuNovelaSwapsTheTwoMenus)
+{
+    Carga();
+    Pulsa(QStringLiteral("botonEditar"));
+    EditorNovela& editor = *Control().editor;
+    EXPECT_EQ(Control().estado, NovelasVisuales::editando);
+    ASSERT_TRUE(editor.menu->isVisible());
+    ASSERT_TRUE(editor.menuNovela->isHidden());
+    Control().MuestraMenuNovela();
+    EXPECT_TRUE(editor.menuNovela->isVisible());
+    EXPECT_TRUE(editor.menu->isHidden());
+    Control().MuestraMenuNovela();
+    EXPECT_TRUE(editor.menu->isVisible());
+    EXPECT_TRUE(editor.menuNovela->isHidden());
+}
+
+TEST_F(NovelasVisualesTest, InformationAndLanguagePanelsCanBeReachedAndClosedFromTheStartScreen)
+{
+    Carga();
+    QWidget& informacion = Control().informacion->widget();
+    Pulsa(QStringLiteral("botonInformacion"));
+    EXPECT_TRUE(informacion.isHidden());
+    Pulsa(QStringLiteral("botonInformacion"));
+    EXPECT_TRUE(informacion.isVisible());
+    Pulsa(QStringLiteral("pasaDirectorio"));
+    EXPECT_TRUE(Objeto(QStringLiteral("directorio"))->isVisible());
+    EXPECT_TRUE(Objeto(QStringLiteral("guia"))->isHidden());
+    Pulsa(QStringLiteral("pasaCondicionesDirectorio"));
+    EXPECT_TRUE(Objeto(QStringLiteral("condicionesDirectorio"))->isVisible());
+    Pulsa(QStringLiteral("pasaAdicionDirectorio"));
+    EXPECT_TRUE(Objeto(QStringLiteral("adicionDirectorio"))->isVisible());
+    Pulsa(QStringLiteral("pasaCuenta"));
+    EXPECT_TRUE(Objeto(QStringLiteral("perfilUsuario"))->isVisible());
+    Pulsa(QStringLiteral("pasaGuia"));
+    EXPECT_TRUE(Objeto(QStringLiteral("guia"))->isVisible());
+    Pulsa(QStringLiteral("cerrarInformacion"));
+    EXPECT_TRUE(informacion.isHidden());
+
+    QWidget& traductor = Control().traductor->widget();
+    Pulsa(QStringLiteral("botonIdioma"));
+    EXPECT_TRUE(traductor.isVisible());
+    Pulsa(QStringLiteral("cerrarTraductor"));
+    EXPECT_TRUE(traductor.isHidden());
+}
+
+TEST_F(NovelasVisualesTest, LinksOpenTheirConfiguredAddresses)
+{
+    configuracion.set(QStringLiteral("paginaComunidad"), QStringLiteral("https://example.org/community"));
+    configuracion.set(QStringLiteral("paginaPropina"), QStringLiteral("https://example.org/tip"));
+    configuracion.set(QStringLiteral("paginaGustar"), QStringLiteral("https://example.org/like"));
+    Carga();
+    for (const char* boton : {"botonComunidad", "botonPropina", "botonGustar", "botonTienda"})
+        Pulsa(QString::fromLatin1(boton));
+    EXPECT_EQ(ScreenService::opened_urls(),
+              (QList<QUrl>{QUrl(QStringLiteral("https://example.org/community")), QUrl(QStringLiteral("https://example.org/tip")),
+                           QUrl(QStringLiteral("https://example.org/like")),
+                           QUrl(QStringLiteral("market://details?id=co.quelt.kolma.pro"))}));
+}
+
+TEST_F(NovelasVisualesTest, ClosedExitHelpStaysClosedForTheRun)
+{
+    Carga();
+    Novela& novela = *Control().novela;
+    novela.widget().show();
+    novela.ayudaSalida->Muestra();
+    EXPECT_TRUE(novela.ayudaSalida->widget().isVisible());
+    Pulsa(QStringLiteral("cerrarAyudaSalida"));
+    EXPECT_TRUE(novela.ayudaSalida->widget().isHidden());
+    EXPECT_TRUE(novela.ayudaSalidaCerrada);
+    Control().Inicia();
+    EXPECT_TRUE(novela.ayudaSalidaCerrada);
+}
+
+TEST_F(NovelasVisualesTest, IniciaReturnsToTheStartScreenFromTheEditor)
+{
+    Carga();
+    Pulsa(QStringLiteral("botonEditar"));
+    EXPECT_TRUE(Control().inicio->widget().isHidden());
+    EXPECT_TRUE(Control().editor->widget().isVisible());
+    Pulsa(QStringLiteral("menuVolver"));
+    EXPECT_EQ(Control().estado, NovelasVisuales::iniciando);
+    EXPECT_TRUE(Control().inicio->widget().isVisible());
+    EXPECT_TRUE(Control().editor->widget().isHidden());
+    EXPECT_TRUE(Control().informacion->widget().isVisible());
+}
+
+} // namespace

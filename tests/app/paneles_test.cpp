@@ -1,0 +1,212 @@
+#include "app/ayuda.h"
+#include "app/idioma.h"
+#include "app/informacion.h"
+#include "app/publicacion.h"
+#include "app/traductor.h"
+#include "editor/editornovela.h"
+#include "platform/advertising.h"
+#include "platform/localization.h"
+#include "player/novela.h"
+#include "tests/app/pantalla.h"
+#include "tests/support/printers.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+using namespace platform;
+
+namespace {
+
+class PanelesTest : public Pantalla {
+protected:
+    Informacion& Info() const { return *Control().informacion; }
+    Publicacion& Publica() const { return *Control().publicacion; }
+    QStringList SeccionesVisibles() const
+    {
+        QStringList visibles;
+        for (QWidget* seccion : {Info().guia.data(), Info().directorio.data(), Info().condicionesDirectorio.data(),
+                                 Info().adicionDirectorio.data(), Info().registroUsuario.data(),
+                                 Info().ingresoUsuario.data(), Info().recuperacionUsuario.data(),
+                                 Info().perfilUsuario.data()})
+            if (!seccion->isHidden())
+                visibles << seccion->objectName();
+        return visibles;
+    }
+};
+
+TEST_F(PanelesTest, InformationStartsOnTheGuideAndKeepsAnAccountSectionBesideTheGuideSections)
+{
+    Carga();
+    EXPECT_EQ(SeccionesVisibles(), QStringList{"guia"});
+    Info().MuestraPerfilUsuario();
+    Info().MuestraDirectorio();
+    EXPECT_EQ(SeccionesVisibles(), (QStringList{"directorio", "perfilUsuario"}));
+    Info().MuestraGuia();
+    EXPECT_EQ(SeccionesVisibles(), (QStringList{"guia", "perfilUsuario"}));
+    Pulsa(QStringLiteral("perfilCerrar"));
+    EXPECT_EQ(SeccionesVisibles(), QStringList{"guia"});
+}
+
+TEST_F(PanelesTest, InformationPaintsTheEditorsInformationButtonWhenItOpensAndCloses)
+{
+    Carga();
+    if (!Control().editor->opciones)
+        GTEST_SKIP() << "the editor binds no action menu yet";
+    const Opciones& opciones = *Control().editor->opciones;
+    ASSERT_NE(opciones.informar, nullptr);
+    Info().Cierra();
+    EXPECT_TRUE(opciones.informar->styleSheet().contains(opciones.colorOpcionDeseleccionada.name(QColor::HexArgb)));
+    Info().Muestra();
+    EXPECT_TRUE(opciones.informar->styleSheet().contains(opciones.colorOpcionSeleccionada.name(QColor::HexArgb)));
+}
+
+TEST_F(PanelesTest, ApplicationAcceptButtonFollowsTheEmailFieldWhileTheSectionIsShown)
+{
+    Carga();
+    Publicacion& publicacion = Publica();
+    publicacion.Inicia();
+    publicacion.Muestra();
+    EXPECT_EQ(SeccionesVisibles().size(), 1);
+    publicacion.MuestraAplicacion();
+    Paso();
+    EXPECT_TRUE(publicacion.aceptarAplicacion->isHidden());
+    publicacion.email->setText(QStringLiteral("ana@example.org"));
+    Paso();
+    EXPECT_TRUE(publicacion.aceptarAplicacion->isVisible());
+    publicacion.email->clear();
+    Paso();
+    EXPECT_TRUE(publicacion.aceptarAplicacion->isHidden());
+    // Away from the section the button keeps what it showed.
+    publicacion.MuestraSubida();
+    publicacion.email->setText(QStringLiteral("ana@example.org"));
+    Paso();
+    EXPECT_TRUE(publicacion.aceptarAplicacion->isHidden());
+}
+
+TEST_F(PanelesTest, PublicationPanelSectionsAreExclusiveAndTheFormIsKept)
+{
+    Carga();
+    Publicacion& publicacion = Publica();
+    publicacion.Muestra();
+    publicacion.titulo->setText(QStringLiteral("La casa"));
+    Pulsa(QStringLiteral("publicacionSiguiente"));
+    EXPECT_TRUE(publicacion.informacion->isVisible());
+    EXPECT_TRUE(publicacion.inicio->isHidden());
+    publicacion.Cierra();
+    publicacion.Inicia();
+    publicacion.Muestra();
+    EXPECT_TRUE(publicacion.inicio->isVisible());
+    EXPECT_EQ(publicacion.titulo->text(), QStringLiteral("La casa"));
+}
+
+TEST_F(PanelesTest, CierraLeavesThePanelWhileAnUploadHoldsIt)
+{
+    Carga();
+    Publicacion& publicacion = Publica();
+    publicacion.Muestra();
+    publicacion.MuestraSubida();
+    publicacion.aceptarSubida->hide();
+    Pulsa(QStringLiteral("cerrarPublicacion"));
+    EXPECT_TRUE(publicacion.widget().isVisible());
+    // The upload has succeeded: its accept control is back.
+    publicacion.aceptarSubida->show();
+    Pulsa(QStringLiteral("aceptarSubida"));
+    EXPECT_TRUE(publicacion.widget().isHidden());
+    publicacion.Muestra();
+    publicacion.MuestraInicio();
+    publicacion.Cierra();
+    EXPECT_TRUE(publicacion.widget().isHidden());
+}
+
+TEST_F(PanelesTest, LanguagePanelListsTheSheetsLanguagesAndChoosingOneSwitchesTheTexts)
+{
+    Carga();
+    ASSERT_TRUE(Localization::instance().read_sheet_text(QStringLiteral("Key\tEnglish\tSpanish\tThai\n"
+                                                                        "Language\tEnglish\tEspa\u00f1ol\t\u0e44\u0e17\u0e22\n"
+                                                                        "Play\tPlay a novel\tJugar una novela\t\u0e40\u0e25\u0e48\u0e19\n"),
+                                                         QStringLiteral("sheet")));
+    Pulsa(QStringLiteral("botonIdioma"));
+    Paso();
+    Traductor& traductor = *Control().traductor;
+    ASSERT_EQ(traductor.idiomas.size(), 3u);
+    QStringList nombres;
+    QStringList etiquetas;
+    for (const auto& fila : traductor.idiomas) {
+        nombres << fila->idioma;
+        etiquetas << fila->texto->text();
+        EXPECT_TRUE(fila->widget().isVisible());
+    }
+    EXPECT_EQ(nombres, (QStringList{"English", "Spanish", "Thai"}));
+    EXPECT_EQ(etiquetas, (QStringList{"English", "Espa\u00f1ol", "\u0e44\u0e17\u0e22"}));
+    EXPECT_TRUE(traductor.idioma->widget().isHidden());
+
+    qobject_cast<QAbstractButton*>(&traductor.idiomas[1]->widget())->click();
+    EXPECT_EQ(Localization::instance().language(), QStringLiteral("Spanish"));
+    EXPECT_EQ(Localization::instance().text(QStringLiteral("Play")), QStringLiteral("Jugar una novela"));
+    EXPECT_EQ(Objeto<QAbstractButton>(QStringLiteral("botonReproducir"))->text(), QStringLiteral("Jugar una novela"));
+    EXPECT_TRUE(traductor.widget().isHidden());
+
+    // Rows are built once and kept.
+    Pulsa(QStringLiteral("botonIdioma"));
+    Paso();
+    EXPECT_EQ(traductor.idiomas.size(), 3u);
+}
+
+TEST_F(PanelesTest, RealSheetGivesEveryLanguageARowWithItsOwnName)
+{
+    Carga();
+    Pulsa(QStringLiteral("botonIdioma"));
+    Paso();
+    QStringList etiquetas;
+    for (const auto& fila : Control().traductor->idiomas)
+        etiquetas << fila->texto->text();
+    EXPECT_EQ(etiquetas.size(), 10);
+    EXPECT_TRUE(etiquetas.contains(QStringLiteral("\u65e5\u672c\u8a9e")));
+}
+
+TEST_F(PanelesTest, HelpIndicatorsLightOneAfterAnotherEverySevenTenths)
+{
+    Carga();
+    Novela& novela = *Control().novela;
+    novela.widget().show();
+    Ayuda& ayuda = *novela.ayudaSalida;
+    ASSERT_EQ(ayuda.indicadores.size(), 3u);
+    for (QWidget* indicador : ayuda.indicadores)
+        indicador->show();
+    auto encendido = [&] {
+        QList<int> encendidos;
+        for (size_t indice = 0; indice < ayuda.indicadores.size(); ++indice)
+            if (!ayuda.indicadores[indice]->isHidden())
+                encendidos << static_cast<int>(indice);
+        return encendidos;
+    };
+    ayuda.Muestra();
+    EXPECT_EQ(encendido(), QList<int>{0});
+    QList<int> secuencia{0};
+    for (int paso = 1; paso <= 28; ++paso) {
+        Paso(0.1);
+        if (paso % 7 == 0) {
+            secuencia << encendido().value(0, -1);
+        } else if (paso % 7 == 6) {
+            EXPECT_EQ(encendido(), QList<int>{secuencia.last()}) << "changed early at step " << paso;
+        }
+        EXPECT_EQ(encendido().size(), 1);
+    }
+    EXPECT_EQ(secuencia, (QList<int>{0, 1, 2, 0, 1}));
+
+    // Hiding the panel ends its cycle.
+    Pulsa(QStringLiteral("cerrarAyudaSalida"));
+    Paso(0.1);
+    EXPECT_EQ(ayuda.running_routines(), 0);
+}
+
+TEST_F(PanelesTest, AdvertisingStarterAsksForTheSplashOnItsFirstFrameOnly)
+{
+    const int antes = Advertising::splash_requests();
+    Carga();
+    Paso();
+    Paso();
+    EXPECT_EQ(Advertising::splash_requests(), antes + 1);
+}
+
+} // namespace
