@@ -1,10 +1,11 @@
 // The application: reads its options, loads the main screen and runs the frame loop.
 //
-//     kolma [--screens DIR] [--data DIR] [--screenshot FILE [--frames N] [--size WxH]] [FILE]
+//     kolma [--screens DIR] [--data DIR] [--screenshot FILE [--frames N] [--size WxH] [--press BUTTON]...] [FILE]
 //
 // Configuration options (--servidor, --usuario, --idiomaPrueba, ...) are read as the
 // configuration describes; --screenshot renders the window headless after N frames
-// into a PNG file and quits.
+// into a PNG file and quits, after pressing the named buttons in order (one a frame)
+// so that any panel can be pictured.
 #include "app/novelasvisuales.h"
 #include "app/registro.h"
 #include "platform/component_registry.h"
@@ -16,6 +17,7 @@
 #include "platform/screen_loader.h"
 #include "platform/screen_service.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QRegularExpression>
 #include <QSize>
@@ -33,6 +35,7 @@ struct Options {
     int frames = 3;
     QSize size{1280, 720};
     QString file;
+    QStringList presses;
 };
 
 constexpr double frame_seconds = 1.0 / 60.0;
@@ -79,6 +82,8 @@ platform::Expected<Options> read_options(QStringList arguments)
             options.frames = value->toInt(&ok);
             if (!ok || options.frames < 1)
                 return platform::unexpected(QStringLiteral("--frames needs a whole number of at least 1"));
+        } else if (argument == QStringLiteral("--press")) {
+            options.presses.append(*value);
         } else if (argument == QStringLiteral("--size")) {
             const auto match = QRegularExpression(QStringLiteral("^(\\d+)x(\\d+)$")).match(*value);
             if (!match.hasMatch())
@@ -146,7 +151,15 @@ int main(int argc, char** argv)
 
     auto& engine = platform::Engine::instance();
     if (!options->screenshot.isEmpty()) {
-        for (int frame = 0; frame < options->frames; ++frame)
+        engine.step(frame_seconds);
+        for (const QString& name : std::as_const(options->presses)) {
+            auto* button = window->findChild<QAbstractButton*>(name);
+            if (!button)
+                return fail(QStringLiteral("The screen has no button ") + name);
+            button->click();
+            engine.step(frame_seconds);
+        }
+        for (int frame = 1; frame < options->frames; ++frame)
             engine.step(frame_seconds);
         if (!window->grab().save(options->screenshot, "PNG"))
             return fail(QStringLiteral("Cannot write the screenshot ") + options->screenshot);
