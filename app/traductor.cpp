@@ -24,12 +24,18 @@ void Traductor::wake()
 
 void Traductor::start() { ConstruyeIdiomas(); }
 
-void Traductor::Muestra() { widget().show(); }
+void Traductor::Muestra()
+{
+    // The rows are there before the panel's first frame on screen.
+    ConstruyeIdiomas();
+    widget().show();
+}
 
 void Traductor::ConstruyeIdiomas()
 {
-    if (!idioma || !m_cargador)
+    if (m_construidos || !idioma || !m_cargador)
         return;
+    m_construidos = true;
     auto& localizacion = platform::Localization::instance();
     QWidget& plantilla = idioma->widget();
     QWidget* padre = plantilla.parentWidget();

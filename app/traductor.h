@@ -32,4 +32,5 @@ private:
     void ConstruyeIdiomas();
 
     platform::ScreenLoader* m_cargador = nullptr;
+    bool m_construidos = false;
 };

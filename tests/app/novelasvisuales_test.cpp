@@ -9,6 +9,7 @@
 #include "platform/localization.h"
 #include "platform/sound_player.h"
 #include "player/novela.h"
+#include "quelt/aplicacion.h"
 #include "quelt/archivos.h"
 #include "tests/app/pantalla.h"
 #include "tests/support/printers.h"
@@ -67,6 +68,28 @@ TEST_F(NovelasVisualesTest, StartUpEndsOnTheStartScreenWithEveryPanelInItsFirstS
     EXPECT_EQ(enlaces, (QStringList{"Pictures", "Music", "Movies"}));
     ASSERT_TRUE(control.tablaPreferencias);
     EXPECT_EQ(*control.tablaPreferencias, tablaNueva);
+}
+
+TEST_F(NovelasVisualesTest, SingleInstancesAreSetWhenTheScreenIsMadeAndStartUpRunsInTheFirstFrame)
+{
+    RegistraComponentes(registro);
+    cargador = std::make_unique<ScreenLoader>(registro, &configuracion);
+    RegistraClasesWidgets(*cargador);
+    auto cargada = cargador->load(QStringLiteral("main.ui"));
+    ASSERT_TRUE(cargada) << cargada.error().toStdString();
+    pantalla = std::move(cargada).value();
+    ASSERT_NE(NovelasVisuales::_, nullptr);
+    ASSERT_NE(Quelt::Aplicacion::_, nullptr);
+    EXPECT_EQ(NovelasVisuales::_->inicio->version->text(), QStringLiteral("v"));
+    EXPECT_FALSE(QFileInfo::exists(NovelasVisuales::RutaPreferencias()));
+    pantalla->resize(800, 600);
+    ScreenService::set_window(pantalla.get());
+    pantalla->show();
+    Paso();
+    // The size is the one of the first frame, seen before the panels were arranged.
+    EXPECT_EQ(NovelasVisuales::_->anchoPantalla, 800);
+    EXPECT_EQ(NovelasVisuales::_->inicio->version->text(), QStringLiteral("v1.0"));
+    EXPECT_TRUE(QFileInfo::exists(NovelasVisuales::RutaPreferencias()));
 }
 
 TEST_F(NovelasVisualesTest, ListsEveryHandlerTheButtonsMayCall)
