@@ -1,4 +1,5 @@
 #include "platform/configuration.h"
+#include "platform/log.h"
 #include "tests/support/printers.h"
 
 #include <QFile>
@@ -75,6 +76,23 @@ TEST(Configuration, KeysWithCommentCharactersSurviveTheFile)
     ASSERT_TRUE(configuration.read_file(path));
     EXPECT_EQ(configuration.text(QStringLiteral("llave1")), QStringLiteral("ab#;cd\u00b7"));
     EXPECT_EQ(configuration.text(QStringLiteral("dropboxToken")), QStringLiteral("secret-token"));
+}
+
+TEST(Configuration, SecretFromEverySourceNeverReachesTheLog)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("kolma.conf"));
+    write(path, "dropboxToken = from-file-0123\nunknown = x\n");
+    platform::Log::clear();
+    Configuration configuration = Configuration::standard();
+    ASSERT_TRUE(configuration.read_file(path));
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("KOLMA_DROPBOXTOKEN"), QStringLiteral("from-environment-0123"));
+    configuration.read_environment(environment);
+    QStringList arguments{QStringLiteral("--dropboxToken"), QStringLiteral("from-option-0123"), QStringLiteral("--idiomaPrueba")};
+    EXPECT_FALSE(configuration.read_arguments(arguments));
+    EXPECT_EQ(configuration.text(QStringLiteral("dropboxToken")), QStringLiteral("from-option-0123"));
+    EXPECT_FALSE(platform::Log::messages().join(QLatin1Char('\n')).contains(QStringLiteral("0123")));
 }
 
 TEST(Configuration, OptionsItDoesNotKnowStayForTheApplication)

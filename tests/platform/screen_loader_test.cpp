@@ -184,6 +184,43 @@ INSTANTIATE_TEST_SUITE_P(
                 {}, {QStringLiteral("nada.ui")}}),
     [](const testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
 
+// Two panels each with a label of the same name, and a list of the screen's panels.
+struct Lista : Component {
+    using Component::Component;
+    void bind(Binder& binder) override
+    {
+        binder.list("paneles", paneles);
+        binder.list("paneles", etiquetas_sueltas, Presence::optional);
+        binder.field("etiqueta", etiqueta);
+    }
+    std::vector<Panel*> paneles;
+    std::vector<QLabel*> etiquetas_sueltas;
+    QLabel* etiqueta = nullptr;
+};
+
+TEST_F(ScreenLoaderTest, NamesResolveInTheComponentsOwnObjectsFirstThenTheShallowestOfTheScreen)
+{
+    registry.add<Lista>(QStringLiteral("Lista"));
+    const QString panel = widget_xml(QStringLiteral("QWidget"), QStringLiteral("p%1"), dynamic(QStringLiteral("component"), QStringLiteral("Panel")),
+                                     widget_xml(QStringLiteral("QLabel"), QStringLiteral("etiqueta"), dynamic(QStringLiteral("nombre"), QStringLiteral("%1"))));
+    write(QStringLiteral("pantalla.ui"),
+          ui(widget_xml(QStringLiteral("QWidget"), QStringLiteral("raiz"), dynamic(QStringLiteral("component"), QStringLiteral("Lista")),
+                        widget_xml(QStringLiteral("QWidget"), QStringLiteral("paneles"), {}, panel.arg(QStringLiteral("1")) + panel.arg(QStringLiteral("2")) +
+                                                                                        widget_xml(QStringLiteral("QLabel"), QStringLiteral("suelta"), {})) +
+                            widget_xml(QStringLiteral("QLabel"), QStringLiteral("etiqueta"), {}))));
+    auto screen = loader.load(QStringLiteral("pantalla.ui"));
+    ASSERT_TRUE(screen) << screen.error().toStdString();
+    auto* lista = (*screen)->findChild<Lista*>();
+    ASSERT_EQ(lista->paneles.size(), 2u);
+    EXPECT_EQ(lista->paneles[0]->widget().objectName(), QStringLiteral("p1"));
+    EXPECT_EQ(lista->paneles[1]->widget().objectName(), QStringLiteral("p2"));
+    EXPECT_EQ(lista->etiquetas_sueltas.size(), 1u);
+    // Each panel has its own label; the screen's component gets the shallowest one.
+    EXPECT_EQ(lista->paneles[0]->etiqueta->parentWidget(), &lista->paneles[0]->widget());
+    EXPECT_EQ(lista->paneles[1]->etiqueta->parentWidget(), &lista->paneles[1]->widget());
+    EXPECT_EQ(lista->etiqueta->parentWidget(), screen->get());
+}
+
 TEST_F(ScreenLoaderTest, MissingScreenFileNamesThePath)
 {
     auto screen = loader.load(QStringLiteral("ausente.ui"));
