@@ -291,7 +291,12 @@ void Imprime(const Json& json, int sangria, std::string& salida, Lugar lugar = L
         return;
     }
     if (EsEscalarTipado(json)) {
-        salida += "{" + texto(json.begin().key()) + ": " + texto(json.begin().value()) + "}";
+        // Appended piece by piece: GCC 12 warns falsely on "{" + std::string at -O3.
+        salida += '{';
+        salida += texto(json.begin().key());
+        salida += ": ";
+        salida += texto(json.begin().value());
+        salida += '}';
         return;
     }
     if (lugar == Lugar::par && json.is_array() && json.size() == 2 && EsEscalarTipado(json[0])) {
@@ -309,13 +314,17 @@ void Imprime(const Json& json, int sangria, std::string& salida, Lugar lugar = L
         salida += primero ? "" : ",\n";
         primero = false;
         salida += margen;
-        if (json.is_object())
-            salida += texto(clave) + ": ";
+        if (json.is_object()) {
+            salida += texto(clave);
+            salida += ": ";
+        }
         const bool esTabla = json.is_object() && json.size() == 1 && clave == claveTable;
         const Lugar suyo = esTabla ? Lugar::paresDeTabla : lugar == Lugar::paresDeTabla ? Lugar::par : Lugar::suelto;
         Imprime(valor, sangria + 2, salida, suyo);
     }
-    salida += "\n" + std::string(static_cast<std::size_t>(sangria), ' ') + (json.is_array() ? "]" : "}");
+    salida += '\n';
+    salida.append(static_cast<std::size_t>(sangria), ' ');
+    salida += json.is_array() ? ']' : '}';
 }
 
 } // namespace

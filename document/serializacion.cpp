@@ -4,8 +4,12 @@
 
 #include <QLatin1StringView>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -16,10 +20,6 @@ namespace Quelt {
 
 namespace {
 
-constexpr char16_t finDato = Serializacion::finDato.unicode();
-constexpr char16_t finGrupo = Serializacion::finGrupo.unicode();
-constexpr char16_t escape = Serializacion::escape.unicode();
-
 // Significant digits of the two floating-point forms.
 constexpr int digitosFlotante = 7;
 constexpr int digitosDoble = 15;
@@ -27,18 +27,21 @@ constexpr int digitosDoble = 15;
 // ---- Number forms ------------------------------------------------------------------------
 
 // The general form: plain notation for exponents from -4 up to one less than the digits,
-// exponent notation otherwise, trailing zeros dropped, never the machine's locale.
+// exponent notation otherwise, trailing zeros dropped, never the machine's locale. Writes at
+// most 40 ASCII characters and gives their number.
+constexpr std::size_t largoMaximoNumero = 40;
+
 template <typename Numero>
-void EscribeNumero(QString& salida, Numero numero, int digitos)
+std::size_t FormaNumero(char* forma, Numero numero, int digitos)
 {
-    if (std::isnan(numero)) {
-        salida.append(QLatin1StringView("NaN"));
-        return;
-    }
-    if (std::isinf(numero)) {
-        salida.append(numero > 0 ? QLatin1StringView("Infinity") : QLatin1StringView("-Infinity"));
-        return;
-    }
+    const auto copia = [forma](std::string_view texto) {
+        std::memcpy(forma, texto.data(), texto.size());
+        return texto.size();
+    };
+    if (std::isnan(numero))
+        return copia("NaN");
+    if (std::isinf(numero))
+        return copia(numero > 0 ? "Infinity" : "-Infinity");
     // Rounded to the digits: [-]d[.ddd]e(+|-)xx
     std::array<char, 64> cientifica{};
     const auto escrito = std::to_chars(cientifica.data(), cientifica.data() + cientifica.size(), numero,
@@ -57,7 +60,6 @@ void EscribeNumero(QString& salida, Numero numero, int digitos)
     while (cantidad > 1 && cifras[static_cast<std::size_t>(cantidad - 1)] == '0')
         --cantidad;
 
-    std::array<char, 64> forma{};
     std::size_t largo = 0;
     const auto pon = [&](char caracter) { forma[largo++] = caracter; };
     if (negativo)
@@ -89,18 +91,45 @@ void EscribeNumero(QString& salida, Numero numero, int digitos)
         const int magnitud = std::abs(exponente);
         if (magnitud < 10)
             pon('0');
-        const auto fin = std::to_chars(forma.data() + largo, forma.data() + forma.size(), magnitud);
-        largo = static_cast<std::size_t>(fin.ptr - forma.data());
+        const auto fin = std::to_chars(forma + largo, forma + largoMaximoNumero, magnitud);
+        largo = static_cast<std::size_t>(fin.ptr - forma);
     }
-    salida.append(QLatin1StringView(forma.data(), static_cast<qsizetype>(largo)));
+    return largo;
 }
 
-template <typename Entero>
-void EscribeEntero(QString& salida, Entero numero)
+template <typename Numero>
+QString TextoNumero(Numero numero, int digitos)
 {
-    std::array<char, 24> cifras{};
-    const auto fin = std::to_chars(cifras.data(), cifras.data() + cifras.size(), numero);
-    salida.append(QLatin1StringView(cifras.data(), fin.ptr));
+    std::array<char, largoMaximoNumero> forma{};
+    const std::size_t largo = FormaNumero(forma.data(), numero, digitos);
+    return QLatin1StringView(forma.data(), static_cast<qsizetype>(largo)).toString();
+}
+
+// The position of the first unit below 4 (a mark of the format) from `desde`, or `fin`.
+// Four units are tested at a time: a lane below 4 makes its borrow reach the lane's top bit.
+qsizetype PrimeraMarca(const char16_t* datos, qsizetype desde, qsizetype fin)
+{
+    constexpr std::uint64_t unos = 0x0001000100010001ULL;
+    qsizetype posicion = desde;
+    for (; posicion + 4 <= fin; posicion += 4) {
+        std::uint64_t cuatro = 0;
+        std::memcpy(&cuatro, datos + posicion, sizeof cuatro);
+        if ((cuatro - unos * 4) & ~cuatro & (unos * 0x8000))
+            break;
+    }
+    for (; posicion < fin; ++posicion)
+        if (datos[posicion] < 4)
+            return posicion;
+    return fin;
+}
+
+// The position of the first unit equal to the mark from `desde`, or `fin`.
+qsizetype ProximaMarca(const char16_t* datos, qsizetype desde, qsizetype fin, char16_t marca)
+{
+    qsizetype posicion = PrimeraMarca(datos, desde, fin);
+    while (posicion < fin && datos[posicion] != marca)
+        posicion = PrimeraMarca(datos, posicion + 1, fin);
+    return posicion;
 }
 
 bool EsBlanco(char16_t caracter) { return caracter == u' ' || (caracter >= u'\t' && caracter <= u'\r'); }
@@ -204,65 +233,110 @@ std::optional<Flotante> LeeFlotante(QStringView texto)
 
 // ---- Writing -----------------------------------------------------------------------------
 
+// Writes into one buffer for the whole text, growing it by doubling and filling it through
+// a plain pointer, so that no item makes a text of its own.
 class Escritor {
 public:
-    explicit Escritor(QString& salida) : m_salida(salida) {}
+    // `reserva` characters at the start are left for the caller (the checksum line).
+    explicit Escritor(qsizetype reserva) : m_reserva(reserva), m_largo(reserva) { Asegura(4096); }
 
     bool Escribe(const Valor& objeto, int profundidad)
     {
         switch (objeto.tipo()) {
         case Valor::Tipo::nulo:
-            m_salida.append(Serializacion::tipoNull);
-            m_salida.append(Serializacion::finDato);
+            Asegura(2);
+            Pon(Serializacion::tipoNull);
+            Pon(Serializacion::finDato);
             return true;
         case Valor::Tipo::booleano:
-            m_salida.append(Serializacion::tipoBool);
-            m_salida.append(*objeto.booleano() ? u'1' : u'0');
-            m_salida.append(Serializacion::finDato);
+            Asegura(3);
+            Pon(Serializacion::tipoBool);
+            Pon(*objeto.booleano() ? u'1' : u'0');
+            Pon(Serializacion::finDato);
             return true;
         case Valor::Tipo::entero:
-            m_salida.append(Serializacion::tipoInt);
-            EscribeEntero(m_salida, *objeto.entero());
-            m_salida.append(Serializacion::finDato);
+            Entero(Serializacion::tipoInt, *objeto.entero());
             return true;
         case Valor::Tipo::largo:
-            m_salida.append(Serializacion::tipoLong);
-            EscribeEntero(m_salida, *objeto.largo());
-            m_salida.append(Serializacion::finDato);
+            Entero(Serializacion::tipoLong, *objeto.largo());
             return true;
         case Valor::Tipo::flotante:
-            m_salida.append(Serializacion::tipoFloat);
-            EscribeNumero(m_salida, *objeto.flotante(), digitosFlotante);
-            m_salida.append(Serializacion::finDato);
+            Flotante(Serializacion::tipoFloat, *objeto.flotante(), digitosFlotante);
             return true;
         case Valor::Tipo::doble:
-            m_salida.append(Serializacion::tipoDouble);
-            EscribeNumero(m_salida, *objeto.doble(), digitosDoble);
-            m_salida.append(Serializacion::finDato);
+            Flotante(Serializacion::tipoDouble, *objeto.doble(), digitosDoble);
             return true;
         case Valor::Tipo::lista:
             return Lista(*objeto.lista(), profundidad + 1);
         case Valor::Tipo::tabla:
             return Tabla(*objeto.tabla(), profundidad + 1);
         case Valor::Tipo::texto:
-            m_salida.append(Serializacion::tipoString);
             Texto(*objeto.texto());
-            m_salida.append(Serializacion::finDato);
             return true;
         }
         return false;
     }
 
+    // The written characters, after the reserved ones.
+    QStringView Escrito() const { return QStringView(m_datos + m_reserva, m_largo - m_reserva); }
+    char16_t* Reservado() { return m_datos; }
+
+    QString Termina() &&
+    {
+        m_texto.resize(m_largo);
+        return std::move(m_texto);
+    }
+
 private:
+    void Asegura(qsizetype mas)
+    {
+        if (m_largo + mas <= m_texto.size())
+            return;
+        m_texto.resize(std::max(m_largo + mas, 2 * m_texto.size()));
+        m_datos = reinterpret_cast<char16_t*>(m_texto.data());
+    }
+
+    void Pon(QChar caracter) { m_datos[m_largo++] = caracter.unicode(); }
+    void Pon(char16_t caracter) { m_datos[m_largo++] = caracter; }
+
+    void PonAscii(const char* texto, std::size_t largo)
+    {
+        for (std::size_t posicion = 0; posicion < largo; ++posicion)
+            m_datos[m_largo++] = static_cast<char16_t>(texto[posicion]);
+    }
+
+    template <typename Numero>
+    void Entero(QChar tipo, Numero numero)
+    {
+        Asegura(2 + 24);
+        Pon(tipo);
+        std::array<char, 24> cifras{};
+        const auto fin = std::to_chars(cifras.data(), cifras.data() + cifras.size(), numero);
+        PonAscii(cifras.data(), static_cast<std::size_t>(fin.ptr - cifras.data()));
+        Pon(Serializacion::finDato);
+    }
+
+    template <typename Numero>
+    void Flotante(QChar tipo, Numero numero, int digitos)
+    {
+        Asegura(2 + static_cast<qsizetype>(largoMaximoNumero));
+        Pon(tipo);
+        std::array<char, largoMaximoNumero> forma{};
+        PonAscii(forma.data(), FormaNumero(forma.data(), numero, digitos));
+        Pon(Serializacion::finDato);
+    }
+
     bool Lista(const Quelt::Lista& lista, int profundidad)
     {
         if (profundidad > Serializacion::profundidadMaxima)
             return false;
-        m_salida.append(Serializacion::tipoLista);
+        Asegura(1);
+        Pon(Serializacion::tipoLista);
         for (const Valor& elemento : lista)
             if (!Escribe(elemento, profundidad))
                 return false;
-        m_salida.append(Serializacion::finGrupo);
+        Asegura(1);
+        Pon(Serializacion::finGrupo);
         return true;
     }
 
@@ -270,30 +344,48 @@ private:
     {
         if (profundidad > Serializacion::profundidadMaxima)
             return false;
-        m_salida.append(Serializacion::tipoTabla);
+        Asegura(1);
+        Pon(Serializacion::tipoTabla);
         for (const Entrada& entrada : tabla)
             if (!Escribe(entrada.clave, profundidad) || !Escribe(entrada.valor, profundidad))
                 return false;
-        m_salida.append(Serializacion::finGrupo);
+        Asegura(1);
+        Pon(Serializacion::finGrupo);
         return true;
     }
 
     // Doubles every escape, then puts an escape before every end-of-item mark.
     void Texto(const QString& texto)
     {
-        const QStringView vista(texto);
-        if (!vista.contains(Serializacion::finDato) && !vista.contains(Serializacion::escape)) {
-            m_salida.append(texto);
-            return;
+        const auto* origen = reinterpret_cast<const char16_t*>(texto.constData());
+        const qsizetype largo = texto.size();
+        const qsizetype primera = PrimeraMarcaDeTexto(origen, largo);
+        Asegura(2 + largo + (primera < largo ? largo : 0));
+        Pon(Serializacion::tipoString);
+        std::memcpy(m_datos + m_largo, origen, static_cast<std::size_t>(primera) * sizeof(char16_t));
+        m_largo += primera;
+        for (qsizetype posicion = primera; posicion < largo; ++posicion) {
+            const char16_t caracter = origen[posicion];
+            if (caracter == Serializacion::escape.unicode() || caracter == Serializacion::finDato.unicode())
+                Pon(Serializacion::escape);
+            Pon(caracter);
         }
-        for (const QChar caracter : vista) {
-            if (caracter == Serializacion::escape || caracter == Serializacion::finDato)
-                m_salida.append(Serializacion::escape);
-            m_salida.append(caracter);
-        }
+        Pon(Serializacion::finDato);
     }
 
-    QString& m_salida;
+    // The first end-of-item mark or escape of a text; group marks need no escape.
+    static qsizetype PrimeraMarcaDeTexto(const char16_t* texto, qsizetype largo)
+    {
+        qsizetype posicion = PrimeraMarca(texto, 0, largo);
+        while (posicion < largo && texto[posicion] == Serializacion::finGrupo.unicode())
+            posicion = PrimeraMarca(texto, posicion + 1, largo);
+        return posicion;
+    }
+
+    QString m_texto;
+    char16_t* m_datos = nullptr;
+    qsizetype m_reserva = 0;
+    qsizetype m_largo = 0;
 };
 
 platform::Unexpected DemasiadoProfundo()
@@ -312,41 +404,44 @@ public:
 
     std::optional<Valor> Lee()
     {
+        Valor raiz;
         for (;;) {
             if (!m_grupos.empty() && !m_grupos.back().esperandoValor && GrupoTermina()) {
                 ++m_indice; // past the end-of-group mark, or past the end
-                Valor terminado = std::move(m_grupos.back().grupo);
                 m_grupos.pop_back();
                 if (m_grupos.empty())
-                    return terminado;
-                Coloca(std::move(terminado));
+                    return raiz;
+                Leido();
                 continue;
             }
             if (m_indice < 0 || m_indice >= m_texto.size())
                 return Falla(Serializacion::Fallo::cuerpoIncompleto);
+            Valor& destino = m_grupos.empty() ? raiz : Lugar();
             const QChar tipo = m_texto[m_indice];
             if (tipo == Serializacion::tipoLista || tipo == Serializacion::tipoTabla) {
-                if (m_grupos.size() >= static_cast<std::size_t>(Serializacion::profundidadMaxima))
+                if (!AbreGrupo(tipo, destino))
                     return Falla(Serializacion::Fallo::anidacionExcesiva);
-                ++m_indice;
-                m_grupos.push_back(Grupo{tipo == Serializacion::tipoLista ? Valor(Quelt::Lista()) : Valor(Tabla()), Valor(), false});
                 continue;
             }
-            std::optional<Valor> escalar = Escalar(tipo);
-            if (!escalar)
+            if (!Escalar(tipo, destino))
                 return Falla(Serializacion::Fallo::cuerpoIncompleto);
             if (m_grupos.empty())
-                return escalar;
-            Coloca(std::move(*escalar));
+                return raiz;
+            Leido();
         }
     }
 
     Serializacion::Fallo fallo() const { return m_fallo; }
 
 private:
+    // An open list or table. Its value already sits where it belongs (in its parent, or as the
+    // result), and stays there: a parent gets no other item while a child is open.
     struct Grupo {
-        Valor grupo;
+        Valor* grupo = nullptr;
+        // A table's key while its value is read.
         Valor clave;
+        // Where the value of a none key goes, to be dropped.
+        Valor descarte;
         bool esperandoValor = false;
     };
 
@@ -358,60 +453,96 @@ private:
         return std::nullopt;
     }
 
-    // Puts a value read inside the innermost open group: appended to a list, or in a table
-    // the key and then its value; a none key drops its entry.
-    void Coloca(Valor valor)
+    bool AbreGrupo(QChar tipo, Valor& destino)
+    {
+        if (m_grupos.size() >= static_cast<std::size_t>(Serializacion::profundidadMaxima))
+            return false;
+        // Open groups point into one another, so the stack never moves.
+        if (m_grupos.empty())
+            m_grupos.reserve(static_cast<std::size_t>(Serializacion::profundidadMaxima));
+        ++m_indice;
+        // Room for a scene's keys or an exit list at once, instead of growing step by step.
+        if (tipo == Serializacion::tipoLista) {
+            destino = Quelt::Lista();
+            destino.lista()->reserve(8);
+        } else {
+            destino = Tabla();
+            destino.tabla()->reserve(16);
+        }
+        m_grupos.emplace_back();
+        m_grupos.back().grupo = &destino;
+        return true;
+    }
+
+    // Where the next item of the innermost open group goes: the end of a list; in a table the
+    // key, then the value under it (a later value of a key replaces the earlier one).
+    Valor& Lugar()
     {
         Grupo& abierto = m_grupos.back();
-        if (Quelt::Lista* lista = abierto.grupo.lista()) {
-            lista->push_back(std::move(valor));
-        } else if (!abierto.esperandoValor) {
-            abierto.clave = std::move(valor);
-            abierto.esperandoValor = true;
-        } else {
-            if (!abierto.clave.esNulo())
-                abierto.grupo.tabla()->Pon(std::move(abierto.clave), std::move(valor));
+        if (Quelt::Lista* lista = abierto.grupo->lista())
+            return lista->emplace_back();
+        if (!abierto.esperandoValor)
+            return abierto.clave;
+        if (abierto.clave.esNulo())
+            return abierto.descarte;
+        return (*abierto.grupo->tabla())[std::move(abierto.clave)];
+    }
+
+    // An item of the innermost open group has been read.
+    void Leido()
+    {
+        Grupo& abierto = m_grupos.back();
+        if (abierto.grupo->lista())
+            return;
+        abierto.esperandoValor = !abierto.esperandoValor;
+        if (!abierto.esperandoValor) {
             abierto.clave = Valor();
-            abierto.esperandoValor = false;
+            abierto.descarte = Valor();
         }
     }
 
-    std::optional<Valor> Escalar(QChar tipo)
+    bool Escalar(QChar tipo, Valor& destino)
     {
         switch (tipo.unicode()) {
         case Serializacion::tipoNull.unicode():
             m_indice += 2;
-            return Valor();
+            destino = Valor();
+            return true;
         case Serializacion::tipoBool.unicode():
             if (m_indice + 1 >= m_texto.size())
-                return std::nullopt;
+                return false;
             m_indice += 3;
-            return Valor(m_texto[m_indice - 2] == u'1');
+            destino = m_texto[m_indice - 2] == u'1';
+            return true;
         case Serializacion::tipoInt.unicode():
-            return Numero<qint32>(LeeEntero<qint32>);
+            destino = Numero<qint32>(LeeEntero<qint32>);
+            return true;
         case Serializacion::tipoLong.unicode():
-            return Numero<qint64>(LeeEntero<qint64>);
+            destino = Numero<qint64>(LeeEntero<qint64>);
+            return true;
         case Serializacion::tipoFloat.unicode():
-            return Numero<float>(LeeFlotante<float>);
+            destino = Numero<float>(LeeFlotante<float>);
+            return true;
         case Serializacion::tipoDouble.unicode():
-            return Numero<double>(LeeFlotante<double>);
+            destino = Numero<double>(LeeFlotante<double>);
+            return true;
         default:
-            return Texto();
+            return Texto(destino);
         }
     }
 
     // The number text runs to the next end-of-item mark; without one the number is 0 and
     // the position stays after the tag. A text that does not parse is 0 too.
     template <typename Tipo>
-    Valor Numero(std::optional<Tipo> (*lee)(QStringView))
+    Tipo Numero(std::optional<Tipo> (*lee)(QStringView))
     {
         ++m_indice;
         const qsizetype fin = ProximoFinDato(m_indice);
         if (fin < 0)
-            return Valor(Tipo(0));
+            return Tipo(0);
         const std::optional<Tipo> numero = lee(m_texto.sliced(m_indice, fin - m_indice));
         m_indice = fin + 1;
-        return Valor(numero.value_or(Tipo(0)));
+        return numero.value_or(Tipo(0));
     }
 
     // A text that lacks a mark makes every later number search fail, so one failed search
@@ -420,26 +551,28 @@ private:
     {
         if (desde >= m_sinFinDatoDesde)
             return -1;
-        const qsizetype encontrado = m_texto.indexOf(Serializacion::finDato, desde);
-        if (encontrado < 0)
-            m_sinFinDatoDesde = desde;
-        return encontrado;
+        const qsizetype encontrado = ProximaMarca(Datos(), desde, m_texto.size(), Serializacion::finDato.unicode());
+        if (encontrado < m_texto.size())
+            return encontrado;
+        m_sinFinDatoDesde = desde;
+        return -1;
     }
 
     // Any other tag reads a text: it runs to the first end-of-item mark that no unpaired
     // escape precedes, or to the end of the text.
-    std::optional<Valor> Texto()
+    bool Texto(Valor& destino)
     {
         const qsizetype inicio = ++m_indice;
-        const qsizetype fin = ProximoFinDato(inicio);
-        const qsizetype limite = fin < 0 ? m_texto.size() : fin;
-        const qsizetype primerEscape = m_texto.sliced(inicio, limite - inicio).indexOf(Serializacion::escape);
-        if (primerEscape < 0) {
-            m_indice = limite + 1;
-            return Valor(m_texto.sliced(inicio, limite - inicio).toString());
+        const qsizetype fin = m_texto.size();
+        qsizetype posicion = PrimeraMarca(Datos(), inicio, fin);
+        while (posicion < fin && m_texto[posicion] == Serializacion::finGrupo)
+            posicion = PrimeraMarca(Datos(), posicion + 1, fin);
+        if (posicion == fin || m_texto[posicion] == Serializacion::finDato) {
+            m_indice = posicion + 1;
+            destino = Comparte(m_texto.sliced(inicio, posicion - inicio));
+            return true;
         }
-        qsizetype posicion = inicio + primerEscape;
-        while (posicion < m_texto.size()) {
+        while (posicion < fin) {
             const QChar caracter = m_texto[posicion];
             if (caracter == Serializacion::escape)
                 posicion += 2;
@@ -449,10 +582,29 @@ private:
                 ++posicion;
         }
         // An escape as the last character would take a character the text lacks.
-        if (posicion > m_texto.size())
-            return std::nullopt;
+        if (posicion > fin)
+            return false;
         m_indice = posicion + 1;
-        return Valor(Desescapa(m_texto.sliced(inicio, posicion - inicio)));
+        destino = Desescapa(m_texto.sliced(inicio, posicion - inicio));
+        return true;
+    }
+
+    const char16_t* Datos() const { return reinterpret_cast<const char16_t*>(m_texto.data()); }
+
+    // Keys and short values repeat from record to record ("i", "t", a narrator's name): the
+    // texts read share one copy of each, which saves an allocation per repetition.
+    QString Comparte(QStringView texto)
+    {
+        constexpr qsizetype largoCompartido = 16;
+        if (texto.size() > largoCompartido)
+            return texto.toString();
+        std::size_t resumen = 14695981039346656037ULL;
+        for (const QChar caracter : texto)
+            resumen = (resumen ^ caracter.unicode()) * 1099511628211ULL;
+        QString& compartido = m_compartidos[resumen % m_compartidos.size()];
+        if (compartido.size() != texto.size() || QStringView(compartido) != texto)
+            compartido = texto.toString();
+        return compartido;
     }
 
     // Every escape before an end-of-item mark goes, then every doubled escape becomes one;
@@ -492,6 +644,7 @@ private:
     qsizetype& m_indice;
     std::vector<Grupo> m_grupos;
     qsizetype m_sinFinDatoDesde = std::numeric_limits<qsizetype>::max();
+    std::array<QString, 256> m_compartidos;
     Serializacion::Fallo m_fallo = Serializacion::Fallo::ninguno;
 };
 
@@ -499,24 +652,26 @@ private:
 
 platform::Expected<QString> Serializacion::TextoObjeto(const Valor& objeto)
 {
-    QString cuerpo;
-    if (!Escritor(cuerpo).Escribe(objeto, 0))
+    Escritor escritor(0);
+    if (!escritor.Escribe(objeto, 0))
         return DemasiadoProfundo();
-    return cuerpo;
+    return std::move(escritor).Termina();
 }
 
 platform::Expected<QString> Serializacion::Serializa(const Valor& objeto)
 {
-    platform::Expected<QString> cuerpo = TextoObjeto(objeto);
-    if (!cuerpo)
-        return cuerpo;
-    const QString suma = Textos::MD5(*cuerpo);
-    QString texto;
-    texto.reserve(suma.size() + 1 + cuerpo->size());
-    texto.append(suma);
-    texto.append(separador);
-    texto.append(*cuerpo);
-    return texto;
+    // The checksum line goes in front of the body in the same buffer, once the body is known.
+    constexpr qsizetype largoSuma = 32;
+    Escritor escritor(largoSuma + 1);
+    if (!escritor.Escribe(objeto, 0))
+        return DemasiadoProfundo();
+    const QStringView cuerpo = escritor.Escrito();
+    const QString suma = Textos::MD5(QString::fromRawData(cuerpo.data(), cuerpo.size()));
+    if (suma.size() != largoSuma)
+        return suma + separador + cuerpo.toString();
+    std::memcpy(escritor.Reservado(), suma.constData(), largoSuma * sizeof(char16_t));
+    escritor.Reservado()[largoSuma] = separador.unicode();
+    return std::move(escritor).Termina();
 }
 
 std::optional<Valor> Serializacion::ObjetoTexto(QStringView texto, qsizetype& indice)
@@ -533,7 +688,8 @@ Serializacion::Lectura Serializacion::Lee(const QString& texto)
         return {std::nullopt, Fallo::sinSeparador};
     if (finSuma == 0)
         return {std::nullopt, Fallo::sumaVacia};
-    if (!texto.startsWith(Textos::MD5(texto.sliced(finSuma + 1))))
+    const QString cuerpo = QString::fromRawData(texto.constData() + finSuma + 1, texto.size() - finSuma - 1);
+    if (!texto.startsWith(Textos::MD5(cuerpo)))
         return {std::nullopt, Fallo::sumaDistinta};
     qsizetype indice = finSuma + 1;
     Lector lector(texto, indice);
@@ -575,18 +731,8 @@ std::optional<double> Serializacion::NoFinito(QStringView nombre)
     return std::nullopt;
 }
 
-QString Serializacion::TextoFlotante(float numero)
-{
-    QString texto;
-    EscribeNumero(texto, numero, digitosFlotante);
-    return texto;
-}
+QString Serializacion::TextoFlotante(float numero) { return TextoNumero(numero, digitosFlotante); }
 
-QString Serializacion::TextoDoble(double numero)
-{
-    QString texto;
-    EscribeNumero(texto, numero, digitosDoble);
-    return texto;
-}
+QString Serializacion::TextoDoble(double numero) { return TextoNumero(numero, digitosDoble); }
 
 } // namespace Quelt

@@ -10,8 +10,9 @@ namespace Quelt {
 
 namespace {
 
-// Small tables are searched in order: comparing a few keys costs less than hashing one.
-constexpr std::size_t entradasSinIndice = 8;
+// Small tables, such as a scene's, are searched in order: comparing a few keys costs less
+// than hashing them and keeping the index.
+constexpr std::size_t entradasSinIndice = 16;
 
 std::size_t Mezcla(std::size_t semilla, std::size_t valor)
 {
@@ -33,6 +34,25 @@ template <typename Flotante>
 bool MismoFlotante(Flotante uno, Flotante otro)
 {
     return uno == otro || (std::isnan(uno) && std::isnan(otro));
+}
+
+// Keys are nearly always short texts: different lengths or first characters settle most
+// comparisons without a call.
+bool MismaClave(const Valor& una, const Valor& otra)
+{
+    const QString* texto = una.texto();
+    const QString* otro = otra.texto();
+    if (!texto || !otro)
+        return una == otra;
+    const qsizetype largo = texto->size();
+    if (largo != otro->size())
+        return false;
+    if (largo > 4)
+        return *texto == *otro;
+    for (qsizetype posicion = 0; posicion < largo; ++posicion)
+        if (texto->data()[posicion] != otro->data()[posicion])
+            return false;
+    return true;
 }
 
 } // namespace
@@ -106,7 +126,7 @@ qsizetype Tabla::Posicion(const Valor& clave, std::size_t resumen) const
 {
     if (!m_indice) {
         for (std::size_t posicion = 0; posicion < m_entradas.size(); ++posicion)
-            if (m_entradas[posicion].clave == clave)
+            if (MismaClave(m_entradas[posicion].clave, clave))
                 return static_cast<qsizetype>(posicion);
         return -1;
     }
@@ -114,7 +134,7 @@ qsizetype Tabla::Posicion(const Valor& clave, std::size_t resumen) const
     for (std::size_t ranura = resumen & indice.Mascara(); indice.ranuras[ranura] != Indice::vacia;
          ranura = (ranura + 1) & indice.Mascara()) {
         const auto posicion = static_cast<std::size_t>(indice.ranuras[ranura]);
-        if (indice.resumenes[posicion] == resumen && m_entradas[posicion].clave == clave)
+        if (indice.resumenes[posicion] == resumen && MismaClave(m_entradas[posicion].clave, clave))
             return static_cast<qsizetype>(posicion);
     }
     return -1;
@@ -162,9 +182,9 @@ std::size_t Tabla::ResumenParaAgregar(const Valor& clave) const
     return m_indice ? qHash(clave) : 0;
 }
 
-Valor& Tabla::Agrega(Valor clave, std::size_t resumen)
+Valor& Tabla::Agrega(Valor&& clave, std::size_t resumen)
 {
-    m_entradas.push_back(Entrada{std::move(clave), Valor()});
+    m_entradas.emplace_back(std::move(clave));
     Indexa(static_cast<qsizetype>(m_entradas.size() - 1), resumen);
     return m_entradas.back().valor;
 }
@@ -185,7 +205,16 @@ Valor& Tabla::operator[](const Valor& clave)
     const qsizetype posicion = Posicion(clave, resumen);
     if (posicion >= 0)
         return m_entradas[static_cast<std::size_t>(posicion)].valor;
-    return Agrega(clave, resumen);
+    return Agrega(Valor(clave), resumen);
+}
+
+Valor& Tabla::operator[](Valor&& clave)
+{
+    const std::size_t resumen = ResumenParaAgregar(clave);
+    const qsizetype posicion = Posicion(clave, resumen);
+    if (posicion >= 0)
+        return m_entradas[static_cast<std::size_t>(posicion)].valor;
+    return Agrega(std::move(clave), resumen);
 }
 
 const Valor& Tabla::operator[](const Valor& clave) const
@@ -229,6 +258,9 @@ bool Tabla::operator==(const Tabla& otra) const
     }
     return true;
 }
+
+Valor::Valor(const Valor& otro) = default;
+Valor::Valor(Valor&& otro) noexcept = default;
 
 std::optional<double> Valor::numero() const
 {

@@ -51,6 +51,7 @@ public:
     const Valor& operator[](const Valor& clave) const;
     // The value under the key, added as none at the end when missing.
     Valor& operator[](const Valor& clave);
+    Valor& operator[](Valor&& clave);
 
     qsizetype size() const;
     bool empty() const;
@@ -68,7 +69,7 @@ private:
 
     qsizetype Posicion(const Valor& clave, std::size_t resumen) const;
     std::size_t ResumenParaAgregar(const Valor& clave) const;
-    Valor& Agrega(Valor clave, std::size_t resumen);
+    Valor& Agrega(Valor&& clave, std::size_t resumen);
     void Indexa(qsizetype posicion, std::size_t resumen);
     void RehaceIndice();
 
@@ -78,10 +79,22 @@ private:
 
 // A serialized value: one of the nine kinds of the serialized text format.
 class Valor {
+    template <typename Numero>
+    using EnteroDe =
+        std::conditional_t<(sizeof(Numero) < 4 || (std::is_signed_v<Numero> && sizeof(Numero) == 4)), qint32, qint64>;
+
 public:
     enum class Tipo { nulo, booleano, entero, largo, flotante, doble, texto, lista, tabla };
 
     Valor() = default;
+    // The constructors are defined out of line: inlined into callers, GCC 12 sees the storage
+    // of the variant's other alternatives as maybe uninitialized and warns.
+    Valor(const Valor& otro);
+    Valor(Valor&& otro) noexcept;
+    Valor& operator=(const Valor& otro) = default;
+    Valor& operator=(Valor&& otro) noexcept = default;
+    ~Valor() = default;
+
     Valor(std::nullptr_t) {}
     Valor(bool booleano) : m_dato(booleano) {}
     // Signed 8-, 16- and 32-bit and unsigned 8- and 16-bit integers are 32-bit integers;
@@ -91,12 +104,8 @@ public:
         requires(!std::same_as<Numero, bool> && !std::same_as<Numero, char> && !std::same_as<Numero, wchar_t> &&
                  !std::same_as<Numero, char8_t> && !std::same_as<Numero, char16_t> &&
                  !std::same_as<Numero, char32_t> && !(std::is_unsigned_v<Numero> && sizeof(Numero) > 4))
-    Valor(Numero numero)
+    Valor(Numero numero) : m_dato(std::in_place_type<EnteroDe<Numero>>, static_cast<EnteroDe<Numero>>(numero))
     {
-        if constexpr (sizeof(Numero) < 4 || (std::is_signed_v<Numero> && sizeof(Numero) == 4))
-            m_dato.emplace<qint32>(static_cast<qint32>(numero));
-        else
-            m_dato.emplace<qint64>(static_cast<qint64>(numero));
     }
     Valor(float flotante) : m_dato(flotante) {}
     Valor(double doble) : m_dato(doble) {}

@@ -91,7 +91,7 @@ TEST_P(TablaGrande, KeepsInsertionOrderAndFindsEveryKey)
     EXPECT_TRUE(copia.Contiene(QString::number(cantidad - 1)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Tamannos, TablaGrande, testing::Values(2, 8, 9, 17, 1000));
+INSTANTIATE_TEST_SUITE_P(Tamannos, TablaGrande, testing::Values(2, 16, 17, 33, 1000));
 
 TEST(Valor, TablesEqualInAnyOrderAndListsOnlyInOrder)
 {

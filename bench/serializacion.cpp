@@ -1,0 +1,125 @@
+// Writing and reading a novel-shaped table of 1,000 scenes, against the floor that bounds
+// both: the MD5 of the same body, which each of them must compute.
+#include "document/serializacion.h"
+#include "quelt/textos.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+using Quelt::Lista;
+using Quelt::Serializacion;
+using Quelt::Tabla;
+using Quelt::Valor;
+
+constexpr int escenas = 1000;
+
+// A scene table with the keys, kinds and rough sizes of an authored scene.
+Tabla Escena(int numero)
+{
+    Tabla escena;
+    escena.Pon("i", numero);
+    escena.Pon("p", Lista{static_cast<float>(numero % 40) * 212.5f, static_cast<float>(numero / 40) * -137.25f});
+    escena.Pon("a", numero % 4);
+    escena.Pon("t", QStringLiteral("Capítulo %1").arg(numero));
+    escena.Pon("n", numero % 3 == 0 ? QStringLiteral("Narrador") : QStringLiteral("Ana"));
+    escena.Pon("d", QStringLiteral("La marea subía despacio y %1 miraba el faro, preguntándose si la luz volvería "
+                                   "a encenderse esta noche. «¿Vienes, %%nombre%%?», dijo al fin, sin volverse. "
+                                   "Escena número %2.")
+                        .arg(numero % 2 ? "Ana" : "Bruno")
+                        .arg(numero));
+    escena.Pon("as", numero % 5 == 0);
+    escena.Pon("vp", numero % 4 == 2 ? Valor("respuesta") : Valor());
+    escena.Pon("ri", QStringLiteral("../Pictures/fondos/escena-%1.png").arg(numero % 60));
+    escena.Pon("rs", numero % 3 ? Valor(QStringLiteral("sonidos/ambiente-%1.ogg").arg(numero % 12)) : Valor());
+    escena.Pon("rts", 0.5f * static_cast<float>(numero % 7));
+    escena.Pon("cs", numero % 2 == 1);
+    Lista siguientes;
+    Lista etiquetas;
+    for (int salida = 0; salida < 5; ++salida) {
+        const bool usada = salida <= numero % 3;
+        siguientes.push_back(usada ? (numero + salida + 1) % escenas : -1);
+        etiquetas.push_back(usada ? Valor(QStringLiteral("Opción %1").arg(salida + 1)) : Valor());
+    }
+    escena.Pon("ls", std::move(siguientes));
+    escena.Pon("le", std::move(etiquetas));
+    return escena;
+}
+
+const Valor& Novela()
+{
+    static const Valor novela = [] {
+        Lista lista;
+        for (int numero = 0; numero < escenas; ++numero)
+            lista.push_back(Escena(numero));
+        return Valor(Tabla{{"v", 3}, {"p", false}, {"le", std::move(lista)}, {"ei", 0}});
+    }();
+    return novela;
+}
+
+const QString& Texto()
+{
+    static const QString texto = Serializacion::Serializa(Novela()).value();
+    return texto;
+}
+
+const QString& Cuerpo()
+{
+    static const QString cuerpo = Texto().sliced(Texto().indexOf(u'\n') + 1);
+    return cuerpo;
+}
+
+// The fastest of many timed checksums of the body: seconds for one.
+double PisoMD5()
+{
+    static const double piso = [] {
+        double mejor = 1e9;
+        for (int vez = 0; vez < 200; ++vez) {
+            const auto inicio = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(Quelt::Textos::MD5(Cuerpo()));
+            const std::chrono::duration<double> tiempo = std::chrono::steady_clock::now() - inicio;
+            mejor = std::min(mejor, tiempo.count());
+        }
+        return mejor;
+    }();
+    return piso;
+}
+
+// Runs the operation as the benchmark's loop and reports, beside the time, its ratio to the
+// floor ("xMD5") and the size of the body in UTF-8.
+template <typename Operacion>
+void Mide(benchmark::State& estado, Operacion operacion)
+{
+    const auto inicio = std::chrono::steady_clock::now();
+    for (auto _ : estado)
+        operacion();
+    const std::chrono::duration<double> tiempo = std::chrono::steady_clock::now() - inicio;
+    estado.counters["xMD5"] = tiempo.count() / static_cast<double>(estado.iterations()) / PisoMD5();
+    estado.counters["bodyKiB"] = static_cast<double>(Cuerpo().toUtf8().size()) / 1024.0;
+}
+
+void BM_MD5DelCuerpo(benchmark::State& estado)
+{
+    Mide(estado, [] { benchmark::DoNotOptimize(Quelt::Textos::MD5(Cuerpo())); });
+}
+
+void BM_Serializa(benchmark::State& estado)
+{
+    Mide(estado, [] { benchmark::DoNotOptimize(Serializacion::Serializa(Novela())); });
+}
+
+void BM_Deserializa(benchmark::State& estado)
+{
+    Mide(estado, [] { benchmark::DoNotOptimize(Serializacion::Deserializa(Texto())); });
+}
+
+BENCHMARK(BM_MD5DelCuerpo)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_Serializa)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_Deserializa)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();
