@@ -4,9 +4,11 @@
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/widget_clone.h"
 #include "quelt/textos.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QGraphicsProxyWidget>
@@ -69,27 +71,33 @@ void EditorNovela::PreparaLienzo()
     connect(lienzo, &platform::Canvas::drag_moved, this, [this](QPointF puntero) { Arrastra(puntero); });
 }
 
-void EditorNovela::PreparaPlantilla()
+QWidget* EditorNovela::LeeNodo(const QString& ruta)
 {
-    escena = ClonaPlantilla();
-    if (escena)
-        escena->Nodo()->hide();
-}
-
-Escena* EditorNovela::ClonaPlantilla()
-{
-    static QHash<QString, QByteArray> descripciones;
-    QByteArray& descripcion = descripciones[plantillaEscena];
-    if (descripcion.isEmpty())
-        descripcion = LeePlantilla(plantillaEscena);
+    QByteArray descripcion = LeePlantilla(ruta);
     QBuffer lectura(&descripcion);
     lectura.open(QIODevice::ReadOnly);
     QUiLoader cargador;
     QWidget* nodo = cargador.load(&lectura);
-    if (!nodo) {
-        platform::Log::error(QStringLiteral("The scene template %1 cannot be read: %2").arg(plantillaEscena, cargador.errorString()));
+    if (!nodo)
+        platform::Log::error(QStringLiteral("The scene template %1 cannot be read: %2").arg(ruta, cargador.errorString()));
+    return nodo;
+}
+
+void EditorNovela::PreparaPlantilla()
+{
+    // The template is read once; every new scene is a copy of its node.
+    escena = ClonaPlantilla();
+    if (!escena)
+        return;
+    escena->Nodo()->hide();
+    m_plantilla = &escena->widget();
+}
+
+Escena* EditorNovela::ClonaPlantilla()
+{
+    QWidget* nodo = m_plantilla ? platform::clone_widget(*m_plantilla) : LeeNodo(plantillaEscena);
+    if (!nodo)
         return nullptr;
-    }
     auto* elemento = new QGraphicsProxyWidget();
     elemento->setWidget(nodo);
     elemento->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
@@ -97,6 +105,8 @@ Escena* EditorNovela::ClonaPlantilla()
     nueva->editor = this;
     nueva->PoneNodo(*elemento);
     escenas->append(*elemento);
+    m_escenasPorNodo.insert(elemento, nueva);
+    connect(nueva, &QObject::destroyed, this, [this, elemento] { m_escenasPorNodo.remove(elemento); });
     return nueva;
 }
 
@@ -165,10 +175,7 @@ Escena* EditorNovela::EscenaEn(int indice) const
 {
     if (!escenas)
         return nullptr;
-    auto* elemento = dynamic_cast<QGraphicsProxyWidget*>(escenas->child(indice));
-    if (!elemento || !elemento->widget())
-        return nullptr;
-    return elemento->widget()->findChild<Escena*>(QString(), Qt::FindDirectChildrenOnly);
+    return m_escenasPorNodo.value(escenas->child(indice), nullptr);
 }
 
 Escena* EditorNovela::CreaEscena()

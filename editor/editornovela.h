@@ -11,6 +11,7 @@
 #include "platform/ordered_container.h"
 
 #include <QColor>
+#include <QHash>
 #include <QPointF>
 #include <QPointer>
 #include <QString>
@@ -100,6 +101,9 @@ private:
     void PreparaLienzo();
     void PreparaPlantilla();
     Escena* ClonaPlantilla();
+    static QWidget* LeeNodo(const QString& ruta);
 
     bool m_mostrado = false;
+    QPointer<QWidget> m_plantilla;
+    QHash<const QGraphicsItem*, Escena*> m_escenasPorNodo;
 };

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QGraphicsProxyWidget>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace {
 // Every connector lies on the plane this far in front of the main camera.
@@ -154,10 +155,33 @@ void Escena::PoneEscala(double escala)
 
 void Escena::PintaFondo(const QColor& color)
 {
-    QPalette paleta = widget().palette();
-    paleta.setColor(QPalette::Window, color);
-    widget().setPalette(paleta);
-    widget().setAutoFillBackground(true);
+    if (m_color == color)
+        return;
+    m_color = color;
+    widget().update();
+}
+
+void Escena::PintaNodo()
+{
+    // The node paints its own frame and anchors: one paint for what would be eleven widgets.
+    QWidget& nodo = widget();
+    QPainter pintor(&nodo);
+    pintor.setRenderHint(QPainter::Antialiasing);
+    pintor.setPen(QPen(QColor(122, 133, 150), 1));
+    pintor.setBrush(m_color);
+    pintor.drawRoundedRect(QRectF(nodo.rect()).adjusted(4.5, 0.5, -4.5, -0.5), 6, 6);
+    pintor.setPen(Qt::NoPen);
+    for (int k = 0; k < salidas_por_escena; ++k) {
+        if (const QWidget* entrada = entradas[size_t(k)]) {
+            pintor.setBrush(QColor(122, 133, 150));
+            pintor.drawRoundedRect(entrada->geometry(), 3, 3);
+        }
+        if (const QWidget* salida = salidas[size_t(k)]) {
+            const bool conColor = editor && size_t(k) < editor->materialesConectores.size() && editor->materialesConectores[size_t(k)];
+            pintor.setBrush(conColor ? editor->materialesConectores[size_t(k)]->color : QColor(122, 133, 150));
+            pintor.drawRoundedRect(salida->geometry(), 3, 3);
+        }
+    }
 }
 
 void Escena::EmpiezaArrastre(const QPointF& puntero)
@@ -179,6 +203,10 @@ void Escena::Arrastra(const QPointF& puntero)
 
 bool Escena::eventFilter(QObject* objeto, QEvent* evento)
 {
+    if (objeto == &widget() && evento->type() == QEvent::Paint) {
+        PintaNodo();
+        return true;
+    }
     const bool esBoton = objeto == botonEscena.data();
     if (objeto != &widget() && !esBoton)
         return false;

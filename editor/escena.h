@@ -86,9 +86,11 @@ protected:
 
 private:
     void BuscaPartes();
+    void PintaNodo();
 
     QGraphicsProxyWidget* m_nodo = nullptr;
     bool m_quitada = false;
+    QColor m_color{236, 239, 244};
     bool m_presionando = false;
     bool m_arrastrando = false;
     QPointF m_presion;

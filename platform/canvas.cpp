@@ -110,7 +110,7 @@ void Canvas::set_connector_layer(ConnectorLayer* layer)
     viewport()->update();
 }
 
-void Canvas::paint_into(QPainter& painter) { render(&painter, QRectF(), viewport()->rect()); }
+void Canvas::paint_into(QPainter& painter) { viewport()->render(&painter); }
 
 void Canvas::drawBackground(QPainter* painter, const QRectF& rect)
 {

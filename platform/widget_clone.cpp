@@ -1,0 +1,73 @@
+#include "platform/widget_clone.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace platform {
+
+namespace {
+
+QWidget* make_like(const QWidget& model, QWidget* parent)
+{
+    if (auto* label = qobject_cast<const QLabel*>(&model)) {
+        auto* copy = new QLabel(parent);
+        copy->setText(label->text());
+        copy->setAlignment(label->alignment());
+        copy->setScaledContents(label->hasScaledContents());
+        copy->setWordWrap(label->wordWrap());
+        return copy;
+    }
+    if (auto* line = qobject_cast<const QLineEdit*>(&model)) {
+        auto* copy = new QLineEdit(parent);
+        copy->setText(line->text());
+        copy->setPlaceholderText(line->placeholderText());
+        return copy;
+    }
+    if (auto* text = qobject_cast<const QPlainTextEdit*>(&model)) {
+        auto* copy = new QPlainTextEdit(parent);
+        copy->setPlainText(text->toPlainText());
+        copy->setPlaceholderText(text->placeholderText());
+        copy->setVerticalScrollBarPolicy(text->verticalScrollBarPolicy());
+        copy->setHorizontalScrollBarPolicy(text->horizontalScrollBarPolicy());
+        return copy;
+    }
+    if (auto* button = qobject_cast<const QPushButton*>(&model)) {
+        auto* copy = new QPushButton(parent);
+        copy->setText(button->text());
+        copy->setFlat(button->isFlat());
+        return copy;
+    }
+    if (auto* frame = qobject_cast<const QFrame*>(&model)) {
+        auto* copy = new QFrame(parent);
+        copy->setFrameStyle(frame->frameStyle());
+        return copy;
+    }
+    return new QWidget(parent);
+}
+
+} // namespace
+
+QWidget* clone_widget(const QWidget& model, QWidget* parent)
+{
+    QWidget* copy = make_like(model, parent);
+    copy->setObjectName(model.objectName());
+    copy->setMinimumSize(model.minimumSize());
+    copy->setMaximumSize(model.maximumSize());
+    copy->setGeometry(model.geometry());
+    copy->setFont(model.font());
+    if (model.testAttribute(Qt::WA_SetPalette))
+        copy->setPalette(model.palette());
+    if (!model.styleSheet().isEmpty())
+        copy->setStyleSheet(model.styleSheet());
+    for (const QByteArray& name : model.dynamicPropertyNames())
+        copy->setProperty(name.constData(), model.property(name.constData()));
+    for (QObject* child : model.children())
+        if (auto* widget = qobject_cast<QWidget*>(child); widget && !widget->isWindow())
+            clone_widget(*widget, copy)->setVisible(!widget->isHidden());
+    return copy;
+}
+
+} // namespace platform
