@@ -6,6 +6,7 @@
 #include "platform/engine.h"
 #include "platform/localization.h"
 #include "platform/overlay.h"
+#include "platform/pass_through.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -25,6 +26,7 @@ constexpr char template_property[] = "template";
 constexpr char handler_property[] = "handler";
 constexpr char argument_property[] = "argument";
 constexpr char overlay_property[] = "overlay";
+constexpr char pass_through_property[] = "passThrough";
 // A template that includes itself, directly or not, would never end.
 constexpr int deepest_template = 16;
 
@@ -270,9 +272,12 @@ Expected<void> ScreenLoader::prepare(Build& build)
                                    : first);
     }
 
-    for (QWidget* widget : std::as_const(widgets))
+    for (QWidget* widget : std::as_const(widgets)) {
         if (widget->property(overlay_property).toBool())
             Overlay::install(*widget);
+        if (widget->property(pass_through_property).toBool())
+            PassThrough::install(*widget);
+    }
     Localization::instance().track(*build.root);
     return {};
 }

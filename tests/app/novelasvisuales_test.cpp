@@ -5,6 +5,7 @@
 #include "app/traductor.h"
 #include "document/serializacion.h"
 #include "editor/editornovela.h"
+#include "platform/canvas.h"
 #include "platform/image_element.h"
 #include "platform/localization.h"
 #include "platform/sound_player.h"
@@ -348,6 +349,19 @@ TEST_F(NovelasVisualesTest, ClosedExitHelpStaysClosedForTheRun)
     EXPECT_TRUE(novela.ayudaSalidaCerrada);
     Control().Inicia();
     EXPECT_TRUE(novela.ayudaSalidaCerrada);
+}
+
+TEST_F(NovelasVisualesTest, TapsBesideTheEditorsMenusReachItsCanvas)
+{
+    Carga();
+    Pulsa(QStringLiteral("botonEditar"));
+    Paso();
+    QWidget* tocado = pantalla->childAt(300, 360);
+    ASSERT_NE(tocado, nullptr);
+    EXPECT_TRUE(Control().editor->lienzo->isAncestorOf(tocado) || tocado == Control().editor->lienzo.data())
+        << tocado->objectName().toStdString();
+    const QWidget* menu = Control().editor->menu;
+    EXPECT_TRUE(menu->isAncestorOf(pantalla->childAt(menu->mapTo(pantalla.get(), QPoint(20, 20)))));
 }
 
 TEST_F(NovelasVisualesTest, IniciaReturnsToTheStartScreenFromTheEditor)
