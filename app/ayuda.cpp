@@ -4,7 +4,10 @@
 
 Ayuda::Ayuda(QWidget& panel) : platform::Component(panel) {}
 
-void Ayuda::bind(platform::Binder& binder) { binder.list("indicadores", indicadores); }
+void Ayuda::bind(platform::Binder& binder)
+{
+    binder.list("indicadores", indicadores);
+}
 
 void Ayuda::Muestra()
 {

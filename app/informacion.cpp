@@ -18,14 +18,19 @@ void Informacion::bind(platform::Binder& binder)
     binder.field("ingresoUsuario", ingresoUsuario);
     binder.field("recuperacionUsuario", recuperacionUsuario);
     binder.field("perfilUsuario", perfilUsuario);
-    binder.handler(QStringLiteral("Informacion.MuestraRegistroUsuario"), [this] { MuestraRegistroUsuario(); });
+    binder.handler(QStringLiteral("Informacion.MuestraRegistroUsuario"),
+                   [this] { MuestraRegistroUsuario(); });
     binder.handler(QStringLiteral("Informacion.MuestraIngresoUsuario"), [this] { MuestraIngresoUsuario(); });
-    binder.handler(QStringLiteral("Informacion.MuestraRecuperacionUsuario"), [this] { MuestraRecuperacionUsuario(); });
+    binder.handler(QStringLiteral("Informacion.MuestraRecuperacionUsuario"),
+                   [this] { MuestraRecuperacionUsuario(); });
     binder.handler(QStringLiteral("Informacion.MuestraPerfilUsuario"), [this] { MuestraPerfilUsuario(); });
     binder.handler(QStringLiteral("Informacion.OcultaCuenta"), [this] { OcultaCuenta(); });
 }
 
-void Informacion::wake() { MuestraGuia(); }
+void Informacion::wake()
+{
+    MuestraGuia();
+}
 
 void Informacion::PintaInformar(bool seleccionado) const
 {
@@ -36,7 +41,8 @@ void Informacion::PintaInformar(bool seleccionado) const
     if (!opciones.informar)
         return;
     const QColor color = seleccionado ? opciones.colorOpcionSeleccionada : opciones.colorOpcionDeseleccionada;
-    opciones.informar->setStyleSheet(QStringLiteral("background-color: %1;").arg(color.name(QColor::HexArgb)));
+    opciones.informar->setStyleSheet(
+        QStringLiteral("background-color: %1;").arg(color.name(QColor::HexArgb)));
 }
 
 void Informacion::Muestra()
@@ -53,7 +59,8 @@ void Informacion::Cierra()
 
 void Informacion::OcultaSecciones()
 {
-    for (QWidget* seccion : {guia.data(), directorio.data(), condicionesDirectorio.data(), adicionDirectorio.data()})
+    for (QWidget* seccion :
+         {guia.data(), directorio.data(), condicionesDirectorio.data(), adicionDirectorio.data()})
         if (seccion)
             seccion->hide();
 }
@@ -65,25 +72,50 @@ void Informacion::MuestraSeccion(QWidget* seccion)
         seccion->show();
 }
 
-void Informacion::MuestraGuia() { MuestraSeccion(guia); }
+void Informacion::MuestraGuia()
+{
+    MuestraSeccion(guia);
+}
 
-void Informacion::MuestraDirectorio() { MuestraSeccion(directorio); }
+void Informacion::MuestraDirectorio()
+{
+    MuestraSeccion(directorio);
+}
 
-void Informacion::MuestraCondicionesDirectorio() { MuestraSeccion(condicionesDirectorio); }
+void Informacion::MuestraCondicionesDirectorio()
+{
+    MuestraSeccion(condicionesDirectorio);
+}
 
-void Informacion::MuestraAdicionDirectorio() { MuestraSeccion(adicionDirectorio); }
+void Informacion::MuestraAdicionDirectorio()
+{
+    MuestraSeccion(adicionDirectorio);
+}
 
-void Informacion::MuestraRegistroUsuario() { MuestraSeccion(registroUsuario); }
+void Informacion::MuestraRegistroUsuario()
+{
+    MuestraSeccion(registroUsuario);
+}
 
-void Informacion::MuestraIngresoUsuario() { MuestraSeccion(ingresoUsuario); }
+void Informacion::MuestraIngresoUsuario()
+{
+    MuestraSeccion(ingresoUsuario);
+}
 
-void Informacion::MuestraRecuperacionUsuario() { MuestraSeccion(recuperacionUsuario); }
+void Informacion::MuestraRecuperacionUsuario()
+{
+    MuestraSeccion(recuperacionUsuario);
+}
 
-void Informacion::MuestraPerfilUsuario() { MuestraSeccion(perfilUsuario); }
+void Informacion::MuestraPerfilUsuario()
+{
+    MuestraSeccion(perfilUsuario);
+}
 
 void Informacion::OcultaCuenta()
 {
-    for (QWidget* seccion : {registroUsuario.data(), ingresoUsuario.data(), recuperacionUsuario.data(), perfilUsuario.data()})
+    for (QWidget* seccion :
+         {registroUsuario.data(), ingresoUsuario.data(), recuperacionUsuario.data(), perfilUsuario.data()})
         if (seccion)
             seccion->hide();
 }

@@ -4,4 +4,7 @@
 
 Inicio::Inicio(QWidget& panel) : platform::Component(panel) {}
 
-void Inicio::bind(platform::Binder& binder) { binder.field("version", version); }
+void Inicio::bind(platform::Binder& binder)
+{
+    binder.field("version", version);
+}

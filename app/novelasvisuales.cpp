@@ -28,18 +28,17 @@ namespace {
 // Handlers whose subject is not part of this build yet: the name is there, and a press
 // says so in the log.
 const char* const manejadoresPendientes[] = {
-    "GuardaEstado",     "CargaEstado",       "BorraEstado",      "ContinuaNovela",   "CargaNovela",
-    "GuardaNovela",     "PublicaNovela",     "EmpaquetaNovela",  "SubeNovela",       "EligeGaleria",
-    "EligeArchivo",     "AceptaArchivo",     "CierraArchivo",    "CancelaSubidaNovela", "ReproduceNovela",
-    "ReproduceEscena",  "ContinuaEscena",    "CargaFondo",       "MuestraActividad", "AceptaActividad",
-    "CierraActividad",  "PasaActividad",     "PasaConfiguracion", "EligeNarracion",  "EligeEleccion",
-    "EligePregunta",    "EligeRompecabezas", "CargaSonido",      "PreveSonido",
+    "GuardaEstado",      "CargaEstado",       "BorraEstado",         "ContinuaNovela",  "CargaNovela",
+    "GuardaNovela",      "EmpaquetaNovela",   "SubeNovela",          "EligeGaleria",    "EligeArchivo",
+    "AceptaArchivo",     "CierraArchivo",     "CancelaSubidaNovela", "ReproduceNovela", "ReproduceEscena",
+    "ContinuaEscena",    "CargaFondo",        "MuestraActividad",    "AceptaActividad", "CierraActividad",
+    "PasaActividad",     "PasaConfiguracion", "EligeNarracion",      "EligeEleccion",   "EligePregunta",
+    "EligeRompecabezas", "CargaSonido",       "PreveSonido",
 };
 
 // Scene thumbnails are held at 64 x 64 pixels by the editor's picture cache, once the
 // editor has one.
-template <typename Editor>
-void ReduceMiniaturas(Editor& editor)
+template <typename Editor> void ReduceMiniaturas(Editor& editor)
 {
     if constexpr (requires { editor.recursos.anchoMayorTextura; }) {
         editor.recursos.anchoMayorTextura = 64;
@@ -100,6 +99,7 @@ void NovelasVisuales::OfreceManejadores(platform::Binder& binder)
     binder.handler(QStringLiteral("PasaCuenta"), [this] { PasaCuenta(); });
     binder.handler(QStringLiteral("CierraInformacion"), [this] { CierraInformacion(); });
     binder.handler(QStringLiteral("CierraAyudaSalida"), [this] { CierraAyudaSalida(); });
+    binder.handler(QStringLiteral("PublicaNovela"), [this] { PublicaNovela(); });
     binder.handler(QStringLiteral("EditaNovela"), [this] { EditaNovela(); });
     binder.handler(QStringLiteral("CreaNovela"), [this] { CreaNovela(); });
     binder.handler(QStringLiteral("AccionaEditor"), [this] { AccionaEditor(); });
@@ -116,7 +116,10 @@ void NovelasVisuales::OfreceManejadores(platform::Binder& binder)
     }
 }
 
-void NovelasVisuales::wake() { _ = this; }
+void NovelasVisuales::wake()
+{
+    _ = this;
+}
 
 void NovelasVisuales::start()
 {
@@ -134,7 +137,8 @@ void NovelasVisuales::start()
     if (editor)
         ReduceMiniaturas(*editor);
     if (inicio && inicio->version && Quelt::Aplicacion::_)
-        inicio->version->setText(QStringLiteral("v") + Quelt::Textos::TextoVersion(Quelt::Aplicacion::_->version));
+        inicio->version->setText(QStringLiteral("v") +
+                                 Quelt::Textos::TextoVersion(Quelt::Aplicacion::_->version));
     for (QWidget* panel : {conversion.data(), editor && editor->escena ? &editor->escena->widget() : nullptr,
                            publicacion ? &publicacion->widget() : nullptr, archivo.data(),
                            traductor ? &traductor->widget() : nullptr,
@@ -152,16 +156,26 @@ QString NovelasVisuales::IdiomaDeCodigo(int codigo)
     switch (codigo) {
     case 6:
     case 40:
-    case 41: return QStringLiteral("Chinese");
-    case 7: return QStringLiteral("Czech");
-    case 14: return QStringLiteral("French");
-    case 22: return QStringLiteral("Japanese");
-    case 27: return QStringLiteral("Polish");
-    case 28: return QStringLiteral("Portuguese");
-    case 30: return QStringLiteral("Russian");
-    case 34: return QStringLiteral("Spanish");
-    case 36: return QStringLiteral("Thai");
-    default: return QStringLiteral("English");
+    case 41:
+        return QStringLiteral("Chinese");
+    case 7:
+        return QStringLiteral("Czech");
+    case 14:
+        return QStringLiteral("French");
+    case 22:
+        return QStringLiteral("Japanese");
+    case 27:
+        return QStringLiteral("Polish");
+    case 28:
+        return QStringLiteral("Portuguese");
+    case 30:
+        return QStringLiteral("Russian");
+    case 34:
+        return QStringLiteral("Spanish");
+    case 36:
+        return QStringLiteral("Thai");
+    default:
+        return QStringLiteral("English");
     }
 }
 
@@ -173,7 +187,10 @@ void NovelasVisuales::EligeIdioma()
         platform::Log::error(QStringLiteral("The translation sheet has no language ") + nombre);
 }
 
-QString NovelasVisuales::RutaPreferencias() { return platform::Directories::data() + QLatin1Char('/') + archivoPreferencias; }
+QString NovelasVisuales::RutaPreferencias()
+{
+    return platform::Directories::data() + QLatin1Char('/') + archivoPreferencias;
+}
 
 QString NovelasVisuales::RutaPreferenciasRespaldo()
 {
@@ -185,11 +202,13 @@ void NovelasVisuales::CargaConfiguracion()
     const std::optional<QString> texto = Quelt::Archivos::CargaTexto(RutaPreferencias());
     if (texto && !texto->isEmpty()) {
         const std::optional<Quelt::Valor> valor = Quelt::Serializacion::Deserializa(*texto);
-        tablaPreferencias = valor && valor->tabla() ? std::optional<Quelt::Tabla>(*valor->tabla()) : std::nullopt;
+        tablaPreferencias =
+            valor && valor->tabla() ? std::optional<Quelt::Tabla>(*valor->tabla()) : std::nullopt;
     }
     if (tablaPreferencias)
         return;
-    tablaPreferencias = Quelt::Tabla{{QStringLiteral("v"), versionPreferencias}, {QStringLiteral("g"), Quelt::Tabla{}}};
+    tablaPreferencias =
+        Quelt::Tabla{{QStringLiteral("v"), versionPreferencias}, {QStringLiteral("g"), Quelt::Tabla{}}};
     GuardaConfiguracion();
 }
 
@@ -197,9 +216,11 @@ void NovelasVisuales::GuardaConfiguracion()
 {
     if (!tablaPreferencias)
         return;
-    const platform::Expected<QString> texto = Quelt::Serializacion::Serializa(Quelt::Valor(*tablaPreferencias));
+    const platform::Expected<QString> texto =
+        Quelt::Serializacion::Serializa(Quelt::Valor(*tablaPreferencias));
     if (!texto) {
-        platform::Log::error(QStringLiteral("Failed save ") + RutaPreferencias() + QStringLiteral(": ") + texto.error());
+        platform::Log::error(QStringLiteral("Failed save ") + RutaPreferencias() + QStringLiteral(": ") +
+                             texto.error());
         return;
     }
     Quelt::Archivos::GuardaTexto(RutaPreferencias(), *texto, RutaPreferenciasRespaldo());
@@ -267,7 +288,8 @@ void NovelasVisuales::SaleNovela()
         if (novela && novela->reproduccion)
             novela->reproduccion->show();
         break;
-    case iniciando: break;
+    case iniciando:
+        break;
     }
 }
 
@@ -285,7 +307,10 @@ void NovelasVisuales::CierraConversion()
         conversion->hide();
 }
 
-void NovelasVisuales::Abre(const QString& pagina) const { platform::ScreenService::open_url(QUrl(pagina)); }
+void NovelasVisuales::Abre(const QString& pagina) const
+{
+    platform::ScreenService::open_url(QUrl(pagina));
+}
 
 void NovelasVisuales::AbreTienda()
 {
@@ -293,11 +318,20 @@ void NovelasVisuales::AbreTienda()
         Quelt::Aplicacion::_->AbreTienda();
 }
 
-void NovelasVisuales::AbreComunidad() { Abre(paginaComunidad); }
+void NovelasVisuales::AbreComunidad()
+{
+    Abre(paginaComunidad);
+}
 
-void NovelasVisuales::AbrePropina() { Abre(paginaPropina); }
+void NovelasVisuales::AbrePropina()
+{
+    Abre(paginaPropina);
+}
 
-void NovelasVisuales::AbreGustar() { Abre(paginaGustar); }
+void NovelasVisuales::AbreGustar()
+{
+    Abre(paginaGustar);
+}
 
 void NovelasVisuales::Traduce()
 {
@@ -372,6 +406,15 @@ void NovelasVisuales::EligeAccion(qint32 accion)
         editor->opciones->EligeAccion(accion);
 }
 
+void NovelasVisuales::PublicaNovela()
+{
+    EligeAccion(Opciones::editando);
+    if (!publicacion)
+        return;
+    publicacion->Inicia();
+    publicacion->Muestra();
+}
+
 void NovelasVisuales::EditaNovela()
 {
     estado = editando;
@@ -408,13 +451,25 @@ void NovelasVisuales::AccionaEditor()
         editor->AccionaLienzo();
 }
 
-void NovelasVisuales::SeleccionaEscena() { EligeAccion(Opciones::editando); }
+void NovelasVisuales::SeleccionaEscena()
+{
+    EligeAccion(Opciones::editando);
+}
 
-void NovelasVisuales::CreaEscena() { EligeAccion(Opciones::creando); }
+void NovelasVisuales::CreaEscena()
+{
+    EligeAccion(Opciones::creando);
+}
 
-void NovelasVisuales::QuitaEscena() { EligeAccion(Opciones::quitando); }
+void NovelasVisuales::QuitaEscena()
+{
+    EligeAccion(Opciones::quitando);
+}
 
-void NovelasVisuales::ConectaEscena() { EligeAccion(Opciones::conectando); }
+void NovelasVisuales::ConectaEscena()
+{
+    EligeAccion(Opciones::conectando);
+}
 
 std::optional<QString> NovelasVisuales::Enruta(const QString& rutaBase, const std::optional<QString>& ruta,
                                                Quelt::DiccionarioOrdenado<QString>* rutas)
@@ -424,8 +479,8 @@ std::optional<QString> NovelasVisuales::Enruta(const QString& rutaBase, const st
     if (!rutas) {
         const platform::Expected<QString> relativa = Quelt::Rutas::Relativa(rutaBase, *ruta);
         if (!relativa) {
-            platform::Log::error(QStringLiteral("Cannot relate ") + *ruta + QStringLiteral(" to ") + rutaBase +
-                                 QStringLiteral(": ") + relativa.error());
+            platform::Log::error(QStringLiteral("Cannot relate ") + *ruta + QStringLiteral(" to ") +
+                                 rutaBase + QStringLiteral(": ") + relativa.error());
             return std::nullopt;
         }
         return *relativa;

@@ -82,6 +82,7 @@ public:
     void PasaCuenta();
     void CierraInformacion();
     void CierraAyudaSalida();
+    void PublicaNovela();
     void EditaNovela();
     void CreaNovela();
     void AccionaEditor();

@@ -34,9 +34,15 @@ void Publicacion::update()
         aceptarAplicacion->setVisible(!email->text().isEmpty());
 }
 
-void Publicacion::Inicia() { MuestraInicio(); }
+void Publicacion::Inicia()
+{
+    MuestraInicio();
+}
 
-void Publicacion::Muestra() { widget().show(); }
+void Publicacion::Muestra()
+{
+    widget().show();
+}
 
 void Publicacion::OcultaSecciones()
 {
@@ -52,13 +58,25 @@ void Publicacion::MuestraSeccion(QWidget* seccion)
         seccion->show();
 }
 
-void Publicacion::MuestraInicio() { MuestraSeccion(inicio); }
+void Publicacion::MuestraInicio()
+{
+    MuestraSeccion(inicio);
+}
 
-void Publicacion::MuestraInformacion() { MuestraSeccion(informacion); }
+void Publicacion::MuestraInformacion()
+{
+    MuestraSeccion(informacion);
+}
 
-void Publicacion::MuestraAplicacion() { MuestraSeccion(aplicacion); }
+void Publicacion::MuestraAplicacion()
+{
+    MuestraSeccion(aplicacion);
+}
 
-void Publicacion::MuestraSubida() { MuestraSeccion(subida); }
+void Publicacion::MuestraSubida()
+{
+    MuestraSeccion(subida);
+}
 
 void Publicacion::Cierra()
 {

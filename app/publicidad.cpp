@@ -4,4 +4,7 @@
 
 Publicidad::Publicidad(QWidget& widget) : platform::Component(widget) {}
 
-void Publicidad::start() { platform::Advertising::show_splash(); }
+void Publicidad::start()
+{
+    platform::Advertising::show_splash();
+}

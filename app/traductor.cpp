@@ -22,7 +22,10 @@ void Traductor::wake()
         idioma->widget().hide();
 }
 
-void Traductor::start() { ConstruyeIdiomas(); }
+void Traductor::start()
+{
+    ConstruyeIdiomas();
+}
 
 void Traductor::Muestra()
 {

@@ -20,6 +20,9 @@ void Advertising::show_splash()
     Log::info(QStringLiteral("Splash advertisement requested; no advertising network is configured"));
 }
 
-int Advertising::splash_requests() { return requests(); }
+int Advertising::splash_requests()
+{
+    return requests();
+}
 
 } // namespace platform

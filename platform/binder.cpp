@@ -4,8 +4,8 @@
 
 #include <QQueue>
 
-#include <cxxabi.h>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <memory>
 #include <typeinfo>
 
@@ -54,11 +54,14 @@ QString class_name(const Component& component)
 
 QString Binder::describe() const
 {
-    return m_file + QStringLiteral(": the component ") + class_name(m_component) +
-           QStringLiteral(" on \"") + m_component.widget().objectName() + QStringLiteral("\"");
+    return m_file + QStringLiteral(": the component ") + class_name(m_component) + QStringLiteral(" on \"") +
+           m_component.widget().objectName() + QStringLiteral("\"");
 }
 
-void Binder::fail(const QString& error) { m_errors.append(error); }
+void Binder::fail(const QString& error)
+{
+    m_errors.append(error);
+}
 
 QWidget* Binder::find(const char* name, Presence presence)
 {
@@ -74,15 +77,16 @@ QWidget* Binder::find(const char* name, Presence presence)
 
 void Binder::wrong_kind(const char* name, const QWidget& widget)
 {
-    fail(describe() + QStringLiteral(" cannot take the object \"") + QString::fromLatin1(name) + QStringLiteral("\" (") +
-         QString::fromLatin1(widget.metaObject()->className()) + QStringLiteral(") for its field ") +
-         QString::fromLatin1(name) + QStringLiteral(": it is of another kind"));
+    fail(describe() + QStringLiteral(" cannot take the object \"") + QString::fromLatin1(name) +
+         QStringLiteral("\" (") + QString::fromLatin1(widget.metaObject()->className()) +
+         QStringLiteral(") for its field ") + QString::fromLatin1(name) +
+         QStringLiteral(": it is of another kind"));
 }
 
 void Binder::wrong_value(const char* name, const QVariant& value)
 {
-    fail(describe() + QStringLiteral(" cannot read its value ") + QString::fromLatin1(name) + QStringLiteral(" from \"") +
-         value.toString() + QStringLiteral("\""));
+    fail(describe() + QStringLiteral(" cannot read its value ") + QString::fromLatin1(name) +
+         QStringLiteral(" from \"") + value.toString() + QStringLiteral("\""));
 }
 
 std::optional<QVariant> Binder::property(const char* name) const
@@ -149,8 +153,8 @@ void Binder::value(const char* name, QColor& target)
     const auto value = property(name);
     if (!value)
         return;
-    const QColor color = value->typeId() == QMetaType::QColor ? value->value<QColor>()
-                                                               : QColor::fromString(value->toString());
+    const QColor color =
+        value->typeId() == QMetaType::QColor ? value->value<QColor>() : QColor::fromString(value->toString());
     color.isValid() ? void(target = color) : wrong_value(name, *value);
 }
 

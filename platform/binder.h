@@ -34,8 +34,7 @@ public:
     // A widget, or the component on the widget, of the field's name. The component's
     // own widget and its descendants are searched first, shallowest first, then the
     // whole screen (or the copy of a template).
-    template <typename T>
-    void field(const char* name, T*& target, Presence presence = Presence::required)
+    template <typename T> void field(const char* name, T*& target, Presence presence = Presence::required)
     {
         QWidget* widget = find(name, presence);
         if (!widget)
@@ -80,13 +79,13 @@ public:
     void setting(const char* name, int& target);
 
     // Offers a handler to the buttons of the screen: f() or f(int).
-    template <typename F>
-    void handler(const QString& name, F function)
+    template <typename F> void handler(const QString& name, F function)
     {
         if constexpr (std::is_invocable_v<F, int>)
             m_handlers.add(name, std::move(function), &m_component);
         else
-            m_handlers.add(name, [function = std::move(function)](int) { function(); }, &m_component);
+            m_handlers.add(
+                name, [function = std::move(function)](int) { function(); }, &m_component);
     }
 
     Component& component() const { return m_component; }
@@ -98,8 +97,7 @@ public:
     void fail(const QString& error);
 
 private:
-    template <typename T>
-    static T* as(QWidget& widget)
+    template <typename T> static T* as(QWidget& widget)
     {
         if constexpr (std::is_base_of_v<Component, T>) {
             for (QObject* child : widget.children())

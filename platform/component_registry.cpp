@@ -2,7 +2,10 @@
 
 namespace platform {
 
-void ComponentRegistry::add(const QString& name, Factory factory) { m_factories.insert(name, std::move(factory)); }
+void ComponentRegistry::add(const QString& name, Factory factory)
+{
+    m_factories.insert(name, std::move(factory));
+}
 
 Component* ComponentRegistry::create(const QString& name, QWidget& widget) const
 {

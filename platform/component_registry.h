@@ -19,8 +19,7 @@ public:
     using Factory = std::function<Component*(QWidget&)>;
 
     void add(const QString& name, Factory factory);
-    template <typename T>
-    void add(const QString& name)
+    template <typename T> void add(const QString& name)
     {
         add(name, [](QWidget& widget) -> Component* { return new T(widget); });
     }

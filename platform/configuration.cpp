@@ -61,10 +61,14 @@ std::optional<QString> Configuration::value(const QString& name) const
 
 QString Configuration::file_path()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/kolma.conf");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/kolma.conf");
 }
 
-QString Configuration::environment_name(const QString& name) { return QStringLiteral("KOLMA_") + name.toUpper(); }
+QString Configuration::environment_name(const QString& name)
+{
+    return QStringLiteral("KOLMA_") + name.toUpper();
+}
 
 Expected<void> Configuration::read_file(const QString& path)
 {
@@ -72,8 +76,8 @@ Expected<void> Configuration::read_file(const QString& path)
     if (!file.exists())
         return {};
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return unexpected(QStringLiteral("Cannot read the configuration file ") + path + QStringLiteral(": ") +
-                          file.errorString());
+        return unexpected(QStringLiteral("Cannot read the configuration file ") + path +
+                          QStringLiteral(": ") + file.errorString());
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
     for (qsizetype index = 0; index < lines.size(); ++index) {
         const QString line = lines[index].trimmed();

@@ -33,8 +33,9 @@ public:
     // Takes the options it knows out of the arguments and leaves the rest in place.
     Expected<void> read_arguments(QStringList& arguments);
     // All four sources in order; the file is the one of the user's configuration folder.
-    Expected<void> read_all(QStringList& arguments,
-                            const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
+    Expected<void>
+    read_all(QStringList& arguments,
+             const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
 
     void set(const QString& name, const QString& value);
     std::optional<QString> value(const QString& name) const;

@@ -20,7 +20,10 @@ QString made(const QString& folder)
     return folder;
 }
 
-QString location(QStandardPaths::StandardLocation kind) { return QStandardPaths::writableLocation(kind); }
+QString location(QStandardPaths::StandardLocation kind)
+{
+    return QStandardPaths::writableLocation(kind);
+}
 
 } // namespace
 
@@ -30,16 +33,34 @@ QString Directories::data()
     return made(chosen.isEmpty() ? location(QStandardPaths::AppDataLocation) : chosen);
 }
 
-void Directories::set_data(const QString& folder) { data_override() = folder; }
+void Directories::set_data(const QString& folder)
+{
+    data_override() = folder;
+}
 
-QString Directories::cache() { return made(location(QStandardPaths::CacheLocation)); }
+QString Directories::cache()
+{
+    return made(location(QStandardPaths::CacheLocation));
+}
 
-QString Directories::documents() { return location(QStandardPaths::DocumentsLocation); }
+QString Directories::documents()
+{
+    return location(QStandardPaths::DocumentsLocation);
+}
 
-QString Directories::pictures() { return location(QStandardPaths::PicturesLocation); }
+QString Directories::pictures()
+{
+    return location(QStandardPaths::PicturesLocation);
+}
 
-QString Directories::music() { return location(QStandardPaths::MusicLocation); }
+QString Directories::music()
+{
+    return location(QStandardPaths::MusicLocation);
+}
 
-QString Directories::movies() { return location(QStandardPaths::MoviesLocation); }
+QString Directories::movies()
+{
+    return location(QStandardPaths::MoviesLocation);
+}
 
 } // namespace platform

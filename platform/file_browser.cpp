@@ -17,8 +17,14 @@ void FileBrowser::add_quick_link(const QString& name, const QString& path, const
     links().append({name, path, icon});
 }
 
-QList<FileBrowser::QuickLink> FileBrowser::quick_links() { return links(); }
+QList<FileBrowser::QuickLink> FileBrowser::quick_links()
+{
+    return links();
+}
 
-void FileBrowser::clear_quick_links() { links().clear(); }
+void FileBrowser::clear_quick_links()
+{
+    links().clear();
+}
 
 } // namespace platform

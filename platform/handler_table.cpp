@@ -31,6 +31,9 @@ std::function<void(int)> HandlerTable::bound(const QString& name) const
     };
 }
 
-QStringList HandlerTable::names() const { return m_order; }
+QStringList HandlerTable::names() const
+{
+    return m_order;
+}
 
 } // namespace platform

@@ -48,9 +48,15 @@ void Housekeeping::collect_memory()
 #endif
 }
 
-void Housekeeping::add_release_hook(std::function<void()> hook) { state().release_hooks.push_back(std::move(hook)); }
+void Housekeeping::add_release_hook(std::function<void()> hook)
+{
+    state().release_hooks.push_back(std::move(hook));
+}
 
-void Housekeeping::flush_preferences() { QSettings().sync(); }
+void Housekeeping::flush_preferences()
+{
+    QSettings().sync();
+}
 
 void Housekeeping::load_screen(int index)
 {
@@ -62,13 +68,25 @@ void Housekeeping::load_screen(int index)
     Log::info(QStringLiteral("No screen set to load for ") + QString::number(index));
 }
 
-void Housekeeping::set_screen_loader(std::function<void(int)> loader) { state().screen_loader = std::move(loader); }
+void Housekeeping::set_screen_loader(std::function<void(int)> loader)
+{
+    state().screen_loader = std::move(loader);
+}
 
-int Housekeeping::releases() { return state().releases; }
+int Housekeeping::releases()
+{
+    return state().releases;
+}
 
-int Housekeeping::collections() { return state().collections; }
+int Housekeeping::collections()
+{
+    return state().collections;
+}
 
-int Housekeeping::screen_loads() { return state().screen_loads; }
+int Housekeeping::screen_loads()
+{
+    return state().screen_loads;
+}
 
 void Housekeeping::reset_counts()
 {

@@ -33,7 +33,8 @@ Expected<void> Localization::read_sheet_text(const QString& text, const QString&
         if (row.endsWith(QLatin1Char('\r')))
             row.chop(1);
     if (rows.isEmpty() || rows.first().split(QLatin1Char('\t')).size() < 2)
-        return unexpected(origin + QStringLiteral(": the first row must name the languages after the key column"));
+        return unexpected(origin +
+                          QStringLiteral(": the first row must name the languages after the key column"));
     QStringList languages = rows.first().split(QLatin1Char('\t'));
     languages.removeFirst();
     QHash<QString, QStringList> texts;
@@ -57,7 +58,8 @@ Expected<void> Localization::read_sheet_text(const QString& text, const QString&
 
 Expected<void> Localization::read_sheet(const QString& name)
 {
-    const QString path = (m_folder.isEmpty() ? QStringLiteral(":/screens") : m_folder) + QLatin1Char('/') + name;
+    const QString path =
+        (m_folder.isEmpty() ? QStringLiteral(":/screens") : m_folder) + QLatin1Char('/') + name;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return unexpected(QStringLiteral("Cannot read the translation sheet ") + path + QStringLiteral(": ") +
@@ -75,7 +77,10 @@ bool Localization::set_language(const QString& language)
     return true;
 }
 
-QString Localization::text(const QString& key) const { return text(m_language, key); }
+QString Localization::text(const QString& key) const
+{
+    return text(m_language, key);
+}
 
 QString Localization::text(const QString& language, const QString& key) const
 {

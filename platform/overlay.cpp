@@ -4,7 +4,10 @@
 
 namespace platform {
 
-Overlay::Overlay(QWidget& host) : QObject(&host), m_host(host) { host.installEventFilter(this); }
+Overlay::Overlay(QWidget& host) : QObject(&host), m_host(host)
+{
+    host.installEventFilter(this);
+}
 
 void Overlay::install(QWidget& host)
 {
@@ -21,10 +24,12 @@ QRect side_band(const QWidget& widget, const QRect& whole)
     if (!ok || extent <= 0 || extent > 1)
         extent = 0.4;
     if (whole.width() >= whole.height()) {
-        const int width = std::min(whole.width(), std::max(widget.minimumWidth(), static_cast<int>(whole.width() * extent)));
+        const int width = std::min(whole.width(),
+                                   std::max(widget.minimumWidth(), static_cast<int>(whole.width() * extent)));
         return QRect(whole.right() + 1 - width, 0, width, whole.height());
     }
-    const int height = std::min(whole.height(), std::max(widget.minimumHeight(), static_cast<int>(whole.height() * extent)));
+    const int height =
+        std::min(whole.height(), std::max(widget.minimumHeight(), static_cast<int>(whole.height() * extent)));
     return QRect(0, whole.bottom() + 1 - height, whole.width(), height);
 }
 
@@ -52,7 +57,8 @@ void Overlay::arrange() const
             continue;
         }
         const QString beside = widget->property("beside").toString();
-        const QWidget* band = beside.isEmpty() ? nullptr : m_host.findChild<QWidget*>(beside, Qt::FindDirectChildrenOnly);
+        const QWidget* band =
+            beside.isEmpty() ? nullptr : m_host.findChild<QWidget*>(beside, Qt::FindDirectChildrenOnly);
         widget->setGeometry(band && !band->isHidden() ? beside_band(whole, side_band(*band, whole)) : whole);
     }
 }
@@ -60,8 +66,10 @@ void Overlay::arrange() const
 bool Overlay::eventFilter(QObject* watched, QEvent* event)
 {
     const auto type = event->type();
-    const bool host_changed = watched == &m_host && (type == QEvent::Resize || type == QEvent::ChildPolished || type == QEvent::Show);
-    const bool child_shown = watched != &m_host && (type == QEvent::ShowToParent || type == QEvent::HideToParent);
+    const bool host_changed = watched == &m_host && (type == QEvent::Resize ||
+                                                     type == QEvent::ChildPolished || type == QEvent::Show);
+    const bool child_shown =
+        watched != &m_host && (type == QEvent::ShowToParent || type == QEvent::HideToParent);
     if (host_changed || child_shown)
         arrange();
     return false;

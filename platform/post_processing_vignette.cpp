@@ -10,7 +10,8 @@ namespace platform {
 void VignetteEffect::draw(QPainter* painter)
 {
     QPoint offset;
-    const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::PadToEffectiveBoundingRect);
+    const QPixmap source =
+        sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::PadToEffectiveBoundingRect);
     if (source.isNull()) {
         drawSource(painter);
         return;
@@ -27,7 +28,10 @@ void VignetteEffect::draw(QPainter* painter)
     painter->setWorldTransform(kept);
 }
 
-PostProcessingVignette::PostProcessingVignette(QWidget& widget) : Component(widget) { apply(); }
+PostProcessingVignette::PostProcessingVignette(QWidget& widget) : Component(widget)
+{
+    apply();
+}
 
 void PostProcessingVignette::bind(Binder& binder)
 {

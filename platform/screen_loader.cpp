@@ -111,14 +111,14 @@ Expected<std::unique_ptr<QWidget>> ScreenLoader::read(const QString& file) const
     const QString path = path_of(file);
     QFile source(path);
     if (!source.open(QIODevice::ReadOnly))
-        return unexpected(QStringLiteral("Cannot read the screen description ") + path + QStringLiteral(": ") +
-                          source.errorString());
+        return unexpected(QStringLiteral("Cannot read the screen description ") + path +
+                          QStringLiteral(": ") + source.errorString());
     Reader reader(m_widget_classes);
     reader.setWorkingDirectory(QFileInfo(path).dir());
     std::unique_ptr<QWidget> widget(reader.load(&source));
     if (!widget)
-        return unexpected(QStringLiteral("Cannot read the screen description ") + path + QStringLiteral(": ") +
-                          reader.errorString());
+        return unexpected(QStringLiteral("Cannot read the screen description ") + path +
+                          QStringLiteral(": ") + reader.errorString());
     return widget;
 }
 
@@ -179,8 +179,9 @@ Expected<void> ScreenLoader::prepare(Build& build)
         for (QWidget* placeholder : placeholders) {
             const QString file = placeholder->property(template_property).toString();
             if (depth >= deepest_template) {
-                build.errors.append(build.scopes[static_cast<size_t>(scope)].file + QStringLiteral(": the template ") +
-                                    file + QStringLiteral(" includes itself"));
+                build.errors.append(build.scopes[static_cast<size_t>(scope)].file +
+                                    QStringLiteral(": the template ") + file +
+                                    QStringLiteral(" includes itself"));
                 return;
             }
             auto read_copy = read(file);
@@ -219,8 +220,9 @@ Expected<void> ScreenLoader::prepare(Build& build)
             const int scope = build.scope_of(*widget);
             Component* component = m_registry.create(name, *widget);
             if (!component) {
-                build.errors.append(build.scopes[static_cast<size_t>(scope)].file + QStringLiteral(": the object ") +
-                                    describe_widget(*widget) + QStringLiteral(" names the component ") + name +
+                build.errors.append(build.scopes[static_cast<size_t>(scope)].file +
+                                    QStringLiteral(": the object ") + describe_widget(*widget) +
+                                    QStringLiteral(" names the component ") + name +
                                     QStringLiteral(", which is not known"));
                 continue;
             }
@@ -261,7 +263,8 @@ Expected<void> ScreenLoader::prepare(Build& build)
                 continue;
             }
         }
-        QObject::connect(button, &QAbstractButton::clicked, button, [handler, argument] { handler(argument); });
+        QObject::connect(button, &QAbstractButton::clicked, button,
+                         [handler, argument] { handler(argument); });
     }
 
     if (!build.errors.isEmpty()) {

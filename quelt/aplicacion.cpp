@@ -87,11 +87,20 @@ void Aplicacion::Abre(const QString& pagina) const
     platform::ScreenService::open_url(QUrl(ReemplazaTextos(pagina)));
 }
 
-void Aplicacion::AbreAplicacion() const { Abre(paginaAplicacionAndroid); }
+void Aplicacion::AbreAplicacion() const
+{
+    Abre(paginaAplicacionAndroid);
+}
 
-void Aplicacion::AbreTienda() const { Abre(paginaTiendaAndroid); }
+void Aplicacion::AbreTienda() const
+{
+    Abre(paginaTiendaAndroid);
+}
 
-void Aplicacion::AbrePublicador() const { Abre(paginaPublicadorAndroid); }
+void Aplicacion::AbrePublicador() const
+{
+    Abre(paginaPublicadorAndroid);
+}
 
 void Aplicacion::CargaEscena(qint32 indice) const
 {

@@ -22,7 +22,8 @@ void OptimizacionCamara::wake()
     efectos.clear();
     for (QObject* hijo : widget().children()) {
         auto* componente = qobject_cast<platform::Component*>(hijo);
-        if (componente && QString::fromLatin1(componente->metaObject()->className()).startsWith(prefijoEfectos))
+        if (componente &&
+            QString::fromLatin1(componente->metaObject()->className()).startsWith(prefijoEfectos))
             efectos.append(componente);
     }
     if (efectosApagados)
@@ -42,8 +43,8 @@ void OptimizacionCamara::update()
         return;
     const float medidos = Aplicacion::_ ? Aplicacion::_->cuadrosPorSegundo : 0;
     if (Aplicacion::_ && medidos < cuadrosPorSegundoMinimos) {
-        platform::Log::error(QStringLiteral("Disabling post processing effects at ") + QString::number(medidos) +
-                             QStringLiteral(" fps"));
+        platform::Log::error(QStringLiteral("Disabling post processing effects at ") +
+                             QString::number(medidos) + QStringLiteral(" fps"));
         ApagaEfectos();
     }
     SegundosPrueba = segundosPrueba;

@@ -1,6 +1,7 @@
 // The application: reads its options, loads the main screen and runs the frame loop.
 //
-//     kolma [--screens DIR] [--data DIR] [--screenshot FILE [--frames N] [--size WxH] [--press BUTTON]...] [FILE]
+//     kolma [--screens DIR] [--data DIR] [--screenshot FILE [--frames N] [--size WxH] [--press BUTTON]...]
+//     [FILE]
 //
 // Configuration options (--servidor, --usuario, --idiomaPrueba, ...) are read as the
 // configuration describes; --screenshot renders the window headless after N frames
@@ -63,14 +64,16 @@ platform::Expected<Options> read_options(QStringList arguments)
         const QString argument = arguments[index];
         if (!argument.startsWith(QStringLiteral("--"))) {
             if (!options.file.isEmpty())
-                return platform::unexpected(QStringLiteral("Only one file can be read, not also ") + argument);
+                return platform::unexpected(QStringLiteral("Only one file can be read, not also ") +
+                                            argument);
             options.file = argument;
             arguments.remove(index);
             continue;
         }
         const auto value = take_value(arguments, index);
         if (!value)
-            return platform::unexpected(QStringLiteral("The option ") + argument + QStringLiteral(" needs a value"));
+            return platform::unexpected(QStringLiteral("The option ") + argument +
+                                        QStringLiteral(" needs a value"));
         if (argument == QStringLiteral("--screens")) {
             options.screens = *value;
         } else if (argument == QStringLiteral("--data")) {
@@ -146,7 +149,8 @@ int main(int argc, char** argv)
     if (!options->file.isEmpty()) {
         if (NovelasVisuales::_)
             NovelasVisuales::_->ruta->texto = options->file;
-        platform::Log::info(QStringLiteral("Reading a file at start is not available in this build: ") + options->file);
+        platform::Log::info(QStringLiteral("Reading a file at start is not available in this build: ") +
+                            options->file);
     }
 
     auto& engine = platform::Engine::instance();

@@ -27,7 +27,10 @@ using Quelt::Valor;
 
 namespace {
 
-QString Lee(const QString& ruta) { return Quelt::Archivos::CargaTexto(ruta).value_or(QStringLiteral("<none>")); }
+QString Lee(const QString& ruta)
+{
+    return Quelt::Archivos::CargaTexto(ruta).value_or(QStringLiteral("<none>"));
+}
 
 void Escribe(const QString& ruta, const QByteArray& bytes)
 {
@@ -36,7 +39,10 @@ void Escribe(const QString& ruta, const QByteArray& bytes)
     archivo.write(bytes);
 }
 
-QString Serializada(const Valor& valor) { return *Serializacion::Serializa(valor); }
+QString Serializada(const Valor& valor)
+{
+    return *Serializacion::Serializa(valor);
+}
 
 const Tabla tablaNueva{{QStringLiteral("v"), 1}, {QStringLiteral("g"), Tabla{}}};
 
@@ -54,9 +60,10 @@ TEST_F(NovelasVisualesTest, StartUpEndsOnTheStartScreenWithEveryPanelInItsFirstS
     EXPECT_EQ(control.inicio->version->text(), QStringLiteral("v1.0"));
     EXPECT_TRUE(control.inicio->widget().isVisible());
     EXPECT_TRUE(control.informacion->widget().isVisible());
-    for (QWidget* oculto : {control.conversion.data(), &control.publicacion->widget(), control.archivo.data(),
-                            &control.traductor->widget(), &control.novela->ayudaSalida->widget(),
-                            &control.editor->widget(), &control.novela->widget(), control.novela->reproduccion.data()})
+    for (QWidget* oculto :
+         {control.conversion.data(), &control.publicacion->widget(), control.archivo.data(),
+          &control.traductor->widget(), &control.novela->ayudaSalida->widget(), &control.editor->widget(),
+          &control.novela->widget(), control.novela->reproduccion.data()})
         EXPECT_TRUE(oculto->isHidden()) << oculto->objectName().toStdString();
     for (auto* fondo : control.fondos)
         EXPECT_TRUE(fondo->isHidden());
@@ -96,21 +103,66 @@ TEST_F(NovelasVisualesTest, SingleInstancesAreSetWhenTheScreenIsMadeAndStartUpRu
 TEST_F(NovelasVisualesTest, ListsEveryHandlerTheButtonsMayCall)
 {
     Carga();
-    const char* const nombres[] = {
-        "Inicia", "SaleNovela", "MuestraMenuNovela", "CierraConversion", "AbreTienda", "AbreComunidad", "AbrePropina",
-        "AbreGustar", "Traduce", "CierraTraductor", "MuestraInformacion", "PasaGuia", "PasaDirectorio",
-        "PasaCondicionesDirectorio", "PasaAdicionDirectorio", "PasaCuenta", "CierraInformacion", "CierraAyudaSalida",
-        "GuardaEstado", "CargaEstado", "BorraEstado", "ContinuaNovela", "CargaNovela", "GuardaNovela", "PublicaNovela",
-        "EmpaquetaNovela", "SubeNovela", "EligeGaleria", "EligeArchivo", "AceptaArchivo", "CierraArchivo",
-        "CancelaSubidaNovela", "ReproduceNovela", "ReproduceEscena", "ContinuaEscena", "CargaFondo", "MuestraActividad",
-        "AceptaActividad", "CierraActividad", "PasaActividad", "PasaConfiguracion", "EligeNarracion", "EligeEleccion",
-        "EligePregunta", "EligeRompecabezas", "CargaSonido", "PreveSonido", "EditaNovela", "CreaNovela",
-        "AccionaEditor", "SeleccionaEscena", "CreaEscena", "QuitaEscena", "ConectaEscena"};
+    const char* const nombres[] = {"Inicia",
+                                   "SaleNovela",
+                                   "MuestraMenuNovela",
+                                   "CierraConversion",
+                                   "AbreTienda",
+                                   "AbreComunidad",
+                                   "AbrePropina",
+                                   "AbreGustar",
+                                   "Traduce",
+                                   "CierraTraductor",
+                                   "MuestraInformacion",
+                                   "PasaGuia",
+                                   "PasaDirectorio",
+                                   "PasaCondicionesDirectorio",
+                                   "PasaAdicionDirectorio",
+                                   "PasaCuenta",
+                                   "CierraInformacion",
+                                   "CierraAyudaSalida",
+                                   "GuardaEstado",
+                                   "CargaEstado",
+                                   "BorraEstado",
+                                   "ContinuaNovela",
+                                   "CargaNovela",
+                                   "GuardaNovela",
+                                   "PublicaNovela",
+                                   "EmpaquetaNovela",
+                                   "SubeNovela",
+                                   "EligeGaleria",
+                                   "EligeArchivo",
+                                   "AceptaArchivo",
+                                   "CierraArchivo",
+                                   "CancelaSubidaNovela",
+                                   "ReproduceNovela",
+                                   "ReproduceEscena",
+                                   "ContinuaEscena",
+                                   "CargaFondo",
+                                   "MuestraActividad",
+                                   "AceptaActividad",
+                                   "CierraActividad",
+                                   "PasaActividad",
+                                   "PasaConfiguracion",
+                                   "EligeNarracion",
+                                   "EligeEleccion",
+                                   "EligePregunta",
+                                   "EligeRompecabezas",
+                                   "CargaSonido",
+                                   "PreveSonido",
+                                   "EditaNovela",
+                                   "CreaNovela",
+                                   "AccionaEditor",
+                                   "SeleccionaEscena",
+                                   "CreaEscena",
+                                   "QuitaEscena",
+                                   "ConectaEscena"};
     for (const char* nombre : nombres)
         EXPECT_TRUE(cargador->handlers().contains(QString::fromLatin1(nombre))) << nombre;
     Log::clear();
     cargador->handlers().call(QStringLiteral("GuardaEstado"), 2);
-    EXPECT_TRUE(Log::messages().join(QLatin1Char('\n')).contains(QStringLiteral("GuardaEstado is not available")));
+    EXPECT_TRUE(
+        Log::messages().join(QLatin1Char('\n')).contains(QStringLiteral("GuardaEstado is not available")));
 }
 
 struct EleccionIdioma {
@@ -137,8 +189,8 @@ INSTANTIATE_TEST_SUITE_P(Codigos, IdiomaDeInicioTest,
                                          EleccionIdioma{42, 10, "English"}, EleccionIdioma{34, 14, "Spanish"},
                                          EleccionIdioma{42, 14, "French"}, EleccionIdioma{42, 7, "Czech"},
                                          EleccionIdioma{42, 22, "Japanese"}, EleccionIdioma{42, 27, "Polish"},
-                                         EleccionIdioma{42, 28, "Portuguese"}, EleccionIdioma{42, 30, "Russian"},
-                                         EleccionIdioma{36, 34, "Thai"}));
+                                         EleccionIdioma{42, 28, "Portuguese"},
+                                         EleccionIdioma{42, 30, "Russian"}, EleccionIdioma{36, 34, "Thai"}));
 
 TEST(IdiomaDeCodigo, EveryCodeWithoutALanguageOfItsOwnIsEnglish)
 {
@@ -168,7 +220,9 @@ TEST_P(PreferenciasTest, UnusableFileIsReplacedByANewTableAndSurvivesAsTheBackup
 INSTANTIATE_TEST_SUITE_P(
     Contenidos, PreferenciasTest,
     testing::Values(PreferenciasMalas{"Damaged", "0123456789abcdef0123456789abcdef\nsnot a table"},
-                    PreferenciasMalas{"NoTable", Serializada(Valor(Quelt::Lista{Valor(1), Valor(QStringLiteral("a"))})).toUtf8()},
+                    PreferenciasMalas{
+                        "NoTable",
+                        Serializada(Valor(Quelt::Lista{Valor(1), Valor(QStringLiteral("a"))})).toUtf8()},
                     PreferenciasMalas{"Garbage", "\x01\x02\x03 no line feed"}),
     [](const testing::TestParamInfo<PreferenciasMalas>& info) { return std::string(info.param.nombre); });
 
@@ -189,7 +243,9 @@ TEST_F(NovelasVisualesTest, MissingOrEmptySettingsFileGivesANewTableWrittenAtOnc
 TEST_F(NovelasVisualesTest, GoodSettingsFileKeepsItsPlayStatesAndIsNotRewritten)
 {
     const Tabla guardada{{QStringLiteral("v"), 1},
-                         {QStringLiteral("g"), Tabla{{QStringLiteral("novela"), Tabla{{Valor(1), Tabla{{QStringLiteral("u"), QStringLiteral("ana")}}}}}}}};
+                         {QStringLiteral("g"),
+                          Tabla{{QStringLiteral("novela"),
+                                 Tabla{{Valor(1), Tabla{{QStringLiteral("u"), QStringLiteral("ana")}}}}}}}};
     const QString texto = Serializada(guardada);
     Escribe(NovelasVisuales::RutaPreferencias(), texto.toUtf8());
     Carga();
@@ -250,9 +306,11 @@ TEST(Enruta, NamesEachPathOfAPackageOnceInOrder)
 
 TEST(Enruta, WithoutADictionaryPathsBecomeRelativeToTheNovelFile)
 {
-    EXPECT_EQ(NovelasVisuales::Enruta(QStringLiteral("/novelas/uno.kolma"), QStringLiteral("/novelas/fotos/a b.png"), nullptr),
+    EXPECT_EQ(NovelasVisuales::Enruta(QStringLiteral("/novelas/uno.kolma"),
+                                      QStringLiteral("/novelas/fotos/a b.png"), nullptr),
               QStringLiteral("fotos/a%20b.png"));
-    EXPECT_EQ(NovelasVisuales::Enruta(QStringLiteral("/novelas/uno.kolma"), QString(), nullptr), std::nullopt);
+    EXPECT_EQ(NovelasVisuales::Enruta(QStringLiteral("/novelas/uno.kolma"), QString(), nullptr),
+              std::nullopt);
 }
 
 TEST_F(NovelasVisualesTest, SaleNovelaFollowsTheState)
@@ -332,7 +390,8 @@ TEST_F(NovelasVisualesTest, LinksOpenTheirConfiguredAddresses)
     for (const char* boton : {"botonComunidad", "botonPropina", "botonGustar", "botonTienda"})
         Pulsa(QString::fromLatin1(boton));
     EXPECT_EQ(ScreenService::opened_urls(),
-              (QList<QUrl>{QUrl(QStringLiteral("https://example.org/community")), QUrl(QStringLiteral("https://example.org/tip")),
+              (QList<QUrl>{QUrl(QStringLiteral("https://example.org/community")),
+                           QUrl(QStringLiteral("https://example.org/tip")),
                            QUrl(QStringLiteral("https://example.org/like")),
                            QUrl(QStringLiteral("market://details?id=co.quelt.kolma.pro"))}));
 }

@@ -24,10 +24,10 @@ protected:
     QStringList SeccionesVisibles() const
     {
         QStringList visibles;
-        for (QWidget* seccion : {Info().guia.data(), Info().directorio.data(), Info().condicionesDirectorio.data(),
-                                 Info().adicionDirectorio.data(), Info().registroUsuario.data(),
-                                 Info().ingresoUsuario.data(), Info().recuperacionUsuario.data(),
-                                 Info().perfilUsuario.data()})
+        for (QWidget* seccion :
+             {Info().guia.data(), Info().directorio.data(), Info().condicionesDirectorio.data(),
+              Info().adicionDirectorio.data(), Info().registroUsuario.data(), Info().ingresoUsuario.data(),
+              Info().recuperacionUsuario.data(), Info().perfilUsuario.data()})
             if (!seccion->isHidden())
                 visibles << seccion->objectName();
         return visibles;
@@ -55,9 +55,11 @@ TEST_F(PanelesTest, InformationPaintsTheEditorsInformationButtonWhenItOpensAndCl
     const Opciones& opciones = *Control().editor->opciones;
     ASSERT_NE(opciones.informar, nullptr);
     Info().Cierra();
-    EXPECT_TRUE(opciones.informar->styleSheet().contains(opciones.colorOpcionDeseleccionada.name(QColor::HexArgb)));
+    EXPECT_TRUE(
+        opciones.informar->styleSheet().contains(opciones.colorOpcionDeseleccionada.name(QColor::HexArgb)));
     Info().Muestra();
-    EXPECT_TRUE(opciones.informar->styleSheet().contains(opciones.colorOpcionSeleccionada.name(QColor::HexArgb)));
+    EXPECT_TRUE(
+        opciones.informar->styleSheet().contains(opciones.colorOpcionSeleccionada.name(QColor::HexArgb)));
 }
 
 TEST_F(PanelesTest, ApplicationAcceptButtonFollowsTheEmailFieldWhileTheSectionIsShown)
@@ -99,6 +101,20 @@ TEST_F(PanelesTest, PublicationPanelSectionsAreExclusiveAndTheFormIsKept)
     EXPECT_EQ(publicacion.titulo->text(), QStringLiteral("La casa"));
 }
 
+TEST_F(PanelesTest, PublicationPanelOpensFromTheNovelMenuOnItsFirstSectionAndCloses)
+{
+    Carga();
+    Pulsa(QStringLiteral("botonEditar"));
+    Pulsa(QStringLiteral("menuNovelaBoton"));
+    Publica().MuestraSubida();
+    Pulsa(QStringLiteral("menuPublicar"));
+    EXPECT_TRUE(Publica().widget().isVisible());
+    EXPECT_TRUE(Publica().inicio->isVisible());
+    EXPECT_TRUE(Publica().subida->isHidden());
+    Pulsa(QStringLiteral("cerrarPublicacion"));
+    EXPECT_TRUE(Publica().widget().isHidden());
+}
+
 TEST_F(PanelesTest, CierraLeavesThePanelWhileAnUploadHoldsIt)
 {
     Carga();
@@ -121,10 +137,11 @@ TEST_F(PanelesTest, CierraLeavesThePanelWhileAnUploadHoldsIt)
 TEST_F(PanelesTest, LanguagePanelListsTheSheetsLanguagesAndChoosingOneSwitchesTheTexts)
 {
     Carga();
-    ASSERT_TRUE(Localization::instance().read_sheet_text(QStringLiteral("Key\tEnglish\tSpanish\tThai\n"
-                                                                        "Language\tEnglish\tEspa\u00f1ol\t\u0e44\u0e17\u0e22\n"
-                                                                        "Play\tPlay a novel\tJugar una novela\t\u0e40\u0e25\u0e48\u0e19\n"),
-                                                         QStringLiteral("sheet")));
+    ASSERT_TRUE(Localization::instance().read_sheet_text(
+        QStringLiteral("Key\tEnglish\tSpanish\tThai\n"
+                       "Language\tEnglish\tEspa\u00f1ol\t\u0e44\u0e17\u0e22\n"
+                       "Play\tPlay a novel\tJugar una novela\t\u0e40\u0e25\u0e48\u0e19\n"),
+        QStringLiteral("sheet")));
     Pulsa(QStringLiteral("botonIdioma"));
     Paso();
     Traductor& traductor = *Control().traductor;
@@ -143,7 +160,8 @@ TEST_F(PanelesTest, LanguagePanelListsTheSheetsLanguagesAndChoosingOneSwitchesTh
     qobject_cast<QAbstractButton*>(&traductor.idiomas[1]->widget())->click();
     EXPECT_EQ(Localization::instance().language(), QStringLiteral("Spanish"));
     EXPECT_EQ(Localization::instance().text(QStringLiteral("Play")), QStringLiteral("Jugar una novela"));
-    EXPECT_EQ(Objeto<QAbstractButton>(QStringLiteral("botonReproducir"))->text(), QStringLiteral("Jugar una novela"));
+    EXPECT_EQ(Objeto<QAbstractButton>(QStringLiteral("botonReproducir"))->text(),
+              QStringLiteral("Jugar una novela"));
     EXPECT_TRUE(traductor.widget().isHidden());
 
     // Rows are built once and kept.

@@ -64,8 +64,7 @@ protected:
 
     void Paso(double segundos = cuadro) { platform::Engine::instance().step(segundos); }
 
-    template <typename T = QWidget>
-    T* Objeto(const QString& nombre) const
+    template <typename T = QWidget> T* Objeto(const QString& nombre) const
     {
         return pantalla->findChild<T*>(nombre);
     }

@@ -60,11 +60,23 @@ TEST_P(ConfigurationLayers, LaterSourcesWin)
 INSTANTIATE_TEST_SUITE_P(
     Sources, ConfigurationLayers,
     testing::Values(Layering{"Default", {}, {}, {}, QStringLiteral("https://quelt.co")},
-                    Layering{"File", "# comment\nservidor = http://file\n", {}, {}, QStringLiteral("http://file")},
-                    Layering{"Environment", "servidor = http://file\n", QStringLiteral("http://env"), {}, QStringLiteral("http://env")},
-                    Layering{"Option", "servidor = http://file\n", QStringLiteral("http://env"),
-                             {QStringLiteral("--servidor"), QStringLiteral("http://option")}, QStringLiteral("http://option")},
-                    Layering{"OptionWithEquals", {}, {}, {QStringLiteral("--servidor=http://a=b")}, QStringLiteral("http://a=b")}),
+                    Layering{
+                        "File", "# comment\nservidor = http://file\n", {}, {}, QStringLiteral("http://file")},
+                    Layering{"Environment",
+                             "servidor = http://file\n",
+                             QStringLiteral("http://env"),
+                             {},
+                             QStringLiteral("http://env")},
+                    Layering{"Option",
+                             "servidor = http://file\n",
+                             QStringLiteral("http://env"),
+                             {QStringLiteral("--servidor"), QStringLiteral("http://option")},
+                             QStringLiteral("http://option")},
+                    Layering{"OptionWithEquals",
+                             {},
+                             {},
+                             {QStringLiteral("--servidor=http://a=b")},
+                             QStringLiteral("http://a=b")}),
     [](const testing::TestParamInfo<Layering>& info) { return std::string(info.param.name); });
 
 TEST(Configuration, KeysWithCommentCharactersSurviveTheFile)
@@ -89,7 +101,8 @@ TEST(Configuration, SecretFromEverySourceNeverReachesTheLog)
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("KOLMA_DROPBOXTOKEN"), QStringLiteral("from-environment-0123"));
     configuration.read_environment(environment);
-    QStringList arguments{QStringLiteral("--dropboxToken"), QStringLiteral("from-option-0123"), QStringLiteral("--idiomaPrueba")};
+    QStringList arguments{QStringLiteral("--dropboxToken"), QStringLiteral("from-option-0123"),
+                          QStringLiteral("--idiomaPrueba")};
     EXPECT_FALSE(configuration.read_arguments(arguments));
     EXPECT_EQ(configuration.text(QStringLiteral("dropboxToken")), QStringLiteral("from-option-0123"));
     EXPECT_FALSE(platform::Log::messages().join(QLatin1Char('\n')).contains(QStringLiteral("0123")));
@@ -98,8 +111,9 @@ TEST(Configuration, SecretFromEverySourceNeverReachesTheLog)
 TEST(Configuration, OptionsItDoesNotKnowStayForTheApplication)
 {
     Configuration configuration = Configuration::standard();
-    QStringList arguments{QStringLiteral("--screens"), QStringLiteral("dir"), QStringLiteral("--idiomaPrueba"),
-                          QStringLiteral("34"), QStringLiteral("novel.kolma")};
+    QStringList arguments{QStringLiteral("--screens"), QStringLiteral("dir"),
+                          QStringLiteral("--idiomaPrueba"), QStringLiteral("34"),
+                          QStringLiteral("novel.kolma")};
     ASSERT_TRUE(configuration.read_arguments(arguments));
     EXPECT_EQ(arguments, (QStringList{"--screens", "dir", "novel.kolma"}));
     EXPECT_EQ(configuration.text(QStringLiteral("idiomaPrueba")), QStringLiteral("34"));

@@ -28,7 +28,8 @@ TEST_F(LocalizationTest, LanguagesComeInSheetOrderAndKeysInTheCurrentOne)
     ASSERT_TRUE(localization.set_language(QStringLiteral("Spanish")));
     EXPECT_EQ(localization.text(QStringLiteral("Continue")), QStringLiteral("Continuar"));
     EXPECT_EQ(localization.text(QStringLiteral("Lines")), QStringLiteral("una\ndos"));
-    EXPECT_EQ(localization.text(QStringLiteral("Thai"), QStringLiteral("Language")), QStringLiteral("\u0e44\u0e17\u0e22"));
+    EXPECT_EQ(localization.text(QStringLiteral("Thai"), QStringLiteral("Language")),
+              QStringLiteral("\u0e44\u0e17\u0e22"));
 }
 
 TEST_F(LocalizationTest, EmptyCellFallsBackToEnglishAndAnUnknownKeyToItself)
@@ -71,8 +72,8 @@ TEST(TranslationSheet, GivesEveryKeyInTheTenLanguagesAndEachLanguageItsOwnName)
     auto& localization = Localization::instance();
     localization.set_folder({});
     ASSERT_TRUE(localization.read_sheet(QStringLiteral("Traducciones")));
-    const QStringList ten{"English", "Spanish", "French", "Portuguese", "Czech",
-                          "Polish",  "Russian", "Chinese", "Japanese", "Thai"};
+    const QStringList ten{"English", "Spanish", "French",  "Portuguese", "Czech",
+                          "Polish",  "Russian", "Chinese", "Japanese",   "Thai"};
     EXPECT_EQ(localization.languages(), ten);
     QFile file(QStringLiteral(":/screens/Traducciones"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -87,7 +88,8 @@ TEST(TranslationSheet, GivesEveryKeyInTheTenLanguagesAndEachLanguageItsOwnName)
                             "SaveNovel", "PublishNovel", "UploadNovel", "EnterPath", "EnterPathOnline",
                             "EnterPathBackup", "MaximumSize", "pixels", "LOAD", "SAVE", "PUBLISH", "UPLOAD"})
         EXPECT_TRUE(localization.has_key(QString::fromLatin1(key))) << key;
-    EXPECT_EQ(localization.text(QStringLiteral("Spanish"), QStringLiteral("Language")), QStringLiteral("Espa\u00f1ol"));
+    EXPECT_EQ(localization.text(QStringLiteral("Spanish"), QStringLiteral("Language")),
+              QStringLiteral("Espa\u00f1ol"));
 }
 
 } // namespace

@@ -41,19 +41,24 @@ struct Panel : Component {
     bool despierto = false;
 };
 
-QString widget_xml(const QString& cls, const QString& name, const QString& properties, const QString& children = {})
+QString widget_xml(const QString& cls, const QString& name, const QString& properties,
+                   const QString& children = {})
 {
-    return QStringLiteral("<widget class=\"%1\" name=\"%2\">%3%4</widget>").arg(cls, name, properties, children);
+    return QStringLiteral("<widget class=\"%1\" name=\"%2\">%3%4</widget>")
+        .arg(cls, name, properties, children);
 }
 
 QString dynamic(const QString& name, const QString& value)
 {
-    return QStringLiteral("<property name=\"%1\" stdset=\"0\"><string>%2</string></property>").arg(name, value);
+    return QStringLiteral("<property name=\"%1\" stdset=\"0\"><string>%2</string></property>")
+        .arg(name, value);
 }
 
 QString number(const QString& name, int value)
 {
-    return QStringLiteral("<property name=\"%1\" stdset=\"0\"><number>%2</number></property>").arg(name).arg(value);
+    return QStringLiteral("<property name=\"%1\" stdset=\"0\"><number>%2</number></property>")
+        .arg(name)
+        .arg(value);
 }
 
 QString ui(const QString& top)
@@ -83,11 +88,13 @@ protected:
     // A row: a panel with its label and a button that calls the row's own handler.
     void write_row()
     {
-        write(QStringLiteral("fila.ui"),
-              ui(widget_xml(QStringLiteral("QWidget"), QStringLiteral("fila"), dynamic(QStringLiteral("component"), QStringLiteral("Panel")),
-                            widget_xml(QStringLiteral("QLabel"), QStringLiteral("etiqueta"), {}) +
-                                widget_xml(QStringLiteral("QPushButton"), QStringLiteral("tocar"),
-                                           dynamic(QStringLiteral("handler"), QStringLiteral("Panel.Toca"))))));
+        write(
+            QStringLiteral("fila.ui"),
+            ui(widget_xml(QStringLiteral("QWidget"), QStringLiteral("fila"),
+                          dynamic(QStringLiteral("component"), QStringLiteral("Panel")),
+                          widget_xml(QStringLiteral("QLabel"), QStringLiteral("etiqueta"), {}) +
+                              widget_xml(QStringLiteral("QPushButton"), QStringLiteral("tocar"),
+                                         dynamic(QStringLiteral("handler"), QStringLiteral("Panel.Toca"))))));
     }
 
     QTemporaryDir folder;
@@ -100,11 +107,13 @@ TEST_F(ScreenLoaderTest, MakesComponentsBindsTheirFieldsAndWiresButtonsWithArgum
 {
     write(QStringLiteral("pantalla.ui"),
           ui(widget_xml(QStringLiteral("QWidget"), QStringLiteral("raiz"),
-                        dynamic(QStringLiteral("component"), QStringLiteral("Panel")) + number(QStringLiteral("limite"), 12) +
+                        dynamic(QStringLiteral("component"), QStringLiteral("Panel")) +
+                            number(QStringLiteral("limite"), 12) +
                             dynamic(QStringLiteral("nombre"), QStringLiteral("principal")),
                         widget_xml(QStringLiteral("QLabel"), QStringLiteral("etiqueta"), {}) +
                             widget_xml(QStringLiteral("QPushButton"), QStringLiteral("uno"),
-                                       dynamic(QStringLiteral("handler"), QStringLiteral("Cuenta")) + number(QStringLiteral("argument"), 3)) +
+                                       dynamic(QStringLiteral("handler"), QStringLiteral("Cuenta")) +
+                                           number(QStringLiteral("argument"), 3)) +
                             widget_xml(QStringLiteral("QPushButton"), QStringLiteral("cero"),
                                        dynamic(QStringLiteral("handler"), QStringLiteral("Cuenta"))))));
     auto screen = loader.load(QStringLiteral("pantalla.ui"));
@@ -126,7 +135,8 @@ TEST_F(ScreenLoaderTest, MakesComponentsBindsTheirFieldsAndWiresButtonsWithArgum
 TEST_F(ScreenLoaderTest, AbsentValuesKeepTheDefaultsOfTheConstructor)
 {
     write(QStringLiteral("pantalla.ui"),
-          ui(widget_xml(QStringLiteral("QWidget"), QStringLiteral("raiz"), dynamic(QStringLiteral("component"), QStringLiteral("Panel")),
+          ui(widget_xml(QStringLiteral("QWidget"), QStringLiteral("raiz"),
+                        dynamic(QStringLiteral("component"), QStringLiteral("Panel")),
                         widget_xml(QStringLiteral("QLabel"), QStringLiteral("etiqueta"), {}))));
     ScreenLoader without_configuration(registry);
     without_configuration.set_folder(folder.path());
@@ -150,38 +160,58 @@ class ScreenLoaderFailureTest : public ScreenLoaderTest, public testing::WithPar
 TEST_P(ScreenLoaderFailureTest, FailsTheWholeLoadWithOneClearMessage)
 {
     const Failure& failure = GetParam();
-    write(QStringLiteral("roto.ui"),
-          ui(widget_xml(QStringLiteral("QWidget"), QStringLiteral("raiz"),
-                        dynamic(QStringLiteral("component"), QStringLiteral("Panel")) + failure.root_properties, failure.children)));
+    write(
+        QStringLiteral("roto.ui"),
+        ui(widget_xml(QStringLiteral("QWidget"), QStringLiteral("raiz"),
+                      dynamic(QStringLiteral("component"), QStringLiteral("Panel")) + failure.root_properties,
+                      failure.children)));
     auto screen = loader.load(QStringLiteral("roto.ui"));
     ASSERT_FALSE(screen);
     for (const QString& part : failure.expected)
-        EXPECT_TRUE(screen.error().contains(part)) << screen.error().toStdString() << " lacks " << part.toStdString();
+        EXPECT_TRUE(screen.error().contains(part))
+            << screen.error().toStdString() << " lacks " << part.toStdString();
     EXPECT_FALSE(screen.error().contains(QStringLiteral("\n")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, ScreenLoaderFailureTest,
-    testing::Values(
-        Failure{"MissingField", {}, {}, {QStringLiteral("roto.ui"), QStringLiteral("Panel"), QStringLiteral("etiqueta")}},
-        Failure{"FieldOfAnotherKind", widget_xml(QStringLiteral("QPushButton"), QStringLiteral("etiqueta"), {}), {},
-                {QStringLiteral("roto.ui"), QStringLiteral("Panel"), QStringLiteral("etiqueta"), QStringLiteral("QPushButton")}},
-        Failure{"UnknownHandler",
-                widget_xml(QStringLiteral("QLabel"), QStringLiteral("etiqueta"), {}) +
-                    widget_xml(QStringLiteral("QPushButton"), QStringLiteral("boton"), dynamic(QStringLiteral("handler"), QStringLiteral("Vuela"))),
-                {}, {QStringLiteral("roto.ui"), QStringLiteral("boton"), QStringLiteral("Vuela")}},
-        Failure{"ArgumentThatIsNoNumber",
-                widget_xml(QStringLiteral("QLabel"), QStringLiteral("etiqueta"), {}) +
-                    widget_xml(QStringLiteral("QPushButton"), QStringLiteral("boton"),
-                               dynamic(QStringLiteral("handler"), QStringLiteral("Cuenta")) + dynamic(QStringLiteral("argument"), QStringLiteral("dos"))),
-                {}, {QStringLiteral("boton"), QStringLiteral("dos")}},
-        Failure{"UnknownComponent", widget_xml(QStringLiteral("QLabel"), QStringLiteral("etiqueta"), dynamic(QStringLiteral("component"), QStringLiteral("Fantasma"))),
-                {}, {QStringLiteral("roto.ui"), QStringLiteral("Fantasma")}},
-        Failure{"ValueThatIsNoNumber", widget_xml(QStringLiteral("QLabel"), QStringLiteral("etiqueta"), {}),
-                dynamic(QStringLiteral("limite"), QStringLiteral("mucho")), {QStringLiteral("limite"), QStringLiteral("mucho")}},
-        Failure{"MissingTemplate", widget_xml(QStringLiteral("QLabel"), QStringLiteral("etiqueta"), {}) +
-                                       widget_xml(QStringLiteral("QWidget"), QStringLiteral("hueco"), dynamic(QStringLiteral("template"), QStringLiteral("nada.ui"))),
-                {}, {QStringLiteral("nada.ui")}}),
+    testing::Values(Failure{"MissingField",
+                            {},
+                            {},
+                            {QStringLiteral("roto.ui"), QStringLiteral("Panel"), QStringLiteral("etiqueta")}},
+                    Failure{"FieldOfAnotherKind",
+                            widget_xml(QStringLiteral("QPushButton"), QStringLiteral("etiqueta"), {}),
+                            {},
+                            {QStringLiteral("roto.ui"), QStringLiteral("Panel"), QStringLiteral("etiqueta"),
+                             QStringLiteral("QPushButton")}},
+                    Failure{"UnknownHandler",
+                            widget_xml(QStringLiteral("QLabel"), QStringLiteral("etiqueta"), {}) +
+                                widget_xml(QStringLiteral("QPushButton"), QStringLiteral("boton"),
+                                           dynamic(QStringLiteral("handler"), QStringLiteral("Vuela"))),
+                            {},
+                            {QStringLiteral("roto.ui"), QStringLiteral("boton"), QStringLiteral("Vuela")}},
+                    Failure{"ArgumentThatIsNoNumber",
+                            widget_xml(QStringLiteral("QLabel"), QStringLiteral("etiqueta"), {}) +
+                                widget_xml(QStringLiteral("QPushButton"), QStringLiteral("boton"),
+                                           dynamic(QStringLiteral("handler"), QStringLiteral("Cuenta")) +
+                                               dynamic(QStringLiteral("argument"), QStringLiteral("dos"))),
+                            {},
+                            {QStringLiteral("boton"), QStringLiteral("dos")}},
+                    Failure{"UnknownComponent",
+                            widget_xml(QStringLiteral("QLabel"), QStringLiteral("etiqueta"),
+                                       dynamic(QStringLiteral("component"), QStringLiteral("Fantasma"))),
+                            {},
+                            {QStringLiteral("roto.ui"), QStringLiteral("Fantasma")}},
+                    Failure{"ValueThatIsNoNumber",
+                            widget_xml(QStringLiteral("QLabel"), QStringLiteral("etiqueta"), {}),
+                            dynamic(QStringLiteral("limite"), QStringLiteral("mucho")),
+                            {QStringLiteral("limite"), QStringLiteral("mucho")}},
+                    Failure{"MissingTemplate",
+                            widget_xml(QStringLiteral("QLabel"), QStringLiteral("etiqueta"), {}) +
+                                widget_xml(QStringLiteral("QWidget"), QStringLiteral("hueco"),
+                                           dynamic(QStringLiteral("template"), QStringLiteral("nada.ui"))),
+                            {},
+                            {QStringLiteral("nada.ui")}}),
     [](const testing::TestParamInfo<Failure>& info) { return std::string(info.param.name); });
 
 // Two panels each with a label of the same name, and a list of the screen's panels.
@@ -201,12 +231,16 @@ struct Lista : Component {
 TEST_F(ScreenLoaderTest, NamesResolveInTheComponentsOwnObjectsFirstThenTheShallowestOfTheScreen)
 {
     registry.add<Lista>(QStringLiteral("Lista"));
-    const QString panel = widget_xml(QStringLiteral("QWidget"), QStringLiteral("p%1"), dynamic(QStringLiteral("component"), QStringLiteral("Panel")),
-                                     widget_xml(QStringLiteral("QLabel"), QStringLiteral("etiqueta"), dynamic(QStringLiteral("nombre"), QStringLiteral("%1"))));
+    const QString panel = widget_xml(QStringLiteral("QWidget"), QStringLiteral("p%1"),
+                                     dynamic(QStringLiteral("component"), QStringLiteral("Panel")),
+                                     widget_xml(QStringLiteral("QLabel"), QStringLiteral("etiqueta"),
+                                                dynamic(QStringLiteral("nombre"), QStringLiteral("%1"))));
     write(QStringLiteral("pantalla.ui"),
-          ui(widget_xml(QStringLiteral("QWidget"), QStringLiteral("raiz"), dynamic(QStringLiteral("component"), QStringLiteral("Lista")),
-                        widget_xml(QStringLiteral("QWidget"), QStringLiteral("paneles"), {}, panel.arg(QStringLiteral("1")) + panel.arg(QStringLiteral("2")) +
-                                                                                        widget_xml(QStringLiteral("QLabel"), QStringLiteral("suelta"), {})) +
+          ui(widget_xml(QStringLiteral("QWidget"), QStringLiteral("raiz"),
+                        dynamic(QStringLiteral("component"), QStringLiteral("Lista")),
+                        widget_xml(QStringLiteral("QWidget"), QStringLiteral("paneles"), {},
+                                   panel.arg(QStringLiteral("1")) + panel.arg(QStringLiteral("2")) +
+                                       widget_xml(QStringLiteral("QLabel"), QStringLiteral("suelta"), {})) +
                             widget_xml(QStringLiteral("QLabel"), QStringLiteral("etiqueta"), {}))));
     auto screen = loader.load(QStringLiteral("pantalla.ui"));
     ASSERT_TRUE(screen) << screen.error().toStdString();
@@ -255,10 +289,12 @@ TEST_F(ScreenLoaderTest, TemplateInTheScreenTakesThePlaceOfItsPlaceholder)
     write_row();
     // The screen's own panel binds the row (a component of the copy) as its sibling.
     write(QStringLiteral("pantalla.ui"),
-          ui(widget_xml(QStringLiteral("QWidget"), QStringLiteral("raiz"), dynamic(QStringLiteral("component"), QStringLiteral("Panel")),
+          ui(widget_xml(QStringLiteral("QWidget"), QStringLiteral("raiz"),
+                        dynamic(QStringLiteral("component"), QStringLiteral("Panel")),
                         widget_xml(QStringLiteral("QLabel"), QStringLiteral("etiqueta"), {}) +
                             widget_xml(QStringLiteral("QWidget"), QStringLiteral("hermano"),
-                                       dynamic(QStringLiteral("template"), QStringLiteral("fila.ui")) + number(QStringLiteral("limite"), 5)))));
+                                       dynamic(QStringLiteral("template"), QStringLiteral("fila.ui")) +
+                                           number(QStringLiteral("limite"), 5)))));
     auto screen = loader.load(QStringLiteral("pantalla.ui"));
     ASSERT_TRUE(screen) << screen.error().toStdString();
     auto* root_panel = (*screen)->findChild<Panel*>(QString(), Qt::FindDirectChildrenOnly);
