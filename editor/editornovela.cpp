@@ -1,7 +1,14 @@
 #include "editor/editornovela.h"
 
 #include "editor/canvasextensions.h"
+#include "app/informacion.h"
+#include "app/novelasvisuales.h"
+#include "editor/pinchzoom.h"
+#include "platform/binder.h"
 #include "platform/camera.h"
+#include "platform/screen_loader.h"
+#include "quelt/aplicacion.h"
+#include "quelt/tiempo.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/widget_clone.h"
@@ -9,7 +16,6 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QFile>
 #include <QGraphicsProxyWidget>
 #include <QRandomGenerator>
@@ -50,7 +56,21 @@ EditorNovela::~EditorNovela()
     conector.reset();
 }
 
-void EditorNovela::bind(platform::Binder&) {}
+void EditorNovela::bind(platform::Binder& binder)
+{
+    binder.field("menu", menu);
+    binder.field("menuNovela", menuNovela);
+    binder.field("opciones", opciones);
+    binder.field("informacion", informacion, platform::Presence::optional);
+    binder.field("actividad", actividad, platform::Presence::optional);
+    binder.value("anchoConector", anchoConector);
+    binder.value("colorEscenaNormal", colorEscenaNormal);
+    binder.value("colorEscenaEditada", colorEscenaEditada);
+    if (binder.loader())
+        m_manejadores = &binder.loader()->handlers();
+    if (opciones)
+        opciones->editor = this;
+}
 
 void EditorNovela::PreparaLienzo()
 {
@@ -64,6 +84,10 @@ void EditorNovela::PreparaLienzo()
         panel.installEventFilter(this);
     }
     lienzo->set_connector_layer(conectores);
+    // On screen a pinch of a hundred pixels doubles the size; the default would be far too fast.
+    auto* zoom = new PinchZoom(*lienzo);
+    zoom->canvas = lienzo;
+    zoom->zoomSpeed = 0.01f;
     escenas = new platform::OrderedContainer();
     lienzo->graphics().addItem(escenas);
     connect(lienzo, &platform::Canvas::tapped, this, [this] { AccionaLienzo(); });
@@ -98,6 +122,8 @@ Escena* EditorNovela::ClonaPlantilla()
     QWidget* nodo = m_plantilla ? platform::clone_widget(*m_plantilla) : LeeNodo(plantillaEscena);
     if (!nodo)
         return nullptr;
+    // Only the node's rounded frame is painted; its corners show the canvas.
+    nodo->setAttribute(Qt::WA_TranslucentBackground);
     auto* elemento = new QGraphicsProxyWidget();
     elemento->setWidget(nodo);
     elemento->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
@@ -128,7 +154,7 @@ void EditorNovela::update()
         m_mostrado = true;
         CentraEscenas();
         if (informacion)
-            informacion->show();
+            informacion->Muestra();
     }
     if (refrescandoContectores) {
         refrescandoContectores = false;
@@ -136,20 +162,21 @@ void EditorNovela::update()
     }
 }
 
-bool EditorNovela::DibujandoConectores() const { return true; }
+bool EditorNovela::DibujandoConectores() const
+{
+    // An editor without the application around it (a test, a measurement) always draws.
+    return !NovelasVisuales::_ || NovelasVisuales::_->estado == NovelasVisuales::editando;
+}
 
 void EditorNovela::Inicia()
 {
-    const QDateTime ahora = QDateTime::currentDateTime();
-    const QString fecha = ahora.toString(QStringLiteral("yyyyMMdd"));
-    const QString hora = ahora.toString(QStringLiteral("HHmmsszzz")) + QStringLiteral("000");
-    const QString primera = Quelt::Textos::MD5(fecha + hora);
+    const QString primera = Quelt::Textos::MD5(Quelt::Tiempo::TextoFecha(QString()) + Quelt::Tiempo::TextoHora(QString()));
     const qint32 azar = qint32(QRandomGenerator::global()->bounded(2147483647u));
     const QString segunda = Quelt::Textos::MD5(QString::number(azar));
     identidad = (primera + segunda).toLower();
     autor.clear();
     version = QStringLiteral("1");
-    creacion = ahora.toString(QStringLiteral("yyyy-MM-dd"));
+    creacion = Quelt::Tiempo::TextoFecha(QStringLiteral("-"));
 }
 
 void EditorNovela::Limpia()
@@ -163,6 +190,9 @@ void EditorNovela::Limpia()
     while (escenas && escenas->child_count() > 1)
         QuitaEscena(EscenaEn(escenas->child_count() - 1));
     escenaInicio = nullptr;
+    recursos.Limpia();
+    if (Quelt::Aplicacion::_)
+        Quelt::Aplicacion::_->liberandoMemoria = true;
     if (escenas)
         escenas->setPos(0, 0);
     if (opciones)
@@ -200,13 +230,19 @@ Escena* EditorNovela::CreaEscena()
         });
     if (nueva->botonReproducir)
         connect(nueva->botonReproducir, &QAbstractButton::clicked, this, [this, guardada] {
-            if (guardada)
-                emit reproduccionPedida(guardada);
+            if (!guardada)
+                return;
+            emit reproduccionPedida(guardada);
+            if (m_manejadores)
+                m_manejadores->call(QStringLiteral("ReproduceEscena"));
         });
     if (nueva->botonActividad)
         connect(nueva->botonActividad, &QAbstractButton::clicked, this, [this, guardada] {
-            if (guardada)
-                emit actividadPedida(guardada);
+            if (!guardada)
+                return;
+            emit actividadPedida(guardada);
+            if (m_manejadores)
+                m_manejadores->call(QStringLiteral("MuestraActividad"));
         });
     if (!escenaInicio)
         escenaInicio = nueva;

@@ -6,9 +6,11 @@
 #include "editor/referenciaescena.h"
 #include "platform/canvas.h"
 #include "platform/component.h"
+#include "platform/handler_table.h"
 #include "platform/connector_parts.h"
 #include "platform/material.h"
 #include "platform/ordered_container.h"
+#include "quelt/recursos.h"
 
 #include <QColor>
 #include <QHash>
@@ -22,6 +24,8 @@
 // The scene-graph editor: the one in-memory model of a novel, its header texts, the start
 // scene, the current scene and the connecting state, and the canvas on which every scene
 // is a node and every exit with a target a connector.
+class Informacion;
+
 class EditorNovela : public platform::Component {
     Q_OBJECT
 public:
@@ -75,12 +79,13 @@ public:
     QPointer<QWidget> menuNovela;
     QPointer<Opciones> opciones;
     QPointer<QWidget> actividad;
-    QPointer<QWidget> informacion;
+    QPointer<Informacion> informacion;
     QColor colorEscenaNormal{236, 239, 244};
     QColor colorEscenaEditada{255, 244, 200};
     ReferenciaEscena escenaActual;
     ReferenciaEscena escenaElegida;
     qint32 materialConector = 0;
+    Quelt::Recursos recursos;
     QPointF posicionInicial;
 
     // The editing canvas: the interface plane on which the nodes are placed.
@@ -104,6 +109,8 @@ private:
     static QWidget* LeeNodo(const QString& ruta);
 
     bool m_mostrado = false;
+    // The application's handlers, which the nodes' play and activity buttons call.
+    platform::HandlerTable* m_manejadores = nullptr;
     QPointer<QWidget> m_plantilla;
     QHash<const QGraphicsItem*, Escena*> m_escenasPorNodo;
 };

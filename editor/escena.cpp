@@ -171,6 +171,11 @@ void Escena::PintaNodo()
     pintor.setBrush(m_color);
     pintor.drawRoundedRect(QRectF(nodo.rect()).adjusted(4.5, 0.5, -4.5, -0.5), 6, 6);
     pintor.setPen(Qt::NoPen);
+    // Where the thumbnail goes while the scene has no background picture.
+    if (fondo && fondo->pixmap().isNull()) {
+        pintor.setBrush(QColor(213, 219, 227));
+        pintor.drawRoundedRect(fondo->geometry(), 4, 4);
+    }
     for (int k = 0; k < salidas_por_escena; ++k) {
         if (const QWidget* entrada = entradas[size_t(k)]) {
             pintor.setBrush(QColor(122, 133, 150));

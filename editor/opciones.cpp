@@ -2,6 +2,7 @@
 
 #include "editor/canvasextensions.h"
 #include "editor/editornovela.h"
+#include "platform/binder.h"
 #include "platform/input.h"
 
 #include <QApplication>
@@ -17,7 +18,16 @@ Opciones::Opciones(QWidget& paleta) : platform::Component(paleta)
     paleta.installEventFilter(this);
 }
 
-void Opciones::bind(platform::Binder&) {}
+void Opciones::bind(platform::Binder& binder)
+{
+    binder.field("editar", editar);
+    binder.field("crear", crear);
+    binder.field("quitar", quitar);
+    binder.field("conectar", conectar);
+    binder.field("informar", informar);
+    binder.value("colorOpcionDeseleccionada", colorOpcionDeseleccionada);
+    binder.value("colorOpcionSeleccionada", colorOpcionSeleccionada);
+}
 
 void Opciones::BuscaBotones()
 {
@@ -36,11 +46,14 @@ void Opciones::Pinta(QAbstractButton& boton, const QColor& color)
     if (ColorDe(boton) == color && boton.property(propiedadColor).isValid())
         return;
     boton.setProperty(propiedadColor, color);
-    boton.setStyleSheet(QStringLiteral("background-color: rgba(%1, %2, %3, %4); border-radius: 6px; padding: 6px;")
+    // Dark text on a light colour, light text on a dark one.
+    const QString texto = color.lightnessF() > 0.55 ? QStringLiteral("#1d2433") : QStringLiteral("#f3f5f8");
+    boton.setStyleSheet(QStringLiteral("background-color: rgba(%1, %2, %3, %4); color: %5;")
                             .arg(color.red())
                             .arg(color.green())
                             .arg(color.blue())
-                            .arg(color.alpha()));
+                            .arg(color.alpha())
+                            .arg(texto));
 }
 
 void Opciones::EligeAccion(qint32 eleccion)

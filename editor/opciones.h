@@ -36,8 +36,8 @@ public:
     QPointer<QAbstractButton> quitar;
     QPointer<QAbstractButton> conectar;
     QPointer<QAbstractButton> informar;
-    QColor colorOpcionDeseleccionada{255, 255, 255, 200};
-    QColor colorOpcionSeleccionada{255, 214, 64, 230};
+    QColor colorOpcionDeseleccionada{58, 70, 96, 255};
+    QColor colorOpcionSeleccionada{236, 196, 64, 255};
     QPointF posicionInicial;
 
     // The editor whose connecting state and scenes the menu works on.

@@ -33,6 +33,7 @@ Canvas::Canvas(QWidget* parent) : QGraphicsView(parent)
     setTransformationAnchor(QGraphicsView::NoAnchor);
     setResizeAnchor(QGraphicsView::NoAnchor);
     setAlignment(Qt::AlignCenter);
+    setBackgroundBrush(QColor(243, 245, 248));
     viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
     viewport()->setMouseTracking(true);
     apply_transform();

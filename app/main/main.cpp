@@ -1,12 +1,12 @@
 // The application: reads its options, loads the main screen and runs the frame loop.
 //
-//     kolma [--screens DIR] [--data DIR] [--screenshot FILE [--frames N] [--size WxH] [--press BUTTON]...]
-//     [FILE]
+//     kolma [--screens DIR] [--data DIR] [--screenshot FILE [--frames N] [--size WxH]
+//     [--press BUTTON | --tap XxY]...] [FILE]
 //
 // Configuration options (--servidor, --usuario, --idiomaPrueba, ...) are read as the
 // configuration describes; --screenshot renders the window headless after N frames
-// into a PNG file and quits, after pressing the named buttons in order (one a frame)
-// so that any panel can be pictured.
+// into a PNG file and quits, after pressing the named buttons and tapping the given
+// window points in order (one a frame) so that any panel can be pictured.
 #include "app/novelasvisuales.h"
 #include "app/registro.h"
 #include "platform/component_registry.h"
@@ -19,6 +19,7 @@
 #include "platform/screen_service.h"
 
 #include <QAbstractButton>
+#include <QMouseEvent>
 #include <QApplication>
 #include <QRegularExpression>
 #include <QSize>
@@ -87,6 +88,11 @@ platform::Expected<Options> read_options(QStringList arguments)
                 return platform::unexpected(QStringLiteral("--frames needs a whole number of at least 1"));
         } else if (argument == QStringLiteral("--press")) {
             options.presses.append(*value);
+        } else if (argument == QStringLiteral("--tap")) {
+            const auto match = QRegularExpression(QStringLiteral("^(\\d+)x(\\d+)$")).match(*value);
+            if (!match.hasMatch())
+                return platform::unexpected(QStringLiteral("--tap needs XxY, as 300x200"));
+            options.presses.append(QStringLiteral("@") + *value);
         } else if (argument == QStringLiteral("--size")) {
             const auto match = QRegularExpression(QStringLiteral("^(\\d+)x(\\d+)$")).match(*value);
             if (!match.hasMatch())
@@ -97,6 +103,20 @@ platform::Expected<Options> read_options(QStringList arguments)
         }
     }
     return options;
+}
+
+// A press and release of the left button at a window point, as a finger's tap.
+void tap(QWidget& window, const QPoint& point)
+{
+    QWidget* target = window.childAt(point);
+    if (!target)
+        target = &window;
+    const QPointF local = target->mapFrom(&window, QPointF(point));
+    const QPointF global = window.mapToGlobal(QPointF(point));
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
 }
 
 bool wants_screenshot(int argc, char** argv)
@@ -157,6 +177,12 @@ int main(int argc, char** argv)
     if (!options->screenshot.isEmpty()) {
         engine.step(frame_seconds);
         for (const QString& name : std::as_const(options->presses)) {
+            if (name.startsWith(QLatin1Char('@'))) {
+                const QStringList parts = name.mid(1).split(QLatin1Char('x'));
+                tap(*window, QPoint(parts[0].toInt(), parts[1].toInt()));
+                engine.step(frame_seconds);
+                continue;
+            }
             auto* button = window->findChild<QAbstractButton*>(name);
             if (!button)
                 return fail(QStringLiteral("The screen has no button ") + name);
