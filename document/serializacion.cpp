@@ -106,15 +106,16 @@ QString TextoNumero(Numero numero, int digitos)
 }
 
 // The position of the first unit below 4 (a mark of the format) from `desde`, or `fin`.
-// Four units are tested at a time: a lane below 4 makes its borrow reach the lane's top bit.
+// Units are tested four to a word: a lane below 4 makes its borrow reach the lane's top bit.
 qsizetype PrimeraMarca(const char16_t* datos, qsizetype desde, qsizetype fin)
 {
     constexpr std::uint64_t unos = 0x0001000100010001ULL;
+    const auto hayMarca = [](std::uint64_t cuatro) { return (cuatro - unos * 4) & ~cuatro & (unos * 0x8000); };
     qsizetype posicion = desde;
-    for (; posicion + 4 <= fin; posicion += 4) {
-        std::uint64_t cuatro = 0;
-        std::memcpy(&cuatro, datos + posicion, sizeof cuatro);
-        if ((cuatro - unos * 4) & ~cuatro & (unos * 0x8000))
+    for (; posicion + 8 <= fin; posicion += 8) {
+        std::uint64_t cuatro[2] = {};
+        std::memcpy(cuatro, datos + posicion, sizeof cuatro);
+        if (hayMarca(cuatro[0]) | hayMarca(cuatro[1]))
             break;
     }
     for (; posicion < fin; ++posicion)
@@ -180,8 +181,10 @@ template <typename Flotante>
 std::optional<Flotante> LeeFlotante(QStringView texto)
 {
     const QStringView numero = SinBlancos(texto);
-    if (const std::optional<double> noFinito = Serializacion::NoFinito(numero))
-        return static_cast<Flotante>(*noFinito);
+    // Of the accepted forms only the three names end in a letter other than "e".
+    if (!numero.isEmpty() && (numero.back() == u'N' || numero.back() == u'y'))
+        if (const std::optional<double> noFinito = Serializacion::NoFinito(numero))
+            return static_cast<Flotante>(*noFinito);
 
     // The plain ASCII form that from_chars reads: no "+", no group separators.
     std::string limpio;
@@ -408,6 +411,7 @@ public:
         for (;;) {
             if (!m_grupos.empty() && !m_grupos.back().esperandoValor && GrupoTermina()) {
                 ++m_indice; // past the end-of-group mark, or past the end
+                Ajusta(*m_grupos.back().grupo);
                 m_grupos.pop_back();
                 if (m_grupos.empty())
                     return raiz;
@@ -461,14 +465,10 @@ private:
         if (m_grupos.empty())
             m_grupos.reserve(static_cast<std::size_t>(Serializacion::profundidadMaxima));
         ++m_indice;
-        // Room for a scene's keys or an exit list at once, instead of growing step by step.
-        if (tipo == Serializacion::tipoLista) {
+        if (tipo == Serializacion::tipoLista)
             destino = Quelt::Lista();
-            destino.lista()->reserve(8);
-        } else {
+        else
             destino = Tabla();
-            destino.tabla()->reserve(16);
-        }
         m_grupos.emplace_back();
         m_grupos.back().grupo = &destino;
         return true;
@@ -479,13 +479,35 @@ private:
     Valor& Lugar()
     {
         Grupo& abierto = m_grupos.back();
-        if (Quelt::Lista* lista = abierto.grupo->lista())
+        if (Quelt::Lista* lista = abierto.grupo->lista()) {
+            if (lista->empty())
+                lista->reserve(listaInicial);
             return lista->emplace_back();
-        if (!abierto.esperandoValor)
+        }
+        if (!abierto.esperandoValor) {
+            if (abierto.grupo->tabla()->empty())
+                abierto.grupo->tabla()->reserve(tablaInicial);
             return abierto.clave;
+        }
         if (abierto.clave.esNulo())
             return abierto.descarte;
         return (*abierto.grupo->tabla())[std::move(abierto.clave)];
+    }
+
+    // Room for an exit list or a scene's keys is made at the first item, instead of growing
+    // step by step; what a closed group does not use is given back, so that a text of many
+    // small groups cannot claim many times its size.
+    static constexpr qsizetype listaInicial = 8;
+    static constexpr qsizetype tablaInicial = 16;
+
+    static void Ajusta(Valor& grupo)
+    {
+        if (Quelt::Lista* lista = grupo.lista()) {
+            if (lista->capacity() > 2 * lista->size() + 4)
+                lista->shrink_to_fit();
+        } else {
+            grupo.tabla()->Ajusta();
+        }
     }
 
     // An item of the innermost open group has been read.

@@ -3,6 +3,7 @@
 #include <QHashFunctions>
 
 #include <bit>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 
@@ -55,6 +56,18 @@ bool MismaClave(const Valor& una, const Valor& otra)
     return true;
 }
 
+// One of 64 bits for a key, cheap to compute: a table whose keys' bits lack it lacks the key,
+// which spares most searches of keys that are new to a small table.
+std::uint64_t Huella(const Valor& clave)
+{
+    std::size_t resumen = 0;
+    if (const QString* texto = clave.texto())
+        resumen = texto->isEmpty() ? 0 : std::size_t(texto->size()) * 131 + texto->front().unicode() * 31U + texto->back().unicode();
+    else
+        resumen = qHash(clave);
+    return std::uint64_t(1) << (resumen & 63);
+}
+
 } // namespace
 
 // Open addressing over positions of the entries, with the hash of every entry kept so
@@ -103,7 +116,8 @@ Tabla::Tabla(std::initializer_list<std::pair<Valor, Valor>> entradas)
 
 Tabla::Tabla(const Tabla& otra)
     : m_entradas(otra.m_entradas),
-      m_indice(otra.m_indice ? std::make_unique<Indice>(*otra.m_indice) : nullptr)
+      m_indice(otra.m_indice ? std::make_unique<Indice>(*otra.m_indice) : nullptr),
+      m_huellas(otra.m_huellas)
 {
 }
 
@@ -114,6 +128,7 @@ Tabla& Tabla::operator=(const Tabla& otra)
     if (this != &otra) {
         m_entradas = otra.m_entradas;
         m_indice = otra.m_indice ? std::make_unique<Indice>(*otra.m_indice) : nullptr;
+        m_huellas = otra.m_huellas;
     }
     return *this;
 }
@@ -125,6 +140,8 @@ Tabla::~Tabla() = default;
 qsizetype Tabla::Posicion(const Valor& clave, std::size_t resumen) const
 {
     if (!m_indice) {
+        if (!(m_huellas & Huella(clave)))
+            return -1;
         for (std::size_t posicion = 0; posicion < m_entradas.size(); ++posicion)
             if (MismaClave(m_entradas[posicion].clave, clave))
                 return static_cast<qsizetype>(posicion);
@@ -142,6 +159,7 @@ qsizetype Tabla::Posicion(const Valor& clave, std::size_t resumen) const
 
 void Tabla::Indexa(qsizetype posicion, std::size_t resumen)
 {
+    m_huellas |= Huella(m_entradas[static_cast<std::size_t>(posicion)].clave);
     if (!m_indice) {
         if (m_entradas.size() <= entradasSinIndice)
             return;
@@ -155,6 +173,9 @@ void Tabla::Indexa(qsizetype posicion, std::size_t resumen)
 
 void Tabla::RehaceIndice()
 {
+    m_huellas = 0;
+    for (const Entrada& entrada : m_entradas)
+        m_huellas |= Huella(entrada.clave);
     if (m_entradas.size() <= entradasSinIndice) {
         m_indice.reset();
         return;
@@ -238,6 +259,7 @@ void Tabla::Limpia()
 {
     m_entradas.clear();
     m_indice.reset();
+    m_huellas = 0;
 }
 
 void Tabla::reserve(qsizetype cantidad)
@@ -245,6 +267,12 @@ void Tabla::reserve(qsizetype cantidad)
     m_entradas.reserve(static_cast<std::size_t>(cantidad));
     if (m_indice)
         m_indice->resumenes.reserve(static_cast<std::size_t>(cantidad));
+}
+
+void Tabla::Ajusta()
+{
+    if (m_entradas.capacity() > 2 * m_entradas.size() + 4)
+        m_entradas.shrink_to_fit();
 }
 
 bool Tabla::operator==(const Tabla& otra) const

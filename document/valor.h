@@ -4,6 +4,7 @@
 
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -56,6 +57,8 @@ public:
     qsizetype size() const;
     bool empty() const;
     void reserve(qsizetype cantidad);
+    // Gives back the room reserved beyond twice the entries.
+    void Ajusta();
     const_iterator begin() const;
     const_iterator end() const;
     // The entry at a position of the insertion order.
@@ -75,6 +78,8 @@ private:
 
     std::vector<Entrada> m_entradas;
     std::unique_ptr<Indice> m_indice;
+    // One bit of every key, see Huella.
+    std::uint64_t m_huellas = 0;
 };
 
 // A serialized value: one of the nine kinds of the serialized text format.
@@ -162,6 +167,10 @@ std::size_t qHash(const Valor& valor, std::size_t semilla = 0);
 
 // One key and its value in a table.
 struct Entrada {
+    Entrada() = default;
+    explicit Entrada(Valor&& nueva) : clave(std::move(nueva)) {}
+    Entrada(Valor nueva, Valor suyo) : clave(std::move(nueva)), valor(std::move(suyo)) {}
+
     Valor clave;
     Valor valor;
 };

@@ -217,7 +217,13 @@ INSTANTIATE_TEST_SUITE_P(
         Item{"li1" + F1, Lista{1}, 5}, Item{"l", Lista{}, 2}, Item{"t", Tabla{}, 2},
         Item{"tsa" + F1 + "i1" + F1 + "sa" + F1 + "i2" + F1 + F2, Tabla{{"a", 2}}, 14},
         Item{"tn" + F1 + "i1" + F1 + "sb" + F1 + "i2" + F1 + F2, Tabla{{"b", 2}}, 13},
-        Item{"li1" + F1 + F2 + "trailing", Lista{1}, 5}));
+        Item{"li1" + F1 + F2 + "trailing", Lista{1}, 5},
+        // Groups as keys, and groups under none keys or repeated keys.
+        Item{"tli1" + F1 + F2 + "sv" + F1 + F2, Tabla{{Lista{1}, "v"}}, 10},
+        Item{"tn" + F1 + "tn" + F1 + "li1" + F1 + F2 + "sa" + F1 + "i2" + F1 + F2 + "sb" + F1 + "i3" + F1 + F2,
+             Tabla{{"b", 3}}, 25},
+        Item{"tsa" + F1 + "li1" + F1 + F2 + "sa" + F1 + "ltsk" + F1 + "i2" + F1 + F2 + F2 + F2,
+             Tabla{{"a", Lista{Tabla{{"k", 2}}}}}, 23}));
 
 class CuerposIncompletos : public testing::TestWithParam<QString> {};
 
