@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <string_view>
 #include <cmath>
 #include <limits>
@@ -461,9 +462,6 @@ private:
     {
         if (m_grupos.size() >= static_cast<std::size_t>(Serializacion::profundidadMaxima))
             return false;
-        // Open groups point into one another, so the stack never moves.
-        if (m_grupos.empty())
-            m_grupos.reserve(static_cast<std::size_t>(Serializacion::profundidadMaxima));
         ++m_indice;
         if (tipo == Serializacion::tipoLista)
             destino = Quelt::Lista();
@@ -664,7 +662,8 @@ private:
 
     QStringView m_texto;
     qsizetype& m_indice;
-    std::vector<Grupo> m_grupos;
+    // Open groups point into one another: a deque keeps them in place as it grows.
+    std::deque<Grupo> m_grupos;
     qsizetype m_sinFinDatoDesde = std::numeric_limits<qsizetype>::max();
     std::array<QString, 256> m_compartidos;
     Serializacion::Fallo m_fallo = Serializacion::Fallo::ninguno;
