@@ -7,15 +7,14 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <deque>
-#include <string_view>
-#include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <system_error>
-#include <vector>
 
 namespace Quelt {
 
@@ -242,7 +241,7 @@ std::optional<Flotante> LeeFlotante(QStringView texto)
 class Escritor {
 public:
     // `reserva` characters at the start are left for the caller (the checksum line).
-    explicit Escritor(qsizetype reserva) : m_reserva(reserva), m_largo(reserva) { Asegura(4096); }
+    explicit Escritor(qsizetype reserva) : m_reserva(reserva), m_largo(reserva) { Asegura(256); }
 
     bool Escribe(const Valor& objeto, int profundidad)
     {

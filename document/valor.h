@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <concepts>
 #include <cstddef>
@@ -179,6 +180,10 @@ inline Tabla::const_iterator Tabla::begin() const { return m_entradas.begin(); }
 inline Tabla::const_iterator Tabla::end() const { return m_entradas.end(); }
 inline qsizetype Tabla::size() const { return static_cast<qsizetype>(m_entradas.size()); }
 inline bool Tabla::empty() const { return m_entradas.empty(); }
-inline const Entrada& Tabla::at(qsizetype posicion) const { return m_entradas.at(static_cast<std::size_t>(posicion)); }
+inline const Entrada& Tabla::at(qsizetype posicion) const
+{
+    Q_ASSERT(posicion >= 0 && posicion < size());
+    return m_entradas[static_cast<std::size_t>(posicion)];
+}
 
 } // namespace Quelt

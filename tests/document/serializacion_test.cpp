@@ -225,6 +225,20 @@ INSTANTIATE_TEST_SUITE_P(
         Item{"tsa" + F1 + "li1" + F1 + F2 + "sa" + F1 + "ltsk" + F1 + "i2" + F1 + F2 + F2 + F2,
              Tabla{{"a", Lista{Tabla{{"k", 2}}}}}, 23}));
 
+TEST(Serializacion, ReadsOneItemAfterAnotherFromAMovingPosition)
+{
+    const QString cuerpo = "xx" + QString("i5" + F1 + "sab" + F1 + "lb1" + F1 + F2 + "n" + F1);
+    qsizetype indice = 2;
+    const Valor esperados[] = {5, "ab", Lista{true}, Valor()};
+    for (const Valor& esperado : esperados) {
+        const std::optional<Valor> leido = Serializacion::ObjetoTexto(cuerpo, indice);
+        ASSERT_TRUE(leido.has_value());
+        EXPECT_EQ(*leido, esperado);
+    }
+    EXPECT_EQ(indice, cuerpo.size());
+    EXPECT_FALSE(Serializacion::ObjetoTexto(cuerpo, indice).has_value());
+}
+
 class CuerposIncompletos : public testing::TestWithParam<QString> {};
 
 TEST_P(CuerposIncompletos, AreUnreadable)
