@@ -186,50 +186,56 @@ std::optional<Flotante> LeeFlotante(QStringView texto)
         if (const std::optional<double> noFinito = Serializacion::NoFinito(numero))
             return static_cast<Flotante>(*noFinito);
 
-    // The plain ASCII form that from_chars reads: no "+", no group separators.
-    std::string limpio;
-    limpio.reserve(static_cast<std::size_t>(numero.size()));
+    // The plain ASCII form that from_chars reads: no "+", no group separators; never longer
+    // than the text. Written numbers fit on the stack; longer ones take a string of their own.
+    std::array<char, 48> corto{};
+    std::string largo;
+    if (numero.size() > static_cast<qsizetype>(corto.size()))
+        largo.resize(static_cast<std::size_t>(numero.size()));
+    char* const inicio = largo.empty() ? corto.data() : largo.data();
+    char* escrito = inicio;
+    const auto pon = [&escrito](char caracter) { *escrito++ = caracter; };
     qsizetype posicion = 0;
     const auto actual = [&] { return posicion < numero.size() ? numero[posicion].unicode() : u'\0'; };
     if (actual() == u'+' || actual() == u'-') {
         if (actual() == u'-')
-            limpio.push_back('-');
+            pon('-');
         ++posicion;
     }
     int cifras = 0;
     for (;; ++posicion) {
         if (EsCifra(actual())) {
-            limpio.push_back(static_cast<char>(actual()));
+            pon(static_cast<char>(actual()));
             ++cifras;
         } else if (actual() != u',' || cifras == 0) {
             break;
         }
     }
     if (actual() == u'.') {
-        limpio.push_back('.');
+        pon('.');
         for (++posicion; EsCifra(actual()); ++posicion, ++cifras)
-            limpio.push_back(static_cast<char>(actual()));
+            pon(static_cast<char>(actual()));
     }
     if (cifras == 0)
         return std::nullopt;
     if (actual() == u'e' || actual() == u'E') {
-        limpio.push_back('e');
+        pon('e');
         ++posicion;
         if (actual() == u'+' || actual() == u'-') {
             if (actual() == u'-')
-                limpio.push_back('-');
+                pon('-');
             ++posicion;
         }
         if (!EsCifra(actual()))
             return std::nullopt;
         for (; EsCifra(actual()); ++posicion)
-            limpio.push_back(static_cast<char>(actual()));
+            pon(static_cast<char>(actual()));
     }
     if (posicion != numero.size())
         return std::nullopt;
     Flotante resultado{};
-    const auto leido = std::from_chars(limpio.data(), limpio.data() + limpio.size(), resultado);
-    if (leido.ec != std::errc() || leido.ptr != limpio.data() + limpio.size())
+    const auto leido = std::from_chars(inicio, escrito, resultado);
+    if (leido.ec != std::errc() || leido.ptr != escrito)
         return std::nullopt;
     return resultado;
 }
