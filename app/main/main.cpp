@@ -30,6 +30,19 @@
 
 namespace {
 
+constexpr char usage[] =
+    "usage: kolma [--screens DIR] [--data DIR] [--NAME VALUE]... [FILE]\n"
+    "       kolma --screenshot FILE [--frames N] [--size WxH] [--press BUTTON | --tap XxY]...\n"
+    "\n"
+    "  FILE               a novel (.kolma) or package (.kolmax) file to read\n"
+    "  --screens DIR      load the screen description from DIR instead of the built-in copy\n"
+    "  --data DIR         keep the settings file and the log in DIR\n"
+    "  --NAME VALUE       set a configuration value (servidor, usuario, idiomaPrueba, ...)\n"
+    "  --screenshot FILE  render the window headless after N frames (default 3) into a PNG and quit\n"
+    "  --size WxH         window size for the screenshot (default 1280x720)\n"
+    "  --press BUTTON     press the button of that object name first (repeatable)\n"
+    "  --tap XxY          tap that window point first (repeatable, in order with --press)\n";
+
 struct Options {
     QString screens;
     QString data;
@@ -119,10 +132,11 @@ void tap(QWidget& window, const QPoint& point)
     QApplication::sendEvent(target, &release);
 }
 
-bool wants_screenshot(int argc, char** argv)
+// Looked for before the application object exists, which needs a display or a platform.
+bool has_argument(int argc, char** argv, const char* wanted)
 {
     for (int index = 1; index < argc; ++index)
-        if (QByteArray(argv[index]) == "--screenshot")
+        if (QByteArray(argv[index]) == wanted)
             return true;
     return false;
 }
@@ -131,8 +145,12 @@ bool wants_screenshot(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    if (has_argument(argc, argv, "--help") || has_argument(argc, argv, "-h")) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
     // A screenshot needs no display.
-    if (wants_screenshot(argc, argv) && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+    if (has_argument(argc, argv, "--screenshot") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kolma"));
