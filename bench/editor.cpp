@@ -48,7 +48,8 @@ struct Banco {
     {
         const int columnas = 40;
         for (int indice = 0; indice < cuenta; ++indice) {
-            platform::Input::instance().set_pointer(QPointF(150 + (indice % columnas) * 300, 100 + (indice / columnas) * 220));
+            platform::Input::instance().set_pointer(
+                QPointF(150 + (indice % columnas) * 300, 100 + (indice / columnas) * 220));
             editor->CreaEscena();
         }
     }
@@ -91,8 +92,26 @@ void PasoDeArrastre(benchmark::State& estado)
         banco.editor->lienzo->paint_into(pintor);
     }
     estado.counters["conectores"] = double(banco.editor->conectores->drawing_count());
-    estado.counters["us_por_escena"] =
-        benchmark::Counter(double(cuenta) * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    estado.counters["us_por_escena"] = benchmark::Counter(
+        double(cuenta) * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// A drag step on the empty canvas: the whole graph moves, then the canvas is painted.
+void PasoDePaneo(benchmark::State& estado)
+{
+    Banco banco;
+    banco.CreaEscenas(int(estado.range(0)));
+    banco.EnlazaEscenas();
+    banco.paso();
+    QImage imagen(ancho, alto, QImage::Format_ARGB32_Premultiplied);
+    banco.editor->EmpiezaArrastre(QPointF(640, 360));
+    int paso = 0;
+    for (auto _ : estado) {
+        ++paso;
+        banco.editor->Arrastra(QPointF(640 - paso % 300, 360 - paso % 200));
+        QPainter pintor(&imagen);
+        banco.editor->lienzo->paint_into(pintor);
+    }
 }
 
 // The two halves of a drag step, apart.
@@ -133,11 +152,12 @@ void CreacionDeEscenas(benchmark::State& estado)
         banco.reset();
         estado.ResumeTiming();
     }
-    estado.counters["us_por_escena"] =
-        benchmark::Counter(double(cuenta) * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    estado.counters["us_por_escena"] = benchmark::Counter(
+        double(cuenta) * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK(PasoDeArrastre)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(PasoDePaneo)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(RefrescoDeConectores)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(PintadoDelLienzo)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(CreacionDeEscenas)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -7,7 +7,8 @@ QPointF CanvasExtensions::ScreenToCanvas(const platform::Canvas& lienzo, const Q
     return lienzo.local_to_world(local);
 }
 
-QPointF CanvasExtensions::WorldToCanvas(const platform::Canvas& lienzo, const QVector3D& punto, const platform::Camera* camara)
+QPointF CanvasExtensions::WorldToCanvas(const platform::Canvas& lienzo, const QVector3D& punto,
+                                        const platform::Camera* camara)
 {
     const platform::Camera& vista = camara ? *camara : platform::Camera::main();
     const QVector3D v = vista.world_to_viewport(punto);

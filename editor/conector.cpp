@@ -7,7 +7,10 @@ const QVector3D haciaCamara(0, 0, -1);
 
 Conector::Conector(platform::ConnectorLayer& capa) : platform::ConnectorDrawing(capa) {}
 
-Conector::Conector(platform::ConnectorLayer& capa, const Conector& modelo) : platform::ConnectorDrawing(capa, modelo) {}
+Conector::Conector(platform::ConnectorLayer& capa, const Conector& modelo)
+    : platform::ConnectorDrawing(capa, modelo)
+{
+}
 
 void Conector::Coloca(const QVector3D& inicio, const QVector3D& fin, float ancho)
 {
@@ -16,13 +19,14 @@ void Conector::Coloca(const QVector3D& inicio, const QVector3D& fin, float ancho
     trazo.position = (inicio + fin) * 0.5f;
     trazo.look_at(inicio, haciaCamara);
 
+    // The arrow head looks the same way as the line, at the exit end; the circle the other way.
+    platform::Transform& punta = flecha.transform;
+    punta.scale = QVector3D(ancho, ancho, ancho);
+    punta.position = fin;
+    punta.rotation = trazo.rotation;
+
     platform::Transform& punto = circulo.transform;
     punto.scale = QVector3D(ancho, ancho, ancho);
     punto.position = inicio;
     punto.look_at(fin, haciaCamara);
-
-    platform::Transform& punta = flecha.transform;
-    punta.scale = QVector3D(ancho, ancho, ancho);
-    punta.position = fin;
-    punta.look_at(inicio, haciaCamara);
 }

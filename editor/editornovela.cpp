@@ -1,18 +1,19 @@
 #include "editor/editornovela.h"
 
-#include "editor/canvasextensions.h"
 #include "app/informacion.h"
 #include "app/novelasvisuales.h"
+#include "editor/canvasextensions.h"
 #include "editor/pinchzoom.h"
 #include "platform/binder.h"
 #include "platform/camera.h"
-#include "platform/screen_loader.h"
-#include "quelt/aplicacion.h"
-#include "quelt/tiempo.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/screen_loader.h"
+#include "platform/text_field.h"
 #include "platform/widget_clone.h"
+#include "quelt/aplicacion.h"
 #include "quelt/textos.h"
+#include "quelt/tiempo.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -25,8 +26,8 @@
 namespace {
 
 // The exit colours, one per exit: connectors, the connect button and the player's options.
-const QColor coloresSalidas[] = {
-    QColor(230, 57, 70), QColor(42, 157, 143), QColor(69, 123, 220), QColor(244, 162, 97), QColor(155, 93, 229)};
+const QColor coloresSalidas[] = {QColor(230, 57, 70), QColor(42, 157, 143), QColor(69, 123, 220),
+                                 QColor(244, 162, 97), QColor(155, 93, 229)};
 
 QByteArray LeePlantilla(const QString& ruta)
 {
@@ -91,19 +92,38 @@ void EditorNovela::PreparaLienzo()
     escenas = new platform::OrderedContainer();
     lienzo->graphics().addItem(escenas);
     connect(lienzo, &platform::Canvas::tapped, this, [this] { AccionaLienzo(); });
-    connect(lienzo, &platform::Canvas::drag_began, this, [this](QPointF puntero) { EmpiezaArrastre(puntero); });
+    connect(lienzo, &platform::Canvas::drag_began, this,
+            [this](QPointF puntero) { EmpiezaArrastre(puntero); });
     connect(lienzo, &platform::Canvas::drag_moved, this, [this](QPointF puntero) { Arrastra(puntero); });
 }
+
+namespace {
+
+// Reads the node template, which uses the seam's text fields.
+class CargadorNodo : public QUiLoader {
+public:
+    QWidget* createWidget(const QString& clase, QWidget* padre, const QString& nombre) override
+    {
+        if (clase != QLatin1String("platform::TextField"))
+            return QUiLoader::createWidget(clase, padre, nombre);
+        auto* campo = new platform::TextField(padre);
+        campo->setObjectName(nombre);
+        return campo;
+    }
+};
+
+} // namespace
 
 QWidget* EditorNovela::LeeNodo(const QString& ruta)
 {
     QByteArray descripcion = LeePlantilla(ruta);
     QBuffer lectura(&descripcion);
     lectura.open(QIODevice::ReadOnly);
-    QUiLoader cargador;
+    CargadorNodo cargador;
     QWidget* nodo = cargador.load(&lectura);
     if (!nodo)
-        platform::Log::error(QStringLiteral("The scene template %1 cannot be read: %2").arg(ruta, cargador.errorString()));
+        platform::Log::error(
+            QStringLiteral("The scene template %1 cannot be read: %2").arg(ruta, cargador.errorString()));
     return nodo;
 }
 
@@ -170,7 +190,8 @@ bool EditorNovela::DibujandoConectores() const
 
 void EditorNovela::Inicia()
 {
-    const QString primera = Quelt::Textos::MD5(Quelt::Tiempo::TextoFecha(QString()) + Quelt::Tiempo::TextoHora(QString()));
+    const QString primera =
+        Quelt::Textos::MD5(Quelt::Tiempo::TextoFecha(QString()) + Quelt::Tiempo::TextoHora(QString()));
     const qint32 azar = qint32(QRandomGenerator::global()->bounded(2147483647u));
     const QString segunda = Quelt::Textos::MD5(QString::number(azar));
     identidad = (primera + segunda).toLower();
@@ -199,7 +220,10 @@ void EditorNovela::Limpia()
         opciones->EligeAccion(Opciones::editando);
 }
 
-int EditorNovela::CuentaEscenas() const { return escenas ? escenas->child_count() - 1 : 0; }
+int EditorNovela::CuentaEscenas() const
+{
+    return escenas ? escenas->child_count() - 1 : 0;
+}
 
 Escena* EditorNovela::EscenaEn(int indice) const
 {
@@ -216,7 +240,8 @@ Escena* EditorNovela::CreaEscena()
     nueva->identidad = cuentaEscenas++;
     nueva->PintaFondo(colorEscenaNormal);
     if (lienzo)
-        nueva->PonePosicion(CanvasExtensions::ScreenToCanvas(*lienzo, platform::Input::instance().pointer_position()));
+        nueva->PonePosicion(
+            CanvasExtensions::ScreenToCanvas(*lienzo, platform::Input::instance().pointer_position()));
     QPointer<Escena> guardada = nueva;
     if (nueva->botonEscena)
         connect(nueva->botonEscena, &QAbstractButton::clicked, this, [this, guardada] {
@@ -275,7 +300,12 @@ void EditorNovela::EditaEscena(Escena* editada)
         escenas->move_to_last(*editada->Nodo());
     if (editada->botonEscena)
         editada->botonEscena->hide();
-    for (QAbstractButton* boton : {editada->botonReproducir.data(), editada->botonActividad.data(), editada->botonInicio.data()})
+    for (platform::TextField* campo :
+         {editada->titulo.data(), editada->nombre.data(), editada->dialogo.data()})
+        if (campo)
+            campo->set_editable(true);
+    for (QAbstractButton* boton :
+         {editada->botonReproducir.data(), editada->botonActividad.data(), editada->botonInicio.data()})
         if (boton)
             boton->show();
     RefrescaConectores();
@@ -294,6 +324,9 @@ bool EditorNovela::LiberaEscena()
         actual->botonActividad->hide();
     if (actual->botonEscena)
         actual->botonEscena->show();
+    for (platform::TextField* campo : {actual->titulo.data(), actual->nombre.data(), actual->dialogo.data()})
+        if (campo)
+            campo->set_editable(false);
     if (actual->botonInicio)
         actual->botonInicio->setVisible(actual->iconoInicio && !actual->iconoInicio->isHidden());
     escenaActual = nullptr;
@@ -364,9 +397,14 @@ void EditorNovela::RefrescaConectores()
 {
     if (!DibujandoConectores() || !escenas)
         return;
-    for (int indice = escenas->child_count() - 1; indice >= 1; --indice)
+    // Every anchor is placed afresh from its node's current placement, then every connector.
+    const int cuenta = escenas->child_count();
+    for (int indice = cuenta - 1; indice >= 1; --indice)
         if (Escena* actual = EscenaEn(indice))
-            actual->RefrescaConectores();
+            actual->SituaAnclas();
+    for (int indice = cuenta - 1; indice >= 1; --indice)
+        if (Escena* actual = EscenaEn(indice))
+            actual->RedibujaConectores();
     if (conectores)
         conectores->request_repaint();
 }
@@ -387,7 +425,8 @@ void EditorNovela::AccionaLienzo()
         if (LiberaEscena())
             return;
         if (lienzo)
-            opciones->PonePosicion(CanvasExtensions::ScreenToCanvas(*lienzo, platform::Input::instance().pointer_position()));
+            opciones->PonePosicion(
+                CanvasExtensions::ScreenToCanvas(*lienzo, platform::Input::instance().pointer_position()));
         break;
     }
 }
@@ -404,6 +443,7 @@ void EditorNovela::Arrastra(const QPointF& puntero)
 {
     if (!escenas || !lienzo)
         return;
-    escenas->setPos(lienzo->world_to_local(CanvasExtensions::ScreenToCanvas(*lienzo, puntero) + posicionInicial));
+    escenas->setPos(
+        lienzo->world_to_local(CanvasExtensions::ScreenToCanvas(*lienzo, puntero) + posicionInicial));
     RefrescaConectores();
 }

@@ -16,27 +16,38 @@ namespace {
 constexpr float distanciaConectores = 10.0f;
 } // namespace
 
-Escena::Escena(QWidget& nodo) : platform::Component(nodo) { BuscaPartes(); }
+Escena::Escena(QWidget& nodo) : platform::Component(nodo), m_lugar(ReferenciaEscena::Registra(*this))
+{
+    BuscaPartes();
+}
 
-Escena::~Escena() = default;
+Escena::~Escena()
+{
+    ReferenciaEscena::Libera(m_lugar);
+}
 
 void Escena::bind(platform::Binder&) {}
 
 void Escena::BuscaPartes()
 {
     QWidget& nodo = widget();
-    titulo = nodo.findChild<QLineEdit*>(QStringLiteral("titulo"));
+    titulo = nodo.findChild<platform::TextField*>(QStringLiteral("titulo"));
     fondo = nodo.findChild<QLabel*>(QStringLiteral("fondo"));
-    nombre = nodo.findChild<QLineEdit*>(QStringLiteral("nombre"));
-    dialogo = nodo.findChild<QPlainTextEdit*>(QStringLiteral("dialogo"));
+    nombre = nodo.findChild<platform::TextField*>(QStringLiteral("nombre"));
+    dialogo = nodo.findChild<platform::TextField*>(QStringLiteral("dialogo"));
     botonEscena = nodo.findChild<QAbstractButton*>(QStringLiteral("botonEscena"));
     botonReproducir = nodo.findChild<QAbstractButton*>(QStringLiteral("botonReproducir"));
     botonActividad = nodo.findChild<QAbstractButton*>(QStringLiteral("botonActividad"));
     botonInicio = nodo.findChild<QAbstractButton*>(QStringLiteral("botonInicio"));
     iconoInicio = nodo.findChild<QWidget*>(QStringLiteral("iconoInicio"));
-    for (int k = 0; k < salidas_por_escena; ++k) {
-        entradas[size_t(k)] = nodo.findChild<QWidget*>(QStringLiteral("entrada%1").arg(k));
-        salidas[size_t(k)] = nodo.findChild<QWidget*>(QStringLiteral("salida%1").arg(k));
+    const auto enNodo = [&nodo](const QWidget* ancla) {
+        return ancla ? QRectF(ancla->mapTo(&nodo, QPointF()), QSizeF(ancla->size())) : QRectF();
+    };
+    for (size_t k = 0; k < size_t(salidas_por_escena); ++k) {
+        entradas[k] = nodo.findChild<QWidget*>(QStringLiteral("entrada%1").arg(k));
+        salidas[k] = nodo.findChild<QWidget*>(QStringLiteral("salida%1").arg(k));
+        m_rectangulosEntradas[k] = enNodo(entradas[k]);
+        m_rectangulosSalidas[k] = enNodo(salidas[k]);
     }
     // A press that moves drags the node, on its covering button or on its frame.
     nodo.installEventFilter(this);
@@ -46,8 +57,9 @@ void Escena::BuscaPartes()
 
 void Escena::wake()
 {
-    for (QWidget* parte : {static_cast<QWidget*>(botonReproducir.data()), static_cast<QWidget*>(botonActividad.data()),
-             static_cast<QWidget*>(botonInicio.data()), iconoInicio.data()})
+    for (QWidget* parte :
+         {static_cast<QWidget*>(botonReproducir.data()), static_cast<QWidget*>(botonActividad.data()),
+          static_cast<QWidget*>(botonInicio.data()), iconoInicio.data()})
         if (parte)
             parte->hide();
 }
@@ -75,6 +87,7 @@ void Escena::Quita()
     for (int k = salidas_por_escena - 1; k >= 0; --k)
         conectores[size_t(k)].reset();
     m_quitada = true;
+    ReferenciaEscena::Anula(m_lugar);
     widget().hide();
     if (editor && editor->escenas && m_nodo)
         editor->escenas->detach(*m_nodo);
@@ -89,6 +102,15 @@ void Escena::Quita()
 }
 
 void Escena::RefrescaConectores()
+{
+    SituaAnclas();
+    for (const ReferenciaEscena& siguiente : siguientes)
+        if (Escena* destino = siguiente.get(); destino && destino != this)
+            destino->SituaAnclas();
+    RedibujaConectores();
+}
+
+void Escena::RedibujaConectores()
 {
     for (int k = salidas_por_escena - 1; k >= 0; --k)
         RefrescaConector(k);
@@ -119,14 +141,43 @@ void Escena::RefrescaConector(int salida)
     }
     if (!editor->lienzo || !salidas[k] || !destino->entradas[k])
         return;
-    const QPointF a = CanvasExtensions::ElementToScreen(*editor->lienzo, *salidas[k]).center();
-    const QPointF b = CanvasExtensions::ElementToScreen(*editor->lienzo, *destino->entradas[k]).center();
+    const QPointF a = m_centrosSalidas[k];
+    const QPointF b = destino->m_centrosEntradas[k];
     const platform::Camera& camara = platform::Camera::main();
     const QVector3D pa = camara.screen_to_world(a, distanciaConectores);
     const QVector3D pb = camara.screen_to_world(b, distanciaConectores);
     const QSizeF pantalla = camara.screen_size();
     const float ancho = editor->anchoConector * float(pantalla.width()) / float(pantalla.height());
     dibujo->Coloca(pa, pb, ancho);
+}
+
+QRectF Escena::RectanguloEnPantalla(const QPointer<QWidget>& ancla, const QRectF& enNodo) const
+{
+    if (!ancla || !editor || !editor->lienzo)
+        return {};
+    if (!m_nodo)
+        return CanvasExtensions::ElementToScreen(*editor->lienzo, *ancla);
+    return CanvasExtensions::ElementToScreen(editor->lienzo->placement_of(*m_nodo, enNodo));
+}
+
+void Escena::SituaAnclas()
+{
+    for (int k = 0; k < salidas_por_escena; ++k) {
+        m_centrosSalidas[size_t(k)] = RectanguloSalida(k).center();
+        m_centrosEntradas[size_t(k)] = RectanguloEntrada(k).center();
+    }
+}
+
+QRectF Escena::RectanguloSalida(int salida) const
+{
+    const size_t k = size_t(salida);
+    return k < salidas.size() ? RectanguloEnPantalla(salidas[k], m_rectangulosSalidas[k]) : QRectF();
+}
+
+QRectF Escena::RectanguloEntrada(int entrada) const
+{
+    const size_t k = size_t(entrada);
+    return k < entradas.size() ? RectanguloEnPantalla(entradas[k], m_rectangulosEntradas[k]) : QRectF();
 }
 
 QPointF Escena::Posicion() const
@@ -182,8 +233,10 @@ void Escena::PintaNodo()
             pintor.drawRoundedRect(entrada->geometry(), 3, 3);
         }
         if (const QWidget* salida = salidas[size_t(k)]) {
-            const bool conColor = editor && size_t(k) < editor->materialesConectores.size() && editor->materialesConectores[size_t(k)];
-            pintor.setBrush(conColor ? editor->materialesConectores[size_t(k)]->color : QColor(122, 133, 150));
+            const bool conColor = editor && size_t(k) < editor->materialesConectores.size() &&
+                                  editor->materialesConectores[size_t(k)];
+            pintor.setBrush(conColor ? editor->materialesConectores[size_t(k)]->color
+                                     : QColor(122, 133, 150));
             pintor.drawRoundedRect(salida->geometry(), 3, 3);
         }
     }

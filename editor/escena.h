@@ -3,11 +3,10 @@
 #include "editor/conector.h"
 #include "editor/referenciaescena.h"
 #include "platform/component.h"
+#include "platform/text_field.h"
 
 #include <QAbstractButton>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPointF>
 #include <QPointer>
 
@@ -38,6 +37,11 @@ public:
     // Redraws the five connectors, exit 4 first.
     void RefrescaConectores();
     void RefrescaConector(int salida);
+    // Takes the screen centres of the ten anchors from the node's current placement; the
+    // editor does it for every scene before a refresh, so that each connector reads them once.
+    void SituaAnclas();
+    // Redraws the five connectors from anchors already placed by `SituaAnclas`.
+    void RedibujaConectores();
 
     // Node dragging, with the pointer in screen pixels.
     void EmpiezaArrastre(const QPointF& puntero);
@@ -51,8 +55,14 @@ public:
     void PoneEscala(double escala);
     void PintaFondo(const QColor& color);
 
+    // The screen rectangle of exit or entry anchor k, from the node's current placement.
+    QRectF RectanguloSalida(int salida) const;
+    QRectF RectanguloEntrada(int entrada) const;
+
     // Taken out of the editor: every reference to it reads as empty from now on.
     bool EstaQuitada() const { return m_quitada; }
+    // This scene's place in the table that references read.
+    quint32 Lugar() const { return m_lugar; }
 
     qint32 identidad = -1;
     // The scene's activity, an `Actividad.Tipo`: narration 0, choice 1, question 2, puzzle 3.
@@ -64,10 +74,10 @@ public:
     QString variablePregunta;
     float retrasoSonido = 0;
     bool ciclandoSonido = true;
-    QPointer<QLineEdit> titulo;
+    QPointer<platform::TextField> titulo;
     QPointer<QLabel> fondo;
-    QPointer<QLineEdit> nombre;
-    QPointer<QPlainTextEdit> dialogo;
+    QPointer<platform::TextField> nombre;
+    QPointer<platform::TextField> dialogo;
     QPointer<QAbstractButton> botonEscena;
     QPointer<QAbstractButton> botonReproducir;
     QPointer<QAbstractButton> botonActividad;
@@ -88,8 +98,16 @@ private:
     void BuscaPartes();
     void PintaNodo();
 
+    QRectF RectanguloEnPantalla(const QPointer<QWidget>& ancla, const QRectF& enNodo) const;
+
     QGraphicsProxyWidget* m_nodo = nullptr;
+    // Where the anchors lie within the node: fixed by the template, read once.
+    std::array<QRectF, salidas_por_escena> m_rectangulosEntradas;
+    std::array<QRectF, salidas_por_escena> m_rectangulosSalidas;
+    std::array<QPointF, salidas_por_escena> m_centrosEntradas;
+    std::array<QPointF, salidas_por_escena> m_centrosSalidas;
     bool m_quitada = false;
+    quint32 m_lugar = 0;
     QColor m_color{236, 239, 244};
     bool m_presionando = false;
     bool m_arrastrando = false;

@@ -39,7 +39,10 @@ void Opciones::BuscaBotones()
     informar = paleta.findChild<QAbstractButton*>(QStringLiteral("informar"));
 }
 
-QColor Opciones::ColorDe(const QAbstractButton& boton) { return boton.property(propiedadColor).value<QColor>(); }
+QColor Opciones::ColorDe(const QAbstractButton& boton)
+{
+    return boton.property(propiedadColor).value<QColor>();
+}
 
 void Opciones::Pinta(QAbstractButton& boton, const QColor& color)
 {

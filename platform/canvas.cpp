@@ -16,14 +16,17 @@
 namespace platform {
 
 namespace {
-bool is_synthesized(const QMouseEvent& event) { return event.source() != Qt::MouseEventNotSynthesized; }
+bool is_synthesized(const QMouseEvent& event)
+{
+    return event.source() != Qt::MouseEventNotSynthesized;
+}
 } // namespace
 
 Canvas::Canvas(QWidget* parent) : QGraphicsView(parent)
 {
     setScene(&m_scene);
     // Items move all the time while dragging; an index would cost more than it saves.
-    m_scene.setItemIndexMethod(QGraphicsScene::NoIndex);
+    m_scene.setItemIndexMethod(QGraphicsScene::BspTreeIndex);
     setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
     setOptimizationFlags(QGraphicsView::DontSavePainterState | QGraphicsView::DontAdjustForAntialiasing);
     setRenderHint(QPainter::Antialiasing);
@@ -65,18 +68,26 @@ void Canvas::apply_transform()
 QPointF Canvas::screen_to_local(const QPointF& screen) const
 {
     const QSizeF size = viewport()->size();
-    return QPointF((screen.x() - size.width() * 0.5) / m_scale_factor, (screen.y() - size.height() * 0.5) / m_scale_factor);
+    return QPointF((screen.x() - size.width() * 0.5) / m_scale_factor,
+                   (screen.y() - size.height() * 0.5) / m_scale_factor);
 }
 
 QPointF Canvas::local_to_world(const QPointF& local) const
 {
     const QSizeF size = viewport()->size();
-    return QPointF(size.width() * 0.5 + local.x() * m_scale_factor, size.height() * 0.5 + local.y() * m_scale_factor);
+    return QPointF(size.width() * 0.5 + local.x() * m_scale_factor,
+                   size.height() * 0.5 + local.y() * m_scale_factor);
 }
 
-QPointF Canvas::world_to_local(const QPointF& world) const { return screen_to_local(world); }
+QPointF Canvas::world_to_local(const QPointF& world) const
+{
+    return screen_to_local(world);
+}
 
-QSizeF Canvas::size_in_units() const { return QSizeF(viewport()->size()) / m_scale_factor; }
+QSizeF Canvas::size_in_units() const
+{
+    return QSizeF(viewport()->size()) / m_scale_factor;
+}
 
 ElementPlacement Canvas::placement_of(const QWidget& element) const
 {
@@ -96,6 +107,16 @@ ElementPlacement Canvas::placement_of(const QWidget& element) const
     return placement;
 }
 
+ElementPlacement Canvas::placement_of(const QGraphicsItem& item, const QRectF& rectangle) const
+{
+    const QTransform& transform = item.sceneTransform();
+    ElementPlacement placement;
+    placement.size = rectangle.size();
+    placement.world_position = local_to_world(transform.map(rectangle.topLeft()));
+    placement.world_scale = QPointF(transform.m11() * m_scale_factor, transform.m22() * m_scale_factor);
+    return placement;
+}
+
 QPointF Canvas::item_to_world(const QGraphicsItem& item, const QPointF& local) const
 {
     return local_to_world(item.sceneTransform().map(local));
@@ -111,7 +132,10 @@ void Canvas::set_connector_layer(ConnectorLayer* layer)
     viewport()->update();
 }
 
-void Canvas::paint_into(QPainter& painter) { viewport()->render(&painter); }
+void Canvas::paint_into(QPainter& painter)
+{
+    viewport()->render(&painter);
+}
 
 void Canvas::drawBackground(QPainter* painter, const QRectF& rect)
 {
@@ -213,7 +237,8 @@ void Canvas::mouseReleaseEvent(QMouseEvent* event)
 void Canvas::wheelEvent(QWheelEvent* event)
 {
     if (event->modifiers() & Qt::ControlModifier) {
-        Input::instance().pinch(event->position(), event->angleDelta().y() / 120.0 * Input::pinch_pixels_per_notch);
+        Input::instance().pinch(event->position(),
+                                event->angleDelta().y() / 120.0 * Input::pinch_pixels_per_notch);
         event->accept();
         return;
     }

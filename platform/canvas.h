@@ -43,6 +43,8 @@ public:
 
     // The world placement of an element: a widget shown inside an item of this canvas.
     ElementPlacement placement_of(const QWidget& element) const;
+    // The world placement of a rectangle given in an item's own coordinates.
+    ElementPlacement placement_of(const QGraphicsItem& item, const QRectF& rectangle) const;
     // The world position of an item's local point, and the item position that puts it at `world`.
     QPointF item_to_world(const QGraphicsItem& item, const QPointF& local) const;
 

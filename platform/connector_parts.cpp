@@ -25,7 +25,10 @@ struct Batch {
 
 } // namespace
 
-ConnectorDrawing::ConnectorDrawing(ConnectorLayer& layer) : m_layer(&layer) { layer.add(*this); }
+ConnectorDrawing::ConnectorDrawing(ConnectorLayer& layer) : m_layer(&layer)
+{
+    layer.add(*this);
+}
 
 ConnectorDrawing::ConnectorDrawing(ConnectorLayer& layer, const ConnectorDrawing& model)
     : line(model.line), circle(model.circle), arrow_head(model.arrow_head), m_layer(&layer)
@@ -101,14 +104,18 @@ void ConnectorLayer::paint(QPainter& painter, const QRectF& exposed, const Camer
         if (!drawing->m_shown || !drawing->line.material)
             continue;
         const Transform& line = drawing->line.transform;
+        const float pixels = camera.pixels_per_unit(line.position.z());
+        // A cheap test first: the circle about the line's middle that holds every part.
+        const QPointF middle = camera.world_to_screen(line.position).toPointF();
+        const float reach =
+            pixels * (line.scale.z() * 0.5f +
+                      std::max(line.scale.x(), drawing->arrow_head.transform.scale.x()) * arrow_length);
+        if (middle.x() + reach < exposed.left() || middle.x() - reach > exposed.right() ||
+            middle.y() + reach < exposed.top() || middle.y() - reach > exposed.bottom())
+            continue;
         const QVector3D half = line.forward() * (line.scale.z() * 0.5f);
         const QVector3D start = camera.world_to_screen(line.position - half);
         const QVector3D end = camera.world_to_screen(line.position + half);
-        const float pixels = camera.pixels_per_unit(line.position.z());
-        const float reach = pixels * std::max(line.scale.x(), drawing->arrow_head.transform.scale.x()) * arrow_length;
-        const QRectF bounds = QRectF(start.toPointF(), end.toPointF()).normalized().adjusted(-reach, -reach, reach, reach);
-        if (!bounds.intersects(exposed))
-            continue;
 
         Batch& batch = batches[drawing->line.material.get()];
         batch.color = drawing->line.material->color;
@@ -122,9 +129,11 @@ void ConnectorLayer::paint(QPainter& painter, const QRectF& exposed, const Camer
 
         const Transform& arrow = drawing->arrow_head.transform;
         QPolygonF outline;
-        outline << camera.world_to_screen(arrow.to_world(QVector3D(0, 0, 0))).toPointF()
-                << camera.world_to_screen(arrow.to_world(QVector3D(arrow_half_width, 0, arrow_length))).toPointF()
-                << camera.world_to_screen(arrow.to_world(QVector3D(-arrow_half_width, 0, arrow_length))).toPointF();
+        outline
+            << camera.world_to_screen(arrow.to_world(QVector3D(0, 0, 0))).toPointF()
+            << camera.world_to_screen(arrow.to_world(QVector3D(arrow_half_width, 0, arrow_length))).toPointF()
+            << camera.world_to_screen(arrow.to_world(QVector3D(-arrow_half_width, 0, arrow_length)))
+                   .toPointF();
         batch.arrows.append(outline);
     }
     painter.save();

@@ -13,6 +13,9 @@ struct Material {
 
 using SharedMaterial = std::shared_ptr<Material>;
 
-inline SharedMaterial make_material(const QColor& color) { return std::make_shared<Material>(Material{color}); }
+inline SharedMaterial make_material(const QColor& color)
+{
+    return std::make_shared<Material>(Material{color});
+}
 
 } // namespace platform

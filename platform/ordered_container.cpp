@@ -30,7 +30,10 @@ void OrderedContainer::append(QGraphicsItem& item)
     m_children.push_back(&item);
 }
 
-void OrderedContainer::move_to_last(QGraphicsItem& item) { append(item); }
+void OrderedContainer::move_to_last(QGraphicsItem& item)
+{
+    append(item);
+}
 
 void OrderedContainer::move_to_first(QGraphicsItem& item)
 {

@@ -18,7 +18,10 @@ struct Transform {
     void look_at(const QVector3D& target, const QVector3D& up = QVector3D(0, -1, 0));
 
     // A point of the drawable's own model space placed in the world.
-    QVector3D to_world(const QVector3D& local) const { return position + rotation.rotatedVector(local * scale); }
+    QVector3D to_world(const QVector3D& local) const
+    {
+        return position + rotation.rotatedVector(local * scale);
+    }
 };
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #include "platform/widget_clone.h"
 
+#include "platform/text_field.h"
+
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +20,13 @@ QWidget* make_like(const QWidget& model, QWidget* parent)
         copy->setAlignment(label->alignment());
         copy->setScaledContents(label->hasScaledContents());
         copy->setWordWrap(label->wordWrap());
+        return copy;
+    }
+    if (auto* field = qobject_cast<const TextField*>(&model)) {
+        auto* copy = new TextField(parent);
+        copy->setMultiLine(field->isMultiLine());
+        copy->setText(field->text());
+        copy->setPlaceholderText(field->placeholderText());
         return copy;
     }
     if (auto* line = qobject_cast<const QLineEdit*>(&model)) {
@@ -66,7 +75,9 @@ QWidget* clone_widget(const QWidget& model, QWidget* parent)
         copy->setProperty(name.constData(), model.property(name.constData()));
     for (QObject* child : model.children())
         if (auto* widget = qobject_cast<QWidget*>(child); widget && !widget->isWindow())
-            clone_widget(*widget, copy)->setVisible(!widget->isHidden());
+            if (QWidget* child_copy = clone_widget(*widget, copy); widget->isHidden())
+                // Children of a widget not yet shown show with it unless hidden themselves.
+                child_copy->hide();
     return copy;
 }
 

@@ -52,7 +52,8 @@ TEST_F(LienzoTest, WorldToCanvasMeasuresFromTheCanvasCentre)
     const QPointF centro = CanvasExtensions::WorldToCanvas(*lienzo, camara.screen_to_world({640, 360}, 10));
     EXPECT_NEAR(centro.x(), 0, 1e-3);
     EXPECT_NEAR(centro.y(), 0, 1e-3);
-    const QPointF esquina = CanvasExtensions::WorldToCanvas(*lienzo, camara.screen_to_world({0, 0}, 10), &camara);
+    const QPointF esquina =
+        CanvasExtensions::WorldToCanvas(*lienzo, camara.screen_to_world({0, 0}, 10), &camara);
     EXPECT_NEAR(esquina.x(), -tamanno.width() / 2, 1e-3);
     EXPECT_NEAR(esquina.y(), -tamanno.height() / 2, 1e-3);
 }
@@ -95,8 +96,10 @@ TEST_P(PinchZoomTest, ScalesByTheChangeOfFingerDistance)
     EXPECT_DOUBLE_EQ(lienzo->scale_factor(), caso.esperada);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pellizcos, PinchZoomTest,
-    testing::Values(Pellizco{"unToque", {{{100, 100}, {-10, 0}}}, 1, 1},
+INSTANTIATE_TEST_SUITE_P(
+    Pellizcos, PinchZoomTest,
+    testing::Values(
+        Pellizco{"unToque", {{{100, 100}, {-10, 0}}}, 1, 1},
         Pellizco{"tresToques", {{{100, 100}, {-5, 0}}, {{200, 100}, {5, 0}}, {{300, 100}, {0, 0}}}, 1, 1},
         Pellizco{"quietos", {{{100, 100}, {0, 0}}, {{200, 100}, {0, 0}}}, 1, 1},
         Pellizco{"separa10", {{{100, 100}, {-5, 0}}, {{200, 100}, {5, 0}}}, 1, 6},

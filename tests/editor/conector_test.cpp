@@ -52,8 +52,11 @@ TEST_P(ConectorTest, RunsFromTheExitAnchorToTheEntryAnchorOnThePlaneTenUnitsAhea
 }
 
 INSTANTIATE_TEST_SUITE_P(Pantallas, ConectorTest,
-    testing::Values(Pantalla{1280, 720, 0.05f * 1280.0f / 720.0f}, Pantalla{720, 1280, 0.028125f}),
-    [](const testing::TestParamInfo<Pantalla>& info) { return info.param.ancho > info.param.alto ? "apaisada" : "vertical"; });
+                         testing::Values(Pantalla{1280, 720, 0.05f * 1280.0f / 720.0f},
+                                         Pantalla{720, 1280, 0.028125f}),
+                         [](const testing::TestParamInfo<Pantalla>& info) {
+                             return info.param.ancho > info.param.alto ? "apaisada" : "vertical";
+                         });
 
 using ConectorPropioTest = EditorFixture;
 
@@ -64,9 +67,9 @@ TEST_F(ConectorPropioTest, ASceneLinkedToItselfRunsFromItsOwnExitToItsOwnEntry)
     editor->RefrescaConectores();
     const platform::Camera& camara = platform::Camera::main();
     ExpectCerca(camara.world_to_screen(a->conectores[4]->circulo.transform.position).toPointF(),
-        CanvasExtensions::ElementToScreen(*editor->lienzo, *a->salidas[4]).center());
+                CanvasExtensions::ElementToScreen(*editor->lienzo, *a->salidas[4]).center());
     ExpectCerca(camara.world_to_screen(a->conectores[4]->flecha.transform.position).toPointF(),
-        CanvasExtensions::ElementToScreen(*editor->lienzo, *a->entradas[4]).center());
+                CanvasExtensions::ElementToScreen(*editor->lienzo, *a->entradas[4]).center());
 }
 
 TEST_F(ConectorPropioTest, ConnectorsArePaintedUnderTheNodes)

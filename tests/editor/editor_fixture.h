@@ -6,7 +6,9 @@
 #include "tests/support/printers.h"
 
 #include <QGraphicsProxyWidget>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>

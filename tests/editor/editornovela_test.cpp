@@ -4,7 +4,10 @@ namespace {
 
 using EditorNovelaTest = EditorFixture;
 
-bool Visible(const QWidget* parte) { return parte && !parte->isHidden(); }
+bool Visible(const QWidget* parte)
+{
+    return parte && !parte->isHidden();
+}
 
 TEST_F(EditorNovelaTest, FirstSceneBecomesTheStartSceneAndShowsItsMarkerWhenItStarts)
 {
@@ -228,6 +231,33 @@ TEST_F(EditorNovelaTest, PanningMovesEveryScene)
     EXPECT_NEAR(b->Posicion().x(), 650, 1e-6);
     editor->CentraEscenas();
     EXPECT_NEAR(a->Posicion().x(), 200, 1e-6);
+}
+
+} // namespace
+
+namespace {
+
+using EscenaTextosTest = EditorFixture;
+
+TEST_F(EscenaTextosTest, TheSceneBeingEditedTakesTypedTextsAndKeepsThemWhenReleased)
+{
+    Escena* a = CreaEn({300, 300});
+    ASSERT_TRUE(a->titulo && a->nombre && a->dialogo);
+    EXPECT_EQ(a->titulo->editor(), nullptr);
+    editor->AccionaEscena(a);
+    ASSERT_NE(a->titulo->editor(), nullptr);
+    EXPECT_FALSE(a->titulo->editor()->isHidden());
+    QTest::keyClicks(a->titulo->editor(), QStringLiteral("El puerto"));
+    QTest::keyClicks(a->dialogo->editor(), QStringLiteral("Llueve."));
+    EXPECT_EQ(a->titulo->text(), QStringLiteral("El puerto"));
+    EXPECT_EQ(a->dialogo->text(), QStringLiteral("Llueve."));
+    editor->LiberaEscena();
+    EXPECT_TRUE(a->titulo->editor()->isHidden());
+    EXPECT_EQ(a->titulo->text(), QStringLiteral("El puerto"));
+    // Texts set from outside reach the editor too.
+    a->nombre->setText(QStringLiteral("Ana"));
+    editor->AccionaEscena(a);
+    EXPECT_EQ(static_cast<QLineEdit*>(a->nombre->editor())->text(), QStringLiteral("Ana"));
 }
 
 } // namespace

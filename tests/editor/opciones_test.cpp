@@ -21,7 +21,8 @@ TEST_P(OpcionesTest, ExactlyOneActionButtonShowsTheChoice)
         opciones->EligeAccion(eleccion);
     EXPECT_EQ(opciones->accion, caso.accion);
     EXPECT_EQ(editor->materialConector, caso.salida);
-    for (QAbstractButton* boton : {opciones->editar.data(), opciones->crear.data(), opciones->quitar.data(), opciones->conectar.data()}) {
+    for (QAbstractButton* boton : {opciones->editar.data(), opciones->crear.data(), opciones->quitar.data(),
+                                   opciones->conectar.data()}) {
         QColor esperado = opciones->colorOpcionDeseleccionada;
         if (boton->objectName() == QLatin1String(caso.elegido)) {
             esperado = opciones->colorOpcionSeleccionada;
@@ -35,16 +36,17 @@ TEST_P(OpcionesTest, ExactlyOneActionButtonShowsTheChoice)
     EXPECT_EQ(Opciones::ColorDe(*opciones->informar), QColor(1, 2, 3));
 }
 
-INSTANTIATE_TEST_SUITE_P(Elecciones, OpcionesTest,
+INSTANTIATE_TEST_SUITE_P(
+    Elecciones, OpcionesTest,
     testing::Values(Eleccion{"editar", {0}, Opciones::editando, "editar", 0},
-        Eleccion{"crear", {1}, Opciones::creando, "crear", 0},
-        Eleccion{"crearDosVeces", {1, 1}, Opciones::creando, "crear", 0},
-        Eleccion{"quitar", {2}, Opciones::quitando, "quitar", 0},
-        Eleccion{"conectarNoAvanza", {3}, Opciones::conectando, "conectar", 0},
-        Eleccion{"conectarOtraVezAvanza", {3, 3}, Opciones::conectando, "conectar", 1},
-        Eleccion{"conectarDaLaVuelta", {3, 3, 3, 3, 3, 3}, Opciones::conectando, "conectar", 0},
-        Eleccion{"volverAConectarSigue", {3, 3, 3, 0, 3}, Opciones::conectando, "conectar", 2},
-        Eleccion{"desconocida", {7}, Opciones::Accion(7), "", 0}),
+                    Eleccion{"crear", {1}, Opciones::creando, "crear", 0},
+                    Eleccion{"crearDosVeces", {1, 1}, Opciones::creando, "crear", 0},
+                    Eleccion{"quitar", {2}, Opciones::quitando, "quitar", 0},
+                    Eleccion{"conectarNoAvanza", {3}, Opciones::conectando, "conectar", 0},
+                    Eleccion{"conectarOtraVezAvanza", {3, 3}, Opciones::conectando, "conectar", 1},
+                    Eleccion{"conectarDaLaVuelta", {3, 3, 3, 3, 3, 3}, Opciones::conectando, "conectar", 0},
+                    Eleccion{"volverAConectarSigue", {3, 3, 3, 0, 3}, Opciones::conectando, "conectar", 2},
+                    Eleccion{"desconocida", {7}, Opciones::Accion(7), "", 0}),
     [](const testing::TestParamInfo<Eleccion>& info) { return std::string(info.param.nombre); });
 
 using OpcionesEstadoTest = EditorFixture;
