@@ -92,8 +92,9 @@ void PasoDeArrastre(benchmark::State& estado)
         banco.editor->lienzo->paint_into(pintor);
     }
     estado.counters["conectores"] = double(banco.editor->conectores->drawing_count());
-    estado.counters["us_por_escena"] = benchmark::Counter(
-        double(cuenta) * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // Seconds per scene, shown with its prefix (us, ms).
+    estado.counters["por_escena"] = benchmark::Counter(
+        double(cuenta), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // A drag step on the empty canvas: the whole graph moves, then the canvas is painted.
@@ -152,8 +153,9 @@ void CreacionDeEscenas(benchmark::State& estado)
         banco.reset();
         estado.ResumeTiming();
     }
-    estado.counters["us_por_escena"] = benchmark::Counter(
-        double(cuenta) * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // Seconds per scene, shown with its prefix (us, ms).
+    estado.counters["por_escena"] = benchmark::Counter(
+        double(cuenta), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 BENCHMARK(PasoDeArrastre)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);

@@ -182,6 +182,13 @@ void EditorNovela::update()
     }
 }
 
+EditorNovela::Anclas& EditorNovela::AnclasDe(quint32 lugar)
+{
+    if (lugar >= m_anclas.size())
+        m_anclas.resize(std::max<size_t>(lugar + 1, m_anclas.size() * 2));
+    return m_anclas[lugar];
+}
+
 bool EditorNovela::DibujandoConectores() const
 {
     // An editor without the application around it (a test, a measurement) always draws.

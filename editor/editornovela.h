@@ -58,6 +58,14 @@ public:
     int CuentaEscenas() const;
     Escena* EscenaEn(int indice) const;
 
+    // The screen centres of the anchors of every scene, by the scene's place, as the last
+    // placement found them; one array for all keeps a refresh of thousands of connectors in cache.
+    struct Anclas {
+        std::array<QPointF, Escena::salidas_por_escena> entradas;
+        std::array<QPointF, Escena::salidas_por_escena> salidas;
+    };
+    Anclas& AnclasDe(quint32 lugar);
+
     // Whether connectors are drawn now: only while the application is editing.
     bool DibujandoConectores() const;
 
@@ -113,4 +121,5 @@ private:
     platform::HandlerTable* m_manejadores = nullptr;
     QPointer<QWidget> m_plantilla;
     QHash<const QGraphicsItem*, Escena*> m_escenasPorNodo;
+    std::vector<Anclas> m_anclas;
 };

@@ -139,10 +139,8 @@ void Escena::RefrescaConector(int salida)
     } else if (!dibujo->is_shown()) {
         dibujo->set_shown(true);
     }
-    if (!editor->lienzo || !salidas[k] || !destino->entradas[k])
-        return;
-    const QPointF a = m_centrosSalidas[k];
-    const QPointF b = destino->m_centrosEntradas[k];
+    const QPointF a = editor->AnclasDe(m_lugar).salidas[k];
+    const QPointF b = editor->AnclasDe(destino->m_lugar).entradas[k];
     const platform::Camera& camara = platform::Camera::main();
     const QVector3D pa = camara.screen_to_world(a, distanciaConectores);
     const QVector3D pb = camara.screen_to_world(b, distanciaConectores);
@@ -162,9 +160,19 @@ QRectF Escena::RectanguloEnPantalla(const QPointer<QWidget>& ancla, const QRectF
 
 void Escena::SituaAnclas()
 {
-    for (int k = 0; k < salidas_por_escena; ++k) {
-        m_centrosSalidas[size_t(k)] = RectanguloSalida(k).center();
-        m_centrosEntradas[size_t(k)] = RectanguloEntrada(k).center();
+    if (!editor || !editor->lienzo || !m_nodo)
+        return;
+    // The node's placement is read once; each anchor is its fixed rectangle within the node.
+    const platform::Canvas& lienzo = *editor->lienzo;
+    const QTransform& colocacion = m_nodo->sceneTransform();
+    EditorNovela::Anclas& anclas = editor->AnclasDe(m_lugar);
+    for (size_t k = 0; k < size_t(salidas_por_escena); ++k) {
+        anclas.salidas[k] =
+            CanvasExtensions::ElementToScreen(lienzo.placement_of(colocacion, m_rectangulosSalidas[k]))
+                .center();
+        anclas.entradas[k] =
+            CanvasExtensions::ElementToScreen(lienzo.placement_of(colocacion, m_rectangulosEntradas[k]))
+                .center();
     }
 }
 

@@ -104,8 +104,6 @@ private:
     // Where the anchors lie within the node: fixed by the template, read once.
     std::array<QRectF, salidas_por_escena> m_rectangulosEntradas;
     std::array<QRectF, salidas_por_escena> m_rectangulosSalidas;
-    std::array<QPointF, salidas_por_escena> m_centrosEntradas;
-    std::array<QPointF, salidas_por_escena> m_centrosSalidas;
     bool m_quitada = false;
     quint32 m_lugar = 0;
     QColor m_color{236, 239, 244};

@@ -67,16 +67,12 @@ void Canvas::apply_transform()
 
 QPointF Canvas::screen_to_local(const QPointF& screen) const
 {
-    const QSizeF size = viewport()->size();
-    return QPointF((screen.x() - size.width() * 0.5) / m_scale_factor,
-                   (screen.y() - size.height() * 0.5) / m_scale_factor);
+    return (screen - m_centre) / m_scale_factor;
 }
 
 QPointF Canvas::local_to_world(const QPointF& local) const
 {
-    const QSizeF size = viewport()->size();
-    return QPointF(size.width() * 0.5 + local.x() * m_scale_factor,
-                   size.height() * 0.5 + local.y() * m_scale_factor);
+    return m_centre + local * m_scale_factor;
 }
 
 QPointF Canvas::world_to_local(const QPointF& world) const
@@ -109,7 +105,11 @@ ElementPlacement Canvas::placement_of(const QWidget& element) const
 
 ElementPlacement Canvas::placement_of(const QGraphicsItem& item, const QRectF& rectangle) const
 {
-    const QTransform& transform = item.sceneTransform();
+    return placement_of(item.sceneTransform(), rectangle);
+}
+
+ElementPlacement Canvas::placement_of(const QTransform& transform, const QRectF& rectangle) const
+{
     ElementPlacement placement;
     placement.size = rectangle.size();
     placement.world_position = local_to_world(transform.map(rectangle.topLeft()));
@@ -153,6 +153,7 @@ void Canvas::resizeEvent(QResizeEvent* event)
 {
     QGraphicsView::resizeEvent(event);
     Camera::main().set_screen_size(viewport()->size());
+    m_centre = QPointF(viewport()->width() * 0.5, viewport()->height() * 0.5);
     apply_transform();
 }
 

@@ -45,6 +45,8 @@ public:
     ElementPlacement placement_of(const QWidget& element) const;
     // The world placement of a rectangle given in an item's own coordinates.
     ElementPlacement placement_of(const QGraphicsItem& item, const QRectF& rectangle) const;
+    // The same, with the item's scene transform already at hand.
+    ElementPlacement placement_of(const QTransform& scene_transform, const QRectF& rectangle) const;
     // The world position of an item's local point, and the item position that puts it at `world`.
     QPointF item_to_world(const QGraphicsItem& item, const QPointF& local) const;
 
@@ -74,6 +76,8 @@ private:
 
     QGraphicsScene m_scene;
     double m_scale_factor = 1;
+    // The viewport's centre in screen pixels, kept on resizing.
+    QPointF m_centre;
     QPointer<ConnectorLayer> m_layer;
     bool m_pressing_empty = false;
     bool m_dragging_empty = false;
