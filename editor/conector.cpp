@@ -19,7 +19,7 @@ void Conector::Coloca(const QVector3D& inicio, const QVector3D& fin, float ancho
     trazo.position = (inicio + fin) * 0.5f;
     trazo.look_at(inicio, haciaCamara);
 
-    // The arrow head looks the same way as the line, at the exit end; the circle the other way.
+    // The arrow head looks the same way as the line, back at the exit end; the circle the other way.
     platform::Transform& punta = flecha.transform;
     punta.scale = QVector3D(ancho, ancho, ancho);
     punta.position = fin;
@@ -28,5 +28,6 @@ void Conector::Coloca(const QVector3D& inicio, const QVector3D& fin, float ancho
     platform::Transform& punto = circulo.transform;
     punto.scale = QVector3D(ancho, ancho, ancho);
     punto.position = inicio;
-    punto.look_at(fin, haciaCamara);
+    // Half a turn about the axis that faces the camera: the same plane, the other way.
+    punto.rotation = trazo.rotation * QQuaternion(0, 0, 1, 0);
 }

@@ -51,8 +51,10 @@ void Escena::BuscaPartes()
     }
     // A press that moves drags the node, on its covering button or on its frame.
     nodo.installEventFilter(this);
-    if (botonEscena)
+    if (botonEscena) {
         botonEscena->installEventFilter(this);
+        m_cubierta = botonEscena.data();
+    }
 }
 
 void Escena::wake()
@@ -273,7 +275,8 @@ bool Escena::eventFilter(QObject* objeto, QEvent* evento)
         PintaNodo();
         return true;
     }
-    const bool esBoton = objeto == botonEscena.data();
+    // Compared by address only: the button may be part way through its destruction.
+    const bool esBoton = objeto == m_cubierta;
     if (objeto != &widget() && !esBoton)
         return false;
     const QPointF puntero = platform::Input::instance().pointer_position();

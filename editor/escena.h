@@ -101,6 +101,7 @@ private:
     QRectF RectanguloEnPantalla(const QPointer<QWidget>& ancla, const QRectF& enNodo) const;
 
     QGraphicsProxyWidget* m_nodo = nullptr;
+    const QObject* m_cubierta = nullptr;
     // Where the anchors lie within the node: fixed by the template, read once.
     std::array<QRectF, salidas_por_escena> m_rectangulosEntradas;
     std::array<QRectF, salidas_por_escena> m_rectangulosSalidas;

@@ -48,7 +48,12 @@ TEST_P(ConectorTest, RunsFromTheExitAnchorToTheEntryAnchorOnThePlaneTenUnitsAhea
     const platform::Transform& flecha = dibujo.flecha.transform;
     EXPECT_EQ(flecha.scale, QVector3D(w, w, w));
     ExpectCerca(camara.world_to_screen(flecha.position).toPointF(), entrada);
-    EXPECT_GT(QVector3D::dotProduct(flecha.forward(), circulo.position - flecha.position), 0);
+    const QVector3D haciaSalida = (circulo.position - flecha.position).normalized();
+    EXPECT_NEAR(QVector3D::dotProduct(flecha.forward(), haciaSalida), 1, 1e-4);
+    EXPECT_NEAR(QVector3D::dotProduct(circulo.forward(), -haciaSalida), 1, 1e-4);
+    // The width of every part lies on the plane, facing the camera.
+    for (const platform::Transform* parte : {&linea, &circulo, &flecha})
+        EXPECT_NEAR(parte->rotation.rotatedVector(QVector3D(1, 0, 0)).z(), 0, 1e-4);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pantallas, ConectorTest,
