@@ -5,10 +5,13 @@
 #include "platform/input.h"
 #include "tests/support/printers.h"
 
+#include <QApplication>
 #include <QGraphicsProxyWidget>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <gtest/gtest.h>

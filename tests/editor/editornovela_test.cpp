@@ -261,3 +261,89 @@ TEST_F(EscenaTextosTest, TheSceneBeingEditedTakesTypedTextsAndKeepsThemWhenRelea
 }
 
 } // namespace
+
+namespace {
+
+// Presses, moves and releases the left button on the canvas, as a person's finger would.
+class ToquesTest : public EditorFixture {
+protected:
+    void Envia(QEvent::Type tipo, QPointF punto, Qt::MouseButtons botones)
+    {
+        QWidget* destino = editor->lienzo->viewport();
+        QMouseEvent evento(tipo, punto, destino->mapToGlobal(punto), Qt::LeftButton, botones, Qt::NoModifier);
+        QApplication::sendEvent(destino, &evento);
+    }
+    void Toca(QPointF punto)
+    {
+        Envia(QEvent::MouseButtonPress, punto, Qt::LeftButton);
+        Envia(QEvent::MouseButtonRelease, punto, Qt::NoButton);
+    }
+    void Arrastra(QPointF desde, QPointF hasta)
+    {
+        Envia(QEvent::MouseButtonPress, desde, Qt::LeftButton);
+        Envia(QEvent::MouseMove, (desde + hasta) / 2, Qt::LeftButton);
+        Envia(QEvent::MouseMove, hasta, Qt::LeftButton);
+        Envia(QEvent::MouseButtonRelease, hasta, Qt::NoButton);
+    }
+};
+
+TEST_F(ToquesTest, TapsCreateConnectAndEditScenesThroughTheCanvas)
+{
+    opciones->EligeAccion(Opciones::creando);
+    Toca({300, 300});
+    Toca({800, 300});
+    ASSERT_EQ(editor->CuentaEscenas(), 2);
+    Escena* a = editor->EscenaEn(1);
+    Escena* b = editor->EscenaEn(2);
+    EXPECT_NEAR(a->Posicion().x(), 300, 1e-6);
+    opciones->EligeAccion(Opciones::conectando);
+    Toca({300, 300});
+    Toca({800, 300});
+    EXPECT_EQ(a->siguientes[0].get(), b);
+    opciones->EligeAccion(Opciones::editando);
+    Toca({800, 300});
+    EXPECT_EQ(editor->escenaActual.get(), b);
+    // A tap on the empty canvas releases it.
+    Toca({600, 650});
+    EXPECT_EQ(editor->escenaActual.get(), nullptr);
+}
+
+TEST_F(ToquesTest, DraggingMovesANodeOrTheWholeCanvasWithoutTapping)
+{
+    Escena* a = CreaEn({300, 300});
+    Escena* b = CreaEn({800, 300});
+    a->siguientes[0] = b;
+    Arrastra({300, 300}, {400, 450});
+    EXPECT_NEAR(a->Posicion().x(), 400, 1e-6);
+    EXPECT_NEAR(a->Posicion().y(), 450, 1e-6);
+    // The drag did not count as a tap on the scene.
+    EXPECT_EQ(editor->escenaActual.get(), nullptr);
+    const QVector3D circulo = a->conectores[0]->circulo.transform.position;
+    Arrastra({600, 650}, {650, 600});
+    EXPECT_NEAR(a->Posicion().x(), 450, 1e-6);
+    EXPECT_NEAR(b->Posicion().y(), 250, 1e-6);
+    EXPECT_NE(a->conectores[0]->circulo.transform.position, circulo);
+    EXPECT_EQ(editor->CuentaEscenas(), 2);
+}
+
+TEST_F(ToquesTest, CtrlAndTheWheelZoomTheCanvasOnTheNextFrame)
+{
+    Escena* a = CreaEn({400, 200});
+    QWidget* destino = editor->lienzo->viewport();
+    const QPointF punto(640, 360);
+    QWheelEvent rueda(punto, destino->mapToGlobal(punto), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(destino, &rueda);
+    paso();
+    EXPECT_GT(editor->lienzo->scale_factor(), 1.0);
+    // The scene grows about the screen centre; the wheel alone does nothing.
+    EXPECT_LT(a->Posicion().x(), 400);
+    const double escala = editor->lienzo->scale_factor();
+    QWheelEvent sola(punto, destino->mapToGlobal(punto), QPoint(), QPoint(0, 120), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(destino, &sola);
+    paso();
+    EXPECT_DOUBLE_EQ(editor->lienzo->scale_factor(), escala);
+}
+
+} // namespace
