@@ -3,10 +3,10 @@
 #include "editor/canvasextensions.h"
 #include "editor/editornovela.h"
 #include "platform/camera.h"
+#include "platform/drag_gesture.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 
-#include <QApplication>
 #include <QGraphicsProxyWidget>
 #include <QMouseEvent>
 #include <QPainter>
@@ -282,33 +282,28 @@ bool Escena::eventFilter(QObject* objeto, QEvent* evento)
     const QPointF puntero = platform::Input::instance().pointer_position();
     switch (evento->type()) {
     case QEvent::MouseButtonPress:
-        if (static_cast<QMouseEvent*>(evento)->button() == Qt::LeftButton) {
-            m_presionando = true;
-            m_arrastrando = false;
-            m_presion = puntero;
-        }
+        if (static_cast<QMouseEvent*>(evento)->button() == Qt::LeftButton)
+            m_gesto.press(puntero);
         return false;
     case QEvent::MouseMove:
-        if (!m_presionando)
+        switch (m_gesto.move(puntero)) {
+        case platform::DragGesture::Step::began:
+            EmpiezaArrastre(m_gesto.press_position());
+            Arrastra(puntero);
+            return true;
+        case platform::DragGesture::Step::moved:
+            Arrastra(puntero);
+            return true;
+        default:
             return false;
-        if (!m_arrastrando) {
-            if ((puntero - m_presion).manhattanLength() < QApplication::startDragDistance())
-                return false;
-            m_arrastrando = true;
-            EmpiezaArrastre(m_presion);
         }
-        Arrastra(puntero);
-        return true;
     case QEvent::MouseButtonRelease:
-        m_presionando = false;
-        if (m_arrastrando) {
-            m_arrastrando = false;
-            // A drag is not a tap: the covering button must not fire.
-            if (esBoton)
-                botonEscena->setDown(false);
-            return esBoton;
-        }
-        return false;
+        if (m_gesto.release() != platform::DragGesture::Step::ended)
+            return false;
+        // A drag is not a tap: the covering button must not fire.
+        if (esBoton)
+            botonEscena->setDown(false);
+        return esBoton;
     default:
         return false;
     }

@@ -3,6 +3,7 @@
 #include "editor/conector.h"
 #include "editor/referenciaescena.h"
 #include "platform/component.h"
+#include "platform/drag_gesture.h"
 #include "platform/text_field.h"
 
 #include <QAbstractButton>
@@ -108,7 +109,5 @@ private:
     bool m_quitada = false;
     quint32 m_lugar = 0;
     QColor m_color{236, 239, 244};
-    bool m_presionando = false;
-    bool m_arrastrando = false;
-    QPointF m_presion;
+    platform::DragGesture m_gesto;
 };

@@ -5,7 +5,6 @@
 #include "platform/binder.h"
 #include "platform/input.h"
 
-#include <QApplication>
 #include <QMouseEvent>
 
 namespace {
@@ -167,24 +166,22 @@ bool Opciones::eventFilter(QObject* objeto, QEvent* evento)
     const QPointF puntero = widget().mapTo(widget().window(), raton->position());
     switch (evento->type()) {
     case QEvent::MouseButtonPress:
-        m_presionando = true;
-        m_arrastrando = false;
-        m_presion = puntero;
+        m_gesto.press(puntero);
         return true;
     case QEvent::MouseMove:
-        if (!m_presionando)
-            return false;
-        if (!m_arrastrando) {
-            if ((puntero - m_presion).manhattanLength() < QApplication::startDragDistance())
-                return true;
-            m_arrastrando = true;
-            EmpiezaArrastre(m_presion);
+        switch (m_gesto.move(puntero)) {
+        case platform::DragGesture::Step::began:
+            EmpiezaArrastre(m_gesto.press_position());
+            Arrastra(puntero);
+            return true;
+        case platform::DragGesture::Step::moved:
+            Arrastra(puntero);
+            return true;
+        default:
+            return m_gesto.is_pressed();
         }
-        Arrastra(puntero);
-        return true;
     case QEvent::MouseButtonRelease:
-        m_presionando = false;
-        m_arrastrando = false;
+        m_gesto.release();
         return true;
     default:
         return false;

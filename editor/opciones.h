@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/component.h"
+#include "platform/drag_gesture.h"
 
 #include <QAbstractButton>
 #include <QColor>
@@ -54,7 +55,5 @@ private:
     void PasoConexion();
     void BuscaBotones();
 
-    bool m_arrastrando = false;
-    bool m_presionando = false;
-    QPointF m_presion;
+    platform::DragGesture m_gesto;
 };

@@ -4,7 +4,6 @@
 #include "platform/connector_parts.h"
 #include "platform/input.h"
 
-#include <QApplication>
 #include <QGraphicsProxyWidget>
 #include <QMouseEvent>
 #include <QPainter>
@@ -200,9 +199,7 @@ void Canvas::mousePressEvent(QMouseEvent* event)
         QGraphicsView::mousePressEvent(event);
         return;
     }
-    m_pressing_empty = true;
-    m_dragging_empty = false;
-    m_press_position = event->position();
+    m_empty_gesture.press(event->position());
     // A press on the empty canvas takes the focus from a node's text field.
     m_scene.setFocusItem(nullptr);
     event->accept();
@@ -210,29 +207,31 @@ void Canvas::mousePressEvent(QMouseEvent* event)
 
 void Canvas::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_pressing_empty) {
+    if (!m_empty_gesture.is_pressed()) {
         QGraphicsView::mouseMoveEvent(event);
         return;
     }
-    if (!m_dragging_empty) {
-        if ((event->position() - m_press_position).manhattanLength() < QApplication::startDragDistance())
-            return;
-        m_dragging_empty = true;
-        emit drag_began(m_press_position);
+    switch (m_empty_gesture.move(event->position())) {
+    case DragGesture::Step::began:
+        emit drag_began(m_empty_gesture.press_position());
+        emit drag_moved(event->position());
+        break;
+    case DragGesture::Step::moved:
+        emit drag_moved(event->position());
+        break;
+    default:
+        break;
     }
-    emit drag_moved(event->position());
 }
 
 void Canvas::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (!m_pressing_empty) {
+    if (!m_empty_gesture.is_pressed()) {
         QGraphicsView::mouseReleaseEvent(event);
         return;
     }
-    m_pressing_empty = false;
-    if (!m_dragging_empty)
+    if (m_empty_gesture.release() == DragGesture::Step::tapped)
         emit tapped(event->position());
-    m_dragging_empty = false;
 }
 
 void Canvas::wheelEvent(QWheelEvent* event)

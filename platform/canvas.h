@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/drag_gesture.h"
+
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QPointer>
@@ -79,9 +81,7 @@ private:
     // The viewport's centre in screen pixels, kept on resizing.
     QPointF m_centre;
     QPointer<ConnectorLayer> m_layer;
-    bool m_pressing_empty = false;
-    bool m_dragging_empty = false;
-    QPointF m_press_position;
+    DragGesture m_empty_gesture;
 };
 
 } // namespace platform

@@ -85,6 +85,25 @@ TEST_F(OpcionesEstadoTest, EnteringConnectingDropsTheSourceEvenFromConnecting)
     EXPECT_EQ(editor->escenaElegida.get(), nullptr);
 }
 
+TEST_F(OpcionesEstadoTest, ThePaletteFollowsAPointerDraggingIt)
+{
+    QWidget& paleta = opciones->widget();
+    const QPointF antes = opciones->Posicion();
+    // The pointer's screen points; the palette sees them in its own coordinates as it moves.
+    const QPointF esquina = paleta.mapTo(paleta.window(), QPointF());
+    const auto envia = [&paleta, esquina](QEvent::Type tipo, QPointF desdeEsquina, Qt::MouseButtons botones) {
+        const QPointF punto = paleta.mapFrom(paleta.window(), esquina + desdeEsquina);
+        QMouseEvent evento(tipo, punto, paleta.mapToGlobal(punto), Qt::LeftButton, botones, Qt::NoModifier);
+        QApplication::sendEvent(&paleta, &evento);
+    };
+    envia(QEvent::MouseButtonPress, {5, 5}, Qt::LeftButton);
+    envia(QEvent::MouseMove, {45, 25}, Qt::LeftButton);
+    envia(QEvent::MouseMove, {85, 45}, Qt::LeftButton);
+    envia(QEvent::MouseButtonRelease, {85, 45}, Qt::NoButton);
+    EXPECT_NEAR(opciones->Posicion().x(), antes.x() + 80, 1);
+    EXPECT_NEAR(opciones->Posicion().y(), antes.y() + 40, 1);
+}
+
 TEST_F(OpcionesEstadoTest, ThePaletteFollowsADrag)
 {
     const QPointF antes = opciones->Posicion();
