@@ -286,17 +286,9 @@ bool Escena::eventFilter(QObject* objeto, QEvent* evento)
             m_gesto.press(puntero);
         return false;
     case QEvent::MouseMove:
-        switch (m_gesto.move(puntero)) {
-        case platform::DragGesture::Step::began:
-            EmpiezaArrastre(m_gesto.press_position());
-            Arrastra(puntero);
-            return true;
-        case platform::DragGesture::Step::moved:
-            Arrastra(puntero);
-            return true;
-        default:
-            return false;
-        }
+        return platform::follow_drag(
+            m_gesto, puntero, [this](QPointF inicio) { EmpiezaArrastre(inicio); },
+            [this](QPointF punto) { Arrastra(punto); });
     case QEvent::MouseButtonRelease:
         if (m_gesto.release() != platform::DragGesture::Step::ended)
             return false;

@@ -169,17 +169,11 @@ bool Opciones::eventFilter(QObject* objeto, QEvent* evento)
         m_gesto.press(puntero);
         return true;
     case QEvent::MouseMove:
-        switch (m_gesto.move(puntero)) {
-        case platform::DragGesture::Step::began:
-            EmpiezaArrastre(m_gesto.press_position());
-            Arrastra(puntero);
-            return true;
-        case platform::DragGesture::Step::moved:
-            Arrastra(puntero);
-            return true;
-        default:
-            return m_gesto.is_pressed();
-        }
+        // Presses on the palette itself are the palette's, moving or not.
+        return platform::follow_drag(
+                   m_gesto, puntero, [this](QPointF inicio) { EmpiezaArrastre(inicio); },
+                   [this](QPointF punto) { Arrastra(punto); }) ||
+               m_gesto.is_pressed();
     case QEvent::MouseButtonRelease:
         m_gesto.release();
         return true;

@@ -211,17 +211,9 @@ void Canvas::mouseMoveEvent(QMouseEvent* event)
         QGraphicsView::mouseMoveEvent(event);
         return;
     }
-    switch (m_empty_gesture.move(event->position())) {
-    case DragGesture::Step::began:
-        emit drag_began(m_empty_gesture.press_position());
-        emit drag_moved(event->position());
-        break;
-    case DragGesture::Step::moved:
-        emit drag_moved(event->position());
-        break;
-    default:
-        break;
-    }
+    follow_drag(
+        m_empty_gesture, event->position(), [this](QPointF start) { emit drag_began(start); },
+        [this](QPointF position) { emit drag_moved(position); });
 }
 
 void Canvas::mouseReleaseEvent(QMouseEvent* event)

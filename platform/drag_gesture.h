@@ -25,4 +25,22 @@ private:
     QPointF m_press_position;
 };
 
+// Moves whatever the gesture drags: `begin` once, with the press position, then `follow`
+// with every position. True while the pointer drags.
+template <typename Begin, typename Follow>
+bool follow_drag(DragGesture& gesture, const QPointF& position, Begin begin, Follow follow)
+{
+    switch (gesture.move(position)) {
+    case DragGesture::Step::began:
+        begin(gesture.press_position());
+        follow(position);
+        return true;
+    case DragGesture::Step::moved:
+        follow(position);
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace platform
