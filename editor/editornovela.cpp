@@ -6,6 +6,7 @@
 #include "editor/pinchzoom.h"
 #include "platform/binder.h"
 #include "platform/camera.h"
+#include "platform/image_element.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/screen_loader.h"
@@ -99,16 +100,20 @@ void EditorNovela::PreparaLienzo()
 
 namespace {
 
-// Reads the node template, which uses the seam's text fields.
+// Reads the node template, which uses the seam's text fields and image elements.
 class CargadorNodo : public QUiLoader {
 public:
     QWidget* createWidget(const QString& clase, QWidget* padre, const QString& nombre) override
     {
-        if (clase != QLatin1String("platform::TextField"))
+        QWidget* hecho = nullptr;
+        if (clase == QLatin1String("platform::TextField"))
+            hecho = new platform::TextField(padre);
+        else if (clase == QLatin1String("platform::ImageElement"))
+            hecho = new platform::ImageElement(padre);
+        else
             return QUiLoader::createWidget(clase, padre, nombre);
-        auto* campo = new platform::TextField(padre);
-        campo->setObjectName(nombre);
-        return campo;
+        hecho->setObjectName(nombre);
+        return hecho;
     }
 };
 

@@ -32,7 +32,7 @@ void Escena::BuscaPartes()
 {
     QWidget& nodo = widget();
     titulo = nodo.findChild<platform::TextField*>(QStringLiteral("titulo"));
-    fondo = nodo.findChild<QLabel*>(QStringLiteral("fondo"));
+    fondo = nodo.findChild<platform::ImageElement*>(QStringLiteral("fondo"));
     nombre = nodo.findChild<platform::TextField*>(QStringLiteral("nombre"));
     dialogo = nodo.findChild<platform::TextField*>(QStringLiteral("dialogo"));
     botonEscena = nodo.findChild<QAbstractButton*>(QStringLiteral("botonEscena"));
@@ -232,11 +232,6 @@ void Escena::PintaNodo()
     pintor.setBrush(m_color);
     pintor.drawRoundedRect(QRectF(nodo.rect()).adjusted(4.5, 0.5, -4.5, -0.5), 6, 6);
     pintor.setPen(Qt::NoPen);
-    // Where the thumbnail goes while the scene has no background picture.
-    if (fondo && fondo->pixmap().isNull()) {
-        pintor.setBrush(QColor(213, 219, 227));
-        pintor.drawRoundedRect(fondo->geometry(), 4, 4);
-    }
     for (int k = 0; k < salidas_por_escena; ++k) {
         if (const QWidget* entrada = entradas[size_t(k)]) {
             pintor.setBrush(QColor(122, 133, 150));

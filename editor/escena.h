@@ -4,10 +4,10 @@
 #include "editor/referenciaescena.h"
 #include "platform/component.h"
 #include "platform/drag_gesture.h"
+#include "platform/image_element.h"
 #include "platform/text_field.h"
 
 #include <QAbstractButton>
-#include <QLabel>
 #include <QPointF>
 #include <QPointer>
 
@@ -76,7 +76,7 @@ public:
     float retrasoSonido = 0;
     bool ciclandoSonido = true;
     QPointer<platform::TextField> titulo;
-    QPointer<QLabel> fondo;
+    QPointer<platform::ImageElement> fondo;
     QPointer<platform::TextField> nombre;
     QPointer<platform::TextField> dialogo;
     QPointer<QAbstractButton> botonEscena;

@@ -1,5 +1,6 @@
 #include "platform/widget_clone.h"
 
+#include "platform/image_element.h"
 #include "platform/text_field.h"
 
 #include <QFrame>
@@ -20,6 +21,12 @@ QWidget* make_like(const QWidget& model, QWidget* parent)
         copy->setAlignment(label->alignment());
         copy->setScaledContents(label->hasScaledContents());
         copy->setWordWrap(label->wordWrap());
+        return copy;
+    }
+    if (auto* image = qobject_cast<const ImageElement*>(&model)) {
+        auto* copy = new ImageElement(parent);
+        copy->set_colour(image->colour());
+        copy->set_display_image(image->display_image());
         return copy;
     }
     if (auto* field = qobject_cast<const TextField*>(&model)) {

@@ -242,7 +242,8 @@ using EscenaTextosTest = EditorFixture;
 TEST_F(EscenaTextosTest, TheSceneBeingEditedTakesTypedTextsAndKeepsThemWhenReleased)
 {
     Escena* a = CreaEn({300, 300});
-    ASSERT_TRUE(a->titulo && a->nombre && a->dialogo);
+    ASSERT_TRUE(a->titulo && a->nombre && a->dialogo && a->fondo);
+    EXPECT_EQ(a->fondo->colour(), editor->escena->fondo->colour());
     EXPECT_EQ(a->titulo->editor(), nullptr);
     editor->AccionaEscena(a);
     ASSERT_NE(a->titulo->editor(), nullptr);
