@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/texto.h"
 #include "editor/conector.h"
 #include "editor/referenciaescena.h"
 #include "platform/component.h"
@@ -87,6 +88,8 @@ public:
     std::array<QPointer<QWidget>, salidas_por_escena> entradas;
     std::array<QPointer<QWidget>, salidas_por_escena> salidas;
     qint32 indice = 0;
+    std::shared_ptr<Texto> rutaImagen = std::make_shared<Texto>();
+    std::shared_ptr<Texto> rutaSonido = std::make_shared<Texto>();
     QPointF posicionInicial;
 
     // The editor this node belongs to.

@@ -15,6 +15,9 @@ TEST_F(EditorNovelaTest, FirstSceneBecomesTheStartSceneAndShowsItsMarkerWhenItSt
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(editor->escenaInicio.get(), a);
     EXPECT_EQ(a->identidad, 0);
+    EXPECT_TRUE(a->ciclandoSonido);
+    EXPECT_FALSE(a->rutaImagen->texto.has_value());
+    EXPECT_FALSE(a->rutaSonido->texto.has_value());
     paso();
     EXPECT_TRUE(Visible(a->iconoInicio));
     EXPECT_TRUE(Visible(a->botonInicio));
