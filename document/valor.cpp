@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstdint>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <limits>
 
 namespace Quelt {
@@ -60,12 +62,16 @@ bool MismaClave(const Valor& una, const Valor& otra)
 // which spares most searches of keys that are new to a small table.
 std::uint64_t Huella(const Valor& clave)
 {
-    std::size_t resumen = 0;
+    std::uint64_t resumen = 0;
     if (const QString* texto = clave.texto())
-        resumen = texto->isEmpty() ? 0 : std::size_t(texto->size()) * 131 + texto->front().unicode() * 31U + texto->back().unicode();
+        resumen = texto->isEmpty() ? 0
+                                   : std::uint64_t(texto->size()) << 32 | std::uint64_t(texto->front().unicode()) << 16 |
+                                         texto->back().unicode();
     else
         resumen = qHash(clave);
-    return std::uint64_t(1) << (resumen & 63);
+    // Multiplying spreads the three parts over the top bits, which pick the one of 64: keys
+    // of one character, which differ only in it, fall on different bits.
+    return std::uint64_t(1) << ((resumen * 0x9e3779b97f4a7c15ULL) >> 58);
 }
 
 } // namespace
@@ -287,8 +293,66 @@ bool Tabla::operator==(const Tabla& otra) const
     return true;
 }
 
-Valor::Valor(const Valor& otro) = default;
-Valor::Valor(Valor&& otro) noexcept = default;
+Valor::Valor(Lista lista) noexcept : m_tipo(Tipo::lista) { std::construct_at(&m_dato.lista, std::move(lista)); }
+
+Valor::Valor(Tabla tabla) : m_tipo(Tipo::tabla)
+{
+    std::construct_at(&m_dato.tabla, std::make_unique<Tabla>(std::move(tabla)));
+}
+
+Valor::Valor(const Valor& otro) : m_tipo(otro.m_tipo)
+{
+    switch (m_tipo) {
+    case Tipo::texto:
+        std::construct_at(&m_dato.texto, otro.m_dato.texto);
+        break;
+    case Tipo::lista:
+        std::construct_at(&m_dato.lista, otro.m_dato.lista);
+        break;
+    case Tipo::tabla:
+        std::construct_at(&m_dato.tabla, std::make_unique<Tabla>(*otro.m_dato.tabla));
+        break;
+    default:
+        std::memcpy(static_cast<void*>(&m_dato), &otro.m_dato, sizeof(qint64));
+        break;
+    }
+}
+
+Valor& Valor::operator=(const Valor& otro)
+{
+    // The copy is made first: the other may live inside this value.
+    if (this != &otro)
+        *this = Valor(otro);
+    return *this;
+}
+
+Valor& Valor::Reemplaza(Valor& otro) noexcept
+{
+    if (this == &otro)
+        return *this;
+    // The other may live inside this value: it is taken out before this value ends.
+    Valor tomado(std::move(otro));
+    Destruye();
+    Mueve(tomado);
+    return *this;
+}
+
+void Valor::Destruye() noexcept
+{
+    switch (m_tipo) {
+    case Tipo::texto:
+        std::destroy_at(&m_dato.texto);
+        break;
+    case Tipo::lista:
+        std::destroy_at(&m_dato.lista);
+        break;
+    case Tipo::tabla:
+        std::destroy_at(&m_dato.tabla);
+        break;
+    default:
+        break;
+    }
+}
 
 std::optional<double> Valor::numero() const
 {
@@ -314,16 +378,29 @@ QString Valor::textoO(const QString& omision) const
 
 bool Valor::operator==(const Valor& otro) const
 {
-    if (m_dato.index() != otro.m_dato.index())
+    if (m_tipo != otro.m_tipo)
         return false;
-    switch (tipo()) {
+    switch (m_tipo) {
+    case Tipo::nulo:
+        return true;
+    case Tipo::booleano:
+        return m_dato.booleano == otro.m_dato.booleano;
+    case Tipo::entero:
+        return m_dato.entero == otro.m_dato.entero;
+    case Tipo::largo:
+        return m_dato.largo == otro.m_dato.largo;
     case Tipo::flotante:
-        return MismoFlotante(*flotante(), *otro.flotante());
+        return MismoFlotante(m_dato.flotante, otro.m_dato.flotante);
     case Tipo::doble:
-        return MismoFlotante(*doble(), *otro.doble());
-    default:
-        return m_dato == otro.m_dato;
+        return MismoFlotante(m_dato.doble, otro.m_dato.doble);
+    case Tipo::texto:
+        return m_dato.texto == otro.m_dato.texto;
+    case Tipo::lista:
+        return m_dato.lista == otro.m_dato.lista;
+    case Tipo::tabla:
+        return *m_dato.tabla == *otro.m_dato.tabla;
     }
+    return false;
 }
 
 std::size_t qHash(const Valor& valor, std::size_t semilla)

@@ -6,12 +6,12 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
-#include <variant>
 #include <vector>
 
 namespace Quelt {
@@ -84,25 +84,38 @@ private:
 };
 
 // A serialized value: one of the nine kinds of the serialized text format.
+// A value is four words: the kind and room for a text or a list in place. A table is larger
+// and rarer, so it is kept apart; that keeps every list element and table entry small, which
+// is what a read of a whole novel mostly builds and takes down.
 class Valor {
     template <typename Numero>
     using EnteroDe =
         std::conditional_t<(sizeof(Numero) < 4 || (std::is_signed_v<Numero> && sizeof(Numero) == 4)), qint32, qint64>;
 
 public:
-    enum class Tipo { nulo, booleano, entero, largo, flotante, doble, texto, lista, tabla };
+    enum class Tipo : quint8 { nulo, booleano, entero, largo, flotante, doble, texto, lista, tabla };
 
-    Valor() = default;
-    // The constructors are defined out of line: inlined into callers, GCC 12 sees the storage
-    // of the variant's other alternatives as maybe uninitialized and warns.
+    Valor() noexcept {}
     Valor(const Valor& otro);
-    Valor(Valor&& otro) noexcept;
-    Valor& operator=(const Valor& otro) = default;
-    Valor& operator=(Valor&& otro) noexcept = default;
-    ~Valor() = default;
+    Valor(Valor&& otro) noexcept { Mueve(otro); }
+    Valor& operator=(const Valor& otro);
+    Valor& operator=(Valor&& otro) noexcept
+    {
+        // Most assignments fill a none or a number, which holds nothing to end first.
+        if (m_tipo < Tipo::texto && this != &otro) {
+            Mueve(otro);
+            return *this;
+        }
+        return Reemplaza(otro);
+    }
+    ~Valor()
+    {
+        if (m_tipo >= Tipo::texto)
+            Destruye();
+    }
 
-    Valor(std::nullptr_t) {}
-    Valor(bool booleano) : m_dato(booleano) {}
+    Valor(std::nullptr_t) noexcept {}
+    Valor(bool booleano) noexcept : m_tipo(Tipo::booleano) { m_dato.booleano = booleano; }
     // Signed 8-, 16- and 32-bit and unsigned 8- and 16-bit integers are 32-bit integers;
     // unsigned 32-bit and signed 64-bit integers are 64-bit integers. An unsigned 64-bit
     // integer may not fit and a character is not a number: neither is accepted.
@@ -110,36 +123,43 @@ public:
         requires(!std::same_as<Numero, bool> && !std::same_as<Numero, char> && !std::same_as<Numero, wchar_t> &&
                  !std::same_as<Numero, char8_t> && !std::same_as<Numero, char16_t> &&
                  !std::same_as<Numero, char32_t> && !(std::is_unsigned_v<Numero> && sizeof(Numero) > 4))
-    Valor(Numero numero) : m_dato(std::in_place_type<EnteroDe<Numero>>, static_cast<EnteroDe<Numero>>(numero))
+    Valor(Numero numero) noexcept
     {
+        if constexpr (std::same_as<EnteroDe<Numero>, qint32>) {
+            m_tipo = Tipo::entero;
+            m_dato.entero = static_cast<qint32>(numero);
+        } else {
+            m_tipo = Tipo::largo;
+            m_dato.largo = static_cast<qint64>(numero);
+        }
     }
-    Valor(float flotante) : m_dato(flotante) {}
-    Valor(double doble) : m_dato(doble) {}
-    Valor(QString texto) : m_dato(std::move(texto)) {}
-    Valor(const char* texto) : m_dato(QString::fromUtf8(texto)) {}
-    Valor(const char16_t* texto) : m_dato(QString::fromUtf16(texto)) {}
-    Valor(QStringView texto) : m_dato(texto.toString()) {}
-    Valor(Lista lista) : m_dato(std::move(lista)) {}
-    Valor(Tabla tabla) : m_dato(std::move(tabla)) {}
+    Valor(float flotante) noexcept : m_tipo(Tipo::flotante) { m_dato.flotante = flotante; }
+    Valor(double doble) noexcept : m_tipo(Tipo::doble) { m_dato.doble = doble; }
+    Valor(QString texto) noexcept : m_tipo(Tipo::texto) { std::construct_at(&m_dato.texto, std::move(texto)); }
+    Valor(const char* texto) : Valor(QString::fromUtf8(texto)) {}
+    Valor(const char16_t* texto) : Valor(QString::fromUtf16(texto)) {}
+    Valor(QStringView texto) : Valor(texto.toString()) {}
+    Valor(Lista lista) noexcept;
+    Valor(Tabla tabla);
     // A character, or any other pointer than a text, is not a value of the format.
     Valor(QChar) = delete;
     template <typename Otro>
     Valor(Otro*) = delete;
 
-    Tipo tipo() const { return static_cast<Tipo>(m_dato.index()); }
-    bool esNulo() const { return tipo() == Tipo::nulo; }
+    Tipo tipo() const { return m_tipo; }
+    bool esNulo() const { return m_tipo == Tipo::nulo; }
 
     // The value as its own kind; empty (or null) when the value is of another kind.
-    std::optional<bool> booleano() const { return Toma<bool>(); }
-    std::optional<qint32> entero() const { return Toma<qint32>(); }
-    std::optional<qint64> largo() const { return Toma<qint64>(); }
-    std::optional<float> flotante() const { return Toma<float>(); }
-    std::optional<double> doble() const { return Toma<double>(); }
-    const QString* texto() const { return std::get_if<QString>(&m_dato); }
-    const Lista* lista() const { return std::get_if<Lista>(&m_dato); }
-    Lista* lista() { return std::get_if<Lista>(&m_dato); }
-    const Tabla* tabla() const { return std::get_if<Tabla>(&m_dato); }
-    Tabla* tabla() { return std::get_if<Tabla>(&m_dato); }
+    std::optional<bool> booleano() const { return Toma(Tipo::booleano, m_dato.booleano); }
+    std::optional<qint32> entero() const { return Toma(Tipo::entero, m_dato.entero); }
+    std::optional<qint64> largo() const { return Toma(Tipo::largo, m_dato.largo); }
+    std::optional<float> flotante() const { return Toma(Tipo::flotante, m_dato.flotante); }
+    std::optional<double> doble() const { return Toma(Tipo::doble, m_dato.doble); }
+    const QString* texto() const { return m_tipo == Tipo::texto ? &m_dato.texto : nullptr; }
+    const Lista* lista() const { return m_tipo == Tipo::lista ? &m_dato.lista : nullptr; }
+    Lista* lista() { return m_tipo == Tipo::lista ? &m_dato.lista : nullptr; }
+    const Tabla* tabla() const { return m_tipo == Tipo::tabla ? m_dato.tabla.get() : nullptr; }
+    Tabla* tabla() { return m_tipo == Tipo::tabla ? m_dato.tabla.get() : nullptr; }
 
     // Any of the four number kinds as a double; empty for every other kind.
     std::optional<double> numero() const;
@@ -151,16 +171,62 @@ public:
     bool operator==(const Valor& otro) const;
 
 private:
-    template <typename Tipo>
-    std::optional<Tipo> Toma() const
+    template <typename Dato>
+    std::optional<Dato> Toma(Tipo tipo, Dato dato) const
     {
-        if (const Tipo* dato = std::get_if<Tipo>(&m_dato))
-            return *dato;
+        if (m_tipo == tipo)
+            return dato;
         return std::nullopt;
     }
 
-    // The alternatives follow the order of Tipo.
-    std::variant<std::monostate, bool, qint32, qint64, float, double, QString, Lista, Tabla> m_dato;
+    // Takes the other's value and leaves the other none.
+    void Mueve(Valor& otro) noexcept
+    {
+        m_tipo = otro.m_tipo;
+        switch (m_tipo) {
+        case Tipo::texto:
+            std::construct_at(&m_dato.texto, std::move(otro.m_dato.texto));
+            std::destroy_at(&otro.m_dato.texto);
+            break;
+        case Tipo::lista:
+            std::construct_at(&m_dato.lista, std::move(otro.m_dato.lista));
+            std::destroy_at(&otro.m_dato.lista);
+            break;
+        case Tipo::tabla:
+            std::construct_at(&m_dato.tabla, std::move(otro.m_dato.tabla));
+            std::destroy_at(&otro.m_dato.tabla);
+            break;
+        default:
+            // A number or a boolean: its word, whichever member it is.
+            std::memcpy(static_cast<void*>(&m_dato), &otro.m_dato, sizeof(qint64));
+            break;
+        }
+        otro.m_tipo = Tipo::nulo;
+    }
+
+    // Move assignment over a text, list or table.
+    Valor& Reemplaza(Valor& otro) noexcept;
+
+    // Ends the text, list or table held; the kind is left for the caller to set.
+    void Destruye() noexcept;
+
+    // Only the member of the kind lives; the numbers share the first word.
+    union Dato {
+        Dato() noexcept : largo(0) {}
+        ~Dato() {}
+
+        bool booleano;
+        qint32 entero;
+        qint64 largo;
+        float flotante;
+        double doble;
+        QString texto;
+        Lista lista;
+        std::unique_ptr<Tabla> tabla;
+    };
+
+    Dato m_dato;
+    Tipo m_tipo = Tipo::nulo;
 };
 
 // Consistent with equality, for hashed containers of values.
