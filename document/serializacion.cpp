@@ -36,6 +36,70 @@ constexpr int digitosDoble = 15;
 // most 40 ASCII characters and gives their number.
 constexpr std::size_t largoMaximoNumero = 40;
 
+// The significant digits of a number without trailing zeros, and the decimal exponent of the
+// first: value = d.ddd x 10^exponente.
+struct Cifras {
+    std::array<char, 32> cifras{};
+    int cantidad = 0;
+    int exponente = 0;
+};
+
+// The digits of a number whose exact decimal value has at most `digitos` significant digits,
+// as most authored numbers do (whole numbers, halves, quarters): rounding leaves it as it is,
+// so the general conversion is spared. False for every other number.
+template <typename Numero>
+bool CifrasExactas(Numero numero, int digitos, Cifras& cifras)
+{
+    // A number with a few binary places is m / 2^k, and so exactly m * 5^k / 10^k.
+    constexpr int lugaresBinarios = 8;
+    double escalado = std::fabs(static_cast<double>(numero));
+    std::uint64_t cincos = 1;
+    int lugares = 0;
+    while (escalado != std::floor(escalado)) {
+        if (++lugares > lugaresBinarios)
+            return false;
+        escalado *= 2;
+        cincos *= 5;
+    }
+    constexpr double enteroExacto = 9007199254740992.0; // 2^53
+    std::uint64_t decimal = 0;
+    if (escalado >= enteroExacto || __builtin_mul_overflow(static_cast<std::uint64_t>(escalado), cincos, &decimal))
+        return false;
+    std::array<char, 24> todas{};
+    const auto fin = std::to_chars(todas.data(), todas.data() + todas.size(), decimal);
+    const auto largo = static_cast<int>(fin.ptr - todas.data());
+    int significativas = largo;
+    while (significativas > 1 && todas[static_cast<std::size_t>(significativas - 1)] == '0')
+        --significativas;
+    if (significativas > digitos)
+        return false;
+    std::memcpy(cifras.cifras.data(), todas.data(), static_cast<std::size_t>(significativas));
+    cifras.cantidad = significativas;
+    cifras.exponente = largo - 1 - lugares;
+    return true;
+}
+
+// The digits of a finite number rounded to `digitos` significant digits.
+template <typename Numero>
+Cifras CifrasRedondeadas(Numero numero, int digitos)
+{
+    // [-]d[.ddd]e(+|-)xx
+    std::array<char, 64> cientifica{};
+    const auto escrito = std::to_chars(cientifica.data(), cientifica.data() + cientifica.size(), numero,
+                                       std::chars_format::scientific, digitos - 1);
+    const char* lectura = cientifica.data();
+    if (*lectura == '-')
+        ++lectura;
+    Cifras cifras;
+    for (; *lectura != 'e'; ++lectura)
+        if (*lectura != '.')
+            cifras.cifras[static_cast<std::size_t>(cifras.cantidad++)] = *lectura;
+    std::from_chars(lectura + (lectura[1] == '+' ? 2 : 1), escrito.ptr, cifras.exponente);
+    while (cifras.cantidad > 1 && cifras.cifras[static_cast<std::size_t>(cifras.cantidad - 1)] == '0')
+        --cifras.cantidad;
+    return cifras;
+}
+
 template <typename Numero>
 std::size_t FormaNumero(char* forma, Numero numero, int digitos)
 {
@@ -47,23 +111,12 @@ std::size_t FormaNumero(char* forma, Numero numero, int digitos)
         return copia("NaN");
     if (std::isinf(numero))
         return copia(numero > 0 ? "Infinity" : "-Infinity");
-    // Rounded to the digits: [-]d[.ddd]e(+|-)xx
-    std::array<char, 64> cientifica{};
-    const auto escrito = std::to_chars(cientifica.data(), cientifica.data() + cientifica.size(), numero,
-                                       std::chars_format::scientific, digitos - 1);
-    const char* lectura = cientifica.data();
-    const bool negativo = *lectura == '-';
-    if (negativo)
-        ++lectura;
-    std::array<char, 32> cifras{};
-    int cantidad = 0;
-    for (; *lectura != 'e'; ++lectura)
-        if (*lectura != '.')
-            cifras[static_cast<std::size_t>(cantidad++)] = *lectura;
-    int exponente = 0;
-    std::from_chars(lectura + (lectura[1] == '+' ? 2 : 1), escrito.ptr, exponente);
-    while (cantidad > 1 && cifras[static_cast<std::size_t>(cantidad - 1)] == '0')
-        --cantidad;
+    const bool negativo = std::signbit(numero);
+    Cifras cifras;
+    if (!CifrasExactas(numero, digitos, cifras))
+        cifras = CifrasRedondeadas(numero, digitos);
+    const int cantidad = cifras.cantidad;
+    const int exponente = cifras.exponente;
 
     std::size_t largo = 0;
     const auto pon = [&](char caracter) { forma[largo++] = caracter; };
@@ -72,25 +125,25 @@ std::size_t FormaNumero(char* forma, Numero numero, int digitos)
     if (exponente > -5 && exponente < digitos) {
         if (exponente >= 0) {
             for (int posicion = 0; posicion <= exponente; ++posicion)
-                pon(posicion < cantidad ? cifras[static_cast<std::size_t>(posicion)] : '0');
+                pon(posicion < cantidad ? cifras.cifras[static_cast<std::size_t>(posicion)] : '0');
             if (cantidad > exponente + 1)
                 pon('.');
             for (int posicion = exponente + 1; posicion < cantidad; ++posicion)
-                pon(cifras[static_cast<std::size_t>(posicion)]);
+                pon(cifras.cifras[static_cast<std::size_t>(posicion)]);
         } else {
             pon('0');
             pon('.');
             for (int cero = 0; cero < -exponente - 1; ++cero)
                 pon('0');
             for (int posicion = 0; posicion < cantidad; ++posicion)
-                pon(cifras[static_cast<std::size_t>(posicion)]);
+                pon(cifras.cifras[static_cast<std::size_t>(posicion)]);
         }
     } else {
-        pon(cifras[0]);
+        pon(cifras.cifras[0]);
         if (cantidad > 1)
             pon('.');
         for (int posicion = 1; posicion < cantidad; ++posicion)
-            pon(cifras[static_cast<std::size_t>(posicion)]);
+            pon(cifras.cifras[static_cast<std::size_t>(posicion)]);
         pon('E');
         pon(exponente < 0 ? '-' : '+');
         const int magnitud = std::abs(exponente);
@@ -433,18 +486,19 @@ public:
     {
         Valor raiz;
         for (;;) {
-            if (!m_grupos.empty() && !m_grupos.back().esperandoValor && GrupoTermina()) {
+            if (m_abierto && !m_abierto->esperandoValor && GrupoTermina()) {
                 ++m_indice; // past the end-of-group mark, or past the end
-                Ajusta(*m_grupos.back().grupo);
+                Ajusta(*m_abierto->grupo);
                 m_grupos.pop_back();
-                if (m_grupos.empty())
+                m_abierto = m_grupos.empty() ? nullptr : &m_grupos.back();
+                if (!m_abierto)
                     return raiz;
                 Leido();
                 continue;
             }
             if (m_indice < 0 || m_indice >= m_texto.size())
                 return Falla(Serializacion::Fallo::cuerpoIncompleto);
-            Valor& destino = m_grupos.empty() ? raiz : Lugar();
+            Valor& destino = m_abierto ? Lugar() : raiz;
             const QChar tipo = m_texto[m_indice];
             if (tipo == Serializacion::tipoLista || tipo == Serializacion::tipoTabla) {
                 if (!AbreGrupo(tipo, destino))
@@ -453,7 +507,7 @@ public:
             }
             if (!Escalar(tipo, destino))
                 return Falla(Serializacion::Fallo::cuerpoIncompleto);
-            if (m_grupos.empty())
+            if (!m_abierto)
                 return raiz;
             Leido();
         }
@@ -490,8 +544,8 @@ private:
             destino = Quelt::Lista();
         else
             destino = Tabla();
-        m_grupos.emplace_back();
-        m_grupos.back().grupo = &destino;
+        m_abierto = &m_grupos.emplace_back();
+        m_abierto->grupo = &destino;
         return true;
     }
 
@@ -499,7 +553,7 @@ private:
     // key, then the value under it (a later value of a key replaces the earlier one).
     Valor& Lugar()
     {
-        Grupo& abierto = m_grupos.back();
+        Grupo& abierto = *m_abierto;
         if (Quelt::Lista* lista = abierto.grupo->lista()) {
             if (lista->empty())
                 lista->reserve(listaInicial);
@@ -534,7 +588,7 @@ private:
     // An item of the innermost open group has been read.
     void Leido()
     {
-        Grupo& abierto = m_grupos.back();
+        Grupo& abierto = *m_abierto;
         if (abierto.grupo->lista())
             return;
         abierto.esperandoValor = !abierto.esperandoValor;
@@ -687,6 +741,8 @@ private:
     qsizetype& m_indice;
     // Open groups point into one another: a deque keeps them in place as it grows.
     std::deque<Grupo> m_grupos;
+    // The innermost open group, the back of the deque; null when none is open.
+    Grupo* m_abierto = nullptr;
     qsizetype m_sinFinDatoDesde = std::numeric_limits<qsizetype>::max();
     std::array<QString, 256> m_compartidos;
     Serializacion::Fallo m_fallo = Serializacion::Fallo::ninguno;

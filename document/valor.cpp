@@ -216,15 +216,7 @@ Valor& Tabla::Agrega(Valor&& clave, std::size_t resumen)
     return m_entradas.back().valor;
 }
 
-void Tabla::Pon(Valor clave, Valor valor)
-{
-    const std::size_t resumen = ResumenParaAgregar(clave);
-    const qsizetype posicion = Posicion(clave, resumen);
-    if (posicion >= 0)
-        m_entradas[static_cast<std::size_t>(posicion)].valor = std::move(valor);
-    else
-        Agrega(std::move(clave), resumen) = std::move(valor);
-}
+void Tabla::Pon(Valor clave, Valor valor) { (*this)[std::move(clave)] = std::move(valor); }
 
 Valor& Tabla::operator[](const Valor& clave)
 {
@@ -237,6 +229,19 @@ Valor& Tabla::operator[](const Valor& clave)
 
 Valor& Tabla::operator[](Valor&& clave)
 {
+    if (!m_indice) {
+        // A small table: the key's fingerprint settles most new keys without a search.
+        const std::uint64_t huella = Huella(clave);
+        if (m_huellas & huella)
+            for (Entrada& entrada : m_entradas)
+                if (MismaClave(entrada.clave, clave))
+                    return entrada.valor;
+        m_entradas.emplace_back(std::move(clave));
+        m_huellas |= huella;
+        if (m_entradas.size() > entradasSinIndice)
+            RehaceIndice();
+        return m_entradas.back().valor;
+    }
     const std::size_t resumen = ResumenParaAgregar(clave);
     const qsizetype posicion = Posicion(clave, resumen);
     if (posicion >= 0)

@@ -165,7 +165,12 @@ INSTANTIATE_TEST_SUITE_P(
                     FormaNumero{-1e-5, false, "-1E-05"}, FormaNumero{1e100, false, "1E+100"},
                     FormaNumero{2.5e-300, false, "2.5E-300"}, FormaNumero{0.5, false, "0.5"},
                     FormaNumero{std::numeric_limits<double>::infinity(), false, "Infinity"},
-                    FormaNumero{std::nan(""), false, "NaN"}));
+                    FormaNumero{std::nan(""), false, "NaN"},
+                    // Numbers with a few binary places, written from their exact value.
+                    FormaNumero{212.5, true, "212.5"}, FormaNumero{-137.25, true, "-137.25"},
+                    FormaNumero{0.00390625, true, "0.00390625"}, FormaNumero{16777216, true, "1.677722E+07"},
+                    FormaNumero{1099511627776.5, false, "1099511627776.5"},
+                    FormaNumero{9007199254740992.0, false, "9.00719925474099E+15"}));
 
 struct Item {
     QString cuerpo;
