@@ -699,7 +699,9 @@ private:
         for (const QChar caracter : texto)
             resumen = (resumen ^ caracter.unicode()) * 1099511628211ULL;
         QString& compartido = m_compartidos[resumen % m_compartidos.size()];
-        if (compartido.size() != texto.size() || QStringView(compartido) != texto)
+        // Same length, then the units: short enough to compare inline.
+        if (compartido.size() != texto.size() ||
+            std::memcmp(compartido.constData(), texto.data(), static_cast<std::size_t>(texto.size()) * sizeof(QChar)) != 0)
             compartido = texto.toString();
         return compartido;
     }
