@@ -36,15 +36,8 @@ const char* const manejadoresPendientes[] = {
     "EligeRompecabezas", "CargaSonido",       "PreveSonido",
 };
 
-// Scene thumbnails are held at 64 x 64 pixels by the editor's picture cache, once the
-// editor has one.
-template <typename Editor> void ReduceMiniaturas(Editor& editor)
-{
-    if constexpr (requires { editor.recursos.anchoMayorTextura; }) {
-        editor.recursos.anchoMayorTextura = 64;
-        editor.recursos.largoMayorTextura = 64;
-    }
-}
+// The editor's picture cache holds scene thumbnails at this many pixels a side.
+constexpr int ladoMiniatura = 64;
 
 } // namespace
 
@@ -134,8 +127,10 @@ void NovelasVisuales::start()
         platform::Log::error(leida.error());
     EligeIdioma();
     CargaConfiguracion();
-    if (editor)
-        ReduceMiniaturas(*editor);
+    if (editor) {
+        editor->recursos.anchoMayorTextura = ladoMiniatura;
+        editor->recursos.largoMayorTextura = ladoMiniatura;
+    }
     if (inicio && inicio->version && Quelt::Aplicacion::_)
         inicio->version->setText(QStringLiteral("v") +
                                  Quelt::Textos::TextoVersion(Quelt::Aplicacion::_->version));

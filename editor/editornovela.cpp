@@ -5,7 +5,6 @@
 #include "editor/canvasextensions.h"
 #include "editor/pinchzoom.h"
 #include "platform/binder.h"
-#include "platform/camera.h"
 #include "platform/image_element.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -16,12 +15,9 @@
 #include "quelt/textos.h"
 #include "quelt/tiempo.h"
 
-#include <QBuffer>
-#include <QCoreApplication>
 #include <QFile>
 #include <QGraphicsProxyWidget>
 #include <QRandomGenerator>
-#include <QResizeEvent>
 #include <QUiLoader>
 
 namespace {
@@ -29,14 +25,6 @@ namespace {
 // The exit colours, one per exit: connectors, the connect button and the player's options.
 const QColor coloresSalidas[] = {QColor(230, 57, 70), QColor(42, 157, 143), QColor(69, 123, 220),
                                  QColor(244, 162, 97), QColor(155, 93, 229)};
-
-QByteArray LeePlantilla(const QString& ruta)
-{
-    QFile archivo(ruta);
-    if (!archivo.open(QIODevice::ReadOnly))
-        return {};
-    return archivo.readAll();
-}
 
 } // namespace
 
@@ -121,15 +109,16 @@ public:
 
 QWidget* EditorNovela::LeeNodo(const QString& ruta)
 {
-    QByteArray descripcion = LeePlantilla(ruta);
-    QBuffer lectura(&descripcion);
-    lectura.open(QIODevice::ReadOnly);
+    const auto falla = [&ruta](const QString& razon) -> QWidget* {
+        platform::Log::error(QStringLiteral("The scene template %1 cannot be read: %2").arg(ruta, razon));
+        return nullptr;
+    };
+    QFile descripcion(ruta);
+    if (!descripcion.open(QIODevice::ReadOnly))
+        return falla(descripcion.errorString());
     CargadorNodo cargador;
-    QWidget* nodo = cargador.load(&lectura);
-    if (!nodo)
-        platform::Log::error(
-            QStringLiteral("The scene template %1 cannot be read: %2").arg(ruta, cargador.errorString()));
-    return nodo;
+    QWidget* nodo = cargador.load(&descripcion);
+    return nodo ? nodo : falla(cargador.errorString());
 }
 
 void EditorNovela::PreparaPlantilla()
@@ -168,10 +157,6 @@ bool EditorNovela::eventFilter(QObject* objeto, QEvent* evento)
         lienzo->setGeometry(widget().rect());
     return false;
 }
-
-void EditorNovela::wake() {}
-
-void EditorNovela::start() {}
 
 void EditorNovela::update()
 {

@@ -21,10 +21,11 @@
 #include <memory>
 #include <vector>
 
+class Informacion;
+
 // The scene-graph editor: the one in-memory model of a novel, its header texts, the start
 // scene, the current scene and the connecting state, and the canvas on which every scene
 // is a node and every exit with a target a connector.
-class Informacion;
 
 class EditorNovela : public platform::Component {
     Q_OBJECT
@@ -33,8 +34,6 @@ public:
     ~EditorNovela() override;
 
     void bind(platform::Binder& binder) override;
-    void wake() override;
-    void start() override;
     void update() override;
 
     void Inicia();

@@ -3,7 +3,6 @@
 #include "editor/canvasextensions.h"
 #include "editor/editornovela.h"
 #include "platform/camera.h"
-#include "platform/drag_gesture.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 
@@ -14,6 +13,8 @@
 namespace {
 // Every connector lies on the plane this far in front of the main camera.
 constexpr float distanciaConectores = 10.0f;
+// The node's frame, and its anchors where no exit colour is known.
+const QColor colorBorde(122, 133, 150);
 } // namespace
 
 Escena::Escena(QWidget& nodo) : platform::Component(nodo), m_lugar(ReferenciaEscena::Registra(*this))
@@ -25,8 +26,6 @@ Escena::~Escena()
 {
     ReferenciaEscena::Libera(m_lugar);
 }
-
-void Escena::bind(platform::Binder&) {}
 
 void Escena::BuscaPartes()
 {
@@ -103,15 +102,6 @@ void Escena::Quita()
     platform::Engine::instance().destroy(widget());
 }
 
-void Escena::RefrescaConectores()
-{
-    SituaAnclas();
-    for (const ReferenciaEscena& siguiente : siguientes)
-        if (Escena* destino = siguiente.get(); destino && destino != this)
-            destino->SituaAnclas();
-    RedibujaConectores();
-}
-
 void Escena::RedibujaConectores()
 {
     for (int k = salidas_por_escena - 1; k >= 0; --k)
@@ -151,15 +141,6 @@ void Escena::RefrescaConector(int salida)
     dibujo->Coloca(pa, pb, ancho);
 }
 
-QRectF Escena::RectanguloEnPantalla(const QPointer<QWidget>& ancla, const QRectF& enNodo) const
-{
-    if (!ancla || !editor || !editor->lienzo)
-        return {};
-    if (!m_nodo)
-        return CanvasExtensions::ElementToScreen(*editor->lienzo, *ancla);
-    return CanvasExtensions::ElementToScreen(editor->lienzo->placement_of(*m_nodo, enNodo));
-}
-
 void Escena::SituaAnclas()
 {
     if (!editor || !editor->lienzo || !m_nodo)
@@ -176,18 +157,6 @@ void Escena::SituaAnclas()
             CanvasExtensions::ElementToScreen(lienzo.placement_of(colocacion, m_rectangulosEntradas[k]))
                 .center();
     }
-}
-
-QRectF Escena::RectanguloSalida(int salida) const
-{
-    const size_t k = size_t(salida);
-    return k < salidas.size() ? RectanguloEnPantalla(salidas[k], m_rectangulosSalidas[k]) : QRectF();
-}
-
-QRectF Escena::RectanguloEntrada(int entrada) const
-{
-    const size_t k = size_t(entrada);
-    return k < entradas.size() ? RectanguloEnPantalla(entradas[k], m_rectangulosEntradas[k]) : QRectF();
 }
 
 QPointF Escena::Posicion() const
@@ -228,20 +197,20 @@ void Escena::PintaNodo()
     QWidget& nodo = widget();
     QPainter pintor(&nodo);
     pintor.setRenderHint(QPainter::Antialiasing);
-    pintor.setPen(QPen(QColor(122, 133, 150), 1));
+    pintor.setPen(QPen(colorBorde, 1));
     pintor.setBrush(m_color);
     pintor.drawRoundedRect(QRectF(nodo.rect()).adjusted(4.5, 0.5, -4.5, -0.5), 6, 6);
     pintor.setPen(Qt::NoPen);
     for (int k = 0; k < salidas_por_escena; ++k) {
         if (const QWidget* entrada = entradas[size_t(k)]) {
-            pintor.setBrush(QColor(122, 133, 150));
+            pintor.setBrush(colorBorde);
             pintor.drawRoundedRect(entrada->geometry(), 3, 3);
         }
         if (const QWidget* salida = salidas[size_t(k)]) {
             const bool conColor = editor && size_t(k) < editor->materialesConectores.size() &&
                                   editor->materialesConectores[size_t(k)];
             pintor.setBrush(conColor ? editor->materialesConectores[size_t(k)]->color
-                                     : QColor(122, 133, 150));
+                                     : colorBorde);
             pintor.drawRoundedRect(salida->geometry(), 3, 3);
         }
     }

@@ -29,20 +29,17 @@ public:
     explicit Escena(QWidget& nodo);
     ~Escena() override;
 
-    void bind(platform::Binder& binder) override;
     void wake() override;
     void start() override;
     void on_destroyed() override;
 
     // Removes this node and its connectors.
     void Quita();
-    // Redraws the five connectors, exit 4 first.
-    void RefrescaConectores();
     void RefrescaConector(int salida);
     // Takes the screen centres of the ten anchors from the node's current placement; the
     // editor does it for every scene before a refresh, so that each connector reads them once.
     void SituaAnclas();
-    // Redraws the five connectors from anchors already placed by `SituaAnclas`.
+    // Redraws the five connectors, exit 4 first, from anchors already placed by `SituaAnclas`.
     void RedibujaConectores();
 
     // Node dragging, with the pointer in screen pixels.
@@ -56,10 +53,6 @@ public:
     void PonePosicion(const QPointF& posicion);
     void PoneEscala(double escala);
     void PintaFondo(const QColor& color);
-
-    // The screen rectangle of exit or entry anchor k, from the node's current placement.
-    QRectF RectanguloSalida(int salida) const;
-    QRectF RectanguloEntrada(int entrada) const;
 
     // Taken out of the editor: every reference to it reads as empty from now on.
     bool EstaQuitada() const { return m_quitada; }
@@ -101,8 +94,6 @@ protected:
 private:
     void BuscaPartes();
     void PintaNodo();
-
-    QRectF RectanguloEnPantalla(const QPointer<QWidget>& ancla, const QRectF& enNodo) const;
 
     QGraphicsProxyWidget* m_nodo = nullptr;
     const QObject* m_cubierta = nullptr;

@@ -78,8 +78,7 @@ void Opciones::EligeAccion(qint32 eleccion)
         if (eleccion == editando) {
             if (editor)
                 editor->LiberaEscena();
-            if (editar)
-                Pinta(*editar, colorOpcionSeleccionada);
+            Selecciona(editar);
             return;
         }
     }
@@ -87,20 +86,13 @@ void Opciones::EligeAccion(qint32 eleccion)
     accion = Accion(eleccion);
     switch (eleccion) {
     case editando:
-        if (editar)
-            Pinta(*editar, colorOpcionSeleccionada);
+        Selecciona(editar);
         break;
     case creando:
-        if (editor)
-            editor->LiberaEscena();
-        if (crear)
-            Pinta(*crear, colorOpcionSeleccionada);
-        break;
     case quitando:
         if (editor)
             editor->LiberaEscena();
-        if (quitar)
-            Pinta(*quitar, colorOpcionSeleccionada);
+        Selecciona(eleccion == creando ? crear : quitar);
         break;
     case conectando:
         PasoConexion();
@@ -108,6 +100,12 @@ void Opciones::EligeAccion(qint32 eleccion)
     default:
         break;
     }
+}
+
+void Opciones::Selecciona(QAbstractButton* boton) const
+{
+    if (boton)
+        Pinta(*boton, colorOpcionSeleccionada);
 }
 
 void Opciones::PasoConexion()

@@ -53,6 +53,8 @@ protected:
 
 private:
     void PasoConexion();
+    // Paints the button of the chosen action, when the palette has it.
+    void Selecciona(QAbstractButton* boton) const;
     void BuscaBotones();
 
     platform::DragGesture m_gesto;

@@ -8,8 +8,6 @@
 
 PinchZoom::PinchZoom(QWidget& widget) : platform::Component(widget) {}
 
-void PinchZoom::bind(platform::Binder&) {}
-
 void PinchZoom::update()
 {
     if (!canvas)

@@ -13,7 +13,6 @@ public:
 
     explicit PinchZoom(QWidget& widget);
 
-    void bind(platform::Binder& binder) override;
     void update() override;
 
     QPointer<platform::Canvas> canvas;
