@@ -48,9 +48,6 @@ public:
     void stop_routines();
     qsizetype running_routines() const;
 
-    bool has_woken() const { return m_woken; }
-    bool has_started() const { return m_started; }
-
 private:
     friend class Engine;
 

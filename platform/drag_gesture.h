@@ -16,7 +16,6 @@ public:
     Step release();
 
     bool is_pressed() const { return m_pressed; }
-    bool is_dragging() const { return m_dragging; }
     QPointF press_position() const { return m_press_position; }
 
 private:

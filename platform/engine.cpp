@@ -19,7 +19,6 @@ void Engine::step(double seconds)
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 
-    m_in_frame = true;
     ++m_frame_count;
     m_unscaled_frame_time = seconds;
     m_frame_time = seconds * m_time_scale;
@@ -29,7 +28,6 @@ void Engine::step(double seconds)
     update_components();
     resume_routines();
     destroy_pending();
-    m_in_frame = false;
     emit frame_finished();
 }
 

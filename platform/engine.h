@@ -27,7 +27,6 @@ public:
     double time_scale() const { return m_time_scale; }
     void set_time_scale(double scale) { m_time_scale = scale; }
     long long frame_count() const { return m_frame_count; }
-    bool is_in_frame() const { return m_in_frame; }
 
     // Runs exactly one frame lasting `seconds`, after processing pending Qt events.
     void step(double seconds);
@@ -65,7 +64,6 @@ private:
     double m_unscaled_frame_time = 0;
     double m_time_scale = 1;
     long long m_frame_count = 0;
-    bool m_in_frame = false;
     std::vector<QPointer<Component>> m_components;
     std::vector<QPointer<QWidget>> m_pending_destruction;
     QTimer m_timer;

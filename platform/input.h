@@ -28,7 +28,6 @@ public:
     static constexpr double pinch_pixels_per_notch = 20;
 
     std::vector<Touch> touches() const;
-    int touch_count() const { return int(touches().size()); }
     QPointF pointer_position() const { return m_pointer; }
 
     void press(int id, const QPointF& position);

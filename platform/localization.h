@@ -31,7 +31,6 @@ public:
 
     // The languages of the sheet, in sheet order.
     QStringList languages() const { return m_languages; }
-    bool has_language(const QString& language) const { return m_languages.contains(language); }
     QString language() const { return m_language; }
     // False, and the language stays, when the sheet lacks the name.
     bool set_language(const QString& language);

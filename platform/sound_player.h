@@ -45,7 +45,6 @@ public:
     // Playing or waiting to play, as a sound that is started counts.
     bool is_playing() const { return m_state == State::playing || m_state == State::waiting; }
     // Application time at which a delayed play starts.
-    double due_time() const { return m_due_time; }
 
 private:
     void on_frame_finished();
