@@ -27,6 +27,8 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <variant>
+#include <vector>
 
 namespace {
 
@@ -43,6 +45,9 @@ constexpr char usage[] =
     "  --press BUTTON     press the button of that object name first (repeatable)\n"
     "  --tap XxY          tap that window point first (repeatable, in order with --press)\n";
 
+// Before a screenshot: press the button of that object name, or tap that window point.
+using Action = std::variant<QString, QPoint>;
+
 struct Options {
     QString screens;
     QString data;
@@ -50,7 +55,7 @@ struct Options {
     int frames = 3;
     QSize size{1280, 720};
     QString file;
-    QStringList presses;
+    std::vector<Action> actions;
 };
 
 constexpr double frame_seconds = 1.0 / 60.0;
@@ -69,6 +74,15 @@ std::optional<QString> take_value(QStringList& arguments, qsizetype index)
     const QString value = arguments[index + 1];
     arguments.remove(index, 2);
     return value;
+}
+
+// Two whole numbers written as "AxB".
+std::optional<QSize> read_pair(const QString& value)
+{
+    const auto match = QRegularExpression(QStringLiteral("^(\\d+)x(\\d+)$")).match(value);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return QSize(match.captured(1).toInt(), match.captured(2).toInt());
 }
 
 platform::Expected<Options> read_options(QStringList arguments)
@@ -100,17 +114,17 @@ platform::Expected<Options> read_options(QStringList arguments)
             if (!ok || options.frames < 1)
                 return platform::unexpected(QStringLiteral("--frames needs a whole number of at least 1"));
         } else if (argument == QStringLiteral("--press")) {
-            options.presses.append(*value);
+            options.actions.emplace_back(*value);
         } else if (argument == QStringLiteral("--tap")) {
-            const auto match = QRegularExpression(QStringLiteral("^(\\d+)x(\\d+)$")).match(*value);
-            if (!match.hasMatch())
+            const auto point = read_pair(*value);
+            if (!point)
                 return platform::unexpected(QStringLiteral("--tap needs XxY, as 300x200"));
-            options.presses.append(QStringLiteral("@") + *value);
+            options.actions.emplace_back(QPoint(point->width(), point->height()));
         } else if (argument == QStringLiteral("--size")) {
-            const auto match = QRegularExpression(QStringLiteral("^(\\d+)x(\\d+)$")).match(*value);
-            if (!match.hasMatch())
+            const auto size = read_pair(*value);
+            if (!size)
                 return platform::unexpected(QStringLiteral("--size needs WIDTHxHEIGHT, as 720x1280"));
-            options.size = QSize(match.captured(1).toInt(), match.captured(2).toInt());
+            options.size = *size;
         } else {
             return platform::unexpected(QStringLiteral("Unknown option ") + argument);
         }
@@ -194,17 +208,16 @@ int main(int argc, char** argv)
     auto& engine = platform::Engine::instance();
     if (!options->screenshot.isEmpty()) {
         engine.step(frame_seconds);
-        for (const QString& name : std::as_const(options->presses)) {
-            if (name.startsWith(QLatin1Char('@'))) {
-                const QStringList parts = name.mid(1).split(QLatin1Char('x'));
-                tap(*window, QPoint(parts[0].toInt(), parts[1].toInt()));
-                engine.step(frame_seconds);
-                continue;
+        for (const Action& action : options->actions) {
+            if (const auto* point = std::get_if<QPoint>(&action)) {
+                tap(*window, *point);
+            } else {
+                const QString& name = std::get<QString>(action);
+                auto* button = window->findChild<QAbstractButton*>(name);
+                if (!button)
+                    return fail(QStringLiteral("The screen has no button ") + name);
+                button->click();
             }
-            auto* button = window->findChild<QAbstractButton*>(name);
-            if (!button)
-                return fail(QStringLiteral("The screen has no button ") + name);
-            button->click();
             engine.step(frame_seconds);
         }
         for (int frame = 1; frame < options->frames; ++frame)
