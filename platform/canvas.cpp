@@ -24,7 +24,7 @@ bool is_synthesized(const QMouseEvent& event)
 Canvas::Canvas(QWidget* parent) : QGraphicsView(parent)
 {
     setScene(&m_scene);
-    // Items move all the time while dragging; an index would cost more than it saves.
+    // A press looks for the node under it among thousands; while dragging only one moves.
     m_scene.setItemIndexMethod(QGraphicsScene::BspTreeIndex);
     setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
     setOptimizationFlags(QGraphicsView::DontSavePainterState | QGraphicsView::DontAdjustForAntialiasing);

@@ -102,9 +102,7 @@ void Localization::track(QWidget& root)
         covered = m_roots.contains(current);
     if (!covered)
         m_roots.append(&root);
-    apply(root);
-    for (auto* widget : root.findChildren<QWidget*>())
-        apply(*widget);
+    apply_tree(root);
 }
 
 void Localization::set_key(QWidget& widget, const QString& key)
@@ -132,11 +130,15 @@ void Localization::apply(QWidget& widget) const
 void Localization::apply_all()
 {
     m_roots.removeAll(nullptr);
-    for (const auto& root : std::as_const(m_roots)) {
-        apply(*root);
-        for (auto* widget : root->findChildren<QWidget*>())
-            apply(*widget);
-    }
+    for (const auto& root : std::as_const(m_roots))
+        apply_tree(*root);
+}
+
+void Localization::apply_tree(QWidget& root) const
+{
+    apply(root);
+    for (auto* widget : root.findChildren<QWidget*>())
+        apply(*widget);
 }
 
 } // namespace platform

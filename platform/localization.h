@@ -51,6 +51,8 @@ signals:
 
 private:
     void apply(QWidget& widget) const;
+    // The widget and everything within it.
+    void apply_tree(QWidget& root) const;
     void apply_all();
 
     QString m_folder;
