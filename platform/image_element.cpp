@@ -29,7 +29,8 @@ QImage ImageElement::rendered()
         return {};
     if (!m_tint_changed && picture == m_tinted_picture && picture->revision() == m_tinted_revision)
         return m_tinted;
-    QImage tinted = picture->visible().copy(m_display_image->rect.toAlignedRect());
+    const QImage part = picture->visible().copy(m_display_image->rect.toAlignedRect());
+    QImage tinted = part;
     tinted.convertTo(QImage::Format_ARGB32_Premultiplied);
     if (m_colour != QColor(Qt::white)) {
         QPainter painter(&tinted);
@@ -37,7 +38,7 @@ QImage ImageElement::rendered()
         painter.fillRect(tinted.rect(), QColor(m_colour.red(), m_colour.green(), m_colour.blue()));
         // Multiplying filled the transparent parts too; take the picture's own alpha back.
         painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        painter.drawImage(0, 0, picture->visible().copy(m_display_image->rect.toAlignedRect()));
+        painter.drawImage(0, 0, part);
     }
     m_tinted = tinted;
     m_tinted_picture = picture;
