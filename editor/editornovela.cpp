@@ -368,18 +368,10 @@ void EditorNovela::PoneEscenaInicio(Escena* inicio)
     Escena* anterior = escenaInicio.get();
     if (anterior == inicio)
         return;
-    if (anterior) {
-        if (anterior->botonInicio)
-            anterior->botonInicio->hide();
-        if (anterior->iconoInicio)
-            anterior->iconoInicio->hide();
-    }
-    if (inicio) {
-        if (inicio->botonInicio)
-            inicio->botonInicio->show();
-        if (inicio->iconoInicio)
-            inicio->iconoInicio->show();
-    }
+    if (anterior)
+        anterior->OcultaInicio();
+    if (inicio)
+        inicio->MuestraInicio();
     escenaInicio = inicio;
 }
 

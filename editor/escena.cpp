@@ -68,12 +68,24 @@ void Escena::wake()
 void Escena::start()
 {
     // A scene made the start scene before its first frame shows it now.
-    if (editor && editor->escenaInicio.get() == this) {
-        if (botonInicio)
-            botonInicio->show();
-        if (iconoInicio)
-            iconoInicio->show();
-    }
+    if (editor && editor->escenaInicio.get() == this)
+        MuestraInicio();
+}
+
+void Escena::MuestraInicio()
+{
+    if (botonInicio)
+        botonInicio->show();
+    if (iconoInicio)
+        iconoInicio->show();
+}
+
+void Escena::OcultaInicio()
+{
+    if (botonInicio)
+        botonInicio->hide();
+    if (iconoInicio)
+        iconoInicio->hide();
 }
 
 void Escena::on_destroyed()

@@ -33,6 +33,10 @@ public:
     void start() override;
     void on_destroyed() override;
 
+    // The start marker: its icon and the button beside it.
+    void MuestraInicio();
+    void OcultaInicio();
+
     // Removes this node and its connectors.
     void Quita();
     void RefrescaConector(int salida);

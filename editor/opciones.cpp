@@ -3,7 +3,6 @@
 #include "editor/canvasextensions.h"
 #include "editor/editornovela.h"
 #include "platform/binder.h"
-#include "platform/input.h"
 
 #include <QMouseEvent>
 
