@@ -40,9 +40,10 @@ public:
     static constexpr qint32 versionNovela = 3;
     static inline const QString extensionPaquete = QStringLiteral(".kolmax");
     static inline const QString extensionPaqueteRespaldo = QStringLiteral(".old.kolmax");
-    // Configuration values; the defaults are those of the standard configuration.
-    static inline QString llave1 = QStringLiteral("Tq7\u00b7#LupRk;.mwd?");
-    static inline QString llave2 = QStringLiteral("\u00b7hiyGrtN=+[)kb.>");
+    // Configuration values, bound from the configuration when the screen is loaded; the
+    // cipher keys' defaults live only there.
+    static inline QString llave1;
+    static inline QString llave2;
     static inline QString servidor;
     static inline NovelasVisuales* _ = nullptr;
 

@@ -396,6 +396,15 @@ TEST_F(NovelasVisualesTest, LinksOpenTheirConfiguredAddresses)
                            QUrl(QStringLiteral("market://details?id=co.quelt.kolma.pro"))}));
 }
 
+TEST_F(NovelasVisualesTest, CipherKeysComeFromTheConfiguration)
+{
+    Carga();
+    EXPECT_EQ(NovelasVisuales::llave1, QStringLiteral("Tq7\u00b7#LupRk;.mwd?")) << "the standard default";
+    configuracion.set(QStringLiteral("llave2"), QStringLiteral("another key text"));
+    Carga();
+    EXPECT_EQ(NovelasVisuales::llave2, QStringLiteral("another key text"));
+}
+
 TEST_F(NovelasVisualesTest, ClosedExitHelpStaysClosedForTheRun)
 {
     Carga();
