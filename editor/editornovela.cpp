@@ -8,6 +8,7 @@
 #include "platform/image_element.h"
 #include "platform/input.h"
 #include "platform/log.h"
+#include "platform/screen_files.h"
 #include "platform/screen_loader.h"
 #include "platform/text_field.h"
 #include "platform/widget_clone.h"
@@ -133,7 +134,7 @@ void EditorNovela::PreparaPlantilla()
 
 Escena* EditorNovela::ClonaPlantilla()
 {
-    QWidget* nodo = m_plantilla ? platform::clone_widget(*m_plantilla) : LeeNodo(plantillaEscena);
+    QWidget* nodo = m_plantilla ? platform::clone_widget(*m_plantilla) : LeeNodo(platform::ScreenFiles::path(plantillaEscena));
     if (!nodo)
         return nullptr;
     // Only the node's rounded frame is painted; its corners show the canvas.

@@ -98,8 +98,8 @@ public:
     // The editing canvas: the interface plane on which the nodes are placed.
     QPointer<platform::Canvas> lienzo;
 
-    // Where the scene template's screen description is read from, once, while the editor is made.
-    static inline const QString plantillaEscena = QStringLiteral(":/screens/escena.ui");
+    // The screen description file of the scene template, read once while the editor is made.
+    static inline const QString plantillaEscena = QStringLiteral("escena.ui");
 
 signals:
     // The node buttons that belong to the application: play from a scene, open its activity.

@@ -1,5 +1,7 @@
 #include "platform/localization.h"
 
+#include "platform/screen_files.h"
+
 #include <QAbstractButton>
 #include <QFile>
 #include <QLabel>
@@ -58,8 +60,7 @@ Expected<void> Localization::read_sheet_text(const QString& text, const QString&
 
 Expected<void> Localization::read_sheet(const QString& name)
 {
-    const QString path =
-        (m_folder.isEmpty() ? QStringLiteral(":/screens") : m_folder) + QLatin1Char('/') + name;
+    const QString path = ScreenFiles::path(name, m_folder);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return unexpected(QStringLiteral("Cannot read the translation sheet ") + path + QStringLiteral(": ") +

@@ -1,5 +1,7 @@
 #include "platform/screen_loader.h"
 
+#include "platform/screen_files.h"
+
 #include "platform/binder.h"
 #include "platform/component.h"
 #include "platform/component_registry.h"
@@ -103,7 +105,7 @@ void ScreenLoader::add_widget_class(const QString& class_name, WidgetFactory fac
 
 QString ScreenLoader::path_of(const QString& file) const
 {
-    return (m_folder.isEmpty() ? QStringLiteral(":/screens") : m_folder) + QLatin1Char('/') + file;
+    return ScreenFiles::path(file, m_folder);
 }
 
 Expected<std::unique_ptr<QWidget>> ScreenLoader::read(const QString& file) const

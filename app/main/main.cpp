@@ -15,6 +15,7 @@
 #include "platform/engine.h"
 #include "platform/localization.h"
 #include "platform/log.h"
+#include "platform/screen_files.h"
 #include "platform/screen_loader.h"
 #include "platform/screen_service.h"
 
@@ -187,8 +188,7 @@ int main(int argc, char** argv)
     RegistraComponentes(registry);
     platform::ScreenLoader loader(registry, &configuration);
     RegistraClasesWidgets(loader);
-    loader.set_folder(options->screens);
-    platform::Localization::instance().set_folder(options->screens);
+    platform::ScreenFiles::set_folder(options->screens);
 
     auto screen = loader.load(QStringLiteral("main.ui"));
     if (!screen)

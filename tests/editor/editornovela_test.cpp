@@ -1,5 +1,10 @@
 #include "tests/editor/editor_fixture.h"
 
+#include "platform/screen_files.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
 namespace {
 
 using EditorNovelaTest = EditorFixture;
@@ -351,3 +356,32 @@ TEST_F(ToquesTest, CtrlAndTheWheelZoomTheCanvasOnTheNextFrame)
 }
 
 } // namespace
+
+namespace {
+
+using PlantillaTest = EditorFixture;
+
+} // namespace
+
+// Whoever edits the layout with --screens sees their scene node, not the built-in one.
+TEST_F(PlantillaTest, SceneNodesComeFromTheScreensFolderWhenOneIsGiven)
+{
+    QFile integrada(QStringLiteral(":/screens/escena.ui"));
+    ASSERT_TRUE(integrada.open(QIODevice::ReadOnly));
+    QString descripcion = QString::fromUtf8(integrada.readAll());
+    ASSERT_TRUE(descripcion.contains(QStringLiteral("<string>Title</string>")));
+    descripcion.replace(QStringLiteral("<string>Title</string>"), QStringLiteral("<string>Own title</string>"));
+    QTemporaryDir carpeta;
+    QFile propia(carpeta.filePath(QStringLiteral("escena.ui")));
+    ASSERT_TRUE(propia.open(QIODevice::WriteOnly));
+    propia.write(descripcion.toUtf8());
+    propia.close();
+
+    platform::ScreenFiles::set_folder(carpeta.path());
+    Prepara(1280, 720);
+    Escena* escena = CreaEn({300, 200});
+    platform::ScreenFiles::set_folder({});
+    ASSERT_NE(escena, nullptr);
+    ASSERT_NE(escena->titulo, nullptr);
+    EXPECT_EQ(escena->titulo->property("placeholderText").toString(), QStringLiteral("Own title"));
+}
