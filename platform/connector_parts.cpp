@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <optional>
 
 namespace platform {
 
@@ -14,6 +15,36 @@ namespace {
 // The arrow head's outline in its own model space: tip at the origin, opening along +z.
 constexpr float arrow_length = 3.0f;
 constexpr float arrow_half_width = 1.5f;
+// Pixels beyond a shape's outline that antialiasing may still touch.
+constexpr double smoothing_margin = 2.0;
+
+// The part of the segment from `start` to `end` inside `area`, if any (Liang-Barsky).
+std::optional<QLineF> clipped(const QPointF& start, const QPointF& end, const QRectF& area)
+{
+    const double dx = end.x() - start.x();
+    const double dy = end.y() - start.y();
+    double from = 0;
+    double to = 1;
+    const auto keep = [&from, &to](double p, double q) {
+        if (p == 0)
+            return q >= 0;
+        const double r = q / p;
+        if (p < 0) {
+            if (r > to)
+                return false;
+            from = std::max(from, r);
+        } else {
+            if (r < from)
+                return false;
+            to = std::min(to, r);
+        }
+        return true;
+    };
+    if (!keep(-dx, start.x() - area.left()) || !keep(dx, area.right() - start.x()) ||
+        !keep(-dy, start.y() - area.top()) || !keep(dy, area.bottom() - start.y()))
+        return std::nullopt;
+    return QLineF(start.x() + from * dx, start.y() + from * dy, start.x() + to * dx, start.y() + to * dy);
+}
 
 struct Batch {
     QColor color;
@@ -120,12 +151,22 @@ void ConnectorLayer::paint(QPainter& painter, const QRectF& exposed, const Camer
         Batch& batch = batches[drawing->line.material.get()];
         batch.color = drawing->line.material->color;
         batch.line_width = std::max(1.0f, line.scale.x() * pixels);
-        batch.lines.append(QLineF(start.toPointF(), end.toPointF()));
+        // Only what can touch the exposed area goes to the painter: a long connector that
+        // crosses the screen is cut at the area's border, beyond its width and the smoothing.
+        const double line_margin = batch.line_width * 0.5 + smoothing_margin;
+        if (const auto shown =
+                clipped(start.toPointF(), end.toPointF(),
+                        exposed.adjusted(-line_margin, -line_margin, line_margin, line_margin)))
+            batch.lines.append(*shown);
 
+        const QRectF near_exposed =
+            exposed.adjusted(-smoothing_margin, -smoothing_margin, smoothing_margin, smoothing_margin);
         const Transform& circle = drawing->circle.transform;
         const QPointF centre = camera.world_to_screen(circle.position).toPointF();
         const float radius = circle.scale.x() * camera.pixels_per_unit(circle.position.z()) * 0.5f;
-        batch.circles.append(QRectF(centre.x() - radius, centre.y() - radius, radius * 2, radius * 2));
+        const QRectF disc(centre.x() - radius, centre.y() - radius, radius * 2, radius * 2);
+        if (disc.intersects(near_exposed))
+            batch.circles.append(disc);
 
         const Transform& arrow = drawing->arrow_head.transform;
         QPolygonF outline;
@@ -134,7 +175,8 @@ void ConnectorLayer::paint(QPainter& painter, const QRectF& exposed, const Camer
             << camera.world_to_screen(arrow.to_world(QVector3D(arrow_half_width, 0, arrow_length))).toPointF()
             << camera.world_to_screen(arrow.to_world(QVector3D(-arrow_half_width, 0, arrow_length)))
                    .toPointF();
-        batch.arrows.append(outline);
+        if (outline.boundingRect().intersects(near_exposed))
+            batch.arrows.append(outline);
     }
     painter.save();
     for (const Batch& batch : std::as_const(batches)) {

@@ -16,6 +16,9 @@ struct Transform {
 
     // Turns the forward axis towards `target`; a target at the position keeps the rotation.
     void look_at(const QVector3D& target, const QVector3D& up = QVector3D(0, -1, 0));
+    // The rotation whose forward axis is the unit vector `forward`, turned about it so
+    // that its y axis leans towards `up`.
+    static QQuaternion facing(const QVector3D& forward, const QVector3D& up);
 
     // A point of the drawable's own model space placed in the world.
     QVector3D to_world(const QVector3D& local) const

@@ -63,7 +63,20 @@ INSTANTIATE_TEST_SUITE_P(Pantallas, ConectorTest,
                              return info.param.ancho > info.param.alto ? "apaisada" : "vertical";
                          });
 
-using ConectorPropioTest = EditorFixture;
+class ConectorPropioTest : public EditorFixture {
+protected:
+    // The canvas as it shows now, connectors refreshed, over black.
+    QImage Pinta()
+    {
+        editor->RefrescaConectores();
+        QImage imagen(1280, 720, QImage::Format_ARGB32_Premultiplied);
+        imagen.fill(Qt::black);
+        QPainter pintor(&imagen);
+        editor->lienzo->paint_into(pintor);
+        pintor.end();
+        return imagen;
+    }
+};
 
 TEST_F(ConectorPropioTest, ASceneLinkedToItselfRunsFromItsOwnExitToItsOwnEntry)
 {
@@ -82,17 +95,28 @@ TEST_F(ConectorPropioTest, ConnectorsArePaintedUnderTheNodes)
     Escena* a = CreaEn({300, 360});
     Escena* b = CreaEn({900, 360});
     a->siguientes[0] = b;
-    editor->RefrescaConectores();
-    QImage imagen(1280, 720, QImage::Format_ARGB32_Premultiplied);
-    imagen.fill(Qt::black);
-    QPainter pintor(&imagen);
-    editor->lienzo->paint_into(pintor);
-    pintor.end();
+    const QImage imagen = Pinta();
     // Halfway between the nodes the line shows in the colour of exit 0.
     const QPointF salida = CanvasExtensions::ElementToScreen(*editor->lienzo, *a->salidas[0]).center();
     const QPointF entrada = CanvasExtensions::ElementToScreen(*editor->lienzo, *b->entradas[0]).center();
     const QPoint medio = ((salida + entrada) / 2).toPoint();
     EXPECT_EQ(imagen.pixelColor(medio).rgb(), editor->materialesConectores[0]->color.rgb());
+}
+
+TEST_F(ConectorPropioTest, AConnectorWhoseEndsAreBothOffTheScreenShowsWhereItCrossesIt)
+{
+    Escena* a = CreaEn({-2500, 300});
+    Escena* b = CreaEn({3800, 420});
+    a->siguientes[2] = b;
+    const QImage imagen = Pinta();
+    const QPointF salida = CanvasExtensions::ElementToScreen(*editor->lienzo, *a->salidas[2]).center();
+    const QPointF entrada = CanvasExtensions::ElementToScreen(*editor->lienzo, *b->entradas[2]).center();
+    // Across the whole screen, on the line between the two ends.
+    for (double x : {40.0, 640.0, 1240.0}) {
+        const double t = (x - salida.x()) / (entrada.x() - salida.x());
+        const QPoint punto = QPointF(x, salida.y() + t * (entrada.y() - salida.y())).toPoint();
+        EXPECT_EQ(imagen.pixelColor(punto).rgb(), editor->materialesConectores[2]->color.rgb()) << x;
+    }
 }
 
 } // namespace
