@@ -388,13 +388,16 @@ void EditorNovela::RefrescaConectores()
     if (!DibujandoConectores() || !escenas)
         return;
     // Every anchor is placed afresh from its node's current placement, then every connector.
+    // The scenes are looked up once; the list keeps its room from one step to the next.
     const int cuenta = escenas->child_count();
+    m_refrescadas.clear();
     for (int indice = cuenta - 1; indice >= 1; --indice)
         if (Escena* actual = EscenaEn(indice))
-            actual->SituaAnclas();
-    for (int indice = cuenta - 1; indice >= 1; --indice)
-        if (Escena* actual = EscenaEn(indice))
-            actual->RedibujaConectores();
+            m_refrescadas.push_back(actual);
+    for (Escena* actual : m_refrescadas)
+        actual->SituaAnclas();
+    for (Escena* actual : m_refrescadas)
+        actual->RedibujaConectores();
     if (conectores)
         conectores->request_repaint();
 }

@@ -121,4 +121,5 @@ private:
     QPointer<QWidget> m_plantilla;
     QHash<const QGraphicsItem*, Escena*> m_escenasPorNodo;
     std::vector<Anclas> m_anclas;
+    std::vector<Escena*> m_refrescadas;
 };

@@ -144,7 +144,8 @@ void Escena::RefrescaConector(int salida)
         dibujo->set_shown(true);
     }
     const QPointF a = editor->AnclasDe(m_lugar).salidas[k];
-    const QPointF b = editor->AnclasDe(destino->m_lugar).entradas[k];
+    // The target's place is in the reference itself: no need to reach the other scene.
+    const QPointF b = editor->AnclasDe(siguientes[k].LugarNombrado()).entradas[k];
     const platform::Camera& camara = platform::Camera::main();
     const QVector3D pa = camara.screen_to_world(a, distanciaConectores);
     const QVector3D pb = camara.screen_to_world(b, distanciaConectores);

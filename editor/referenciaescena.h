@@ -17,6 +17,8 @@ public:
     operator Escena*() const { return get(); }
     Escena* operator->() const { return get(); }
     explicit operator bool() const { return get() != nullptr; }
+    // The place of the scene it names, read without reaching the scene.
+    quint32 LugarNombrado() const { return m_lugar; }
 
     // For scenes: take a place when made, mark it removed, give it back when destroyed.
     static quint32 Registra(Escena& escena);
