@@ -15,6 +15,7 @@
 #include "platform/engine.h"
 #include "platform/localization.h"
 #include "platform/log.h"
+#include "platform/network.h"
 #include "platform/screen_files.h"
 #include "platform/screen_loader.h"
 #include "platform/screen_service.h"
@@ -23,6 +24,7 @@
 #include <QMouseEvent>
 #include <QApplication>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSize>
 
 #include <cstdio>
@@ -168,6 +170,7 @@ int main(int argc, char** argv)
     if (has_argument(argc, argv, "--screenshot") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    const auto network_ends_first = qScopeGuard(platform::Network::shut_down);
     QApplication::setApplicationName(QStringLiteral("kolma"));
     QApplication::setOrganizationName(QStringLiteral("Quelt"));
 
