@@ -118,7 +118,10 @@ public:
     QString llaveUsuario;
 
 private:
+    // Each subject's file registers the handlers of its own buttons.
     void OfreceManejadores(platform::Binder& binder);
+    void OfreceManejadoresPaneles(platform::Binder& binder);
+    void OfreceManejadoresEdicion(platform::Binder& binder);
     void EligeIdioma();
     void Abre(const QString& pagina) const;
     void EligeAccion(qint32 accion);
