@@ -1,6 +1,5 @@
 #include "app/novelasvisuales.h"
 
-#include "app/ayuda.h"
 #include "app/informacion.h"
 #include "app/inicio.h"
 #include "app/publicacion.h"
@@ -15,6 +14,7 @@
 #include "platform/log.h"
 #include "platform/screen_service.h"
 #include "platform/sound_player.h"
+#include "player/ayuda.h"
 #include "player/novela.h"
 #include "quelt/aplicacion.h"
 #include "quelt/archivos.h"
@@ -68,6 +68,26 @@ void NovelasVisuales::bind(platform::Binder& binder)
     binder.field("conversion", conversion);
     binder.field("informacion", informacion);
     OfreceManejadores(binder);
+    EscuchaComponentes();
+}
+
+void NovelasVisuales::EscuchaComponentes()
+{
+    // The components below announce what happened to them; what follows is decided here.
+    if (editor) {
+        editor->estadoAplicacion = [controlador = QPointer<NovelasVisuales>(this)] {
+            return controlador ? controlador->estado : Estado::editando;
+        };
+        connect(editor, &EditorNovela::mostrado, this, [this] {
+            if (informacion)
+                informacion->Muestra();
+        });
+    }
+    if (informacion)
+        connect(informacion, &Informacion::visibilidadCambiada, this, [this](bool visible) {
+            if (editor && editor->opciones)
+                editor->opciones->PintaInformar(visible);
+        });
 }
 
 void NovelasVisuales::OfreceManejadores(platform::Binder& binder)

@@ -1,12 +1,12 @@
 #include "app/novelasvisuales.h"
 
-#include "app/ayuda.h"
 #include "app/informacion.h"
 #include "app/publicacion.h"
 #include "app/traductor.h"
 #include "editor/opciones.h"
 #include "platform/binder.h"
 #include "platform/screen_service.h"
+#include "player/ayuda.h"
 #include "player/novela.h"
 #include "quelt/aplicacion.h"
 

@@ -1,7 +1,5 @@
 #include "editor/editornovela.h"
 
-#include "app/informacion.h"
-#include "app/novelasvisuales.h"
 #include "editor/canvasextensions.h"
 #include "editor/pinchzoom.h"
 #include "platform/binder.h"
@@ -52,7 +50,6 @@ void EditorNovela::bind(platform::Binder& binder)
     binder.field("menu", menu);
     binder.field("menuNovela", menuNovela);
     binder.field("opciones", opciones);
-    binder.field("informacion", informacion, platform::Presence::optional);
     binder.field("actividad", actividad, platform::Presence::optional);
     binder.value("anchoConector", anchoConector);
     binder.value("colorEscenaNormal", colorEscenaNormal);
@@ -134,7 +131,8 @@ void EditorNovela::PreparaPlantilla()
 
 Escena* EditorNovela::ClonaPlantilla()
 {
-    QWidget* nodo = m_plantilla ? platform::clone_widget(*m_plantilla) : LeeNodo(platform::ScreenFiles::path(plantillaEscena));
+    QWidget* nodo = m_plantilla ? platform::clone_widget(*m_plantilla)
+                                : LeeNodo(platform::ScreenFiles::path(plantillaEscena));
     if (!nodo)
         return nullptr;
     // Only the node's rounded frame is painted; its corners show the canvas.
@@ -164,8 +162,7 @@ void EditorNovela::update()
     if (!m_mostrado) {
         m_mostrado = true;
         CentraEscenas();
-        if (informacion)
-            informacion->Muestra();
+        emit mostrado();
     }
     if (refrescandoContectores) {
         refrescandoContectores = false;
@@ -182,8 +179,7 @@ EditorNovela::Anclas& EditorNovela::AnclasDe(quint32 lugar)
 
 bool EditorNovela::DibujandoConectores() const
 {
-    // An editor without the application around it (a test, a measurement) always draws.
-    return !NovelasVisuales::_ || NovelasVisuales::_->estado == NovelasVisuales::editando;
+    return !estadoAplicacion || estadoAplicacion() == Estado::editando;
 }
 
 void EditorNovela::Inicia()

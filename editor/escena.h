@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/texto.h"
+#include "document/texto.h"
 #include "editor/conector.h"
 #include "editor/referenciaescena.h"
 #include "platform/component.h"
