@@ -246,11 +246,8 @@ void NovelasVisuales::Prepara()
 {
     if (inicio)
         inicio->widget().hide();
-    if (editor) {
-        if (editor->conectores)
-            editor->conectores->setVisible(false);
-        editor->widget().hide();
-    }
+    if (editor)
+        editor->Oculta();
     for (auto fondo = fondos.rbegin(); fondo != fondos.rend(); ++fondo) {
         (*fondo)->set_display_image(nullptr);
         (*fondo)->hide();
@@ -269,11 +266,8 @@ void NovelasVisuales::SaleNovela()
     switch (estado) {
     case editando:
         Prepara();
-        if (editor) {
-            if (editor->conectores)
-                editor->conectores->setVisible(true);
-            editor->widget().show();
-        }
+        if (editor)
+            editor->Muestra();
         break;
     case reproduciendo:
         if (novela && novela->reproduccion)

@@ -20,10 +20,8 @@ void NovelasVisuales::OfreceManejadoresEdicion(platform::Binder& binder)
 
 void NovelasVisuales::MuestraMenuNovela()
 {
-    if (!editor || !editor->menuNovela || !editor->menu)
-        return;
-    editor->menuNovela->setVisible(editor->menuNovela->isHidden());
-    editor->menu->setVisible(editor->menuNovela->isHidden());
+    if (editor)
+        editor->AlternaMenuNovela();
 }
 
 void NovelasVisuales::EligeAccion(qint32 accion)
@@ -38,20 +36,13 @@ void NovelasVisuales::EditaNovela()
     if (!editor)
         return;
     editor->Inicia();
-    if (editor->menuNovela)
-        editor->menuNovela->hide();
-    if (editor->menu)
-        editor->menu->show();
-    if (editor->actividad)
-        editor->actividad->hide();
+    editor->MuestraMenuEdicion();
     EligeAccion(Opciones::editando);
-    if (editor->conectores)
-        editor->conectores->setVisible(true);
     if (inicio)
         inicio->widget().hide();
     if (novela)
         novela->widget().hide();
-    editor->widget().show();
+    editor->Muestra();
 }
 
 void NovelasVisuales::CreaNovela()

@@ -38,6 +38,13 @@ public:
 
     void Inicia();
     void Limpia();
+
+    // The panel with its connector layer; the menus as editing starts, and the swap
+    // between the scene menu and the novel menu.
+    void Muestra();
+    void Oculta();
+    void MuestraMenuEdicion();
+    void AlternaMenuNovela();
     Escena* CreaEscena();
     void QuitaEscena(Escena* escena);
     void EditaEscena(Escena* escena);
