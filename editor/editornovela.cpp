@@ -8,16 +8,13 @@
 #include "platform/log.h"
 #include "platform/screen_files.h"
 #include "platform/screen_loader.h"
-#include "platform/text_field.h"
 #include "platform/widget_clone.h"
 #include "quelt/aplicacion.h"
 #include "quelt/textos.h"
 #include "quelt/tiempo.h"
 
-#include <QFile>
 #include <QGraphicsProxyWidget>
 #include <QRandomGenerator>
-#include <QUiLoader>
 
 namespace {
 
@@ -84,41 +81,6 @@ void EditorNovela::PreparaLienzo()
     connect(lienzo, &platform::Canvas::drag_moved, this, [this](QPointF puntero) { Arrastra(puntero); });
 }
 
-namespace {
-
-// Reads the node template, which uses the seam's text fields and image elements.
-class CargadorNodo : public QUiLoader {
-public:
-    QWidget* createWidget(const QString& clase, QWidget* padre, const QString& nombre) override
-    {
-        QWidget* hecho = nullptr;
-        if (clase == QLatin1String("platform::TextField"))
-            hecho = new platform::TextField(padre);
-        else if (clase == QLatin1String("platform::ImageElement"))
-            hecho = new platform::ImageElement(padre);
-        else
-            return QUiLoader::createWidget(clase, padre, nombre);
-        hecho->setObjectName(nombre);
-        return hecho;
-    }
-};
-
-} // namespace
-
-QWidget* EditorNovela::LeeNodo(const QString& ruta)
-{
-    const auto falla = [&ruta](const QString& razon) -> QWidget* {
-        platform::Log::error(QStringLiteral("The scene template %1 cannot be read: %2").arg(ruta, razon));
-        return nullptr;
-    };
-    QFile descripcion(ruta);
-    if (!descripcion.open(QIODevice::ReadOnly))
-        return falla(descripcion.errorString());
-    CargadorNodo cargador;
-    QWidget* nodo = cargador.load(&descripcion);
-    return nodo ? nodo : falla(cargador.errorString());
-}
-
 void EditorNovela::PreparaPlantilla()
 {
     // The template is read once; every new scene is a copy of its node.
@@ -129,10 +91,27 @@ void EditorNovela::PreparaPlantilla()
     m_plantilla = &escena->widget();
 }
 
+QWidget* EditorNovela::CopiaNodo() const
+{
+    // Copying the template's widgets is the quick way; reading its description is the sure one.
+    if (m_plantilla) {
+        auto copia = platform::clone_widget(*m_plantilla);
+        if (copia)
+            return *copia;
+        platform::Log::info(QStringLiteral("The scene template is read again instead of copied: ") +
+                            copia.error());
+    }
+    auto leida = platform::ScreenLoader::read_widgets(platform::ScreenFiles::path(plantillaEscena));
+    if (!leida) {
+        platform::Log::error(QStringLiteral("The scene template cannot be read: ") + leida.error());
+        return nullptr;
+    }
+    return std::move(leida).value().release();
+}
+
 Escena* EditorNovela::ClonaPlantilla()
 {
-    QWidget* nodo = m_plantilla ? platform::clone_widget(*m_plantilla)
-                                : LeeNodo(platform::ScreenFiles::path(plantillaEscena));
+    QWidget* nodo = CopiaNodo();
     if (!nodo)
         return nullptr;
     // Only the node's rounded frame is painted; its corners show the canvas.

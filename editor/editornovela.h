@@ -124,7 +124,7 @@ private:
     void PreparaLienzo();
     void PreparaPlantilla();
     Escena* ClonaPlantilla();
-    static QWidget* LeeNodo(const QString& ruta);
+    QWidget* CopiaNodo() const;
 
     bool m_mostrado = false;
     // The application's handlers, which the nodes' play and activity buttons call.

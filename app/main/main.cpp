@@ -21,8 +21,8 @@
 #include "platform/screen_service.h"
 
 #include <QAbstractButton>
-#include <QMouseEvent>
 #include <QApplication>
+#include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSize>
@@ -143,9 +143,11 @@ void tap(QWidget& window, const QPoint& point)
         target = &window;
     const QPointF local = target->mapFrom(&window, QPointF(point));
     const QPointF global = window.mapToGlobal(QPointF(point));
-    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(target, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
     QApplication::sendEvent(target, &release);
 }
 
@@ -190,7 +192,6 @@ int main(int argc, char** argv)
     platform::ComponentRegistry registry;
     RegistraComponentes(registry);
     platform::ScreenLoader loader(registry, &configuration);
-    RegistraClasesWidgets(loader);
     platform::ScreenFiles::set_folder(options->screens);
 
     auto screen = loader.load(QStringLiteral("main.ui"));

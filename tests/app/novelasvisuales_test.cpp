@@ -82,7 +82,6 @@ TEST_F(NovelasVisualesTest, SingleInstancesAreSetWhenTheScreenIsMadeAndStartUpRu
 {
     RegistraComponentes(registro);
     cargador = std::make_unique<ScreenLoader>(registro, &configuracion);
-    RegistraClasesWidgets(*cargador);
     auto cargada = cargador->load(QStringLiteral("main.ui"));
     ASSERT_TRUE(cargada) << cargada.error().toStdString();
     pantalla = std::move(cargada).value();

@@ -1,7 +1,9 @@
 #include "tests/editor/editor_fixture.h"
 
+#include "platform/log.h"
 #include "platform/screen_files.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -381,30 +383,56 @@ TEST_F(ToquesTest, CtrlAndTheWheelZoomTheCanvasOnTheNextFrame)
 
 namespace {
 
-using PlantillaTest = EditorFixture;
+// An editor whose scene template is the built-in one with one change, read from a screens folder.
+class PlantillaTest : public EditorFixture {
+protected:
+    void PreparaConPlantilla(const QString& busca, const QString& pone)
+    {
+        QFile integrada(QStringLiteral(":/screens/escena.ui"));
+        ASSERT_TRUE(integrada.open(QIODevice::ReadOnly));
+        QString descripcion = QString::fromUtf8(integrada.readAll());
+        ASSERT_TRUE(descripcion.contains(busca));
+        descripcion.replace(busca, pone);
+        QFile propia(carpeta.filePath(QStringLiteral("escena.ui")));
+        ASSERT_TRUE(propia.open(QIODevice::WriteOnly));
+        propia.write(descripcion.toUtf8());
+        propia.close();
+        platform::ScreenFiles::set_folder(carpeta.path());
+        Prepara(1280, 720);
+    }
+    void TearDown() override
+    {
+        platform::ScreenFiles::set_folder({});
+        EditorFixture::TearDown();
+    }
+
+    QTemporaryDir carpeta;
+};
 
 } // namespace
 
 // Whoever edits the layout with --screens sees their scene node, not the built-in one.
 TEST_F(PlantillaTest, SceneNodesComeFromTheScreensFolderWhenOneIsGiven)
 {
-    QFile integrada(QStringLiteral(":/screens/escena.ui"));
-    ASSERT_TRUE(integrada.open(QIODevice::ReadOnly));
-    QString descripcion = QString::fromUtf8(integrada.readAll());
-    ASSERT_TRUE(descripcion.contains(QStringLiteral("<string>Title</string>")));
-    descripcion.replace(QStringLiteral("<string>Title</string>"),
+    PreparaConPlantilla(QStringLiteral("<string>Title</string>"),
                         QStringLiteral("<string>Own title</string>"));
-    QTemporaryDir carpeta;
-    QFile propia(carpeta.filePath(QStringLiteral("escena.ui")));
-    ASSERT_TRUE(propia.open(QIODevice::WriteOnly));
-    propia.write(descripcion.toUtf8());
-    propia.close();
-
-    platform::ScreenFiles::set_folder(carpeta.path());
-    Prepara(1280, 720);
     Escena* escena = CreaEn({300, 200});
-    platform::ScreenFiles::set_folder({});
     ASSERT_NE(escena, nullptr);
     ASSERT_NE(escena->titulo, nullptr);
     EXPECT_EQ(escena->titulo->property("placeholderText").toString(), QStringLiteral("Own title"));
+}
+
+// A node with a kind of widget that a copy cannot make is read from its description each time.
+TEST_F(PlantillaTest, ANodeTheCopyCannotMakeIsReadAgainAndTheLogSaysSo)
+{
+    PreparaConPlantilla(QStringLiteral("<widget class=\"QWidget\" name=\"entrada0\">"),
+                        QStringLiteral("<widget class=\"QCheckBox\" name=\"marca\"/>"
+                                       "<widget class=\"QWidget\" name=\"entrada0\">"));
+    platform::Log::clear();
+    Escena* a = CreaEn({300, 200});
+    Escena* b = CreaEn({600, 200});
+    ASSERT_TRUE(a && b);
+    for (Escena* escena : {a, b})
+        EXPECT_NE(escena->widget().findChild<QCheckBox*>(QStringLiteral("marca")), nullptr);
+    EXPECT_EQ(platform::Log::messages().filter(QStringLiteral("The scene template is read again")).size(), 2);
 }
