@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <QtGlobal>
+
+#include <cstddef>
+#include <optional>
+
+namespace Quelt {
+
+// The number forms of the serialized format, independent of the machine's locale: how numbers
+// are written, and how the item reader reads them back.
+class FormasNumericas {
+public:
+    // Significant digits of the two floating-point forms.
+    static constexpr int digitosFlotante = 7;
+    static constexpr int digitosDoble = 15;
+
+    // The longest form, in ASCII characters.
+    static constexpr std::size_t largoMaximoNumero = 40;
+
+    // The general form, written into `forma` (room for largoMaximoNumero characters); gives
+    // the number of characters written.
+    static std::size_t Forma(char* forma, float numero);
+    static std::size_t Forma(char* forma, double numero);
+
+    static QString Texto(float numero);
+    static QString Texto(double numero);
+
+    // The numbers of the item reader; empty when the text does not parse.
+    static std::optional<qint32> LeeInt(QStringView texto);
+    static std::optional<qint64> LeeLong(QStringView texto);
+    static std::optional<float> LeeFloat(QStringView texto);
+    static std::optional<double> LeeDouble(QStringView texto);
+
+    // The value that one of the names "NaN", "Infinity" and "-Infinity" stands for.
+    static std::optional<double> NoFinito(QStringView nombre);
+};
+
+} // namespace Quelt
