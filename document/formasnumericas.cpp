@@ -1,7 +1,9 @@
 #include "document/formasnumericas.h"
 
 #include <QLatin1StringView>
+#include <QLocale>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -167,14 +169,35 @@ QStringView SinBlancos(QStringView texto)
     return texto.sliced(inicio, fin - inicio);
 }
 
+// Takes the mark at the position when it is there.
+bool Toma(QStringView numero, qsizetype& posicion, QStringView marca)
+{
+    if (marca.isEmpty() || posicion >= numero.size() || numero[posicion] != marca.front() ||
+        !numero.sliced(posicion).startsWith(marca))
+        return false;
+    posicion += marca.size();
+    return true;
+}
+
+enum class Signo { ninguno, mas, menos };
+
+// The format's ASCII signs are taken whatever the separators say.
+Signo TomaSigno(QStringView numero, qsizetype& posicion, const FormasNumericas::Separadores& separadores)
+{
+    if (Toma(numero, posicion, separadores.menos) || Toma(numero, posicion, u"-"))
+        return Signo::menos;
+    if (Toma(numero, posicion, separadores.mas) || Toma(numero, posicion, u"+"))
+        return Signo::mas;
+    return Signo::ninguno;
+}
+
 // Optional white space, an optional sign, decimal digits, optional white space, in range.
-template <typename Entero> std::optional<Entero> LeeEntero(QStringView texto)
+template <typename Entero>
+std::optional<Entero> LeeEntero(QStringView texto, const FormasNumericas::Separadores& separadores)
 {
     const QStringView numero = SinBlancos(texto);
     qsizetype posicion = 0;
-    bool negativo = false;
-    if (posicion < numero.size() && (numero[posicion] == u'+' || numero[posicion] == u'-'))
-        negativo = numero[posicion++] == u'-';
+    const bool negativo = TomaSigno(numero, posicion, separadores) == Signo::menos;
     if (posicion == numero.size())
         return std::nullopt;
     using Magnitud = std::make_unsigned_t<Entero>;
@@ -192,10 +215,12 @@ template <typename Entero> std::optional<Entero> LeeEntero(QStringView texto)
     return negativo ? static_cast<Entero>(Magnitud(0) - magnitud) : static_cast<Entero>(magnitud);
 }
 
-// Optional white space, an optional sign, digits with "," between them in the integer
-// part, an optional fraction, an optional exponent, optional white space; or one of the
-// three names of the values that are not finite. Out of range does not parse.
-template <typename Flotante> std::optional<Flotante> LeeFlotante(QStringView texto)
+// Optional white space, an optional sign, digits with group separators between them in the
+// integer part, an optional fraction, an optional exponent, optional white space; or one of
+// the three names of the values that are not finite.
+template <typename Flotante>
+std::optional<Flotante> LeeFlotante(QStringView texto, const FormasNumericas::Separadores& separadores,
+                                    FormasNumericas::FueraDeRango fueraDeRango)
 {
     const QStringView numero = SinBlancos(texto);
     // Of the accepted forms only the three names end in a letter other than "e".
@@ -214,44 +239,63 @@ template <typename Flotante> std::optional<Flotante> LeeFlotante(QStringView tex
     const auto pon = [&escrito](char caracter) { *escrito++ = caracter; };
     qsizetype posicion = 0;
     const auto actual = [&] { return posicion < numero.size() ? numero[posicion].unicode() : u'\0'; };
-    if (actual() == u'+' || actual() == u'-') {
-        if (actual() == u'-')
-            pon('-');
-        ++posicion;
-    }
+    const bool negativo = TomaSigno(numero, posicion, separadores) == Signo::menos;
+    if (negativo)
+        pon('-');
+    // The decimal exponent of the first significant digit, before the exponent part: it tells
+    // a number too large for the type from one too small.
     int cifras = 0;
-    for (;; ++posicion) {
+    int cifrasEnteras = 0;
+    int cerosFraccion = 0;
+    bool significativa = false;
+    for (;;) {
         if (EsCifra(actual())) {
+            significativa = significativa || actual() != u'0';
+            cifrasEnteras += significativa ? 1 : 0;
             pon(static_cast<char>(actual()));
             ++cifras;
-        } else if (actual() != u',' || cifras == 0) {
+            ++posicion;
+        } else if (cifras == 0 || !Toma(numero, posicion, separadores.grupo)) {
             break;
         }
     }
-    if (actual() == u'.') {
+    if (Toma(numero, posicion, separadores.decimal)) {
         pon('.');
-        for (++posicion; EsCifra(actual()); ++posicion, ++cifras)
+        for (; EsCifra(actual()); ++posicion, ++cifras) {
+            significativa = significativa || actual() != u'0';
+            cerosFraccion += significativa ? 0 : 1;
             pon(static_cast<char>(actual()));
+        }
     }
     if (cifras == 0)
         return std::nullopt;
+    int exponente = 0;
     if (actual() == u'e' || actual() == u'E') {
         pon('e');
         ++posicion;
-        if (actual() == u'+' || actual() == u'-') {
-            if (actual() == u'-')
-                pon('-');
-            ++posicion;
-        }
+        const bool exponenteNegativo = TomaSigno(numero, posicion, separadores) == Signo::menos;
+        if (exponenteNegativo)
+            pon('-');
         if (!EsCifra(actual()))
             return std::nullopt;
-        for (; EsCifra(actual()); ++posicion)
+        constexpr int exponenteTope = 1000000;
+        for (; EsCifra(actual()); ++posicion) {
+            exponente = std::min(exponente * 10 + (actual() - u'0'), exponenteTope);
             pon(static_cast<char>(actual()));
+        }
+        if (exponenteNegativo)
+            exponente = -exponente;
     }
     if (posicion != numero.size())
         return std::nullopt;
     Flotante resultado{};
     const auto leido = std::from_chars(inicio, escrito, resultado);
+    if (leido.ec == std::errc::result_out_of_range &&
+        fueraDeRango == FormasNumericas::FueraDeRango::alMayorFinito) {
+        const int orden = (cifrasEnteras > 0 ? cifrasEnteras - 1 : -cerosFraccion - 1) + exponente;
+        const Flotante magnitud = orden >= 0 ? std::numeric_limits<Flotante>::max() : Flotante(0);
+        return negativo ? -magnitud : magnitud;
+    }
     if (leido.ec != std::errc() || leido.ptr != escrito)
         return std::nullopt;
     return resultado;
@@ -279,24 +323,53 @@ QString FormasNumericas::Texto(double numero)
     return TextoNumero(numero, digitosDoble);
 }
 
+const FormasNumericas::Separadores FormasNumericas::delFormato{};
+
+FormasNumericas::Separadores FormasNumericas::SeparadoresDe(const QLocale& formato)
+{
+    return {formato.decimalPoint(), formato.groupSeparator(), formato.negativeSign(), formato.positiveSign()};
+}
+
+std::optional<qint32> FormasNumericas::LeeInt(QStringView texto, const Separadores& separadores)
+{
+    return LeeEntero<qint32>(texto, separadores);
+}
+
+std::optional<qint64> FormasNumericas::LeeLong(QStringView texto, const Separadores& separadores)
+{
+    return LeeEntero<qint64>(texto, separadores);
+}
+
+std::optional<float> FormasNumericas::LeeFloat(QStringView texto, const Separadores& separadores,
+                                               FueraDeRango fueraDeRango)
+{
+    return LeeFlotante<float>(texto, separadores, fueraDeRango);
+}
+
+std::optional<double> FormasNumericas::LeeDouble(QStringView texto, const Separadores& separadores,
+                                                 FueraDeRango fueraDeRango)
+{
+    return LeeFlotante<double>(texto, separadores, fueraDeRango);
+}
+
 std::optional<qint32> FormasNumericas::LeeInt(QStringView texto)
 {
-    return LeeEntero<qint32>(texto);
+    return LeeInt(texto, delFormato);
 }
 
 std::optional<qint64> FormasNumericas::LeeLong(QStringView texto)
 {
-    return LeeEntero<qint64>(texto);
+    return LeeLong(texto, delFormato);
 }
 
 std::optional<float> FormasNumericas::LeeFloat(QStringView texto)
 {
-    return LeeFlotante<float>(texto);
+    return LeeFloat(texto, delFormato, FueraDeRango::alMayorFinito);
 }
 
 std::optional<double> FormasNumericas::LeeDouble(QStringView texto)
 {
-    return LeeFlotante<double>(texto);
+    return LeeDouble(texto, delFormato, FueraDeRango::alMayorFinito);
 }
 
 std::optional<double> FormasNumericas::NoFinito(QStringView nombre)

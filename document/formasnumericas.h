@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QStringView>
 #include <QtGlobal>
@@ -27,6 +28,34 @@ public:
 
     static QString Texto(float numero);
     static QString Texto(double numero);
+
+    // The marks a number is written with. The format's are fixed; a person's are those of
+    // the device's number format.
+    struct Separadores {
+        QString decimal = QStringLiteral(".");
+        QString grupo = QStringLiteral(",");
+        QString menos = QStringLiteral("-");
+        QString mas = QStringLiteral("+");
+    };
+    static const Separadores delFormato;
+    static Separadores SeparadoresDe(const QLocale& formato);
+
+    // What a number text beyond the range of its type reads as.
+    enum class FueraDeRango {
+        noLee,
+        // Infinities have names of their own, so such a text in the format can only be a
+        // finite number that its significant digits rounded past the largest one: it reads
+        // as the largest finite value of its sign, and a text below the smallest as zero.
+        alMayorFinito,
+    };
+
+    // Numbers written with the separators; empty when the text does not parse.
+    static std::optional<qint32> LeeInt(QStringView texto, const Separadores& separadores);
+    static std::optional<qint64> LeeLong(QStringView texto, const Separadores& separadores);
+    static std::optional<float> LeeFloat(QStringView texto, const Separadores& separadores,
+                                         FueraDeRango fueraDeRango);
+    static std::optional<double> LeeDouble(QStringView texto, const Separadores& separadores,
+                                           FueraDeRango fueraDeRango);
 
     // The numbers of the item reader; empty when the text does not parse.
     static std::optional<qint32> LeeInt(QStringView texto);
