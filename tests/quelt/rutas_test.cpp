@@ -45,6 +45,11 @@ TEST(Rutas, CombinadaResolvesAReferenceAgainstTheBase)
         {"/sdcard/My Novels/tale.kolma", "sea view.png", "file:///sdcard/My Novels/sea view.png"},
         {"/sdcard/Novelas/año.kolma", "mar ñ.png", "file:///sdcard/Novelas/mar ñ.png"},
         {"/sdcard/Novels/../Other/./tale.kolma", "a.png", "file:///sdcard/Other/a.png"},
+        // A base address is taken without its dot segments, whatever its scheme.
+        {"https://h/a/./b/../c.kolma", "", "https://h/a/c.kolma"},
+        {"https://h/a/./b/../c.kolma", "0", "https://h/a/0"},
+        {"https://h/a/b/../../../c.kolma", "", "https://h/c.kolma"},
+        {"file:///sdcard/x/../Novels/./tale.kolma", "", "file:///sdcard/Novels/tale.kolma"},
         // Characters that would change how the text reads back stay escaped.
         {"/sdcard/100%/#1?.kolma", "", "file:///sdcard/100%25/%231%3F.kolma"},
     };
@@ -212,22 +217,6 @@ INSTANTIATE_TEST_SUITE_P(Ejemplos, ResolucionRfc,
                              {"g#s/../x", "http://a/b/c/g#s/../x"},
                              {"http:g", "http:g"},
                          }));
-
-// A base address is taken without its dot segments, whatever its scheme, as a file path is.
-TEST(Rutas, DotSegmentsOfABaseAddressGo)
-{
-    const Caso casos[] = {
-        {"https://h/a/./b/../c.kolma", "", "https://h/a/c.kolma"},
-        {"https://h/a/./b/../c.kolma", "0", "https://h/a/0"},
-        {"https://h/a/b/../../../c.kolma", "", "https://h/c.kolma"},
-        {"file:///sdcard/x/../Novels/./tale.kolma", "", "file:///sdcard/Novels/tale.kolma"},
-    };
-    for (const auto& caso : casos) {
-        const auto resultado = Rutas::Combinada(Texto(caso.base), Texto(caso.ruta));
-        ASSERT_TRUE(resultado) << caso.base;
-        EXPECT_EQ(*resultado, Texto(caso.resultado)) << caso.base << " + " << caso.ruta;
-    }
-}
 
 TEST(Rutas, AnEmbeddedFileNeverBecomesAFileAddress)
 {
