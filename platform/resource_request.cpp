@@ -35,8 +35,12 @@ std::shared_ptr<ResourceRequest> ResourceRequest::issue(const QUrl& address)
     // Addresses come from novel files too: only local files and the web are fetched,
     // never the application's own resources or other handlers of the network layer.
     const QString scheme = address.scheme().toLower();
-    if (scheme != QLatin1String("file") && scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+    if (scheme != QLatin1String("file") && scheme != QLatin1String("http") &&
+        scheme != QLatin1String("https"))
         return failed(address, QStringLiteral("Unsupported address: ") + address.toString());
+    // "file::/..." would open an embedded file: Qt's files read ":/..." from the resources.
+    if (scheme == QLatin1String("file") && address.toLocalFile().startsWith(u':'))
+        return failed(address, QStringLiteral("Not a file of the file system: ") + address.toString());
     std::shared_ptr<ResourceRequest> request(new ResourceRequest(address));
     QNetworkRequest network_request(address);
     network_request.setTransferTimeout(transfer_timeout_milliseconds);
@@ -95,6 +99,9 @@ std::shared_ptr<Picture> ResourceRequest::picture() const
     return std::make_shared<Picture>(image);
 }
 
-std::shared_ptr<Sound> ResourceRequest::sound() const { return Sound::from_body(m_body, m_address); }
+std::shared_ptr<Sound> ResourceRequest::sound() const
+{
+    return Sound::from_body(m_body, m_address);
+}
 
 } // namespace platform

@@ -144,6 +144,23 @@ TEST_F(ArchivosTest, CargaTextoOfAMissingFileOrAFolderGivesNothingAndLogsOneErro
     }
 }
 
+TEST_F(ArchivosTest, EmbeddedFilesAreNeitherReadNorCopied)
+{
+    const QString incrustado = QStringLiteral(":/screens/main.ui");
+    ASSERT_TRUE(QFile::exists(incrustado));
+
+    EXPECT_EQ(Archivos::CargaTexto(incrustado), std::nullopt);
+    ASSERT_EQ(Errores().size(), 1);
+    EXPECT_TRUE(Errores().first().contains(incrustado));
+
+    Log::clear();
+    const QString respaldo = Ruta("copy");
+    Archivos::GuardaTexto(incrustado, QStringLiteral("text"), respaldo);
+    EXPECT_FALSE(QFile::exists(respaldo)) << "the backup step would copy the embedded file out";
+    ASSERT_EQ(Errores().size(), 1);
+    EXPECT_TRUE(Errores().first().contains(incrustado));
+}
+
 TEST_F(ArchivosTest, CargaTextoOfAnEmptyPathGivesNothingQuietly)
 {
     EXPECT_EQ(Archivos::CargaTexto(QString()), std::nullopt);
