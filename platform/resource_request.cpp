@@ -10,6 +10,9 @@
 #include <QStringDecoder>
 #include <QTimer>
 
+#include <algorithm>
+#include <climits>
+
 namespace platform {
 
 namespace {
@@ -88,11 +91,27 @@ std::optional<QString> ResourceRequest::text() const
     return text;
 }
 
-std::shared_ptr<Picture> ResourceRequest::picture() const
+std::optional<QSize> ResourceRequest::picture_size() const
+{
+    QBuffer buffer;
+    buffer.setData(m_body);
+    const QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid())
+        return std::nullopt;
+    return size;
+}
+
+std::shared_ptr<Picture> ResourceRequest::picture(int largest_side) const
 {
     QBuffer buffer;
     buffer.setData(m_body);
     QImageReader reader(&buffer);
+    // Four bytes to a pixel, in whole megabytes.
+    const qint64 largest_bytes = qint64(largest_side) * largest_side * 4;
+    const int largest_megabytes = static_cast<int>(std::min<qint64>((largest_bytes >> 20) + 1, INT_MAX));
+    if (largest_megabytes > reader.allocationLimit())
+        reader.setAllocationLimit(largest_megabytes);
     const QImage image = reader.read();
     if (image.isNull())
         return nullptr;
