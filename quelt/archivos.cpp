@@ -6,6 +6,7 @@
 #include "platform/log.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -24,11 +25,17 @@ bool EsArchivoIncrustado(const QString& ruta, const QString& accion)
 }
 
 // Writes bytes as the whole file at ruta. The old content is replaced only once the new
-// one is complete on disk, so a failed write never leaves a cut file behind.
+// one is complete on disk, so a failed write never leaves a cut file behind; only where the
+// folder refuses the new file beside it is a writable file written in place.
 bool EscribeArchivo(const QString& ruta, const QByteArray& bytes, QString& error)
 {
     QSaveFile archivo(ruta);
-    if (!archivo.open(QIODevice::WriteOnly) || archivo.write(bytes) != bytes.size() || !archivo.commit()) {
+    archivo.setDirectWriteFallback(true);
+    const bool carpetaCerrada = !QFileInfo(QFileInfo(ruta).absolutePath()).isWritable();
+    const bool abierto = archivo.open(QIODevice::WriteOnly);
+    if (abierto && carpetaCerrada)
+        platform::Log::info(QStringLiteral("Writing in place, the folder takes no new file: ") + ruta);
+    if (!abierto || archivo.write(bytes) != bytes.size() || !archivo.commit()) {
         error = archivo.errorString();
         return false;
     }
