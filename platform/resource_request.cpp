@@ -26,8 +26,9 @@ ResourceRequest::ResourceRequest(QUrl address) : m_address(std::move(address)) {
 
 ResourceRequest::~ResourceRequest()
 {
+    // The reply stays connected: its abort travels to the network layer by its own signals
+    // (cutting them left the transfer running), and the finish it reports finds no owner.
     if (m_reply) {
-        m_reply->disconnect();
         m_reply->abort();
         m_reply->deleteLater();
     }

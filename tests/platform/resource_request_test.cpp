@@ -112,8 +112,11 @@ TEST_F(ResourceRequestTest, DroppingAnUnfinishedRequestAbortsIt)
     server.route("/held", held);
     auto request = ResourceRequest::issue(server.url("/held"));
     ASSERT_TRUE(step_until([&] { return server.held_count() == 1; }));
+    ASSERT_EQ(server.connection_count(), 1);
     request.reset();
+    EXPECT_TRUE(step_until([&] { return server.connection_count() == 0; }))
+        << "the client closed the connection";
     server.release();
     step_frames(5);
-    SUCCEED() << "no callback reached the dropped request";
+    EXPECT_EQ(server.requests().size(), 1) << "and asked for nothing again";
 }
