@@ -1,8 +1,11 @@
 #include "platform/engine.h"
 
 #include "platform/component.h"
+#include "platform/screen_service.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -16,6 +19,7 @@ Engine& Engine::instance()
 
 void Engine::step(double seconds)
 {
+    m_in_frame = true;
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 
@@ -28,25 +32,62 @@ void Engine::step(double seconds)
     update_components();
     resume_routines();
     destroy_pending();
+    m_in_frame = false;
     emit frame_finished();
+}
+
+void Engine::step_timed()
+{
+    // A frame's own pending events can hold the next tick; it waits for the next one.
+    if (m_in_frame)
+        return;
+    const double seconds = m_clock.isValid() ? m_clock.nsecsElapsed() / 1e9 : 0.0;
+    m_clock.restart();
+    // A long stall (a debugger, a dialog) must not turn into one giant frame.
+    step(std::min(seconds, 0.25));
 }
 
 void Engine::run(int frames_per_second)
 {
+    stop();
+    m_clock.start();
+    QWidget* window = ScreenService::window();
+    if (ScreenService::vertical_sync() > 0 && window && window->windowHandle()) {
+        m_frame_window = window->windowHandle();
+        m_refreshes_per_frame = ScreenService::vertical_sync();
+        m_refreshes = 0;
+        m_frame_window->installEventFilter(this);
+        m_frame_window->requestUpdate();
+        return;
+    }
     m_timer.setTimerType(Qt::PreciseTimer);
     m_timer.setInterval(std::max(1, 1000 / std::max(1, frames_per_second)));
     disconnect(&m_timer, nullptr, this, nullptr);
-    connect(&m_timer, &QTimer::timeout, this, [this] {
-        const double seconds = m_clock.isValid() ? m_clock.nsecsElapsed() / 1e9 : 0.0;
-        m_clock.restart();
-        // A long stall (a debugger, a dialog) must not turn into one giant frame.
-        step(std::min(seconds, 0.25));
-    });
-    m_clock.start();
+    connect(&m_timer, &QTimer::timeout, this, &Engine::step_timed);
     m_timer.start();
 }
 
-void Engine::stop() { m_timer.stop(); }
+void Engine::stop()
+{
+    m_timer.stop();
+    if (m_frame_window)
+        m_frame_window->removeEventFilter(this);
+    m_frame_window = nullptr;
+}
+
+bool Engine::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_frame_window && event->type() == QEvent::UpdateRequest) {
+        if (++m_refreshes >= m_refreshes_per_frame) {
+            m_refreshes = 0;
+            step_timed();
+        }
+        // The window still paints what the request was for; the next refresh is asked for.
+        if (m_frame_window)
+            m_frame_window->requestUpdate();
+    }
+    return QObject::eventFilter(watched, event);
+}
 
 void Engine::wake_components()
 {
@@ -100,7 +141,8 @@ void Engine::resume_routines()
         for (size_t position = 0; position < routines.size(); ++position) {
             auto handle = routines[position];
             auto& promise = handle.promise();
-            const bool due = promise.suspended_in_frame < m_frame_count && (!promise.ready || promise.ready());
+            const bool due =
+                promise.suspended_in_frame < m_frame_count && (!promise.ready || promise.ready());
             if (due)
                 handle.resume();
             if (handle.done()) {
@@ -166,7 +208,10 @@ void Engine::reset()
     stop();
 }
 
-void Engine::add_component(Component& component) { m_components.emplace_back(&component); }
+void Engine::add_component(Component& component)
+{
+    m_components.emplace_back(&component);
+}
 
 void Engine::remove_component(Component& component)
 {

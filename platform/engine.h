@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
+#include <QWindow>
 
 #include <vector>
 
@@ -30,7 +31,10 @@ public:
 
     // Runs exactly one frame lasting `seconds`, after processing pending Qt events.
     void step(double seconds);
-    // Drives frames from a precise timer at about `frames_per_second`.
+    // Drives frames: from the window's frame callback (its update requests, which the system
+    // paces by the display refresh) when vertical synchronisation is asked of the screen
+    // service and there is a window, every `count` refreshes; from a precise timer at about
+    // `frames_per_second` otherwise.
     void run(int frames_per_second = 60);
     void stop();
 
@@ -52,8 +56,13 @@ public:
 signals:
     void frame_finished();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     Engine() = default;
+    // One frame lasting the time since the last one.
+    void step_timed();
     void wake_and_start();
     void update_components();
     void resume_routines();
@@ -68,6 +77,11 @@ private:
     std::vector<QPointer<QWidget>> m_pending_destruction;
     QTimer m_timer;
     QElapsedTimer m_clock;
+    // The window whose frame callback drives the frames, while it does.
+    QPointer<QWindow> m_frame_window;
+    int m_refreshes_per_frame = 1;
+    int m_refreshes = 0;
+    bool m_in_frame = false;
 };
 
 } // namespace platform

@@ -10,6 +10,9 @@
 #include <QStringDecoder>
 #include <QTimer>
 
+#include <algorithm>
+#include <climits>
+
 namespace platform {
 
 namespace {
@@ -23,8 +26,9 @@ ResourceRequest::ResourceRequest(QUrl address) : m_address(std::move(address)) {
 
 ResourceRequest::~ResourceRequest()
 {
+    // The reply stays connected: its abort travels to the network layer by its own signals
+    // (cutting them left the transfer running), and the finish it reports finds no owner.
     if (m_reply) {
-        m_reply->disconnect();
         m_reply->abort();
         m_reply->deleteLater();
     }
@@ -35,8 +39,12 @@ std::shared_ptr<ResourceRequest> ResourceRequest::issue(const QUrl& address)
     // Addresses come from novel files too: only local files and the web are fetched,
     // never the application's own resources or other handlers of the network layer.
     const QString scheme = address.scheme().toLower();
-    if (scheme != QLatin1String("file") && scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+    if (scheme != QLatin1String("file") && scheme != QLatin1String("http") &&
+        scheme != QLatin1String("https"))
         return failed(address, QStringLiteral("Unsupported address: ") + address.toString());
+    // "file::/..." would open an embedded file: Qt's files read ":/..." from the resources.
+    if (scheme == QLatin1String("file") && address.toLocalFile().startsWith(u':'))
+        return failed(address, QStringLiteral("Not a file of the file system: ") + address.toString());
     std::shared_ptr<ResourceRequest> request(new ResourceRequest(address));
     QNetworkRequest network_request(address);
     network_request.setTransferTimeout(transfer_timeout_milliseconds);
@@ -84,17 +92,36 @@ std::optional<QString> ResourceRequest::text() const
     return text;
 }
 
-std::shared_ptr<Picture> ResourceRequest::picture() const
+std::optional<QSize> ResourceRequest::picture_size() const
+{
+    QBuffer buffer;
+    buffer.setData(m_body);
+    const QImageReader reader(&buffer);
+    const QSize size = reader.size();
+    if (!size.isValid())
+        return std::nullopt;
+    return size;
+}
+
+std::shared_ptr<Picture> ResourceRequest::picture(int largest_side) const
 {
     QBuffer buffer;
     buffer.setData(m_body);
     QImageReader reader(&buffer);
+    // Four bytes to a pixel, in whole megabytes.
+    const qint64 largest_bytes = qint64(largest_side) * largest_side * 4;
+    const int largest_megabytes = static_cast<int>(std::min<qint64>((largest_bytes >> 20) + 1, INT_MAX));
+    if (largest_megabytes > reader.allocationLimit())
+        reader.setAllocationLimit(largest_megabytes);
     const QImage image = reader.read();
     if (image.isNull())
         return nullptr;
     return std::make_shared<Picture>(image);
 }
 
-std::shared_ptr<Sound> ResourceRequest::sound() const { return Sound::from_body(m_body, m_address); }
+std::shared_ptr<Sound> ResourceRequest::sound() const
+{
+    return Sound::from_body(m_body, m_address);
+}
 
 } // namespace platform

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QUrl>
 
@@ -40,8 +41,13 @@ public:
     // The body as text (UTF-8 unless a byte-order mark says otherwise), or none when
     // the bytes are not valid in that encoding or hold a NUL character.
     std::optional<QString> text() const;
-    // The body decoded as a picture, or null when no decoder accepts it.
-    std::shared_ptr<Picture> picture() const;
+    // The size a picture body declares in its header, read without decoding it; none when no
+    // decoder knows the body.
+    std::optional<QSize> picture_size() const;
+    // The body decoded as a picture, or null when no decoder accepts it. Pictures up to
+    // largest_side in each direction are decoded even where they pass Qt's default limit on
+    // the memory one picture may take.
+    std::shared_ptr<Picture> picture(int largest_side = 0) const;
     // The body as a sound to be streamed, or null when it is not an audio file.
     std::shared_ptr<Sound> sound() const;
 

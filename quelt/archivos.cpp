@@ -6,6 +6,7 @@
 #include "platform/log.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -13,12 +14,28 @@ namespace Quelt {
 
 namespace {
 
+// Qt's files read ":/..." from the application's embedded files, which no novel or setting
+// may read or copy.
+bool EsArchivoIncrustado(const QString& ruta, const QString& accion)
+{
+    if (!ruta.startsWith(u':'))
+        return false;
+    platform::Log::error(accion + ruta + QStringLiteral(": not a file of the file system"));
+    return true;
+}
+
 // Writes bytes as the whole file at ruta. The old content is replaced only once the new
-// one is complete on disk, so a failed write never leaves a cut file behind.
+// one is complete on disk, so a failed write never leaves a cut file behind; only where the
+// folder refuses the new file beside it is a writable file written in place.
 bool EscribeArchivo(const QString& ruta, const QByteArray& bytes, QString& error)
 {
     QSaveFile archivo(ruta);
-    if (!archivo.open(QIODevice::WriteOnly) || archivo.write(bytes) != bytes.size() || !archivo.commit()) {
+    archivo.setDirectWriteFallback(true);
+    const bool carpetaCerrada = !QFileInfo(QFileInfo(ruta).absolutePath()).isWritable();
+    const bool abierto = archivo.open(QIODevice::WriteOnly);
+    if (abierto && carpetaCerrada)
+        platform::Log::info(QStringLiteral("Writing in place, the folder takes no new file: ") + ruta);
+    if (!abierto || archivo.write(bytes) != bytes.size() || !archivo.commit()) {
         error = archivo.errorString();
         return false;
     }
@@ -43,7 +60,7 @@ void RespaldaArchivo(const QString& ruta, const QString& rutaRespaldo)
 
 void Archivos::GuardaTexto(const QString& ruta, const QString& texto, const QString& rutaRespaldo)
 {
-    if (ruta.isEmpty())
+    if (ruta.isEmpty() || EsArchivoIncrustado(ruta, QStringLiteral("Could not save ")))
         return;
     if (!rutaRespaldo.isEmpty() && QFile::exists(ruta))
         RespaldaArchivo(ruta, rutaRespaldo);
@@ -57,7 +74,7 @@ void Archivos::GuardaTexto(const QString& ruta, const QString& texto, const QStr
 
 std::optional<QString> Archivos::CargaTexto(const QString& ruta)
 {
-    if (ruta.isEmpty())
+    if (ruta.isEmpty() || EsArchivoIncrustado(ruta, QStringLiteral("Could not load ")))
         return std::nullopt;
     QFile archivo(ruta);
     if (!archivo.open(QIODevice::ReadOnly)) {
@@ -83,7 +100,8 @@ std::optional<QString> Archivos::CargaTexto(const QString& ruta)
 
 namespace {
 
-platform::Routine CargaEnRutina(QString ruta, std::function<void(std::shared_ptr<platform::ResourceRequest>)> carga,
+platform::Routine CargaEnRutina(QString ruta,
+                                std::function<void(std::shared_ptr<platform::ResourceRequest>)> carga,
                                 bool forzada)
 {
     co_await Peticion::EsperaTurno(ruta, forzada);
@@ -96,8 +114,8 @@ platform::Routine CargaEnRutina(QString ruta, std::function<void(std::shared_ptr
 
 } // namespace
 
-void Archivos::CargaRed(const QString& ruta, std::function<void(std::shared_ptr<platform::ResourceRequest>)> carga,
-                        bool forzada)
+void Archivos::CargaRed(const QString& ruta,
+                        std::function<void(std::shared_ptr<platform::ResourceRequest>)> carga, bool forzada)
 {
     const QString recortada = ruta.trimmed();
     if (recortada.isEmpty() || !Aplicacion::_) {

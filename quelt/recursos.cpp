@@ -19,7 +19,10 @@ namespace {
 
 using Objeto = Recursos::Objeto;
 
-bool EsNulo(const Objeto& objeto) { return std::holds_alternative<std::monostate>(objeto); }
+bool EsNulo(const Objeto& objeto)
+{
+    return std::holds_alternative<std::monostate>(objeto);
+}
 
 // The smallest picture that counts: anything of 8 pixels or fewer in a direction is
 // taken for a placeholder, not a picture.
@@ -43,26 +46,39 @@ Objeto AceptaSonido(const QString& ruta, const platform::ResourceRequest& petici
     return {};
 }
 
+// The size is read from the header first, so that only a picture the cache accepts is decoded.
 Objeto AceptaImagen(const Recursos& recursos, const QString& ruta, const platform::ResourceRequest& peticion)
 {
-    auto imagen = peticion.picture();
-    if (!imagen || imagen->width() < tamannoMinimoImagen || imagen->height() < tamannoMinimoImagen) {
+    const auto esMinima = [](QSize tamanno) {
+        return tamanno.width() < tamannoMinimoImagen || tamanno.height() < tamannoMinimoImagen;
+    };
+    const std::optional<QSize> declarado = peticion.picture_size();
+    if (!declarado || esMinima(*declarado)) {
         platform::Log::info(QStringLiteral("Not an image file ") + ruta);
         return {};
     }
-    if (imagen->width() > recursos.tamannoMaximoTexturas || imagen->height() > recursos.tamannoMaximoTexturas) {
+    if (declarado->width() > recursos.tamannoMaximoTexturas ||
+        declarado->height() > recursos.tamannoMaximoTexturas) {
         platform::Log::info(QStringLiteral("Image too large (%1x%2 > %3) ")
-                                .arg(imagen->width())
-                                .arg(imagen->height())
+                                .arg(declarado->width())
+                                .arg(declarado->height())
                                 .arg(recursos.tamannoMaximoTexturas) +
                             ruta);
+        return {};
+    }
+    auto imagen = peticion.picture(recursos.tamannoMaximoTexturas);
+    if (!imagen || imagen->width() > recursos.tamannoMaximoTexturas ||
+        imagen->height() > recursos.tamannoMaximoTexturas ||
+        esMinima(QSize(imagen->width(), imagen->height()))) {
+        platform::Log::info(QStringLiteral("Not an image file ") + ruta);
         return {};
     }
     const bool encogiendo = recursos.anchoMayorTextura >= 1 && recursos.largoMayorTextura >= 1;
     if (encogiendo &&
         (imagen->width() > recursos.anchoMayorTextura || imagen->height() > recursos.largoMayorTextura)) {
         // The target size is taken as it is: thumbnails are all of one size.
-        auto encogida = std::make_shared<platform::Picture>(recursos.anchoMayorTextura, recursos.largoMayorTextura);
+        auto encogida =
+            std::make_shared<platform::Picture>(recursos.anchoMayorTextura, recursos.largoMayorTextura);
         Imagenes::Escala(*imagen, *encogida);
         return encogida;
     }
@@ -73,9 +89,12 @@ Objeto Acepta(const Recursos& recursos, Recursos::Recurso recurso, const QString
               const platform::ResourceRequest& peticion)
 {
     switch (recurso) {
-    case Recursos::Recurso::sonido: return AceptaSonido(ruta, peticion);
-    case Recursos::Recurso::imagen: return AceptaImagen(recursos, ruta, peticion);
-    case Recursos::Recurso::texto: return AceptaTexto(ruta, peticion);
+    case Recursos::Recurso::sonido:
+        return AceptaSonido(ruta, peticion);
+    case Recursos::Recurso::imagen:
+        return AceptaImagen(recursos, ruta, peticion);
+    case Recursos::Recurso::texto:
+        return AceptaTexto(ruta, peticion);
     }
     return {};
 }
@@ -90,7 +109,8 @@ Recursos* Vivo(const std::weak_ptr<Recursos::Vida>& vida)
 // its result, so that no later call waits for ever on it.
 class MarcaEnCurso {
 public:
-    MarcaEnCurso(std::weak_ptr<Recursos::Vida> vida, QString ruta) : m_vida(std::move(vida)), m_ruta(std::move(ruta))
+    MarcaEnCurso(std::weak_ptr<Recursos::Vida> vida, QString ruta)
+        : m_vida(std::move(vida)), m_ruta(std::move(ruta))
     {
         if (auto* recursos = Vivo(m_vida))
             recursos->recursosCargados.insert(m_ruta, Objeto{});
@@ -187,7 +207,8 @@ void Recursos::Carga(const QString& ruta, Recurso recurso, CargaObjeto carga, bo
     Aplicacion::_->start_routine(CargaEnRutina(m_vida, recortada, recurso, std::move(carga), forzada));
 }
 
-void Recursos::CargaImagen(const QString& ruta, platform::ImageElement* imagen, CargaPicture carga, bool forzada)
+void Recursos::CargaImagen(const QString& ruta, platform::ImageElement* imagen, CargaPicture carga,
+                           bool forzada)
 {
     Carga(
         ruta, Recurso::imagen,

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace Quelt {
 
 namespace {
@@ -11,24 +13,70 @@ namespace {
 using platform::Expected;
 using platform::unexpected;
 
+// A path of the file system. Qt counts ":/..." as absolute too, but that names the
+// application's own embedded files, which no novel may reach.
+bool EsRutaAbsoluta(const QString& texto)
+{
+    return !texto.startsWith(u':') && QDir::isAbsolutePath(texto);
+}
+
+// The path without "." and ".." segments, as RFC 3986 (5.2.4) removes them.
+QString CaminoSinSegmentosPunto(QStringView entrada)
+{
+    QString salida;
+    const auto quitaUltimo = [&salida] { salida.truncate(std::max<qsizetype>(salida.lastIndexOf(u'/'), 0)); };
+    while (!entrada.isEmpty()) {
+        if (entrada.startsWith(u"../")) {
+            entrada = entrada.sliced(3);
+        } else if (entrada.startsWith(u"./")) {
+            entrada = entrada.sliced(2);
+        } else if (entrada.startsWith(u"/./")) {
+            entrada = entrada.sliced(2);
+        } else if (entrada == u"/.") {
+            entrada = u"/";
+        } else if (entrada.startsWith(u"/../")) {
+            entrada = entrada.sliced(3);
+            quitaUltimo();
+        } else if (entrada == u"/..") {
+            entrada = u"/";
+            quitaUltimo();
+        } else if (entrada == u"." || entrada == u"..") {
+            entrada = {};
+        } else {
+            const qsizetype fin = entrada.indexOf(u'/', 1);
+            const qsizetype largo = fin < 0 ? entrada.size() : fin;
+            salida += entrada.first(largo);
+            entrada = entrada.sliced(largo);
+        }
+    }
+    return salida;
+}
+
+QUrl SinSegmentosPunto(QUrl uri)
+{
+    uri.setPath(CaminoSinSegmentosPunto(uri.path(QUrl::FullyEncoded)), QUrl::TolerantMode);
+    return uri;
+}
+
 // The absolute URI a path or address stands for.
 Expected<QUrl> UriAbsoluta(const QString& texto)
 {
     if (texto.isEmpty())
         return unexpected(QStringLiteral("An empty path is not an absolute path or address"));
-    if (QDir::isAbsolutePath(texto))
-        return QUrl::fromLocalFile(texto).adjusted(QUrl::NormalizePathSegments);
+    if (EsRutaAbsoluta(texto))
+        return SinSegmentosPunto(QUrl::fromLocalFile(texto));
     const QUrl uri(texto, QUrl::TolerantMode);
     if (!uri.isValid() || uri.isRelative())
         return unexpected(QStringLiteral("Not an absolute path or address: ") + texto);
-    return uri.adjusted(QUrl::NormalizePathSegments);
+    return SinSegmentosPunto(uri);
 }
 
-// A reference to resolve: an absolute path is its file URI, anything else is read as a URI
-// reference.
-Expected<QUrl> Referencia(const QString& texto)
+// A reference to resolve: against a file, an absolute path is its file URI; anything else is
+// read as a URI reference, so that against an address "/a" and "//h/a" keep their RFC 3986
+// meaning and a novel read from the web reaches no local file by naming its path.
+Expected<QUrl> Referencia(const QUrl& base, const QString& texto)
 {
-    if (QDir::isAbsolutePath(texto))
+    if (base.isLocalFile() && EsRutaAbsoluta(texto))
         return QUrl::fromLocalFile(texto);
     const QUrl referencia(texto, QUrl::TolerantMode);
     if (!referencia.isValid())
@@ -87,7 +135,7 @@ Expected<QString> Rutas::Combinada(const QString& rutaBase, const QString& ruta)
     // The empty reference is the base itself.
     if (ruta.isEmpty())
         return TextoUri(*base);
-    const auto referencia = Referencia(ruta);
+    const auto referencia = Referencia(*base, ruta);
     if (!referencia)
         return unexpected(referencia.error());
     return TextoUri(base->resolved(*referencia));

@@ -17,7 +17,10 @@ const QString F1 = QString(QChar(1));
 const QString F2 = QString(QChar(2));
 const QString F3 = QString(QChar(3));
 
-QString ConSuma(const QString& cuerpo) { return Textos::MD5(cuerpo) + "\n" + cuerpo; }
+QString ConSuma(const QString& cuerpo)
+{
+    return Textos::MD5(cuerpo) + "\n" + cuerpo;
+}
 
 QString Cuerpo(const Valor& valor)
 {
@@ -41,8 +44,8 @@ TEST(Serializacion, WritesASmallTableInInsertionOrder)
     tabla.Pon("k", 7);
     tabla.Pon("x", Lista{1.5f, Valor()});
     tabla.Pon("ok", true);
-    const QString cuerpo = "tsn" + F1 + "sAna" + F1 + "sk" + F1 + "i7" + F1 + "sx" + F1 + "lf1.5" + F1 + "n" + F1 + F2 +
-                           "sok" + F1 + "b1" + F1 + F2;
+    const QString cuerpo = "tsn" + F1 + "sAna" + F1 + "sk" + F1 + "i7" + F1 + "sx" + F1 + "lf1.5" + F1 + "n" +
+                           F1 + F2 + "sok" + F1 + "b1" + F1 + F2;
     EXPECT_EQ(Cuerpo(tabla), cuerpo);
     const platform::Expected<QString> texto = Serializacion::Serializa(tabla);
     ASSERT_TRUE(texto.has_value());
@@ -85,7 +88,8 @@ TEST(Serializacion, TextsComeBackUnchanged)
         QString::fromUtf16(u"ñandú, 日本語, Ελληνικά"),
     };
     for (const QString& texto : textos) {
-        const std::optional<Valor> leido = Serializacion::Deserializa(*Serializacion::Serializa(Lista{texto, 1}));
+        const std::optional<Valor> leido =
+            Serializacion::Deserializa(*Serializacion::Serializa(Lista{texto, 1}));
         ASSERT_TRUE(leido.has_value()) << texto.toStdString();
         EXPECT_EQ(*leido, Valor(Lista{texto, 1})) << texto.toStdString();
     }
@@ -143,7 +147,8 @@ TEST_P(FormasDeNumeros, WriteTheGeneralFormAndReadBack)
     // What reads back is the written form, not the value before rounding.
     const double esperado = std::strtod(caso.forma, nullptr);
     if (caso.sencillo)
-        EXPECT_EQ(*leido, Valor(static_cast<float>(std::isnan(esperado) ? esperado : std::strtof(caso.forma, nullptr))));
+        EXPECT_EQ(*leido, Valor(static_cast<float>(std::isnan(esperado) ? esperado
+                                                                        : std::strtof(caso.forma, nullptr))));
     else
         EXPECT_EQ(*leido, Valor(esperado));
 }
@@ -172,6 +177,43 @@ INSTANTIATE_TEST_SUITE_P(
                     FormaNumero{1099511627776.5, false, "1099511627776.5"},
                     FormaNumero{9007199254740992.0, false, "9.00719925474099E+15"}));
 
+struct Extremo {
+    Valor escrito;
+    Valor leido;
+};
+
+void PrintTo(const Extremo& caso, std::ostream* salida)
+{
+    *salida << Cuerpo(caso.escrito).toStdString();
+}
+
+class Extremos : public testing::TestWithParam<Extremo> {};
+
+// Rounding to the format's digits can take a number past the largest finite value; what the
+// writer writes still reads back finite, of its kind, and never as 0.
+TEST_P(Extremos, ComeBackFiniteAndOfTheirKind)
+{
+    const Extremo& caso = GetParam();
+    const std::optional<Valor> leido = Serializacion::Deserializa(*Serializacion::Serializa(caso.escrito));
+    ASSERT_TRUE(leido.has_value());
+    EXPECT_EQ(leido->tipo(), caso.escrito.tipo());
+    EXPECT_EQ(*leido, caso.leido);
+}
+
+constexpr double dobleMayor = std::numeric_limits<double>::max();
+constexpr float sencilloMayor = std::numeric_limits<float>::max();
+
+INSTANTIATE_TEST_SUITE_P(Numeros, Extremos,
+                         testing::Values(Extremo{dobleMayor, dobleMayor}, Extremo{-dobleMayor, -dobleMayor},
+                                         Extremo{std::nextafter(dobleMayor, 0.0), dobleMayor},
+                                         Extremo{std::numeric_limits<double>::denorm_min(),
+                                                 std::numeric_limits<double>::denorm_min()},
+                                         // Seven digits of the largest single stay below it.
+                                         Extremo{sencilloMayor, std::strtof("3.402823e38", nullptr)},
+                                         Extremo{-sencilloMayor, -std::strtof("3.402823e38", nullptr)},
+                                         Extremo{std::numeric_limits<float>::denorm_min(),
+                                                 std::numeric_limits<float>::denorm_min()}));
+
 struct Item {
     QString cuerpo;
     Valor valor;
@@ -184,7 +226,10 @@ std::string Legible(QString texto)
     return texto.replace(F1, "[01]").replace(F2, "[02]").replace(F3, "[03]").toStdString();
 }
 
-void PrintTo(const Item& item, std::ostream* salida) { *salida << Legible(item.cuerpo); }
+void PrintTo(const Item& item, std::ostream* salida)
+{
+    *salida << Legible(item.cuerpo);
+}
 
 class Items : public testing::TestWithParam<Item> {};
 
@@ -210,10 +255,16 @@ INSTANTIATE_TEST_SUITE_P(
         Item{"g99999999999999999999999999" + F1, qint64(0), 28},
         Item{QString::fromUtf16(u"i\u0663") + F1, 0, 3}, Item{"i--1" + F1, 0, 5},
         Item{"f1,234.5" + F1, 1234.5f, 9}, Item{"d 1.5E+3 " + F1, 1500.0, 10}, Item{"d.5" + F1, 0.5, 4},
-        Item{"d5." + F1, 5.0, 4}, Item{"d,1" + F1, 0.0, 4}, Item{"d1e" + F1, 0.0, 4}, Item{"d1e+" + F1, 0.0, 5},
-        Item{"d." + F1, 0.0, 3}, Item{"d1.2.3" + F1, 0.0, 7}, Item{"d1e400" + F1, 0.0, 7},
-        Item{"f1e39" + F1, 0.0f, 6}, Item{"dnan" + F1, 0.0, 5}, Item{"d+Infinity" + F1, 0.0, 11},
-        Item{"d-1,2,3.5e1" + F1, -1235.0, 12},
+        Item{"d5." + F1, 5.0, 4}, Item{"d,1" + F1, 0.0, 4}, Item{"d1e" + F1, 0.0, 4},
+        Item{"d1e+" + F1, 0.0, 5}, Item{"d." + F1, 0.0, 3}, Item{"d1.2.3" + F1, 0.0, 7},
+        Item{"d1e-400" + F1, 0.0, 8},
+        // Beyond the largest finite value only rounding can take a written number: it reads as
+        // that value.
+        Item{"d1e400" + F1, std::numeric_limits<double>::max(), 7},
+        Item{"d-1.8E+308" + F1, -std::numeric_limits<double>::max(), 11},
+        Item{"f1e39" + F1, std::numeric_limits<float>::max(), 6},
+        Item{"f-3.402824E+38" + F1, -std::numeric_limits<float>::max(), 15}, Item{"dnan" + F1, 0.0, 5},
+        Item{"d+Infinity" + F1, 0.0, 11}, Item{"d-1,2,3.5e1" + F1, -1235.0, 12},
         // Booleans, none and unknown tags.
         Item{"b7" + F1, false, 3}, Item{"b1" + F1, true, 3}, Item{"n", Valor(), 2}, Item{"nxyz", Valor(), 2},
         Item{"x" + F1, "", 2}, Item{"qhello" + F1, "hello", 7}, Item{"sno end", "no end", 8},
@@ -225,7 +276,8 @@ INSTANTIATE_TEST_SUITE_P(
         Item{"li1" + F1 + F2 + "trailing", Lista{1}, 5},
         // Groups as keys, and groups under none keys or repeated keys.
         Item{"tli1" + F1 + F2 + "sv" + F1 + F2, Tabla{{Lista{1}, "v"}}, 10},
-        Item{"tn" + F1 + "tn" + F1 + "li1" + F1 + F2 + "sa" + F1 + "i2" + F1 + F2 + "sb" + F1 + "i3" + F1 + F2,
+        Item{"tn" + F1 + "tn" + F1 + "li1" + F1 + F2 + "sa" + F1 + "i2" + F1 + F2 + "sb" + F1 + "i3" + F1 +
+                 F2,
              Tabla{{"b", 3}}, 25},
         Item{"tsa" + F1 + "li1" + F1 + F2 + "sa" + F1 + "ltsk" + F1 + "i2" + F1 + F2 + F2 + F2,
              Tabla{{"a", Lista{Tabla{{"k", 2}}}}}, 23}));
@@ -279,18 +331,19 @@ const QString cuerpoValido = "tsa" + F1 + "i1" + F1 + F2;
 
 INSTANTIATE_TEST_SUITE_P(
     Textos, TextosIlegibles,
-    testing::Values(TextoIlegible{QString(), Fallo::textoVacio}, TextoIlegible{"", Fallo::textoVacio},
-                    TextoIlegible{Textos::MD5(cuerpoValido) + cuerpoValido, Fallo::sinSeparador},
-                    TextoIlegible{"\n" + cuerpoValido, Fallo::sumaVacia},
-                    TextoIlegible{ConSuma(cuerpoValido).replace("i1", "i2"), Fallo::sumaDistinta},
-                    TextoIlegible{Textos::MD5(cuerpoValido).toUpper() + "\n" + cuerpoValido, Fallo::sumaDistinta},
-                    TextoIlegible{Textos::MD5(cuerpoValido).left(31) + "\n" + cuerpoValido, Fallo::sumaDistinta},
-                    TextoIlegible{ConSuma(QString(513, 'l')), Fallo::anidacionExcesiva}));
+    testing::Values(
+        TextoIlegible{QString(), Fallo::textoVacio}, TextoIlegible{"", Fallo::textoVacio},
+        TextoIlegible{Textos::MD5(cuerpoValido) + cuerpoValido, Fallo::sinSeparador},
+        TextoIlegible{"\n" + cuerpoValido, Fallo::sumaVacia},
+        TextoIlegible{ConSuma(cuerpoValido).replace("i1", "i2"), Fallo::sumaDistinta},
+        TextoIlegible{Textos::MD5(cuerpoValido).toUpper() + "\n" + cuerpoValido, Fallo::sumaDistinta},
+        TextoIlegible{Textos::MD5(cuerpoValido).left(31) + "\n" + cuerpoValido, Fallo::sumaDistinta},
+        TextoIlegible{ConSuma(QString(513, 'l')), Fallo::anidacionExcesiva}));
 
 TEST(Serializacion, ChecksumLineMayCarryMoreAfterTheDigitsAndBodyMoreAfterTheItem)
 {
-    const std::optional<Valor> leido =
-        Serializacion::Deserializa(Textos::MD5(cuerpoValido + "ignored") + " note\n" + cuerpoValido + "ignored");
+    const std::optional<Valor> leido = Serializacion::Deserializa(Textos::MD5(cuerpoValido + "ignored") +
+                                                                  " note\n" + cuerpoValido + "ignored");
     ASSERT_TRUE(leido.has_value());
     EXPECT_EQ(*leido, Valor(Tabla{{"a", 1}}));
 }

@@ -11,6 +11,8 @@ namespace {
 
 const QLocale ingles(QLocale::English, QLocale::UnitedStates);
 const QLocale aleman(QLocale::German, QLocale::Germany);
+const QLocale frances(QLocale::French, QLocale::France);
+const QLocale sueco(QLocale::Swedish, QLocale::Sweden);
 
 struct Caso {
     QLocale formato;
@@ -20,6 +22,8 @@ struct Caso {
 
 class NumerosParaPersonas : public testing::TestWithParam<Caso> {};
 
+// The item reader's structure with the device's separators and signs: "12,5" is 125 under an
+// English format, as it is in a serialized item.
 TEST_P(NumerosParaPersonas, ReadWithTheNumberFormatOrFallBack)
 {
     const Caso& caso = GetParam();
@@ -31,11 +35,14 @@ TEST_P(NumerosParaPersonas, ReadWithTheNumberFormatOrFallBack)
 INSTANTIATE_TEST_SUITE_P(
     Formatos, NumerosParaPersonas,
     testing::Values(Caso{ingles, "12.5", 12.5}, Caso{ingles, " 1,234.5 ", 1234.5}, Caso{ingles, "-3e2", -300},
-                    Caso{ingles, "+2", 2}, Caso{ingles, "12,5", -1}, Caso{aleman, "12,5", 12.5},
-                    Caso{aleman, "1.234,5", 1234.5}, Caso{ingles, "", -1}, Caso{ingles, QString(), -1},
-                    Caso{ingles, "abc", -1}, Caso{ingles, "1.2.3", -1}, Caso{ingles, "1e999", -1},
-                    Caso{ingles, "inf", -1}, Caso{ingles, "Infinity", std::numeric_limits<double>::infinity()},
-                    Caso{aleman, "-Infinity", -std::numeric_limits<double>::infinity()}));
+                    Caso{ingles, "+2", 2}, Caso{ingles, "12,5", 125}, Caso{aleman, "12.5", 125},
+                    Caso{aleman, "12,5", 12.5}, Caso{aleman, "1.234,5", 1234.5}, Caso{ingles, "", -1},
+                    Caso{ingles, QString(), -1}, Caso{ingles, "abc", -1}, Caso{ingles, "1.2.3", -1},
+                    Caso{ingles, "1e999", -1}, Caso{ingles, "inf", -1},
+                    Caso{ingles, "Infinity", std::numeric_limits<double>::infinity()},
+                    Caso{aleman, "-Infinity", -std::numeric_limits<double>::infinity()},
+                    Caso{frances, QString::fromUtf16(u"-1\u202F234,5e1"), -12345},
+                    Caso{sueco, QString::fromUtf16(u"\u22122,5"), -2.5}, Caso{sueco, "-2,5", -2.5}));
 
 TEST(Valores, NotANumberIsReadByItsName)
 {

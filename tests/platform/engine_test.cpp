@@ -1,12 +1,17 @@
 #include "platform/component.h"
 #include "platform/engine.h"
+#include "platform/screen_service.h"
 #include "tests/support/printers.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 using platform::Component;
 using platform::Engine;
@@ -112,4 +117,25 @@ TEST_F(EngineTest, TimeScaleScalesFrameTime)
     EXPECT_DOUBLE_EQ(engine.frame_time(), 0.1);
     EXPECT_DOUBLE_EQ(engine.unscaled_frame_time(), 0.2);
     EXPECT_DOUBLE_EQ(engine.time(), 0.1);
+}
+
+// With vertical synchronisation every `count` refreshes, each count-th update request the
+// system delivers to the window is a frame; without it the timer drives and requests are
+// only paint.
+TEST_F(EngineTest, FramesFollowTheWindowsUpdateRequestsWhenSynchronisedToTheDisplay)
+{
+    window.show();
+    platform::ScreenService::set_window(&window);
+    for (const auto& [cuenta, cuadros] : {std::pair{0, 0}, std::pair{1, 4}, std::pair{2, 2}}) {
+        platform::ScreenService::set_vertical_sync(cuenta);
+        engine.run();
+        const long long antes = engine.frame_count();
+        for (int refresco = 0; refresco < 4; ++refresco) {
+            QEvent actualizacion(QEvent::UpdateRequest);
+            QCoreApplication::sendEvent(window.windowHandle(), &actualizacion);
+        }
+        EXPECT_EQ(engine.frame_count() - antes, cuadros) << "every " << cuenta << " refreshes";
+        engine.stop();
+    }
+    platform::ScreenService::reset();
 }

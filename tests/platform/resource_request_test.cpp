@@ -2,6 +2,8 @@
 #include "tests/support/fetch_fixture.h"
 #include "tests/support/printers.h"
 
+#include <QImageReader>
+
 using platform::ResourceRequest;
 
 namespace {
@@ -43,12 +45,32 @@ TEST_F(ResourceRequestTest, HttpBodyReadsAsTextPictureAndSound)
     EXPECT_EQ(sound->text(), std::nullopt) << "a NUL-filled body is not a text";
 }
 
+TEST_F(ResourceRequestTest, PictureSizeComesFromTheHeaderAndTheLimitRisesForTheSidesAsked)
+{
+    server.route_ok("/picture", LoopbackServer::png(1024, 512));
+    auto request = fetch(server.url("/picture"));
+    EXPECT_EQ(request->picture_size(), std::optional<QSize>(QSize(1024, 512)));
+    server.route_ok("/text", "not a picture");
+    EXPECT_EQ(fetch(server.url("/text"))->picture_size(), std::nullopt);
+
+    // A limit of one megabyte stands in for Qt's default, which a large photo passes.
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(1);
+    const auto at_default = request->picture();
+    const auto raised = request->picture(1024);
+    QImageReader::setAllocationLimit(limit);
+    EXPECT_EQ(at_default, nullptr);
+    ASSERT_NE(raised, nullptr);
+    EXPECT_EQ(raised->width(), 1024);
+}
+
 TEST_F(ResourceRequestTest, FileAddressesReadLocalFiles)
 {
     const QString path = write_file("a b.txt", "\xef\xbb\xbfline");
     auto request = fetch(QUrl::fromLocalFile(path));
     EXPECT_EQ(request->error(), QString());
-    EXPECT_EQ(request->text(), std::optional<QString>(QStringLiteral("line"))) << "the byte-order mark is dropped";
+    EXPECT_EQ(request->text(), std::optional<QString>(QStringLiteral("line")))
+        << "the byte-order mark is dropped";
 
     auto missing = fetch(QUrl::fromLocalFile(folder.filePath("missing.png")));
     EXPECT_FALSE(missing->error().isEmpty());
@@ -65,8 +87,9 @@ TEST_F(ResourceRequestTest, FailuresGiveAnErrorText)
     QUrl unreachable = server.url("/x");
     unreachable.setPort(1);
 
-    for (const QUrl& address : {server.url("/missing"), server.url("/error"), server.url("/closed"), unreachable,
-                                QUrl("nothing://here"), QUrl("qrc:/screens/main.ui"), QUrl("data:,hello")}) {
+    for (const QUrl& address :
+         {server.url("/missing"), server.url("/error"), server.url("/closed"), unreachable,
+          QUrl("nothing://here"), QUrl("qrc:/screens/main.ui"), QUrl("data:,hello")}) {
         auto request = fetch(address);
         EXPECT_FALSE(request->error().isEmpty()) << address.toString().toStdString();
         EXPECT_TRUE(request->body().isEmpty());
@@ -89,8 +112,11 @@ TEST_F(ResourceRequestTest, DroppingAnUnfinishedRequestAbortsIt)
     server.route("/held", held);
     auto request = ResourceRequest::issue(server.url("/held"));
     ASSERT_TRUE(step_until([&] { return server.held_count() == 1; }));
+    ASSERT_EQ(server.connection_count(), 1);
     request.reset();
+    EXPECT_TRUE(step_until([&] { return server.connection_count() == 0; }))
+        << "the client closed the connection";
     server.release();
     step_frames(5);
-    SUCCEED() << "no callback reached the dropped request";
+    EXPECT_EQ(server.requests().size(), 1) << "and asked for nothing again";
 }

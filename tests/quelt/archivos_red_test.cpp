@@ -14,7 +14,8 @@ protected:
     // Starts a fetch whose finished request goes to `requests`.
     void fetch(const QString& ruta, bool forzada = false)
     {
-        Archivos::CargaRed(ruta, [this](Request finished) { requests.append(finished); }, forzada);
+        Archivos::CargaRed(
+            ruta, [this](Request finished) { requests.append(finished); }, forzada);
     }
 
     QList<Request> requests;
@@ -59,6 +60,24 @@ TEST_F(CargaRedTest, PathThatNamesNoAddressFailsInALaterFrame)
     EXPECT_FALSE(requests[0]->error().isEmpty());
     EXPECT_EQ(log(), (QStringList{"Loading from URI pictures/sea.png",
                                   "Failed load pictures/sea.png\n" + requests[0]->error()}));
+}
+
+// A novel names its pictures and sounds: none of its paths may read the application's own
+// embedded files, which the test program carries as the application does.
+TEST_F(CargaRedTest, EmbeddedFilesAreNeverFetched)
+{
+    ASSERT_TRUE(QFile::exists(":/screens/main.ui"));
+    for (const QString& ruta :
+         {QString(":/screens/main.ui"), QString("file::/screens/main.ui"), QString("qrc:/screens/main.ui")}) {
+        requests.clear();
+        platform::Log::clear();
+        fetch(ruta);
+        ASSERT_TRUE(step_until([&] { return !requests.isEmpty(); })) << ruta.toStdString();
+        ASSERT_NE(requests[0], nullptr);
+        EXPECT_FALSE(requests[0]->error().isEmpty()) << ruta.toStdString();
+        EXPECT_TRUE(requests[0]->body().isEmpty()) << ruta.toStdString();
+        EXPECT_FALSE(log().contains("Loaded file " + ruta)) << ruta.toStdString();
+    }
 }
 
 TEST_F(CargaRedTest, LocalPathLoadsThroughItsFileAddress)

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 using platform::Log;
 using platform::LogLevel;
 using Quelt::Archivos;
@@ -118,6 +121,46 @@ TEST_F(ArchivosTest, GuardaTextoIntoAnUnwritableFolderLogsOneErrorAndSavesNothin
     EXPECT_EQ(Lee(Ruta("folder")), QByteArray("not a folder"));
 }
 
+// Root may make files anywhere, so the save runs in a child process as an ordinary user.
+TEST_F(ArchivosTest, GuardaTextoWritesInPlaceWhereTheFolderRefusesNewFiles)
+{
+    constexpr auto todosLeen = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther | QFile::ExeOwner |
+                               QFile::ExeGroup | QFile::ExeOther;
+    constexpr auto todosEscriben = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    ASSERT_TRUE(QFile::setPermissions(carpeta.path(), todosLeen | QFile::WriteOwner));
+    ASSERT_TRUE(QDir(carpeta.path()).mkdir(QStringLiteral("locked")));
+    const QString ruta = Ruta("locked/settings");
+    Escribe(ruta, "old text");
+    ASSERT_TRUE(
+        QFile::setPermissions(ruta, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther | todosEscriben));
+    ASSERT_TRUE(QFile::setPermissions(Ruta("locked"), todosLeen));
+
+    enum Salida { guardado = 0, sinUsuario, sinGuardar, sinDecirlo };
+    const pid_t hijo = fork();
+    if (hijo == 0) {
+        constexpr uid_t nadie = 65534;
+        if (geteuid() == 0 && (setgid(nadie) != 0 || setuid(nadie) != 0))
+            _exit(sinUsuario);
+        Log::clear();
+        Archivos::GuardaTexto(ruta, QStringLiteral("new text"));
+        if (!Log::messages().contains(QStringLiteral("Saved file ") + ruta))
+            _exit(sinGuardar);
+        _exit(Log::messages().contains(QStringLiteral("Writing in place, the folder takes no new file: ") +
+                                       ruta)
+                  ? guardado
+                  : sinDecirlo);
+    }
+    ASSERT_GT(hijo, 0);
+    int estado = 0;
+    ASSERT_EQ(waitpid(hijo, &estado, 0), hijo);
+    QFile::setPermissions(Ruta("locked"), todosLeen | QFile::WriteOwner);
+
+    ASSERT_TRUE(WIFEXITED(estado));
+    EXPECT_EQ(WEXITSTATUS(estado), guardado);
+    EXPECT_EQ(Lee(ruta), QByteArray("new text"));
+    EXPECT_EQ(QDir(Ruta("locked")).entryList(QDir::Files), QStringList{"settings"});
+}
+
 TEST_F(ArchivosTest, GuardaTextoWritesEvenWhenTheBackupCopyFails)
 {
     const QString ruta = Ruta("settings");
@@ -142,6 +185,23 @@ TEST_F(ArchivosTest, CargaTextoOfAMissingFileOrAFolderGivesNothingAndLogsOneErro
         EXPECT_EQ(Log::lines().first().level, LogLevel::error);
         EXPECT_TRUE(Log::lines().first().message.contains(ruta));
     }
+}
+
+TEST_F(ArchivosTest, EmbeddedFilesAreNeitherReadNorCopied)
+{
+    const QString incrustado = QStringLiteral(":/screens/main.ui");
+    ASSERT_TRUE(QFile::exists(incrustado));
+
+    EXPECT_EQ(Archivos::CargaTexto(incrustado), std::nullopt);
+    ASSERT_EQ(Errores().size(), 1);
+    EXPECT_TRUE(Errores().first().contains(incrustado));
+
+    Log::clear();
+    const QString respaldo = Ruta("copy");
+    Archivos::GuardaTexto(incrustado, QStringLiteral("text"), respaldo);
+    EXPECT_FALSE(QFile::exists(respaldo)) << "the backup step would copy the embedded file out";
+    ASSERT_EQ(Errores().size(), 1);
+    EXPECT_TRUE(Errores().first().contains(incrustado));
 }
 
 TEST_F(ArchivosTest, CargaTextoOfAnEmptyPathGivesNothingQuietly)

@@ -7,7 +7,10 @@
 #include "quelt/optimizacionenergia.h"
 #include "tests/support/printers.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -33,13 +36,13 @@ protected:
         Engine::instance().reset();
     }
 
-    // The measure is held at a fixed rate, so that only the guard's reading counts.
-    void Segundos(double segundos, float medidos)
+    // Frames at the rate, so that the identity object measures it and the guard reads what
+    // was measured.
+    void Segundos(double segundos, double cuadrosPorSegundo)
     {
-        for (int cuadro = 0; cuadro < static_cast<int>(segundos * 10 + 0.5); ++cuadro) {
-            Engine::instance().step(0.1);
-            aplicacion->cuadrosPorSegundo = medidos;
-        }
+        const int cuadros = static_cast<int>(segundos * cuadrosPorSegundo + 0.5);
+        for (int cuadro = 0; cuadro < cuadros; ++cuadro)
+            Engine::instance().step(1.0 / cuadrosPorSegundo);
     }
 
     std::unique_ptr<QWidget> pantalla = std::make_unique<QWidget>();
@@ -60,29 +63,29 @@ TEST_F(OptimizacionCamaraTest, CollectsTheCamerasEffectsWhenItWakes)
 
 TEST_F(OptimizacionCamaraTest, RateBelowTheMinimumSwitchesTheEffectsOffForGood)
 {
-    aplicacion->cuadrosPorSegundo = 19.9f;
-    Segundos(1.0, 19.9f);
+    Segundos(1.0, 19.9);
+    EXPECT_FLOAT_EQ(aplicacion->cuadrosPorSegundo, 19.9f);
     EXPECT_TRUE(guardia->efectosApagados);
     EXPECT_FALSE(guardia->Probando);
     EXPECT_FALSE(efecto->is_enabled());
     EXPECT_EQ(camara->graphicsEffect(), nullptr);
     EXPECT_EQ(platform::Log::messages(), QStringList{"Disabling post processing effects at 19.9 fps"});
     EXPECT_EQ(platform::Log::lines().first().level, platform::LogLevel::error);
-    Segundos(3.0, 60.0f);
+    Segundos(3.0, 60.0);
     EXPECT_EQ(camara->graphicsEffect(), nullptr);
     EXPECT_EQ(platform::Log::messages().size(), 1);
 }
 
 TEST_F(OptimizacionCamaraTest, RateAtTheMinimumKeepsTheEffectsAndTestsAgainEachPeriod)
 {
-    aplicacion->cuadrosPorSegundo = 20.0f;
-    Segundos(2.5, 20.0f);
+    Segundos(2.5, 20.0);
+    EXPECT_FLOAT_EQ(aplicacion->cuadrosPorSegundo, 20.0f);
     EXPECT_FALSE(guardia->efectosApagados);
     EXPECT_TRUE(guardia->Probando);
     EXPECT_NE(camara->graphicsEffect(), nullptr);
     EXPECT_TRUE(platform::Log::messages().isEmpty());
     // A later slow period is still caught.
-    Segundos(1.0, 12.0f);
+    Segundos(1.0, 12.0);
     EXPECT_TRUE(guardia->efectosApagados);
 }
 
@@ -117,12 +120,15 @@ protected:
     }
 };
 
-TEST_P(OptimizacionEnergiaTest, OnPhonesFixesTheResolutionToTheScreensOrientation)
+// On a phone the frames then follow the window's frame callback: each update request the
+// system delivers to the window is one frame, and the fixed timer is off.
+TEST_P(OptimizacionEnergiaTest, OnPhonesFixesTheResolutionToTheScreensOrientationAndFollowsTheDisplay)
 {
     const Pantallas& caso = GetParam();
     platform::ScreenService::set_platform(caso.plataforma);
     QWidget ventana;
     ventana.resize(caso.ventana);
+    ventana.show();
     platform::ScreenService::set_window(&ventana);
     new Quelt::OptimizacionEnergia(ventana);
     Engine::instance().wake_components();
@@ -131,6 +137,16 @@ TEST_P(OptimizacionEnergiaTest, OnPhonesFixesTheResolutionToTheScreensOrientatio
     EXPECT_EQ(platform::ScreenService::full_screen(), telefono);
     EXPECT_EQ(platform::ScreenService::vertical_sync(), telefono ? 1 : 0);
     EXPECT_EQ(platform::ScreenService::pixel_perfect(), !telefono);
+
+    Engine::instance().run();
+    ASSERT_NE(ventana.windowHandle(), nullptr);
+    const long long antes = Engine::instance().frame_count();
+    for (int refresco = 0; refresco < 3; ++refresco) {
+        QEvent actualizacion(QEvent::UpdateRequest);
+        QCoreApplication::sendEvent(ventana.windowHandle(), &actualizacion);
+    }
+    EXPECT_EQ(Engine::instance().frame_count() - antes, telefono ? 3 : 0);
+    Engine::instance().stop();
     platform::ScreenService::set_window(nullptr);
 }
 

@@ -5,6 +5,8 @@
 #include "tests/support/fetch_fixture.h"
 #include "tests/support/printers.h"
 
+#include <QtEndian>
+
 using Quelt::Recursos;
 using Picture = std::shared_ptr<platform::Picture>;
 
@@ -15,7 +17,8 @@ protected:
     // Asks the cache for a picture; what arrives goes to `pictures`.
     void load_picture(const QString& ruta, bool forzada = false)
     {
-        recursos.CargaImagen(ruta, nullptr, [this](const Picture& picture) { pictures.append(picture); }, forzada);
+        recursos.CargaImagen(
+            ruta, nullptr, [this](const Picture& picture) { pictures.append(picture); }, forzada);
     }
 
     bool wait_for_pictures(qsizetype count)
@@ -33,7 +36,8 @@ TEST_F(RecursosTest, EmptyOrWhiteSpacePathNeverCallsBack)
 {
     int calls = 0;
     for (const QString& ruta : {QString(), QString(""), QString("   ")}) {
-        recursos.Carga(ruta, Recursos::Recurso::texto, [&](const Recursos::Objeto&) { ++calls; }, false);
+        recursos.Carga(
+            ruta, Recursos::Recurso::texto, [&](const Recursos::Objeto&) { ++calls; }, false);
         load_picture(ruta);
     }
     step_frames(3);
@@ -59,7 +63,8 @@ TEST_F(RecursosTest, SamePathTwiceInOneFrameGivesOneFetchAndTheSamePicture)
     ASSERT_NE(pictures[0], nullptr);
     EXPECT_EQ(pictures[0], pictures[1]);
     EXPECT_EQ(server.count("/slow.png"), 1);
-    EXPECT_EQ(log(), (QStringList{"Loading from URI " + ruta, "Waiting load " + ruta, "Loaded file " + ruta}));
+    EXPECT_EQ(log(),
+              (QStringList{"Loading from URI " + ruta, "Waiting load " + ruta, "Loaded file " + ruta}));
 
     // Now the cache holds it: the callback runs inside the call, with no fetch.
     load_picture(ruta);
@@ -91,11 +96,39 @@ struct PictureCase {
     const char* name;
     int width;
     int height;
-    int target;  // both target fields; -1 keeps pictures at their own size
-    int result_width;  // 0: no picture
+    int target;       // both target fields; -1 keeps pictures at their own size
+    int result_width; // 0: no picture
     int result_height;
-    const char* last_line;  // followed by the path
+    const char* last_line; // followed by the path
 };
+
+// The CRC of a PNG chunk (ISO 3309), over its type and data.
+quint32 Crc(QByteArrayView bytes)
+{
+    quint32 crc = 0xffffffffU;
+    for (const char byte : bytes) {
+        crc ^= static_cast<quint8>(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320U & (0U - (crc & 1U)));
+    }
+    return ~crc;
+}
+
+// A PNG of the size. Past 4096 pixels a side it is a small picture whose header declares the
+// size: enough for anything that reads the header, and no test holds the pixels.
+QByteArray Png(int width, int height)
+{
+    constexpr int largestMade = 4096;
+    if (width <= largestMade && height <= largestMade)
+        return LoopbackServer::png(width, height);
+    QByteArray png = LoopbackServer::png(16, 16);
+    // Signature (8), chunk length (4), "IHDR" (4), width (4), height (4), ...
+    qToBigEndian<quint32>(static_cast<quint32>(width), png.data() + 16);
+    qToBigEndian<quint32>(static_cast<quint32>(height), png.data() + 20);
+    constexpr qsizetype ihdrLength = 4 + 13;
+    qToBigEndian<quint32>(Crc(QByteArrayView(png).sliced(12, ihdrLength)), png.data() + 12 + ihdrLength);
+    return png;
+}
 
 class RecursosPictureTest : public RecursosTest, public testing::WithParamInterface<PictureCase> {};
 
@@ -106,6 +139,8 @@ const PictureCase picture_cases[] = {
     {"largest", 2048, 2048, -1, 2048, 2048, "Loaded file "},
     {"too_wide", 2049, 100, -1, 0, 0, "Image too large (2049x100 > 2048) "},
     {"too_high", 100, 2049, -1, 0, 0, "Image too large (100x2049 > 2048) "},
+    // A photo whose decoded form would pass Qt's limit on one picture's memory.
+    {"photo_past_the_decoder_limit", 9000, 9000, -1, 0, 0, "Image too large (9000x9000 > 2048) "},
     {"wide_shrinks", 100, 50, 64, 64, 64, "Loaded file "},
     {"high_shrinks", 50, 100, 64, 64, 64, "Loaded file "},
     {"target_size_stays", 64, 64, 64, 64, 64, "Loaded file "},
@@ -115,7 +150,7 @@ const PictureCase picture_cases[] = {
 TEST_P(RecursosPictureTest, PicturesAreCheckedAndShrunkOnArrival)
 {
     const PictureCase& picture_case = GetParam();
-    server.route_ok("/picture.png", LoopbackServer::png(picture_case.width, picture_case.height));
+    server.route_ok("/picture.png", Png(picture_case.width, picture_case.height));
     recursos.anchoMayorTextura = picture_case.target;
     recursos.largoMayorTextura = picture_case.target;
     const QString ruta = address("/picture.png");
@@ -149,7 +184,7 @@ TEST_F(RecursosTest, EachKindTakesOnlyBodiesOfItsKind)
     struct Case {
         QString ruta;
         Recursos::Recurso recurso;
-        qsizetype alternative;  // index in Objeto; 0: nothing
+        qsizetype alternative; // index in Objeto; 0: nothing
         QString line;
     };
     const QList<Case> cases = {
@@ -163,14 +198,16 @@ TEST_F(RecursosTest, EachKindTakesOnlyBodiesOfItsKind)
     for (const Case& load : cases) {
         Recursos cache;
         std::optional<Recursos::Objeto> result;
-        cache.Carga(load.ruta, load.recurso, [&](const Recursos::Objeto& objeto) { result = objeto; }, false);
+        cache.Carga(
+            load.ruta, load.recurso, [&](const Recursos::Objeto& objeto) { result = objeto; }, false);
         ASSERT_TRUE(step_until([&] { return result.has_value(); }));
         EXPECT_EQ(qsizetype(result->index()), load.alternative) << load.line.toStdString();
         EXPECT_EQ(log().last(), load.line);
     }
     Recursos cache;
     std::optional<Recursos::Objeto> result;
-    cache.Carga(text, Recursos::Recurso::texto, [&](const Recursos::Objeto& objeto) { result = objeto; }, false);
+    cache.Carga(
+        text, Recursos::Recurso::texto, [&](const Recursos::Objeto& objeto) { result = objeto; }, false);
     ASSERT_TRUE(step_until([&] { return result.has_value(); }));
     EXPECT_EQ(std::get<QString>(*result), QStringLiteral("una nota"));
 }
@@ -221,18 +258,19 @@ TEST_F(RecursosTest, PictureGoesIntoTheImageElementThatStillExists)
     server.route_ok("/not-a-picture", "hello");
     platform::ImageElement shown;
     auto* gone = new platform::ImageElement;
-    recursos.CargaImagen(address("/sea.png"), &shown, [this](const Picture& picture) { pictures.append(picture); },
-                         false);
-    recursos.CargaImagen(address("/sea.png"), gone, [this](const Picture& picture) { pictures.append(picture); },
-                         false);
+    recursos.CargaImagen(
+        address("/sea.png"), &shown, [this](const Picture& picture) { pictures.append(picture); }, false);
+    recursos.CargaImagen(
+        address("/sea.png"), gone, [this](const Picture& picture) { pictures.append(picture); }, false);
     delete gone;
     ASSERT_TRUE(wait_for_pictures(2));
     ASSERT_NE(shown.display_image(), nullptr);
     EXPECT_EQ(shown.display_image()->picture, pictures[0]);
     EXPECT_EQ(shown.display_image()->rect, QRectF(0, 0, 30, 20));
 
-    recursos.CargaImagen(address("/not-a-picture"), &shown, [this](const Picture& picture) { pictures.append(picture); },
-                         false);
+    recursos.CargaImagen(
+        address("/not-a-picture"), &shown, [this](const Picture& picture) { pictures.append(picture); },
+        false);
     ASSERT_TRUE(wait_for_pictures(3));
     EXPECT_EQ(shown.display_image(), nullptr) << "no picture clears the element";
 }
@@ -242,8 +280,9 @@ TEST_F(RecursosTest, SoundGoesIntoThePlayerAndStarts)
     server.route_ok("/tone.wav", LoopbackServer::wav());
     platform::SoundPlayer player;
     std::optional<std::shared_ptr<platform::Sound>> arrived;
-    recursos.CargaSonido(address("/tone.wav"), &player, true, 0, true,
-                         [&](const std::shared_ptr<platform::Sound>& sound) { arrived = sound; }, false);
+    recursos.CargaSonido(
+        address("/tone.wav"), &player, true, 0, true,
+        [&](const std::shared_ptr<platform::Sound>& sound) { arrived = sound; }, false);
     ASSERT_TRUE(step_until([&] { return arrived.has_value(); }));
     ASSERT_NE(*arrived, nullptr);
     EXPECT_EQ(player.sound(), *arrived);
@@ -257,8 +296,9 @@ TEST_F(RecursosTest, CacheGoneBeforeItsFetchEndsStillCallsBack)
     bool called = false;
     {
         Recursos brief;
-        brief.CargaImagen(address("/late.png"), nullptr, [&](const Picture& picture) { called = picture == nullptr; },
-                          false);
+        brief.CargaImagen(
+            address("/late.png"), nullptr, [&](const Picture& picture) { called = picture == nullptr; },
+            false);
         ASSERT_TRUE(step_until([&] { return server.held_count() == 1; }));
     }
     server.release();
@@ -270,7 +310,8 @@ TEST_F(RecursosTest, ForcedLoadsShareTheLimitWithCargaRed)
 {
     route_held("/held.png", LoopbackServer::png(10, 10));
     for (int index = 0; index < 4; ++index)
-        Quelt::Archivos::CargaRed(address("/held.png"), [](auto) {}, false);
+        Quelt::Archivos::CargaRed(
+            address("/held.png"), [](auto) {}, false);
     load_picture(address("/other.png"));
     EXPECT_EQ(log().last(), "Queued load " + address("/other.png"));
     load_picture(address("/forced.png"), true);

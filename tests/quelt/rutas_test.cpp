@@ -4,6 +4,8 @@
 
 #include <QUrl>
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using Quelt::Rutas;
@@ -36,11 +38,18 @@ TEST(Rutas, CombinadaResolvesAReferenceAgainstTheBase)
         {"https://example.com/n/tale.kolma", "0", "https://example.com/n/0"},
         {"https://example.com/n/tale.kolma", "", "https://example.com/n/tale.kolma"},
         {"https://example.com", "a/b.png", "https://example.com/a/b.png"},
+        // Against an address a path from the root stays on the address's host.
+        {"https://example.com/n/tale.kolma", "/sdcard/a.png", "https://example.com/sdcard/a.png"},
         // Spaces and other letters read as they are; an escaped space is a space.
         {"/sdcard/My Novels/tale.kolma", "sea%20view.png", "file:///sdcard/My Novels/sea view.png"},
         {"/sdcard/My Novels/tale.kolma", "sea view.png", "file:///sdcard/My Novels/sea view.png"},
         {"/sdcard/Novelas/año.kolma", "mar ñ.png", "file:///sdcard/Novelas/mar ñ.png"},
         {"/sdcard/Novels/../Other/./tale.kolma", "a.png", "file:///sdcard/Other/a.png"},
+        // A base address is taken without its dot segments, whatever its scheme.
+        {"https://h/a/./b/../c.kolma", "", "https://h/a/c.kolma"},
+        {"https://h/a/./b/../c.kolma", "0", "https://h/a/0"},
+        {"https://h/a/b/../../../c.kolma", "", "https://h/c.kolma"},
+        {"file:///sdcard/x/../Novels/./tale.kolma", "", "file:///sdcard/Novels/tale.kolma"},
         // Characters that would change how the text reads back stay escaped.
         {"/sdcard/100%/#1?.kolma", "", "file:///sdcard/100%25/%231%3F.kolma"},
     };
@@ -124,8 +133,14 @@ TEST(Rutas, CombinadaOfRelativaDesignatesThePathAgain)
 
 TEST(Rutas, ABaseThatIsNotAbsoluteIsAnError)
 {
-    const char* bases[] = {"",           "tale.kolma", "Novels/tale.kolma", "./tale.kolma", "../tale.kolma",
-                           "http://[bad"};
+    // ":/..." names the application's own embedded files, not a path of the file system.
+    const char* bases[] = {"",
+                           "tale.kolma",
+                           "Novels/tale.kolma",
+                           "./tale.kolma",
+                           "../tale.kolma",
+                           "http://[bad",
+                           ":/screens/main.ui"};
     for (const char* base : bases) {
         const auto combinada = Rutas::Combinada(Texto(base), QStringLiteral("a.png"));
         ASSERT_FALSE(combinada) << base;
@@ -134,6 +149,82 @@ TEST(Rutas, ABaseThatIsNotAbsoluteIsAnError)
         EXPECT_FALSE(Rutas::Relativa(QStringLiteral("/sdcard/tale.kolma"), Texto(base))) << base;
     }
     EXPECT_FALSE(Rutas::Relativa(QStringLiteral("/sdcard/tale.kolma"), QString()));
+}
+
+// The examples of RFC 3986 (5.4.1 normal, 5.4.2 abnormal), against its base.
+struct Ejemplo {
+    const char* referencia;
+    const char* destino;
+};
+
+void PrintTo(const Ejemplo& ejemplo, std::ostream* salida)
+{
+    *salida << '"' << ejemplo.referencia << '"';
+}
+
+class ResolucionRfc : public testing::TestWithParam<Ejemplo> {};
+
+TEST_P(ResolucionRfc, CombinadaGivesTheTargetUri)
+{
+    const auto [referencia, destino] = GetParam();
+    const auto resultado = Rutas::Combinada(QStringLiteral("http://a/b/c/d;p?q"), Texto(referencia));
+    ASSERT_TRUE(resultado) << referencia;
+    EXPECT_EQ(*resultado, Texto(destino)) << referencia;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ejemplos, ResolucionRfc,
+                         testing::ValuesIn(std::vector<Ejemplo>{
+                             {"g:h", "g:h"},
+                             {"g", "http://a/b/c/g"},
+                             {"./g", "http://a/b/c/g"},
+                             {"g/", "http://a/b/c/g/"},
+                             {"/g", "http://a/g"},
+                             {"//g", "http://g"},
+                             {"?y", "http://a/b/c/d;p?y"},
+                             {"g?y", "http://a/b/c/g?y"},
+                             {"#s", "http://a/b/c/d;p?q#s"},
+                             {"g#s", "http://a/b/c/g#s"},
+                             {"g?y#s", "http://a/b/c/g?y#s"},
+                             {";x", "http://a/b/c/;x"},
+                             {"g;x", "http://a/b/c/g;x"},
+                             {"g;x?y#s", "http://a/b/c/g;x?y#s"},
+                             {"", "http://a/b/c/d;p?q"},
+                             {".", "http://a/b/c/"},
+                             {"./", "http://a/b/c/"},
+                             {"..", "http://a/b/"},
+                             {"../", "http://a/b/"},
+                             {"../g", "http://a/b/g"},
+                             {"../..", "http://a/"},
+                             {"../../", "http://a/"},
+                             {"../../g", "http://a/g"},
+                             {"../../../g", "http://a/g"},
+                             {"../../../../g", "http://a/g"},
+                             {"/./g", "http://a/g"},
+                             {"/../g", "http://a/g"},
+                             {"g.", "http://a/b/c/g."},
+                             {".g", "http://a/b/c/.g"},
+                             {"g..", "http://a/b/c/g.."},
+                             {"..g", "http://a/b/c/..g"},
+                             {"./../g", "http://a/b/g"},
+                             {"./g/.", "http://a/b/c/g/"},
+                             {"g/./h", "http://a/b/c/g/h"},
+                             {"g/../h", "http://a/b/c/h"},
+                             {"g;x=1/./y", "http://a/b/c/g;x=1/y"},
+                             {"g;x=1/../y", "http://a/b/c/y"},
+                             {"g?y/./x", "http://a/b/c/g?y/./x"},
+                             {"g?y/../x", "http://a/b/c/g?y/../x"},
+                             {"g#s/./x", "http://a/b/c/g#s/./x"},
+                             {"g#s/../x", "http://a/b/c/g#s/../x"},
+                             {"http:g", "http:g"},
+                         }));
+
+TEST(Rutas, AnEmbeddedFileNeverBecomesAFileAddress)
+{
+    const auto combinada =
+        Rutas::Combinada(QStringLiteral("/sdcard/Novels/tale.kolma"), QStringLiteral(":/screens/main.ui"));
+    if (combinada) {
+        EXPECT_FALSE(QUrl(*combinada).toLocalFile().startsWith(u':')) << combinada->toStdString();
+    }
 }
 
 TEST(Rutas, AReferenceThatIsNotAUriIsAnError)

@@ -59,6 +59,8 @@ public:
     const QList<Request>& requests() const { return m_requests; }
     qsizetype count(const QByteArray& path) const;
     qsizetype held_count() const { return m_held.size(); }
+    // Connections open now; a client that aborts closes its own.
+    qsizetype connection_count() const { return m_connections.size(); }
     // Sends up to `count` held answers (all when negative), oldest first.
     void release(qsizetype count = -1);
 
