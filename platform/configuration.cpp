@@ -20,6 +20,7 @@ Configuration Configuration::standard()
     configuration.define(QStringLiteral("llave1"), QStringLiteral("Tq7\u00b7#LupRk;.mwd?"));
     configuration.define(QStringLiteral("llave2"), QStringLiteral("\u00b7hiyGrtN=+[)kb.>"));
     configuration.define(QStringLiteral("dropboxToken"), QString(), Secrecy::secret);
+    configuration.define(QStringLiteral("comandoCorreo"), QStringLiteral("xdg-email"));
     return configuration;
 }
 

@@ -11,6 +11,7 @@
 #include "app/registro.h"
 #include "platform/component_registry.h"
 #include "platform/configuration.h"
+#include "platform/desktop_android_runtime.h"
 #include "platform/directories.h"
 #include "platform/engine.h"
 #include "platform/localization.h"
@@ -184,6 +185,7 @@ int main(int argc, char** argv)
     auto options = read_options(arguments);
     if (!options)
         return fail(options.error());
+    platform::DesktopAndroidRuntime::install(configuration);
 
     if (!options->data.isEmpty())
         platform::Directories::set_data(options->data);
