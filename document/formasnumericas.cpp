@@ -173,7 +173,7 @@ QStringView SinBlancos(QStringView texto)
 bool Toma(QStringView numero, qsizetype& posicion, QStringView marca)
 {
     if (marca.isEmpty() || posicion >= numero.size() || numero[posicion] != marca.front() ||
-        !numero.sliced(posicion).startsWith(marca))
+        (marca.size() > 1 && !numero.sliced(posicion).startsWith(marca)))
         return false;
     posicion += marca.size();
     return true;
@@ -184,6 +184,9 @@ enum class Signo { ninguno, mas, menos };
 // The format's ASCII signs are taken whatever the separators say.
 Signo TomaSigno(QStringView numero, qsizetype& posicion, const FormasNumericas::Separadores& separadores)
 {
+    // Most numbers begin with a digit.
+    if (posicion < numero.size() && EsCifra(numero[posicion].unicode()))
+        return Signo::ninguno;
     if (Toma(numero, posicion, separadores.menos) || Toma(numero, posicion, u"-"))
         return Signo::menos;
     if (Toma(numero, posicion, separadores.mas) || Toma(numero, posicion, u"+"))

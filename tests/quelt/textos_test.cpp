@@ -1,8 +1,10 @@
 #include "quelt/textos.h"
 
+#include "tests/support/fixed_environment.h"
 #include "tests/support/printers.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 
 #include <gtest/gtest.h>
 
@@ -36,9 +38,12 @@ TEST(Textos, TextoRangoAnnosRunsToTheCurrentYearOnlyWhenItIsLater)
 
 TEST(Textos, TextoRangoAnnosReadsTheLocalClock)
 {
-    const int annoActual = QDate::currentDate().year();
-    EXPECT_EQ(Textos::TextoRangoAnnos(annoActual), QString::number(annoActual));
-    EXPECT_EQ(Textos::TextoRangoAnnos(2000), QStringLiteral("2000-") + QString::number(annoActual));
+    // Five hours behind universal time, without summer time.
+    if (!in_fixed_environment({{"TZ", "COT5"}}))
+        return;
+    const int anno = QDateTime::currentDateTimeUtc().addSecs(-5 * 3600).date().year();
+    EXPECT_EQ(Textos::TextoRangoAnnos(anno), QString::number(anno));
+    EXPECT_EQ(Textos::TextoRangoAnnos(2000), QStringLiteral("2000-") + QString::number(anno));
 }
 
 TEST(Textos, NumberTextsGroupDigitsInTheGivenCulture)
@@ -63,8 +68,10 @@ TEST(Textos, NumberTextsGroupDigitsInTheGivenCulture)
 
 TEST(Textos, NumberTextsUseTheDeviceCulture)
 {
-    EXPECT_EQ(Textos::TextoNumero(1234567), Textos::TextoNumero(1234567, QLocale::system()));
-    EXPECT_EQ(Textos::TextoTiempoMinutos(150), Textos::TextoTiempoMinutos(150, QLocale::system()));
+    if (!in_fixed_environment({{"LC_ALL", "de_DE.UTF-8"}}))
+        return;
+    EXPECT_EQ(Textos::TextoNumero(1234567), QStringLiteral("1.234.567"));
+    EXPECT_EQ(Textos::TextoTiempoMinutos(150), QStringLiteral("2,50"));
 }
 
 TEST(Textos, MD5IsTheLowerCaseHexOfTheUtf8Bytes)

@@ -1,5 +1,6 @@
 #include "quelt/tiempo.h"
 
+#include "tests/support/fixed_environment.h"
 #include "tests/support/printers.h"
 
 #include <QRegularExpression>
@@ -45,19 +46,30 @@ TEST(Tiempo, TextoHoraWritesFixedWidthFieldsWithMicroseconds)
                   QString::fromLatin1(caso.texto));
 }
 
-TEST(Tiempo, StampsOfNowHaveTheFixedWidthsOfTheLocalClock)
+// A fixed zone five hours behind universal time without summer time, so the local clock is
+// known from the universal one.
+const QPair<QString, QString> zonaFija{"TZ", "COT5"};
+constexpr qint64 atrasoMilisegundos = 5 * 3600 * 1000;
+
+QDateTime HoraLocalConocida()
 {
-    const QString fecha = Tiempo::TextoFecha(QString());
+    return QDateTime::currentDateTimeUtc().addMSecs(-atrasoMilisegundos);
+}
+
+TEST(Tiempo, StampsOfNowAreThoseOfTheLocalClock)
+{
+    if (!in_fixed_environment({zonaFija}))
+        return;
+    const QDateTime antes = HoraLocalConocida();
+    const QString fecha = Tiempo::TextoFecha(QStringLiteral("-"));
     const QString hora = Tiempo::TextoHora(QString());
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{8}$")).match(fecha).hasMatch())
-        << fecha.toStdString();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{12}$")).match(hora).hasMatch()) << hora.toStdString();
-    const QDate antes = QDate::currentDate();
-    const QString fechaConGuiones = Tiempo::TextoFecha(QStringLiteral("-"));
-    const QDate despues = QDate::currentDate();
-    EXPECT_TRUE(fechaConGuiones == antes.toString(Qt::ISODate) ||
-                fechaConGuiones == despues.toString(Qt::ISODate))
-        << fechaConGuiones.toStdString();
+    const QDateTime despues = HoraLocalConocida();
+    const auto fechaDe = [](const QDateTime& momento) { return momento.date().toString(u"yyyy-MM-dd"); };
+    EXPECT_TRUE(fecha == fechaDe(antes) || fecha == fechaDe(despues)) << fecha.toStdString();
+    ASSERT_TRUE(QRegularExpression(QStringLiteral("^\\d{12}$")).match(hora).hasMatch()) << hora.toStdString();
+    const QString minutos = hora.left(4);
+    const auto minutosDe = [](const QDateTime& momento) { return momento.time().toString(u"HHmm"); };
+    EXPECT_TRUE(minutos == minutosDe(antes) || minutos == minutosDe(despues)) << hora.toStdString();
 }
 
 TEST(Tiempo, MilisegundosCountsTowardNowAndClampsToThirtyTwoBits)
@@ -86,9 +98,15 @@ TEST(Tiempo, MilisegundosOfTheLocalClockAdvances)
 
 TEST(Tiempo, MilisegundosUnixCountsFromTheLocalStartOf1970)
 {
-    const QDateTime inicio(QDate(1970, 1, 1), QTime(0, 0), Qt::LocalTime);
-    EXPECT_EQ(Tiempo::MilisegundosUnix(inicio), 0);
-    EXPECT_EQ(Tiempo::MilisegundosUnix(inicio.addMSecs(123456789)), 123456789);
+    if (!in_fixed_environment({zonaFija}))
+        return;
+    // Local midnight of 1 January 1970 is five in the morning, universal time.
+    const auto universal = [](qint64 milisegundos) {
+        return QDateTime::fromMSecsSinceEpoch(milisegundos, Qt::UTC);
+    };
+    EXPECT_EQ(Tiempo::MilisegundosUnix(universal(atrasoMilisegundos)), 0);
+    EXPECT_EQ(Tiempo::MilisegundosUnix(universal(0)), -atrasoMilisegundos);
+    EXPECT_EQ(Tiempo::MilisegundosUnix(universal(atrasoMilisegundos + 123456789)), 123456789);
     // Far beyond what 32 bits can hold.
     EXPECT_GT(Tiempo::MilisegundosUnix(), qint64(1'600'000'000) * 1000);
 }

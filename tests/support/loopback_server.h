@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QByteArray>
-#include <QRgb>
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPair>
 #include <QPointer>
+#include <QRgb>
 #include <QTcpServer>
 #include <QUrl>
 
