@@ -133,12 +133,9 @@ void NovelasVisuales::start()
     if (Quelt::Aplicacion::_)
         inicio->version->setText(QStringLiteral("v") +
                                  Quelt::Textos::TextoVersion(Quelt::Aplicacion::_->version));
-    // The scene template is there when its description could be read; the editor says when not.
-    for (QWidget* panel :
-         {conversion.data(), editor->escena ? &editor->escena->widget() : nullptr, &publicacion->widget(),
-          archivo.data(), &traductor->widget(), &novela->ayudaSalida->widget()})
-        if (panel)
-            panel->hide();
+    for (QWidget* panel : {conversion.data(), &publicacion->widget(), archivo.data(), &traductor->widget(),
+                           &novela->ayudaSalida->widget()})
+        panel->hide();
     platform::FileBrowser::add_quick_link(QStringLiteral("Pictures"), platform::Directories::pictures());
     platform::FileBrowser::add_quick_link(QStringLiteral("Music"), platform::Directories::music());
     platform::FileBrowser::add_quick_link(QStringLiteral("Movies"), platform::Directories::movies());
