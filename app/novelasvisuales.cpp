@@ -1,6 +1,5 @@
 #include "app/novelasvisuales.h"
 
-#include "app/ayuda.h"
 #include "app/informacion.h"
 #include "app/inicio.h"
 #include "app/publicacion.h"
@@ -15,13 +14,12 @@
 #include "platform/log.h"
 #include "platform/screen_service.h"
 #include "platform/sound_player.h"
+#include "player/ayuda.h"
 #include "player/novela.h"
 #include "quelt/aplicacion.h"
 #include "quelt/archivos.h"
 #include "quelt/rutas.h"
 #include "quelt/textos.h"
-
-#include <QUrl>
 
 namespace {
 
@@ -70,36 +68,34 @@ void NovelasVisuales::bind(platform::Binder& binder)
     binder.field("conversion", conversion);
     binder.field("informacion", informacion);
     OfreceManejadores(binder);
+    EscuchaComponentes();
+}
+
+void NovelasVisuales::EscuchaComponentes()
+{
+    // The components below announce what happened to them; what follows is decided here.
+    if (editor) {
+        editor->estadoAplicacion = [controlador = QPointer<NovelasVisuales>(this)] {
+            return controlador ? controlador->estado : Estado::editando;
+        };
+        connect(editor, &EditorNovela::mostrado, this, [this] {
+            if (informacion)
+                informacion->Muestra();
+        });
+    }
+    if (informacion)
+        connect(informacion, &Informacion::visibilidadCambiada, this, [this](bool visible) {
+            if (editor && editor->opciones)
+                editor->opciones->PintaInformar(visible);
+        });
 }
 
 void NovelasVisuales::OfreceManejadores(platform::Binder& binder)
 {
     binder.handler(QStringLiteral("Inicia"), [this] { Inicia(); });
     binder.handler(QStringLiteral("SaleNovela"), [this] { SaleNovela(); });
-    binder.handler(QStringLiteral("MuestraMenuNovela"), [this] { MuestraMenuNovela(); });
-    binder.handler(QStringLiteral("CierraConversion"), [this] { CierraConversion(); });
-    binder.handler(QStringLiteral("AbreTienda"), [this] { AbreTienda(); });
-    binder.handler(QStringLiteral("AbreComunidad"), [this] { AbreComunidad(); });
-    binder.handler(QStringLiteral("AbrePropina"), [this] { AbrePropina(); });
-    binder.handler(QStringLiteral("AbreGustar"), [this] { AbreGustar(); });
-    binder.handler(QStringLiteral("Traduce"), [this] { Traduce(); });
-    binder.handler(QStringLiteral("CierraTraductor"), [this] { CierraTraductor(); });
-    binder.handler(QStringLiteral("MuestraInformacion"), [this] { MuestraInformacion(); });
-    binder.handler(QStringLiteral("PasaGuia"), [this] { PasaGuia(); });
-    binder.handler(QStringLiteral("PasaDirectorio"), [this] { PasaDirectorio(); });
-    binder.handler(QStringLiteral("PasaCondicionesDirectorio"), [this] { PasaCondicionesDirectorio(); });
-    binder.handler(QStringLiteral("PasaAdicionDirectorio"), [this] { PasaAdicionDirectorio(); });
-    binder.handler(QStringLiteral("PasaCuenta"), [this] { PasaCuenta(); });
-    binder.handler(QStringLiteral("CierraInformacion"), [this] { CierraInformacion(); });
-    binder.handler(QStringLiteral("CierraAyudaSalida"), [this] { CierraAyudaSalida(); });
-    binder.handler(QStringLiteral("PublicaNovela"), [this] { PublicaNovela(); });
-    binder.handler(QStringLiteral("EditaNovela"), [this] { EditaNovela(); });
-    binder.handler(QStringLiteral("CreaNovela"), [this] { CreaNovela(); });
-    binder.handler(QStringLiteral("AccionaEditor"), [this] { AccionaEditor(); });
-    binder.handler(QStringLiteral("SeleccionaEscena"), [this] { SeleccionaEscena(); });
-    binder.handler(QStringLiteral("CreaEscena"), [this] { CreaEscena(); });
-    binder.handler(QStringLiteral("QuitaEscena"), [this] { QuitaEscena(); });
-    binder.handler(QStringLiteral("ConectaEscena"), [this] { ConectaEscena(); });
+    OfreceManejadoresPaneles(binder);
+    OfreceManejadoresEdicion(binder);
     for (const char* nombre : manejadoresPendientes) {
         const QString manejador = QString::fromLatin1(nombre);
         binder.handler(manejador, [manejador](int argumento) {
@@ -250,11 +246,8 @@ void NovelasVisuales::Prepara()
 {
     if (inicio)
         inicio->widget().hide();
-    if (editor) {
-        if (editor->conectores)
-            editor->conectores->setVisible(false);
-        editor->widget().hide();
-    }
+    if (editor)
+        editor->Oculta();
     for (auto fondo = fondos.rbegin(); fondo != fondos.rend(); ++fondo) {
         (*fondo)->set_display_image(nullptr);
         (*fondo)->hide();
@@ -273,11 +266,8 @@ void NovelasVisuales::SaleNovela()
     switch (estado) {
     case editando:
         Prepara();
-        if (editor) {
-            if (editor->conectores)
-                editor->conectores->setVisible(true);
-            editor->widget().show();
-        }
+        if (editor)
+            editor->Muestra();
         break;
     case reproduciendo:
         if (novela && novela->reproduccion)
@@ -286,184 +276,6 @@ void NovelasVisuales::SaleNovela()
     case iniciando:
         break;
     }
-}
-
-void NovelasVisuales::MuestraMenuNovela()
-{
-    if (!editor || !editor->menuNovela || !editor->menu)
-        return;
-    editor->menuNovela->setVisible(editor->menuNovela->isHidden());
-    editor->menu->setVisible(editor->menuNovela->isHidden());
-}
-
-void NovelasVisuales::CierraConversion()
-{
-    if (conversion)
-        conversion->hide();
-}
-
-void NovelasVisuales::Abre(const QString& pagina) const
-{
-    platform::ScreenService::open_url(QUrl(pagina));
-}
-
-void NovelasVisuales::AbreTienda()
-{
-    if (Quelt::Aplicacion::_)
-        Quelt::Aplicacion::_->AbreTienda();
-}
-
-void NovelasVisuales::AbreComunidad()
-{
-    Abre(paginaComunidad);
-}
-
-void NovelasVisuales::AbrePropina()
-{
-    Abre(paginaPropina);
-}
-
-void NovelasVisuales::AbreGustar()
-{
-    Abre(paginaGustar);
-}
-
-void NovelasVisuales::Traduce()
-{
-    if (traductor)
-        traductor->Muestra();
-}
-
-void NovelasVisuales::CierraTraductor()
-{
-    if (traductor)
-        traductor->widget().hide();
-}
-
-void NovelasVisuales::MuestraInformacion()
-{
-    if (!informacion)
-        return;
-    if (informacion->widget().isVisible())
-        informacion->Cierra();
-    else
-        informacion->Muestra();
-}
-
-void NovelasVisuales::PasaGuia()
-{
-    if (informacion)
-        informacion->MuestraGuia();
-}
-
-void NovelasVisuales::PasaDirectorio()
-{
-    if (informacion)
-        informacion->MuestraDirectorio();
-}
-
-void NovelasVisuales::PasaCondicionesDirectorio()
-{
-    if (informacion)
-        informacion->MuestraCondicionesDirectorio();
-}
-
-void NovelasVisuales::PasaAdicionDirectorio()
-{
-    if (informacion)
-        informacion->MuestraAdicionDirectorio();
-}
-
-void NovelasVisuales::PasaCuenta()
-{
-    if (informacion)
-        informacion->MuestraPerfilUsuario();
-}
-
-void NovelasVisuales::CierraInformacion()
-{
-    if (informacion)
-        informacion->Cierra();
-}
-
-void NovelasVisuales::CierraAyudaSalida()
-{
-    if (!novela)
-        return;
-    if (novela->ayudaSalida)
-        novela->ayudaSalida->widget().hide();
-    novela->ayudaSalidaCerrada = true;
-}
-
-void NovelasVisuales::EligeAccion(qint32 accion)
-{
-    if (editor && editor->opciones)
-        editor->opciones->EligeAccion(accion);
-}
-
-void NovelasVisuales::PublicaNovela()
-{
-    EligeAccion(Opciones::editando);
-    if (!publicacion)
-        return;
-    publicacion->Inicia();
-    publicacion->Muestra();
-}
-
-void NovelasVisuales::EditaNovela()
-{
-    estado = editando;
-    if (!editor)
-        return;
-    editor->Inicia();
-    if (editor->menuNovela)
-        editor->menuNovela->hide();
-    if (editor->menu)
-        editor->menu->show();
-    if (editor->actividad)
-        editor->actividad->hide();
-    EligeAccion(Opciones::editando);
-    if (editor->conectores)
-        editor->conectores->setVisible(true);
-    if (inicio)
-        inicio->widget().hide();
-    if (novela)
-        novela->widget().hide();
-    editor->widget().show();
-}
-
-void NovelasVisuales::CreaNovela()
-{
-    if (!editor)
-        return;
-    editor->Limpia();
-    editor->Inicia();
-}
-
-void NovelasVisuales::AccionaEditor()
-{
-    if (editor)
-        editor->AccionaLienzo();
-}
-
-void NovelasVisuales::SeleccionaEscena()
-{
-    EligeAccion(Opciones::editando);
-}
-
-void NovelasVisuales::CreaEscena()
-{
-    EligeAccion(Opciones::creando);
-}
-
-void NovelasVisuales::QuitaEscena()
-{
-    EligeAccion(Opciones::quitando);
-}
-
-void NovelasVisuales::ConectaEscena()
-{
-    EligeAccion(Opciones::conectando);
 }
 
 std::optional<QString> NovelasVisuales::Enruta(const QString& rutaBase, const std::optional<QString>& ruta,

@@ -1,6 +1,5 @@
 #include "app/registro.h"
 
-#include "app/ayuda.h"
 #include "app/idioma.h"
 #include "app/informacion.h"
 #include "app/inicio.h"
@@ -14,6 +13,7 @@
 #include "platform/image_element.h"
 #include "platform/post_processing_vignette.h"
 #include "platform/screen_loader.h"
+#include "player/ayuda.h"
 #include "player/novela.h"
 #include "quelt/aplicacion.h"
 #include "quelt/optimizacioncamara.h"

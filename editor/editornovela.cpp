@@ -1,7 +1,5 @@
 #include "editor/editornovela.h"
 
-#include "app/informacion.h"
-#include "app/novelasvisuales.h"
 #include "editor/canvasextensions.h"
 #include "editor/pinchzoom.h"
 #include "platform/binder.h"
@@ -52,7 +50,6 @@ void EditorNovela::bind(platform::Binder& binder)
     binder.field("menu", menu);
     binder.field("menuNovela", menuNovela);
     binder.field("opciones", opciones);
-    binder.field("informacion", informacion, platform::Presence::optional);
     binder.field("actividad", actividad, platform::Presence::optional);
     binder.value("anchoConector", anchoConector);
     binder.value("colorEscenaNormal", colorEscenaNormal);
@@ -134,7 +131,8 @@ void EditorNovela::PreparaPlantilla()
 
 Escena* EditorNovela::ClonaPlantilla()
 {
-    QWidget* nodo = m_plantilla ? platform::clone_widget(*m_plantilla) : LeeNodo(platform::ScreenFiles::path(plantillaEscena));
+    QWidget* nodo = m_plantilla ? platform::clone_widget(*m_plantilla)
+                                : LeeNodo(platform::ScreenFiles::path(plantillaEscena));
     if (!nodo)
         return nullptr;
     // Only the node's rounded frame is painted; its corners show the canvas.
@@ -164,8 +162,7 @@ void EditorNovela::update()
     if (!m_mostrado) {
         m_mostrado = true;
         CentraEscenas();
-        if (informacion)
-            informacion->Muestra();
+        emit mostrado();
     }
     if (refrescandoContectores) {
         refrescandoContectores = false;
@@ -182,8 +179,7 @@ EditorNovela::Anclas& EditorNovela::AnclasDe(quint32 lugar)
 
 bool EditorNovela::DibujandoConectores() const
 {
-    // An editor without the application around it (a test, a measurement) always draws.
-    return !NovelasVisuales::_ || NovelasVisuales::_->estado == NovelasVisuales::editando;
+    return !estadoAplicacion || estadoAplicacion() == Estado::editando;
 }
 
 void EditorNovela::Inicia()
@@ -218,6 +214,38 @@ void EditorNovela::Limpia()
         opciones->EligeAccion(Opciones::editando);
 }
 
+void EditorNovela::Muestra()
+{
+    if (conectores)
+        conectores->setVisible(true);
+    widget().show();
+}
+
+void EditorNovela::Oculta()
+{
+    if (conectores)
+        conectores->setVisible(false);
+    widget().hide();
+}
+
+void EditorNovela::MuestraMenuEdicion()
+{
+    if (menuNovela)
+        menuNovela->hide();
+    if (menu)
+        menu->show();
+    if (actividad)
+        actividad->hide();
+}
+
+void EditorNovela::AlternaMenuNovela()
+{
+    if (!menuNovela || !menu)
+        return;
+    menuNovela->setVisible(menuNovela->isHidden());
+    menu->setVisible(menuNovela->isHidden());
+}
+
 int EditorNovela::CuentaEscenas() const
 {
     return escenas ? escenas->child_count() - 1 : 0;
@@ -240,33 +268,19 @@ Escena* EditorNovela::CreaEscena()
     if (lienzo)
         nueva->PonePosicion(
             CanvasExtensions::ScreenToCanvas(*lienzo, platform::Input::instance().pointer_position()));
-    QPointer<Escena> guardada = nueva;
-    if (nueva->botonEscena)
-        connect(nueva->botonEscena, &QAbstractButton::clicked, this, [this, guardada] {
-            if (guardada)
-                AccionaEscena(guardada);
-        });
-    if (nueva->botonInicio)
-        connect(nueva->botonInicio, &QAbstractButton::clicked, this, [this, guardada] {
-            if (guardada)
-                PoneEscenaInicio(guardada);
-        });
-    if (nueva->botonReproducir)
-        connect(nueva->botonReproducir, &QAbstractButton::clicked, this, [this, guardada] {
-            if (!guardada)
-                return;
-            emit reproduccionPedida(guardada);
-            if (m_manejadores)
-                m_manejadores->call(QStringLiteral("ReproduceEscena"));
-        });
-    if (nueva->botonActividad)
-        connect(nueva->botonActividad, &QAbstractButton::clicked, this, [this, guardada] {
-            if (!guardada)
-                return;
-            emit actividadPedida(guardada);
-            if (m_manejadores)
-                m_manejadores->call(QStringLiteral("MuestraActividad"));
-        });
+    // The scene's signals end with it, so none arrives for a scene already gone.
+    connect(nueva, &Escena::accionada, this, [this, nueva] { AccionaEscena(nueva); });
+    connect(nueva, &Escena::inicioPedido, this, [this, nueva] { PoneEscenaInicio(nueva); });
+    connect(nueva, &Escena::reproduccionPedida, this, [this, nueva] {
+        emit reproduccionPedida(nueva);
+        if (m_manejadores)
+            m_manejadores->call(QStringLiteral("ReproduceEscena"));
+    });
+    connect(nueva, &Escena::actividadPedida, this, [this, nueva] {
+        emit actividadPedida(nueva);
+        if (m_manejadores)
+            m_manejadores->call(QStringLiteral("MuestraActividad"));
+    });
     if (!escenaInicio)
         escenaInicio = nueva;
     nueva->Nodo()->show();
@@ -292,20 +306,9 @@ void EditorNovela::EditaEscena(Escena* editada)
     if (!editada)
         return;
     escenaActual = editada;
-    editada->PoneEscala(1.5);
-    editada->PintaFondo(colorEscenaEditada);
+    editada->MuestraEdicion(colorEscenaEditada);
     if (escenas && editada->Nodo())
         escenas->move_to_last(*editada->Nodo());
-    if (editada->botonEscena)
-        editada->botonEscena->hide();
-    for (platform::TextField* campo :
-         {editada->titulo.data(), editada->nombre.data(), editada->dialogo.data()})
-        if (campo)
-            campo->set_editable(true);
-    for (QAbstractButton* boton :
-         {editada->botonReproducir.data(), editada->botonActividad.data(), editada->botonInicio.data()})
-        if (boton)
-            boton->show();
     RefrescaConectores();
 }
 
@@ -314,19 +317,7 @@ bool EditorNovela::LiberaEscena()
     Escena* actual = escenaActual.get();
     if (!actual)
         return false;
-    actual->PoneEscala(1.0);
-    actual->PintaFondo(colorEscenaNormal);
-    if (actual->botonReproducir)
-        actual->botonReproducir->hide();
-    if (actual->botonActividad)
-        actual->botonActividad->hide();
-    if (actual->botonEscena)
-        actual->botonEscena->show();
-    for (platform::TextField* campo : {actual->titulo.data(), actual->nombre.data(), actual->dialogo.data()})
-        if (campo)
-            campo->set_editable(false);
-    if (actual->botonInicio)
-        actual->botonInicio->setVisible(actual->iconoInicio && !actual->iconoInicio->isHidden());
+    actual->OcultaEdicion(colorEscenaNormal);
     escenaActual = nullptr;
     RefrescaConectores();
     return true;

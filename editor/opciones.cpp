@@ -101,6 +101,14 @@ void Opciones::EligeAccion(qint32 eleccion)
     }
 }
 
+void Opciones::PintaInformar(bool seleccionado) const
+{
+    if (!informar)
+        return;
+    const QColor color = seleccionado ? colorOpcionSeleccionada : colorOpcionDeseleccionada;
+    informar->setStyleSheet(QStringLiteral("background-color: %1;").arg(color.name(QColor::HexArgb)));
+}
+
 void Opciones::Selecciona(QAbstractButton* boton) const
 {
     if (boton)

@@ -317,6 +317,28 @@ TEST_F(ToquesTest, TapsCreateConnectAndEditScenesThroughTheCanvas)
     EXPECT_EQ(editor->escenaActual.get(), nullptr);
 }
 
+TEST_F(ToquesTest, ANodesOwnButtonsEditItMakeItTheStartAndAskForPlayOrActivity)
+{
+    CreaEn({300, 300});
+    Escena* b = CreaEn({800, 300});
+    paso();
+    std::vector<std::pair<QString, Escena*>> pedidos;
+    QObject::connect(editor, &EditorNovela::reproduccionPedida,
+                     [&pedidos](Escena* escena) { pedidos.emplace_back(QStringLiteral("play"), escena); });
+    QObject::connect(editor, &EditorNovela::actividadPedida, [&pedidos](Escena* escena) {
+        pedidos.emplace_back(QStringLiteral("activity"), escena);
+    });
+
+    QTest::mouseClick(b->botonEscena, Qt::LeftButton);
+    ASSERT_EQ(editor->escenaActual.get(), b);
+    QTest::mouseClick(b->botonInicio, Qt::LeftButton);
+    EXPECT_EQ(editor->escenaInicio.get(), b);
+    QTest::mouseClick(b->botonReproducir, Qt::LeftButton);
+    QTest::mouseClick(b->botonActividad, Qt::LeftButton);
+    EXPECT_EQ(pedidos, (std::vector<std::pair<QString, Escena*>>{{QStringLiteral("play"), b},
+                                                                 {QStringLiteral("activity"), b}}));
+}
+
 TEST_F(ToquesTest, DraggingMovesANodeOrTheWholeCanvasWithoutTapping)
 {
     Escena* a = CreaEn({300, 300});
@@ -370,7 +392,8 @@ TEST_F(PlantillaTest, SceneNodesComeFromTheScreensFolderWhenOneIsGiven)
     ASSERT_TRUE(integrada.open(QIODevice::ReadOnly));
     QString descripcion = QString::fromUtf8(integrada.readAll());
     ASSERT_TRUE(descripcion.contains(QStringLiteral("<string>Title</string>")));
-    descripcion.replace(QStringLiteral("<string>Title</string>"), QStringLiteral("<string>Own title</string>"));
+    descripcion.replace(QStringLiteral("<string>Title</string>"),
+                        QStringLiteral("<string>Own title</string>"));
     QTemporaryDir carpeta;
     QFile propia(carpeta.filePath(QStringLiteral("escena.ui")));
     ASSERT_TRUE(propia.open(QIODevice::WriteOnly));

@@ -1,0 +1,80 @@
+#include "app/novelasvisuales.h"
+
+#include "app/inicio.h"
+#include "editor/editornovela.h"
+#include "editor/opciones.h"
+#include "platform/binder.h"
+#include "player/novela.h"
+
+void NovelasVisuales::OfreceManejadoresEdicion(platform::Binder& binder)
+{
+    binder.handler(QStringLiteral("MuestraMenuNovela"), [this] { MuestraMenuNovela(); });
+    binder.handler(QStringLiteral("EditaNovela"), [this] { EditaNovela(); });
+    binder.handler(QStringLiteral("CreaNovela"), [this] { CreaNovela(); });
+    binder.handler(QStringLiteral("AccionaEditor"), [this] { AccionaEditor(); });
+    binder.handler(QStringLiteral("SeleccionaEscena"), [this] { SeleccionaEscena(); });
+    binder.handler(QStringLiteral("CreaEscena"), [this] { CreaEscena(); });
+    binder.handler(QStringLiteral("QuitaEscena"), [this] { QuitaEscena(); });
+    binder.handler(QStringLiteral("ConectaEscena"), [this] { ConectaEscena(); });
+}
+
+void NovelasVisuales::MuestraMenuNovela()
+{
+    if (editor)
+        editor->AlternaMenuNovela();
+}
+
+void NovelasVisuales::EligeAccion(qint32 accion)
+{
+    if (editor && editor->opciones)
+        editor->opciones->EligeAccion(accion);
+}
+
+void NovelasVisuales::EditaNovela()
+{
+    estado = editando;
+    if (!editor)
+        return;
+    editor->Inicia();
+    editor->MuestraMenuEdicion();
+    EligeAccion(Opciones::editando);
+    if (inicio)
+        inicio->widget().hide();
+    if (novela)
+        novela->widget().hide();
+    editor->Muestra();
+}
+
+void NovelasVisuales::CreaNovela()
+{
+    if (!editor)
+        return;
+    editor->Limpia();
+    editor->Inicia();
+}
+
+void NovelasVisuales::AccionaEditor()
+{
+    if (editor)
+        editor->AccionaLienzo();
+}
+
+void NovelasVisuales::SeleccionaEscena()
+{
+    EligeAccion(Opciones::editando);
+}
+
+void NovelasVisuales::CreaEscena()
+{
+    EligeAccion(Opciones::creando);
+}
+
+void NovelasVisuales::QuitaEscena()
+{
+    EligeAccion(Opciones::quitando);
+}
+
+void NovelasVisuales::ConectaEscena()
+{
+    EligeAccion(Opciones::conectando);
+}

@@ -1,0 +1,141 @@
+#include "app/novelasvisuales.h"
+
+#include "app/informacion.h"
+#include "app/publicacion.h"
+#include "app/traductor.h"
+#include "editor/opciones.h"
+#include "platform/binder.h"
+#include "platform/screen_service.h"
+#include "player/ayuda.h"
+#include "player/novela.h"
+#include "quelt/aplicacion.h"
+
+#include <QUrl>
+
+void NovelasVisuales::OfreceManejadoresPaneles(platform::Binder& binder)
+{
+    binder.handler(QStringLiteral("CierraConversion"), [this] { CierraConversion(); });
+    binder.handler(QStringLiteral("AbreTienda"), [this] { AbreTienda(); });
+    binder.handler(QStringLiteral("AbreComunidad"), [this] { AbreComunidad(); });
+    binder.handler(QStringLiteral("AbrePropina"), [this] { AbrePropina(); });
+    binder.handler(QStringLiteral("AbreGustar"), [this] { AbreGustar(); });
+    binder.handler(QStringLiteral("Traduce"), [this] { Traduce(); });
+    binder.handler(QStringLiteral("CierraTraductor"), [this] { CierraTraductor(); });
+    binder.handler(QStringLiteral("MuestraInformacion"), [this] { MuestraInformacion(); });
+    binder.handler(QStringLiteral("PasaGuia"), [this] { PasaGuia(); });
+    binder.handler(QStringLiteral("PasaDirectorio"), [this] { PasaDirectorio(); });
+    binder.handler(QStringLiteral("PasaCondicionesDirectorio"), [this] { PasaCondicionesDirectorio(); });
+    binder.handler(QStringLiteral("PasaAdicionDirectorio"), [this] { PasaAdicionDirectorio(); });
+    binder.handler(QStringLiteral("PasaCuenta"), [this] { PasaCuenta(); });
+    binder.handler(QStringLiteral("CierraInformacion"), [this] { CierraInformacion(); });
+    binder.handler(QStringLiteral("CierraAyudaSalida"), [this] { CierraAyudaSalida(); });
+    binder.handler(QStringLiteral("PublicaNovela"), [this] { PublicaNovela(); });
+}
+
+void NovelasVisuales::CierraConversion()
+{
+    if (conversion)
+        conversion->hide();
+}
+
+void NovelasVisuales::Abre(const QString& pagina) const
+{
+    platform::ScreenService::open_url(QUrl(pagina));
+}
+
+void NovelasVisuales::AbreTienda()
+{
+    if (Quelt::Aplicacion::_)
+        Quelt::Aplicacion::_->AbreTienda();
+}
+
+void NovelasVisuales::AbreComunidad()
+{
+    Abre(paginaComunidad);
+}
+
+void NovelasVisuales::AbrePropina()
+{
+    Abre(paginaPropina);
+}
+
+void NovelasVisuales::AbreGustar()
+{
+    Abre(paginaGustar);
+}
+
+void NovelasVisuales::Traduce()
+{
+    if (traductor)
+        traductor->Muestra();
+}
+
+void NovelasVisuales::CierraTraductor()
+{
+    if (traductor)
+        traductor->widget().hide();
+}
+
+void NovelasVisuales::MuestraInformacion()
+{
+    if (!informacion)
+        return;
+    if (informacion->widget().isVisible())
+        informacion->Cierra();
+    else
+        informacion->Muestra();
+}
+
+void NovelasVisuales::PasaGuia()
+{
+    if (informacion)
+        informacion->MuestraGuia();
+}
+
+void NovelasVisuales::PasaDirectorio()
+{
+    if (informacion)
+        informacion->MuestraDirectorio();
+}
+
+void NovelasVisuales::PasaCondicionesDirectorio()
+{
+    if (informacion)
+        informacion->MuestraCondicionesDirectorio();
+}
+
+void NovelasVisuales::PasaAdicionDirectorio()
+{
+    if (informacion)
+        informacion->MuestraAdicionDirectorio();
+}
+
+void NovelasVisuales::PasaCuenta()
+{
+    if (informacion)
+        informacion->MuestraPerfilUsuario();
+}
+
+void NovelasVisuales::CierraInformacion()
+{
+    if (informacion)
+        informacion->Cierra();
+}
+
+void NovelasVisuales::CierraAyudaSalida()
+{
+    if (!novela)
+        return;
+    if (novela->ayudaSalida)
+        novela->ayudaSalida->widget().hide();
+    novela->ayudaSalidaCerrada = true;
+}
+
+void NovelasVisuales::PublicaNovela()
+{
+    EligeAccion(Opciones::editando);
+    if (!publicacion)
+        return;
+    publicacion->Inicia();
+    publicacion->Muestra();
+}
