@@ -6,7 +6,7 @@
 #include "document/textonovela.h"
 #include "platform/log.h"
 #include "tests/support/printers.h"
-#include "tests/support/tablas_novela.h"
+#include "tests/document/tablas_novela.h"
 
 #include <QDir>
 #include <QFile>

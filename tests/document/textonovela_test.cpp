@@ -3,7 +3,7 @@
 #include "document/rijndael.h"
 #include "document/serializacion.h"
 #include "tests/support/printers.h"
-#include "tests/support/tablas_novela.h"
+#include "tests/document/tablas_novela.h"
 
 #include <gtest/gtest.h>
 
