@@ -6,7 +6,10 @@
 #include "tests/document/tablas_novela.h"
 #include "tests/support/printers.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <functional>
 
@@ -139,6 +142,50 @@ TEST_F(Muestra, AnotherKeyFromTheConfigurationCannotDecipherTheFile)
     EXPECT_EQ(otra.salida, 1);
     EXPECT_TRUE(otra.errores.contains("another key")) << otra.errores.toStdString();
     EXPECT_EQ(Corre({"show", Ruta("sea.kolma")}).salida, 0);
+}
+
+TEST(KolmaCli, TheSampleNovelReadsFindsItsMediaAndUsesWhatItShows)
+{
+    const QString carpeta = QStringLiteral(KOLMA_SOURCE_DIR "/samples/faro");
+    const Corrida corrida = Corre({"show", carpeta + "/faro.kolma"});
+    ASSERT_EQ(corrida.salida, 0) << corrida.errores.toStdString();
+    const auto novela = nlohmann::ordered_json::parse(corrida.salidaEstandar.toStdString());
+    const auto& escenas = novela["scenes"];
+    QSet<QString> actividades;
+    QStringList variables;
+    bool aleatoria = false;
+    bool sinSalida = false;
+    bool cicloConservado = false;
+    for (const auto& escena : escenas) {
+        for (const char* clave : {"picture", "sound"}) {
+            if (!escena[clave].is_string())
+                continue;
+            const QString ruta = carpeta + u'/' + QString::fromStdString(escena[clave].get<std::string>());
+            EXPECT_TRUE(QFile::exists(ruta)) << ruta.toStdString();
+        }
+        actividades.insert(QString::fromStdString(escena["activity"].get<std::string>()));
+        if (escena["variable"].is_string())
+            variables.append(QString::fromStdString(escena["variable"].get<std::string>()));
+        aleatoria = aleatoria || (escena["activity"] == "choice" && escena["randomOrder"] == true);
+        bool algunaSalida = false;
+        for (const auto& salida : escena["exits"]) {
+            if (salida["to"].is_null())
+                continue;
+            algunaSalida = true;
+            const auto& siguiente = escenas[salida["to"].get<std::size_t>()];
+            cicloConservado =
+                cicloConservado || (escena["soundLoop"] == true && siguiente["soundLoop"] == true &&
+                                    escena["sound"].is_string() && siguiente["sound"] == escena["sound"]);
+        }
+        sinSalida = sinSalida || !algunaSalida;
+    }
+    EXPECT_EQ(actividades, QSet<QString>({"narration", "choice", "question", "puzzle"}));
+    ASSERT_FALSE(variables.isEmpty());
+    EXPECT_TRUE(corrida.salidaEstandar.contains(("%" + variables.first() + "%").toUtf8()));
+    EXPECT_TRUE(aleatoria);
+    EXPECT_TRUE(sinSalida);
+    EXPECT_TRUE(cicloConservado);
+    EXPECT_GE(escenas.size(), 10u);
 }
 
 } // namespace
