@@ -53,9 +53,15 @@ Json Sencillo(float numero)
     return JsonTipado::DobleDeSencillo(numero);
 }
 
-std::string Escalar(const Json& json) { return json.dump(-1, ' ', false, Json::error_handler_t::replace); }
+std::string Escalar(const Json& json)
+{
+    return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
 
-bool EsEscalar(const Json& json) { return !json.is_array() && !json.is_object(); }
+bool EsEscalar(const Json& json)
+{
+    return !json.is_array() && !json.is_object();
+}
 
 // Two spaces a level, but an array or object of scalars alone (a position, an exit, an entry)
 // stays on one line, so that a scene reads at a glance.

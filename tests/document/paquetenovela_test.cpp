@@ -5,8 +5,8 @@
 #include "document/tablanovela.h"
 #include "document/textonovela.h"
 #include "platform/log.h"
-#include "tests/support/printers.h"
 #include "tests/document/tablas_novela.h"
+#include "tests/support/printers.h"
 
 #include <QDir>
 #include <QFile>

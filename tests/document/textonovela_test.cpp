@@ -2,8 +2,8 @@
 
 #include "document/rijndael.h"
 #include "document/serializacion.h"
-#include "tests/support/printers.h"
 #include "tests/document/tablas_novela.h"
+#include "tests/support/printers.h"
 
 #include <gtest/gtest.h>
 
