@@ -69,12 +69,14 @@ platform::Expected<QByteArray> PaqueteNovela::LeeRecurso(const QString& ruta)
 }
 
 platform::Expected<QList<platform::ZipEntry>>
-PaqueteNovela::LeeRecursos(const DiccionarioOrdenado<QString>& rutas)
+PaqueteNovela::LeeRecursos(const DiccionarioOrdenado<QString>& rutas,
+                           const QHash<QString, QByteArray>& traidos)
 {
     QList<platform::ZipEntry> recursos;
     recursos.reserve(rutas.size());
     for (const QString& ruta : rutas.keys()) {
-        platform::Expected<QByteArray> bytes = LeeRecurso(ruta);
+        const auto traido = traidos.constFind(ruta);
+        platform::Expected<QByteArray> bytes = traido != traidos.constEnd() ? *traido : LeeRecurso(ruta);
         if (!bytes)
             return platform::unexpected(bytes.error());
         recursos.append({*rutas.find(ruta), std::move(*bytes)});

@@ -5,6 +5,7 @@
 #include "quelt/diccionario_ordenado.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -31,10 +32,11 @@ public:
     // here: its bytes are fetched first.
     static platform::Expected<QByteArray> LeeRecurso(const QString& ruta);
 
-    // The entries of every path of rutas in its order, each named by its value; fails at the
-    // first path that cannot be read, naming it.
+    // The entries of every path of rutas in its order, each named by its value: the bytes fetched
+    // for a path when traidos holds them (web addresses), else the file's. Fails at the first path
+    // that cannot be read, naming it.
     static platform::Expected<QList<platform::ZipEntry>>
-    LeeRecursos(const DiccionarioOrdenado<QString>& rutas);
+    LeeRecursos(const DiccionarioOrdenado<QString>& rutas, const QHash<QString, QByteArray>& traidos = {});
 
     // Writes the package at ruta. An existing file there is first copied over rutaRespaldo when
     // that is not empty (a failed copy is logged, and the package is written all the same).

@@ -109,11 +109,26 @@ TEST_F(PaqueteNovelaTest, AnUnreadableResourceWritesNoPackageAndLeavesTheEarlier
     ASSERT_FALSE(recursos);
     EXPECT_TRUE(recursos.error().contains(QStringLiteral("gulls.ogg"))) << recursos.error().toStdString();
     EXPECT_EQ(LeeArchivo(Ruta("book.kolmax")), QByteArray("earlier package"));
+}
 
-    rutas.insert(QStringLiteral("https://example.org/sea.png"), QStringLiteral("3"));
-    const auto web = PaqueteNovela::LeeRecurso(QStringLiteral("https://example.org/sea.png"));
-    ASSERT_FALSE(web);
-    EXPECT_TRUE(web.error().contains(QStringLiteral("fetched")));
+TEST_F(PaqueteNovelaTest, AWebAddressTakesTheBytesFetchedForItAndIsNotReadOtherwise)
+{
+    EscribeArchivo("waves.ogg", "waves sound");
+    const QString direccion = QStringLiteral("https://example.org/sea.png");
+    Quelt::DiccionarioOrdenado<QString> rutas;
+    rutas.insert(direccion, QStringLiteral("0"));
+    rutas.insert(Ruta("waves.ogg"), QStringLiteral("1"));
+    const auto sinTraer = PaqueteNovela::LeeRecursos(rutas);
+    ASSERT_FALSE(sinTraer);
+    EXPECT_TRUE(
+        sinTraer.error().contains(direccion + QStringLiteral(": a web address is fetched before packing")));
+    const auto recursos =
+        PaqueteNovela::LeeRecursos(rutas, QHash<QString, QByteArray>{{direccion, "fetched picture"}});
+    ASSERT_TRUE(recursos) << recursos.error().toStdString();
+    ASSERT_EQ(recursos->size(), 2);
+    EXPECT_EQ((*recursos)[0].name, QStringLiteral("0"));
+    EXPECT_EQ((*recursos)[0].bytes, QByteArray("fetched picture"));
+    EXPECT_EQ((*recursos)[1].bytes, QByteArray("waves sound"));
 }
 
 TEST_F(PaqueteNovelaTest, WritingCopiesTheEarlierPackageToTheBackupPath)
