@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -125,7 +126,7 @@ public:
         return Falla(clave, QStringLiteral("a single"));
     }
 
-    // A list of exactly cuantos elements.
+    // A list, of exactly cuantos elements unless cuantos is negative.
     platform::Expected<const Lista*> ListaDe(const QString& clave, qsizetype cuantos,
                                              const QString& esperado) const
     {
@@ -287,9 +288,14 @@ public:
 
     platform::Expected<qint32> Entero(const Json* campo, const Json::json_pointer& donde) const
     {
-        if (!campo || !campo->is_number_integer() ||
-            campo->get<std::int64_t>() < std::numeric_limits<qint32>::min() ||
-            campo->get<std::int64_t>() > std::numeric_limits<qint32>::max())
+        // An unsigned number past the signed 64-bit range would wrap when read as signed.
+        const bool cabe =
+            campo && campo->is_number_integer() &&
+            (campo->is_number_unsigned()
+                 ? campo->get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<qint32>::max())
+                 : campo->get<std::int64_t>() >= std::numeric_limits<qint32>::min() &&
+                       campo->get<std::int64_t>() <= std::numeric_limits<qint32>::max());
+        if (!cabe)
             return FallaCampo(donde, QStringLiteral("a 32-bit integer"));
         return qint32(campo->get<std::int64_t>());
     }

@@ -190,6 +190,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoErroneo{"NoScenes", R"({"start": 0})", "scenes: expected a list of at least one scene"},
         CasoErroneo{"NoStart", R"({"scenes": [{"id": 0}]})", "start: expected a 32-bit integer"},
         CasoErroneo{"StartOutside", R"({"start": 1, "scenes": [{"id": 0}]})", "start: expected the position"},
+        CasoErroneo{"IdPastSixtyFourBits", R"({"start": 0, "scenes": [{"id": 18446744073709551615}]})",
+                    "scenes[0].id: expected a 32-bit integer"},
         CasoErroneo{"SceneWithoutId", R"({"start": 0, "scenes": [{"title": "x"}]})", "scenes[0].id"},
         CasoErroneo{"TitleNotText", R"({"title": 7, "start": 0, "scenes": [{"id": 0}]})",
                     "title: expected a text"},
