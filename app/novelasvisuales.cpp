@@ -4,6 +4,7 @@
 #include "app/inicio.h"
 #include "app/publicacion.h"
 #include "app/traductor.h"
+#include "document/rutasnovela.h"
 #include "document/serializacion.h"
 #include "editor/editornovela.h"
 #include "platform/binder.h"
@@ -19,7 +20,6 @@
 #include "player/novela.h"
 #include "quelt/aplicacion.h"
 #include "quelt/archivos.h"
-#include "quelt/rutas.h"
 #include "quelt/textos.h"
 
 namespace {
@@ -275,20 +275,5 @@ void NovelasVisuales::SaleNovela()
 std::optional<QString> NovelasVisuales::Enruta(const QString& rutaBase, const std::optional<QString>& ruta,
                                                Quelt::DiccionarioOrdenado<QString>* rutas)
 {
-    if (!ruta || ruta->isEmpty())
-        return std::nullopt;
-    if (!rutas) {
-        const platform::Expected<QString> relativa = Quelt::Rutas::Relativa(rutaBase, *ruta);
-        if (!relativa) {
-            platform::Log::error(QStringLiteral("Cannot relate ") + *ruta + QStringLiteral(" to ") +
-                                 rutaBase + QStringLiteral(": ") + relativa.error());
-            return std::nullopt;
-        }
-        return *relativa;
-    }
-    if (const QString* nombre = rutas->find(*ruta))
-        return *nombre;
-    const QString nombre = QString::number(rutas->size());
-    rutas->insert(*ruta, nombre);
-    return nombre;
+    return Quelt::RutasNovela::Enruta(rutaBase, ruta, rutas);
 }

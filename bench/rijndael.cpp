@@ -2,6 +2,7 @@
 // set against its floor: raw AES-128-ECB over the same bytes plus their Base64 text. The
 // two are measured in turns within every iteration, so the ratio holds on a noisy machine.
 #include "document/rijndael.h"
+#include "bench/mide_contra_suelo.h"
 
 #include <QString>
 
@@ -9,7 +10,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 
 namespace {
@@ -101,36 +101,7 @@ QByteArray SueloDescifra(const QByteArray& base64)
     return AesCrudo(DeBase64(base64), 0);
 }
 
-// Runs the floor and the operation in turns, reports the operation's time and its ratio.
-template <typename Suelo, typename Operacion>
-void MideContraSuelo(benchmark::State& state, qsizetype bytes, Suelo suelo, Operacion operacion)
-{
-    using Reloj = std::chrono::steady_clock;
-    double segundosSuelo = 0;
-    double segundosOperacion = 0;
-    bool sueloPrimero = true;
-    for (auto _ : state) {
-        const auto inicio = Reloj::now();
-        if (sueloPrimero)
-            benchmark::DoNotOptimize(suelo());
-        const auto medio = Reloj::now();
-        benchmark::DoNotOptimize(operacion());
-        const auto fin = Reloj::now();
-        if (!sueloPrimero)
-            benchmark::DoNotOptimize(suelo());
-        const auto despues = Reloj::now();
-        const double tiempoOperacion = std::chrono::duration<double>(fin - medio).count();
-        segundosOperacion += tiempoOperacion;
-        segundosSuelo += std::chrono::duration<double>(sueloPrimero ? medio - inicio : despues - fin).count();
-        state.SetIterationTime(tiempoOperacion);
-        sueloPrimero = !sueloPrimero;
-    }
-    const double iteraciones = static_cast<double>(state.iterations());
-    state.counters["floor_us"] = segundosSuelo / iteraciones * 1e6;
-    state.counters["ratio"] = segundosOperacion / segundosSuelo;
-    state.counters["KB"] = static_cast<double>(bytes) / 1024.0;
-    state.SetBytesProcessed(state.iterations() * bytes);
-}
+using Banco::MideContraSuelo;
 
 void EncryptData(benchmark::State& state)
 {

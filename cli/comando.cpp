@@ -1,6 +1,14 @@
 #include "cli/comando.h"
 
+#include "platform/configuration.h"
+
+#include "document/extensionesnovela.h"
+#include "document/paquetenovela.h"
+
+#include <QDate>
 #include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -25,6 +33,84 @@ void Comando::EscribeSalida(const QByteArray& bytes) const
 {
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
     std::fflush(stdout);
+}
+
+platform::Expected<Opciones> Comando::LeeOpciones(QStringList argumentos, bool conSalida)
+{
+    platform::Configuration configuracion = platform::Configuration::standard();
+    if (platform::Expected<void> leida = configuracion.read_all(argumentos); !leida)
+        return platform::unexpected(leida.error());
+    m_llave1 = configuracion.text(QStringLiteral("llave1"));
+    m_llave2 = configuracion.text(QStringLiteral("llave2"));
+    Opciones opciones;
+    for (qsizetype indice = 0; indice < argumentos.size(); ++indice) {
+        const QString& argumento = argumentos[indice];
+        const bool siguiente = indice + 1 < argumentos.size();
+        if ((argumento == u"-o" && conSalida) || argumento == u"--password") {
+            if (!siguiente)
+                return platform::unexpected(QStringLiteral("%1 needs a value; see --help").arg(argumento));
+            (argumento == u"-o" ? opciones.salida : opciones.contrasenna) = argumentos[++indice];
+        } else if (argumento.startsWith(QStringLiteral("--password="))) {
+            opciones.contrasenna = argumento.mid(11);
+        } else if (argumento.startsWith(u'-') && argumento != u"-") {
+            return platform::unexpected(QStringLiteral("unknown option %1; see --help").arg(argumento));
+        } else if (!opciones.entrada.isEmpty()) {
+            return platform::unexpected(QStringLiteral("takes one input file; see --help"));
+        } else {
+            opciones.entrada = argumento;
+        }
+    }
+    if (opciones.entrada.isEmpty())
+        return platform::unexpected(QStringLiteral("needs an input file; see --help"));
+    if (conSalida && opciones.salida.isEmpty())
+        return platform::unexpected(QStringLiteral("needs -o FILE; see --help"));
+    return opciones;
+}
+
+QString Comando::Llave(const QString& llaveUsuario) const
+{
+    return Quelt::TextoNovela::Llave(m_llave1, llaveUsuario, m_llave2);
+}
+
+platform::Expected<ArchivoNovela> Comando::LeeNovela(const QString& ruta) const
+{
+    ArchivoNovela archivo;
+    QString rutaTexto = ruta;
+    QTemporaryDir cache;
+    if (Quelt::ExtensionesNovela::EsPaquete(ruta)) {
+        if (!cache.isValid())
+            return platform::unexpected(QStringLiteral("cannot make a temporary folder: ") +
+                                        cache.errorString());
+        platform::Expected<Quelt::PaqueteExtraido> paquete = Quelt::PaqueteNovela::Extrae(ruta, cache.path());
+        if (!paquete)
+            return platform::unexpected(ruta + QStringLiteral(": ") + paquete.error());
+        rutaTexto = paquete->rutaTexto;
+        archivo.entradas = paquete->entradas;
+    }
+    QFile texto(rutaTexto);
+    if (!texto.open(QIODevice::ReadOnly))
+        return platform::unexpected(QStringLiteral("cannot read %1: %2").arg(ruta, texto.errorString()));
+    QByteArray bytes = texto.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    archivo.lectura = Quelt::TextoNovela::Lee(QString::fromUtf8(bytes), Llave(QString()));
+    if (!archivo.lectura.tabla)
+        return platform::unexpected(ruta + QStringLiteral(": ") + archivo.lectura.tabla.error());
+    return archivo;
+}
+
+platform::Expected<void> Comando::GuardaArchivo(const QString& ruta, const QByteArray& bytes)
+{
+    QSaveFile archivo(ruta);
+    if (!archivo.open(QIODevice::WriteOnly) || archivo.write(bytes) != bytes.size() || !archivo.commit())
+        return platform::unexpected(QStringLiteral("cannot write %1: %2").arg(ruta, archivo.errorString()));
+    return {};
+}
+
+Quelt::FirmaNovela Comando::Firma()
+{
+    // As the application's screen description gives its identity object.
+    return {2016, QStringLiteral("Quelt"), 1000, QDate::currentDate()};
 }
 
 Salida Comando::Falla(Salida salida, const QString& problema) const

@@ -1,20 +1,39 @@
 #pragma once
 
+#include "document/textonovela.h"
 #include "platform/expected.h"
+#include "platform/zip_archive.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace Cli {
 
 // How a command ends, as its exit status.
 enum class Salida {
     correcta = 0,
-    // The input is well formed but unreadable: a serialized text that reads as nothing.
+    // The input cannot be read (missing, damaged, wrong checksum, another key, not a zip), or
+    // the output cannot be written.
     ilegible = 1,
     // The input or the arguments are wrong: bad JSON, an unknown option, a missing file.
     erronea = 2,
+};
+
+// The arguments of a command that reads one file and writes another.
+struct Opciones {
+    QString entrada;
+    QString salida;
+    // The user key given with --password.
+    QString contrasenna;
+};
+
+// A novel or package file as read: the novel text's reading, and a package's entries.
+struct ArchivoNovela {
+    Quelt::LecturaNovela lectura;
+    std::optional<QList<platform::ZipEntryInfo>> entradas;
 };
 
 // One command of kolma-cli. Each reads its arguments after the command name, writes its
@@ -35,8 +54,26 @@ protected:
     // (or with "-"). "--help" is handled before; other options are refused.
     platform::Expected<QByteArray> LeeEntrada(const QStringList& argumentos) const;
     void EscribeSalida(const QByteArray& bytes) const;
+    // The input file, "-o FILE" and "--password TEXT" (also --password=TEXT), after the cipher
+    // keys' options (--llave1, --llave2) have been taken out. The output is required when asked
+    // for; any other option or a second input is an error.
+    platform::Expected<Opciones> LeeOpciones(QStringList argumentos, bool conSalida);
+    // The cipher key text with the user key, from llave1 and llave2 of the configuration
+    // (built-in, kolma.conf, KOLMA_LLAVE1 and KOLMA_LLAVE2, --llave1 and --llave2).
+    QString Llave(const QString& llaveUsuario) const;
+    // The novel file, or the package extracted into a temporary folder, read with the cipher
+    // key text of an empty user key; fails saying why, the novel table included.
+    platform::Expected<ArchivoNovela> LeeNovela(const QString& ruta) const;
+    // Writes bytes as the whole file; an earlier file is replaced only by a complete one.
+    static platform::Expected<void> GuardaArchivo(const QString& ruta, const QByteArray& bytes);
+    // The identity the application writes into a novel header, and today.
+    static Quelt::FirmaNovela Firma();
     // "kolma-cli COMMAND: problem" on standard error.
     Salida Falla(Salida salida, const QString& problema) const;
+
+private:
+    QString m_llave1;
+    QString m_llave2;
 };
 
 } // namespace Cli

@@ -89,7 +89,8 @@ private:
 
     static platform::Expected<Valor> Largo(const Json& json, const Json::json_pointer& donde)
     {
-        if (json.is_number_unsigned() && json.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<qint64>::max()))
+        if (json.is_number_unsigned() &&
+            json.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<qint64>::max()))
             return Valor(static_cast<qint64>(json.get<std::uint64_t>()));
         if (json.is_number_integer() && !json.is_number_unsigned())
             return Valor(static_cast<qint64>(json.get<std::int64_t>()));
@@ -156,8 +157,9 @@ private:
         tabla.reserve(static_cast<qsizetype>(json.size()));
         for (const auto& [clave, contenido] : json.items()) {
             if (!clave.empty() && clave.front() == '$')
-                return Falla(donde / clave, QStringLiteral("a key that starts with \"$\" is a typed form: "
-                                                           "$long, $single, $double or $table, alone in its object"));
+                return Falla(donde / clave,
+                             QStringLiteral("a key that starts with \"$\" is a typed form: "
+                                            "$long, $single, $double or $table, alone in its object"));
             platform::Expected<Valor> valor = Lee(contenido, donde / clave, profundidad);
             if (!valor)
                 return valor;
@@ -193,17 +195,6 @@ private:
     }
 };
 
-// The double whose shortest digits are those of the single, so that the JSON number shows
-// the single's own shortest form.
-double DobleDeSencillo(float numero)
-{
-    std::array<char, 32> cifras{};
-    const auto fin = std::to_chars(cifras.data(), cifras.data() + cifras.size(), numero);
-    double doble = 0;
-    std::from_chars(cifras.data(), fin.ptr, doble);
-    return doble;
-}
-
 Json NoFinitoJson(double numero)
 {
     if (std::isnan(numero))
@@ -234,7 +225,8 @@ Json AJson(const Valor& valor)
         return Json{{claveLong, *valor.largo()}};
     case Valor::Tipo::flotante: {
         const float numero = *valor.flotante();
-        return Json{{claveSingle, std::isfinite(numero) ? Json(DobleDeSencillo(numero)) : NoFinitoJson(numero)}};
+        return Json{{claveSingle, std::isfinite(numero) ? Json(JsonTipado::DobleDeSencillo(numero))
+                                                        : NoFinitoJson(numero)}};
     }
     case Valor::Tipo::doble: {
         const double numero = *valor.doble();
@@ -265,7 +257,10 @@ Json AJson(const Valor& valor)
     return nullptr;
 }
 
-bool EsEscalar(const Json& json) { return !json.is_array() && !json.is_object(); }
+bool EsEscalar(const Json& json)
+{
+    return !json.is_array() && !json.is_object();
+}
 
 bool EsEscalarTipado(const Json& json)
 {
@@ -281,7 +276,9 @@ enum class Lugar { suelto, paresDeTabla, par };
 // a [key, value] pair of a $table.
 void Imprime(const Json& json, int sangria, std::string& salida, Lugar lugar = Lugar::suelto)
 {
-    const auto texto = [](const Json& escalar) { return escalar.dump(-1, ' ', false, Json::error_handler_t::replace); };
+    const auto texto = [](const Json& escalar) {
+        return escalar.dump(-1, ' ', false, Json::error_handler_t::replace);
+    };
     if (EsEscalar(json)) {
         salida += texto(json);
         return;
@@ -319,7 +316,9 @@ void Imprime(const Json& json, int sangria, std::string& salida, Lugar lugar = L
             salida += ": ";
         }
         const bool esTabla = json.is_object() && json.size() == 1 && clave == claveTable;
-        const Lugar suyo = esTabla ? Lugar::paresDeTabla : lugar == Lugar::paresDeTabla ? Lugar::par : Lugar::suelto;
+        const Lugar suyo = esTabla                        ? Lugar::paresDeTabla
+                           : lugar == Lugar::paresDeTabla ? Lugar::par
+                                                          : Lugar::suelto;
         Imprime(valor, sangria + 2, salida, suyo);
     }
     salida += '\n';
@@ -341,6 +340,15 @@ platform::Expected<Valor> JsonTipado::Lee(const QByteArray& json)
         return platform::unexpected(QStringLiteral("byte %1: %2").arg(error.byte).arg(texto));
     }
     return Lector().Lee(arbol, Json::json_pointer(), 0);
+}
+
+double JsonTipado::DobleDeSencillo(float numero)
+{
+    std::array<char, 32> cifras{};
+    const auto fin = std::to_chars(cifras.data(), cifras.data() + cifras.size(), numero);
+    double doble = 0;
+    std::from_chars(cifras.data(), fin.ptr, doble);
+    return doble;
 }
 
 QByteArray JsonTipado::Escribe(const Valor& valor)

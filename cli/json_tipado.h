@@ -17,6 +17,9 @@ public:
     // The typed JSON of the value, indented, ending with a line feed; the same value always
     // gives the same bytes.
     static QByteArray Escribe(const Quelt::Valor& valor);
+    // The double whose shortest digits are those of the single, so that a JSON number shows
+    // the single's own shortest form (0.1, not 0.100000001490116).
+    static double DobleDeSencillo(float numero);
 };
 
 } // namespace Cli

@@ -1,6 +1,10 @@
 // kolma-cli: the command-line companion, for authors and tests without a window.
 #include "cli/codifica.h"
+#include "cli/construye.h"
 #include "cli/decodifica.h"
+#include "cli/empaqueta.h"
+#include "cli/muestra.h"
+#include "platform/log.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -16,6 +20,9 @@ std::vector<std::unique_ptr<Cli::Comando>> Comandos()
     std::vector<std::unique_ptr<Cli::Comando>> comandos;
     comandos.push_back(std::make_unique<Cli::Codifica>());
     comandos.push_back(std::make_unique<Cli::Decodifica>());
+    comandos.push_back(std::make_unique<Cli::Muestra>());
+    comandos.push_back(std::make_unique<Cli::Construye>());
+    comandos.push_back(std::make_unique<Cli::Empaqueta>());
     return comandos;
 }
 
@@ -38,6 +45,8 @@ bool PideAyuda(const QStringList& argumentos)
 int main(int argc, char** argv)
 {
     QCoreApplication aplicacion(argc, argv);
+    // Each command says on standard error, in one line, what went wrong; the log would repeat it.
+    platform::Log::set_standard_error(false);
     QStringList argumentos = QCoreApplication::arguments().mid(1);
     const auto comandos = Comandos();
     if (argumentos.isEmpty()) {
@@ -58,6 +67,7 @@ int main(int argc, char** argv)
         }
         return static_cast<int>(comando->Ejecuta(argumentos));
     }
-    std::fprintf(stderr, "kolma-cli: unknown command %s\n\n%s", qUtf8Printable(nombre), qUtf8Printable(Uso(comandos)));
+    std::fprintf(stderr, "kolma-cli: unknown command %s\n\n%s", qUtf8Printable(nombre),
+                 qUtf8Printable(Uso(comandos)));
     return static_cast<int>(Cli::Salida::erronea);
 }

@@ -1,32 +1,17 @@
 #include "document/serializacion.h"
 #include "quelt/textos.h"
+#include "tests/cli/corrida.h"
 #include "tests/support/printers.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct Corrida {
-    int salida = -1;
-    QByteArray salidaEstandar;
-    QByteArray errores;
-};
-
-// Runs the built command-line companion with the arguments, feeding it the bytes.
-Corrida Corre(const QStringList& argumentos, const QByteArray& entrada = {})
-{
-    QProcess proceso;
-    proceso.start(QStringLiteral(KOLMA_BINARY_DIR "/bin/kolma-cli"), argumentos);
-    EXPECT_TRUE(proceso.waitForStarted());
-    proceso.write(entrada);
-    proceso.closeWriteChannel();
-    EXPECT_TRUE(proceso.waitForFinished(60000));
-    return {proceso.exitCode(), proceso.readAllStandardOutput(), proceso.readAllStandardError()};
-}
+using Pruebas::Corre;
+using Pruebas::Corrida;
 
 // Typed JSON exactly as decode prints it, with every kind of value.
 const QByteArray todosLosTipos = R"({

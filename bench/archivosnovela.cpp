@@ -1,0 +1,188 @@
+// Saving a novel file and writing a package, each against its floor.
+//
+// Saving a novel of 100, 1,000 and 5,000 scenes (each with a picture path, a sound path, five
+// labels and every exit connected) as the application saves it: the novel text, then the file
+// written over a backup of the earlier one. Floor: Serializa and EncryptData of the same table and
+// one plain write of the same bytes.
+//
+// Writing a package of 50 files of 1 MB (half of them incompressible like pictures, half sampled
+// sound that deflates) beside Info-ZIP's `zip -9` over the same files, which is the floor; the
+// sizes of the two archives are compared too.
+#include "bench/mide_contra_suelo.h"
+#include "document/paquetenovela.h"
+#include "document/rijndael.h"
+#include "document/serializacion.h"
+#include "document/tablaescena.h"
+#include "document/tablanovela.h"
+#include "document/textonovela.h"
+#include "platform/log.h"
+#include "quelt/archivos.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace {
+
+using Banco::MideContraSuelo;
+using Quelt::TablaEscena;
+
+const QString llave = Quelt::TextoNovela::Llave(QStringLiteral("Tq7·#LupRk;.mwd?"), QString(),
+                                                QStringLiteral("·hiyGrtN=+[)kb.>"));
+
+Quelt::Tabla Novela(qint32 escenas)
+{
+    Quelt::Lista lista;
+    lista.reserve(std::size_t(escenas));
+    for (qint32 escena = 0; escena < escenas; ++escena) {
+        Quelt::Lista siguientes;
+        Quelt::Lista etiquetas;
+        for (qint32 salida = 0; salida < TablaEscena::salidas; ++salida) {
+            siguientes.emplace_back((escena + salida + 1) % escenas);
+            etiquetas.emplace_back(QStringLiteral("Option %1 of scene %2").arg(salida).arg(escena));
+        }
+        Quelt::Tabla tabla;
+        tabla.Pon(TablaEscena::identidad, escena);
+        tabla.Pon(TablaEscena::posicion,
+                  Quelt::Lista{float(escena % 40) * 180.5f, float(escena / 40) * -120.25f});
+        tabla.Pon(TablaEscena::actividad, escena % 4);
+        tabla.Pon(TablaEscena::titulo, QStringLiteral("Scene %1").arg(escena));
+        tabla.Pon(TablaEscena::nombre, QStringLiteral("Ana"));
+        tabla.Pon(TablaEscena::dialogo,
+                  QStringLiteral("The tide came in slowly, %name%, and the lanterns of the "
+                                 "harbour were lit one by one. ¿Volverá el barco? 物語は続く。"));
+        tabla.Pon(TablaEscena::aleatorizandoSeleccion, escena % 2 == 0);
+        tabla.Pon(TablaEscena::variablePregunta,
+                  escena % 4 == 2 ? Quelt::Valor(QStringLiteral("name")) : Quelt::Valor());
+        tabla.Pon(TablaEscena::rutaImagen, QStringLiteral("img/harbour %1.png").arg(escena % 50));
+        tabla.Pon(TablaEscena::rutaSonido, QStringLiteral("../Music/waves %1.ogg").arg(escena % 20));
+        tabla.Pon(TablaEscena::retrasoSonido, 0.5f);
+        tabla.Pon(TablaEscena::ciclandoSonido, true);
+        tabla.Pon(TablaEscena::siguientes, std::move(siguientes));
+        tabla.Pon(TablaEscena::etiquetas, std::move(etiquetas));
+        lista.emplace_back(std::move(tabla));
+    }
+    Quelt::Tabla novela;
+    novela.Pon(Quelt::TablaNovela::version, Quelt::TablaNovela::versionNovela);
+    novela.Pon(Quelt::TablaNovela::publicada, false);
+    novela.Pon(Quelt::TablaNovela::escenas, std::move(lista));
+    novela.Pon(Quelt::TablaNovela::escenaInicio, 0);
+    return novela;
+}
+
+bool EscribeBytes(const QString& ruta, const QByteArray& bytes)
+{
+    QFile archivo(ruta);
+    return archivo.open(QIODevice::WriteOnly | QIODevice::Truncate) && archivo.write(bytes) == bytes.size();
+}
+
+void GuardaNovela(benchmark::State& state)
+{
+    QTemporaryDir carpeta;
+    const Quelt::Valor tabla(Novela(qint32(state.range(0))));
+    const Quelt::CabeceraNovela cabecera{QString(64, u'a'), QStringLiteral("Sea"), QStringLiteral("Ana"),
+                                         QStringLiteral("1"), QStringLiteral("2024-03-07")};
+    const Quelt::FirmaNovela firma{2016, QStringLiteral("Quelt"), 1000, QDate::currentDate()};
+    const QString ruta = carpeta.filePath(QStringLiteral("tale.kolma"));
+    const QString respaldo = carpeta.filePath(QStringLiteral("tale.old.kolma"));
+    const QString suelo = carpeta.filePath(QStringLiteral("floor"));
+    QString ultimo;
+    MideContraSuelo(
+        state, Quelt::Serializacion::Serializa(tabla)->size(),
+        [&] {
+            const QString cifrado =
+                Quelt::Rijndael::EncryptData(Quelt::Serializacion::Serializa(tabla).value(), llave).value();
+            return EscribeBytes(suelo, cifrado.toUtf8());
+        },
+        [&] {
+            const QString texto =
+                Quelt::TextoNovela::Escribe(tabla, cabecera, firma, Quelt::UsoNovela::archivo,
+                                            Quelt::Proteccion::libre, llave)
+                    .value();
+            Quelt::Archivos::GuardaTexto(ruta, texto, respaldo);
+            ultimo = texto;
+            return texto.size();
+        });
+    state.counters["scenes"] = double(state.range(0));
+    state.counters["us_per_scene"] = benchmark::Counter(
+        double(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    if (QFileInfo(ruta).size() != ultimo.toUtf8().size())
+        state.SkipWithError("the novel file does not hold the novel text");
+}
+
+// Fifty files of a megabyte: pictures as random bytes, sounds as a sampled tone with noise.
+QStringList EscribeRecursos(const QString& carpeta)
+{
+    QStringList rutas;
+    QRandomGenerator azar(12);
+    for (int archivo = 0; archivo < 50; ++archivo) {
+        QByteArray bytes(1 << 20, Qt::Uninitialized);
+        if (archivo % 2 == 0) {
+            azar.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+        } else {
+            auto* muestras = reinterpret_cast<qint16*>(bytes.data());
+            for (qsizetype muestra = 0; muestra < bytes.size() / 2; ++muestra)
+                muestras[muestra] = qint16(8000 * std::sin(double(muestra) * 0.031 * (archivo + 1)) +
+                                           double(azar.bounded(64)));
+        }
+        rutas.append(QStringLiteral("%1/%2.%3").arg(carpeta).arg(archivo).arg(archivo % 2 ? "wav" : "png"));
+        EscribeBytes(rutas.last(), bytes);
+    }
+    return rutas;
+}
+
+void GuardaPaquete(benchmark::State& state)
+{
+    platform::Log::set_standard_error(false);
+    QTemporaryDir carpeta;
+    const QStringList rutas = EscribeRecursos(carpeta.path());
+    Quelt::DiccionarioOrdenado<QString> diccionario;
+    for (const QString& ruta : rutas)
+        diccionario.insert(ruta, QString::number(diccionario.size()));
+    const QString paquete = carpeta.filePath(QStringLiteral("book.kolmax"));
+    const QString zip = carpeta.filePath(QStringLiteral("book.zip"));
+    bool bien = true;
+    MideContraSuelo(
+        state, qsizetype(rutas.size()) << 20,
+        [&] {
+            QFile::remove(zip);
+            QProcess proceso;
+            // -j stores the names without folders, as the package does.
+            proceso.start(QStringLiteral("zip"), QStringList{"-9", "-q", "-j", zip} + rutas);
+            bien = bien && proceso.waitForFinished(-1) && proceso.exitCode() == 0;
+            return bien;
+        },
+        [&] {
+            const auto recursos = Quelt::PaqueteNovela::LeeRecursos(diccionario);
+            bien = bien && recursos &&
+                   Quelt::PaqueteNovela::Escribe(paquete, {}, QStringLiteral("text"), *recursos);
+            return bien;
+        });
+    if (!bien)
+        state.SkipWithError("zip or the package writer failed (is Info-ZIP's zip installed?)");
+    state.counters["zip_MB"] = double(QFileInfo(zip).size()) / double(1 << 20);
+    state.counters["package_MB"] = double(QFileInfo(paquete).size()) / double(1 << 20);
+    state.counters["size_ratio"] = double(QFileInfo(paquete).size()) / double(QFileInfo(zip).size());
+}
+
+BENCHMARK(GuardaNovela)->Arg(100)->Arg(1000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(GuardaPaquete)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication aplicacion(argc, argv);
+    platform::Log::set_standard_error(false);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,51 @@
+#include "cli/muestra.h"
+
+#include "cli/jsonnovela.h"
+
+namespace Cli {
+
+QString Muestra::nombre() const
+{
+    return QStringLiteral("show");
+}
+
+QString Muestra::resumen() const
+{
+    return QStringLiteral("a novel or package file as Novel JSON");
+}
+
+QString Muestra::ayuda() const
+{
+    return QStringLiteral(
+        "usage: kolma-cli show FILE [--llave1 TEXT] [--llave2 TEXT]\n"
+        "\n"
+        "Reads a novel file (.kolma) or a package (.kolmax), deciphers its novel and writes it as Novel\n"
+        "JSON on standard output: the header texts, the published flag, whether the header says the\n"
+        "novel is password protected, the start scene and the scenes with their exits, paths as\n"
+        "stored (relative to the novel file, or entry names in a package). A package also lists its\n"
+        "entries with their sizes.\n"
+        "\n"
+        "Exit status: 0 shown; 1 the file cannot be read (missing, damaged cipher line, checksum\n"
+        "mismatch, another key, not a zip, a refused entry, a table that lacks a key), with the reason\n"
+        "on standard error; 2 bad arguments.\n");
+}
+
+Salida Muestra::Ejecuta(const QStringList& argumentos)
+{
+    const platform::Expected<Opciones> opciones = LeeOpciones(argumentos, false);
+    if (!opciones)
+        return Falla(Salida::erronea, opciones.error());
+    if (!opciones->contrasenna.isEmpty())
+        return Falla(Salida::erronea, QStringLiteral("unknown option --password; see --help"));
+    const platform::Expected<ArchivoNovela> archivo = LeeNovela(opciones->entrada);
+    if (!archivo)
+        return Falla(Salida::ilegible, archivo.error());
+    const platform::Expected<QByteArray> json =
+        JsonNovela::Escribe(archivo->lectura, *archivo->lectura.tabla, archivo->entradas);
+    if (!json)
+        return Falla(Salida::ilegible, opciones->entrada + QStringLiteral(": ") + json.error());
+    EscribeSalida(*json);
+    return Salida::correcta;
+}
+
+} // namespace Cli

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/expected.h"
+#include "platform/zip_archive.h"
+#include "quelt/diccionario_ordenado.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+namespace Quelt {
+
+// A package read from disk: the folder of its own it was extracted into, the novel text's file
+// there, and the entries in archive order.
+struct PaqueteExtraido {
+    QString carpeta;
+    QString rutaTexto;
+    QList<platform::ZipEntryInfo> entradas;
+};
+
+// The package file: a zip archive at level 9 holding the published novel text as entry "_" and
+// each picture and sound of the novel as the entry its path was named by ("0", "1", ...).
+class PaqueteNovela {
+public:
+    static inline const QString entradaTexto = QStringLiteral("_");
+    // Room for a long novel with its pictures and sounds, and a bound for an archive built to
+    // expand without end.
+    static constexpr qint64 tamannoMaximo = qint64(2) << 30;
+
+    // The bytes of a picture or sound at a file path or file URI. A web address is not read
+    // here: its bytes are fetched first.
+    static platform::Expected<QByteArray> LeeRecurso(const QString& ruta);
+
+    // The entries of every path of rutas in its order, each named by its value: the bytes fetched
+    // for a path when traidos holds them (web addresses), else the file's. Fails at the first path
+    // that cannot be read, naming it.
+    static platform::Expected<QList<platform::ZipEntry>>
+    LeeRecursos(const DiccionarioOrdenado<QString>& rutas, const QHash<QString, QByteArray>& traidos = {});
+
+    // Writes the package at ruta. An existing file there is first copied over rutaRespaldo when
+    // that is not empty (a failed copy is logged, and the package is written all the same).
+    // The archive replaces the file at ruta only once complete.
+    static platform::Expected<void> Escribe(const QString& ruta, const QString& rutaRespaldo,
+                                            const QString& textoNovela,
+                                            const QList<platform::ZipEntry>& recursos);
+
+    // Extracts the package into a new folder of its own under directorioCache. A package that
+    // is not a zip archive, lacks "_", or holds an entry that could write outside the folder or
+    // expand past the limits is refused: the reason is logged and returned, and the folder is
+    // removed.
+    static platform::Expected<PaqueteExtraido>
+    Extrae(const QString& rutaPaquete, const QString& directorioCache,
+           const platform::ZipLimits& limites = {tamannoMaximo, 65536});
+};
+
+} // namespace Quelt

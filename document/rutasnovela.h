@@ -1,0 +1,26 @@
+#pragma once
+
+#include "quelt/diccionario_ordenado.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace Quelt {
+
+// How a novel stores the paths of its pictures and sounds. A novel file keeps them relative to
+// itself, a package names them by their entries, and a loaded novel holds them as absolute URIs.
+class RutasNovela {
+public:
+    // The stored form of ruta: none for an empty path; without rutas, ruta relative to the
+    // folder of rutaBase (or its own URI when scheme or host differ); with rutas, the entry
+    // name of ruta in the package: the one it already has, or the next number, recorded.
+    static std::optional<QString> Enruta(const QString& rutaBase, const std::optional<QString>& ruta,
+                                         DiccionarioOrdenado<QString>* rutas);
+
+    // The absolute URI text of a stored path read from a file at rutaBase; none for an empty or
+    // missing one, or one that is no URI reference.
+    static std::optional<QString> Resuelve(const QString& rutaBase, const std::optional<QString>& guardada);
+};
+
+} // namespace Quelt

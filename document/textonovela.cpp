@@ -1,0 +1,141 @@
+#include "document/textonovela.h"
+
+#include "document/rijndael.h"
+#include "document/serializacion.h"
+#include "document/tablanovela.h"
+#include "quelt/textos.h"
+#include "quelt/tiempo.h"
+
+#include <QStringList>
+
+namespace Quelt {
+
+namespace {
+
+constexpr QChar finLinea{u'\n'};
+
+void AgregaLinea(QString& texto, const QString& etiqueta, const std::optional<QString>& valor)
+{
+    texto += finLinea;
+    texto += etiqueta;
+    if (valor)
+        texto += *valor;
+}
+
+qsizetype CuentaEscenas(const Valor& tabla)
+{
+    const Tabla* novela = tabla.tabla();
+    const Lista* escenas = novela ? (*novela)[TablaNovela::escenas].lista() : nullptr;
+    return escenas ? static_cast<qsizetype>(escenas->size()) : 0;
+}
+
+// Takes the rest of the line into campo when the line starts with the label.
+bool TomaEtiqueta(const QString& linea, const QString& etiqueta, std::optional<QString>& campo)
+{
+    if (!linea.startsWith(etiqueta))
+        return false;
+    campo = linea.mid(etiqueta.size());
+    return true;
+}
+
+// Lines from the third-last down to the fourth, so that the earliest line of a label is taken last.
+void LeeCabecera(const QStringList& lineas, LecturaNovela& lectura)
+{
+    CabeceraNovela& cabecera = lectura.cabecera;
+    for (qsizetype indice = lineas.size() - 3; indice >= 3; --indice) {
+        const QString& linea = lineas[indice];
+        if (linea.startsWith(u"PUBLISHED")) {
+            lectura.uso = UsoNovela::paquete;
+            continue;
+        }
+        if (linea.startsWith(u"PASSWORD")) {
+            lectura.proteccion = Proteccion::bloqueada;
+            continue;
+        }
+        TomaEtiqueta(linea, TextoNovela::etiquetaIdentidad, cabecera.identidad) ||
+            TomaEtiqueta(linea, TextoNovela::etiquetaTitulo, cabecera.titulo) ||
+            TomaEtiqueta(linea, TextoNovela::etiquetaAutor, cabecera.autor) ||
+            TomaEtiqueta(linea, TextoNovela::etiquetaVersion, cabecera.version) ||
+            TomaEtiqueta(linea, TextoNovela::etiquetaCreacion, cabecera.creacion) ||
+            TomaEtiqueta(linea, TextoNovela::etiquetaActualizacion, lectura.actualizacion);
+    }
+}
+
+platform::Expected<Tabla> LeeCuerpo(const QString& lineaCifrada, const QString& llave)
+{
+    if (lineaCifrada.isEmpty())
+        return platform::unexpected(
+            QStringLiteral("the cipher line is missing: the text ends with a line feed"));
+    const std::optional<QString> descifrado = Rijndael::DecryptData(lineaCifrada, llave);
+    if (!descifrado)
+        return platform::unexpected(QStringLiteral("the cipher line cannot be deciphered: it is damaged, cut "
+                                                   "short or enciphered under another key"));
+    Serializacion::Lectura leida = Serializacion::Lee(*descifrado);
+    if (!leida.valor)
+        return platform::unexpected(QStringLiteral("the deciphered body is unreadable: ") +
+                                    Serializacion::TextoFallo(leida.fallo));
+    if (Tabla* tabla = leida.valor->tabla())
+        return std::move(*tabla);
+    if (leida.valor->esNulo())
+        return platform::unexpected(
+            QStringLiteral("the body holds no novel table: the novel was saved without "
+                           "scenes"));
+    return platform::unexpected(QStringLiteral("the body holds no novel table"));
+}
+
+} // namespace
+
+QString TextoNovela::Llave(const QString& llave1, const QString& llaveUsuario, const QString& llave2)
+{
+    return llave1 + llaveUsuario + llave2;
+}
+
+platform::Expected<QString> TextoNovela::Escribe(const Valor& tabla, const CabeceraNovela& cabecera,
+                                                 const FirmaNovela& firma, UsoNovela uso,
+                                                 Proteccion proteccion, const QString& llave)
+{
+    const platform::Expected<QString> serializado = Serializacion::Serializa(tabla);
+    if (!serializado)
+        return serializado;
+    const platform::Expected<QString> lineaCifrada = Rijndael::EncryptData(*serializado, llave);
+    if (!lineaCifrada)
+        return lineaCifrada;
+
+    QString texto;
+    texto.reserve(lineaCifrada->size() + 512);
+    texto += banner;
+    texto += finLinea;
+    texto +=
+        QStringLiteral("(c) ") + Textos::TextoRangoAnnos(firma.anno, firma.hoy) + u' ' + firma.desarrollador;
+    texto += uso == UsoNovela::paquete ? QStringLiteral("\n\n") + marcaPublicada + finLinea
+                                       : QStringLiteral("\n\n");
+    if (proteccion == Proteccion::bloqueada)
+        texto += marcaProtegida + finLinea;
+    texto += QStringLiteral("editor version: ") + QString::number(firma.versionEditor);
+    AgregaLinea(texto, QStringLiteral("format version: "), QString::number(TablaNovela::versionNovela));
+    AgregaLinea(texto, etiquetaIdentidad, cabecera.identidad);
+    AgregaLinea(texto, etiquetaTitulo, cabecera.titulo);
+    AgregaLinea(texto, etiquetaAutor, cabecera.autor);
+    AgregaLinea(texto, etiquetaVersion, cabecera.version);
+    AgregaLinea(texto, etiquetaCreacion, cabecera.creacion);
+    AgregaLinea(texto, etiquetaActualizacion, Tiempo::TextoFecha(QStringLiteral("-"), firma.hoy));
+    AgregaLinea(texto, QStringLiteral("scenes: "), QString::number(CuentaEscenas(tabla)));
+    texto += QStringLiteral("\n\n");
+    texto += *lineaCifrada;
+    return texto;
+}
+
+LecturaNovela TextoNovela::Lee(const QString& texto, const QString& llave)
+{
+    LecturaNovela lectura;
+    if (texto.isEmpty()) {
+        lectura.tabla = platform::unexpected(QStringLiteral("the text is empty"));
+        return lectura;
+    }
+    const QStringList lineas = texto.split(finLinea);
+    LeeCabecera(lineas, lectura);
+    lectura.tabla = LeeCuerpo(lineas.last(), llave);
+    return lectura;
+}
+
+} // namespace Quelt

@@ -1,0 +1,191 @@
+#include "document/paquetenovela.h"
+#include "document/tablaescena.h"
+#include "document/textonovela.h"
+#include "platform/zip_archive.h"
+#include "tests/cli/corrida.h"
+#include "tests/document/tablas_novela.h"
+#include "tests/support/printers.h"
+
+#include <QSet>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <functional>
+
+namespace {
+
+using Pruebas::Corre;
+using Pruebas::Corrida;
+
+const QString llave = Quelt::TextoNovela::Llave(QStringLiteral("Tq7·#LupRk;.mwd?"), QString(),
+                                                QStringLiteral("·hiyGrtN=+[)kb.>"));
+
+class Muestra : public Pruebas::CarpetaCli {
+public:
+    // A novel text of the table as the application writes it.
+    QByteArray Texto(const Quelt::Valor& tabla, Quelt::UsoNovela uso = Quelt::UsoNovela::archivo) const
+    {
+        const Quelt::FirmaNovela firma{2016, QStringLiteral("Quelt"), 1000, QDate(2024, 3, 7)};
+        const Quelt::CabeceraNovela cabecera{QStringLiteral("abc"), QStringLiteral("Sea"),
+                                             QStringLiteral("Ana"), QStringLiteral("1"),
+                                             QStringLiteral("2024-03-07")};
+        return Quelt::TextoNovela::Escribe(tabla, cabecera, firma, uso, Quelt::Proteccion::libre, llave)
+            ->toUtf8();
+    }
+
+    Quelt::Tabla DosEscenas(qint32 version = Quelt::TablaNovela::versionNovela) const
+    {
+        Pruebas::EscenaDePrueba primera = Pruebas::Escena(4, QStringLiteral("0"));
+        primera.siguientes = {1, -1, -1, -1, -1};
+        return Pruebas::TablaNovela({primera, Pruebas::Escena(9)}, 1, false, version);
+    }
+};
+
+TEST_F(Muestra, AVersionOneTableNumbersItsScenesByPosition)
+{
+    Escribe("old.kolma", Texto(DosEscenas(1)));
+    const Corrida corrida = Corre({"show", Ruta("old.kolma")});
+    ASSERT_EQ(corrida.salida, 0) << corrida.errores.toStdString();
+    EXPECT_TRUE(corrida.salidaEstandar.startsWith("{\n  \"format\": 1,\n  \"id\": \"abc\",\n"));
+    EXPECT_TRUE(corrida.salidaEstandar.contains("\"id\": 0,"));
+    EXPECT_TRUE(corrida.salidaEstandar.contains("\"id\": 1,"));
+    EXPECT_FALSE(corrida.salidaEstandar.contains("\"id\": 4,"));
+    EXPECT_TRUE(corrida.salidaEstandar.contains("{\"to\": 1, \"label\": null}"));
+    EXPECT_FALSE(corrida.salidaEstandar.contains("\"entries\""));
+}
+
+TEST_F(Muestra, APackageShowsItsEntryNamesAsPathsAndListsItsEntries)
+{
+    const QList<platform::ZipEntry> recursos = {{"0", "picture bytes"}};
+    ASSERT_TRUE(Quelt::PaqueteNovela::Escribe(
+        Ruta("book.kolmax"), {}, QString::fromUtf8(Texto(DosEscenas(), Quelt::UsoNovela::paquete)),
+        recursos));
+    const Corrida corrida = Corre({"show", Ruta("book.kolmax")});
+    ASSERT_EQ(corrida.salida, 0) << corrida.errores.toStdString();
+    EXPECT_TRUE(corrida.salidaEstandar.contains("\"picture\": \"0\","));
+    const qsizetype tamannoTexto = Texto(DosEscenas(), Quelt::UsoNovela::paquete).size();
+    EXPECT_TRUE(corrida.salidaEstandar.endsWith(QStringLiteral("  \"entries\": [\n"
+                                                               "    {\"name\": \"_\", \"size\": %1},\n"
+                                                               "    {\"name\": \"0\", \"size\": 13}\n"
+                                                               "  ]\n}\n")
+                                                    .arg(tamannoTexto)
+                                                    .toUtf8()))
+        << corrida.salidaEstandar.toStdString();
+}
+
+struct CasoIlegible {
+    const char* nombre;
+    const char* archivo;
+    // Writes the file into the folder.
+    std::function<void(const Muestra&)> prepara;
+    const char* motivo;
+};
+
+class ArchivoIlegible : public Muestra, public testing::WithParamInterface<CasoIlegible> {};
+
+TEST_P(ArchivoIlegible, ExitsOneWithOneLineSayingWhy)
+{
+    GetParam().prepara(*this);
+    const Corrida corrida = Corre({"show", Ruta(GetParam().archivo)});
+    EXPECT_EQ(corrida.salida, 1);
+    EXPECT_TRUE(corrida.salidaEstandar.isEmpty());
+    EXPECT_EQ(corrida.errores.count('\n'), 1) << corrida.errores.toStdString();
+    EXPECT_TRUE(corrida.errores.contains(GetParam().motivo)) << corrida.errores.toStdString();
+}
+
+Quelt::Tabla SinClave(Quelt::Tabla tabla, const QString& clave)
+{
+    Quelt::Tabla* escena = (*tabla.Toma(Quelt::TablaNovela::escenas)->lista())[1].tabla();
+    escena->Quita(clave);
+    return tabla;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KolmaCli, ArchivoIlegible,
+    testing::Values(
+        CasoIlegible{"Missing", "missing.kolma", [](const Muestra&) {}, "cannot read"},
+        CasoIlegible{"Empty", "empty.kolma", [](const Muestra& m) { m.Escribe("empty.kolma", ""); },
+                     "the text is empty"},
+        CasoIlegible{"TrailingLineFeed", "feed.kolma",
+                     [](const Muestra& m) { m.Escribe("feed.kolma", m.Texto(m.DosEscenas()) + "\n"); },
+                     "ends with a line feed"},
+        CasoIlegible{"CutShort", "cut.kolma",
+                     [](const Muestra& m) { m.Escribe("cut.kolma", m.Texto(m.DosEscenas()).chopped(5)); },
+                     "cannot be deciphered"},
+        CasoIlegible{"LacksAKey", "lacks.kolma",
+                     [](const Muestra& m) {
+                         m.Escribe("lacks.kolma",
+                                   m.Texto(SinClave(m.DosEscenas(), Quelt::TablaEscena::siguientes)));
+                     },
+                     "scene 1: \"ls\" is not a list of five scene positions"},
+        CasoIlegible{"NotAZip", "book.kolmax",
+                     [](const Muestra& m) { m.Escribe("book.kolmax", "KOLMA – Visual Novel Engine\n"); },
+                     "not a zip archive"},
+        CasoIlegible{"PackageWithoutText", "book.kolmax",
+                     [](const Muestra& m) {
+                         ASSERT_TRUE(platform::ZipArchive::write(m.Ruta("book.kolmax"), {{"0", "x"}}));
+                     },
+                     "no entry \"_\""},
+        CasoIlegible{"PackageLeavingItsFolder", "book.kolmax",
+                     [](const Muestra& m) {
+                         ASSERT_TRUE(platform::ZipArchive::write(m.Ruta("book.kolmax"),
+                                                                 {{"_", "text"}, {"../../escaped", "x"}}));
+                     },
+                     "entry \"../../escaped\" has \"..\" in its name"}),
+    [](const testing::TestParamInfo<CasoIlegible>& info) { return info.param.nombre; });
+
+TEST_F(Muestra, AnotherKeyFromTheConfigurationCannotDecipherTheFile)
+{
+    Escribe("sea.kolma", Texto(DosEscenas()));
+    const Corrida otra = Corre({"show", Ruta("sea.kolma"), "--llave1", "0123456789abcdef"});
+    EXPECT_EQ(otra.salida, 1);
+    EXPECT_TRUE(otra.errores.contains("another key")) << otra.errores.toStdString();
+    EXPECT_EQ(Corre({"show", Ruta("sea.kolma")}).salida, 0);
+}
+
+TEST(KolmaCli, TheSampleNovelReadsFindsItsMediaAndUsesWhatItShows)
+{
+    const QString carpeta = QStringLiteral(KOLMA_SOURCE_DIR "/samples/faro");
+    const Corrida corrida = Corre({"show", carpeta + "/faro.kolma"});
+    ASSERT_EQ(corrida.salida, 0) << corrida.errores.toStdString();
+    const auto novela = nlohmann::ordered_json::parse(corrida.salidaEstandar.toStdString());
+    const auto& escenas = novela["scenes"];
+    QSet<QString> actividades;
+    QStringList variables;
+    bool aleatoria = false;
+    bool sinSalida = false;
+    bool cicloConservado = false;
+    for (const auto& escena : escenas) {
+        for (const char* clave : {"picture", "sound"}) {
+            if (!escena[clave].is_string())
+                continue;
+            const QString ruta = carpeta + u'/' + QString::fromStdString(escena[clave].get<std::string>());
+            EXPECT_TRUE(QFile::exists(ruta)) << ruta.toStdString();
+        }
+        actividades.insert(QString::fromStdString(escena["activity"].get<std::string>()));
+        if (escena["variable"].is_string())
+            variables.append(QString::fromStdString(escena["variable"].get<std::string>()));
+        aleatoria = aleatoria || (escena["activity"] == "choice" && escena["randomOrder"] == true);
+        bool algunaSalida = false;
+        for (const auto& salida : escena["exits"]) {
+            if (salida["to"].is_null())
+                continue;
+            algunaSalida = true;
+            const auto& siguiente = escenas[salida["to"].get<std::size_t>()];
+            cicloConservado =
+                cicloConservado || (escena["soundLoop"] == true && siguiente["soundLoop"] == true &&
+                                    escena["sound"].is_string() && siguiente["sound"] == escena["sound"]);
+        }
+        sinSalida = sinSalida || !algunaSalida;
+    }
+    EXPECT_EQ(actividades, QSet<QString>({"narration", "choice", "question", "puzzle"}));
+    ASSERT_FALSE(variables.isEmpty());
+    EXPECT_TRUE(corrida.salidaEstandar.contains(("%" + variables.first() + "%").toUtf8()));
+    EXPECT_TRUE(aleatoria);
+    EXPECT_TRUE(sinSalida);
+    EXPECT_TRUE(cicloConservado);
+    EXPECT_GE(escenas.size(), 10u);
+}
+
+} // namespace
