@@ -79,6 +79,21 @@ void EditorNovela::PreparaLienzo()
     connect(lienzo, &platform::Canvas::drag_began, this,
             [this](QPointF puntero) { EmpiezaArrastre(puntero); });
     connect(lienzo, &platform::Canvas::drag_moved, this, [this](QPointF puntero) { Arrastra(puntero); });
+    connect(lienzo, &platform::Canvas::wheel_panned, this, [this](QPointF desplazamiento) {
+        DesplazaEscenas(desplazamiento / lienzo->scale_factor());
+        RefrescaConectores();
+    });
+    // A zoom keeps its anchor by moving the pan offset, and the scale it changes moves
+    // every anchor on the screen: the connectors follow on the next frame.
+    connect(lienzo, &platform::Canvas::zoom_anchored, this,
+            [this](QPointF desplazamiento) { DesplazaEscenas(desplazamiento); });
+    connect(lienzo, &platform::Canvas::scale_factor_changed, this, [this] { refrescandoContectores = true; });
+}
+
+void EditorNovela::DesplazaEscenas(const QPointF& enPlano)
+{
+    if (escenas)
+        escenas->setPos(escenas->pos() + enPlano);
 }
 
 void EditorNovela::PreparaPlantilla()

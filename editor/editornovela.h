@@ -122,6 +122,8 @@ protected:
 
 private:
     void PreparaLienzo();
+    // Moves the pan offset by a shift in the canvas's own units.
+    void DesplazaEscenas(const QPointF& enPlano);
     void PreparaPlantilla();
     Escena* ClonaPlantilla();
     QWidget* CopiaNodo() const;
