@@ -8,6 +8,7 @@
 #include "platform/log.h"
 #include "platform/screen_files.h"
 #include "platform/screen_loader.h"
+#include "platform/soft_assert.h"
 #include "platform/widget_clone.h"
 #include "quelt/aplicacion.h"
 #include "quelt/textos.h"
@@ -190,52 +191,50 @@ void EditorNovela::Inicia()
 
 void EditorNovela::Limpia()
 {
+    KOLMA_ASSERT(escenas && opciones, return );
     autor.clear();
     identidad.clear();
     creacion.clear();
     version = QStringLiteral("1");
     cuentaEscenas = 0;
     materialConector = 0;
-    while (escenas && escenas->child_count() > 1)
+    while (escenas->child_count() > 1)
         QuitaEscena(EscenaEn(escenas->child_count() - 1));
     escenaInicio = nullptr;
     recursos.Limpia();
     if (Quelt::Aplicacion::_)
         Quelt::Aplicacion::_->liberandoMemoria = true;
-    if (escenas)
-        escenas->setPos(0, 0);
-    if (opciones)
-        opciones->EligeAccion(Opciones::editando);
+    escenas->setPos(0, 0);
+    opciones->EligeAccion(Opciones::editando);
 }
 
 void EditorNovela::Muestra()
 {
-    if (conectores)
-        conectores->setVisible(true);
+    KOLMA_ASSERT(conectores, return );
+    conectores->setVisible(true);
     widget().show();
 }
 
 void EditorNovela::Oculta()
 {
-    if (conectores)
-        conectores->setVisible(false);
+    KOLMA_ASSERT(conectores, return );
+    conectores->setVisible(false);
     widget().hide();
 }
 
 void EditorNovela::MuestraMenuEdicion()
 {
-    if (menuNovela)
-        menuNovela->hide();
-    if (menu)
-        menu->show();
+    KOLMA_ASSERT(menuNovela && menu, return );
+    menuNovela->hide();
+    menu->show();
+    // The activity panel is not on every screen.
     if (actividad)
         actividad->hide();
 }
 
 void EditorNovela::AlternaMenuNovela()
 {
-    if (!menuNovela || !menu)
-        return;
+    KOLMA_ASSERT(menuNovela && menu, return );
     menuNovela->setVisible(menuNovela->isHidden());
     menu->setVisible(menuNovela->isHidden());
 }
@@ -247,21 +246,20 @@ int EditorNovela::CuentaEscenas() const
 
 Escena* EditorNovela::EscenaEn(int indice) const
 {
-    if (!escenas)
-        return nullptr;
+    KOLMA_ASSERT(escenas, return nullptr);
     return m_escenasPorNodo.value(escenas->child(indice), nullptr);
 }
 
 Escena* EditorNovela::CreaEscena()
 {
+    KOLMA_ASSERT(lienzo, return nullptr);
     Escena* nueva = ClonaPlantilla();
     if (!nueva)
         return nullptr;
     nueva->identidad = cuentaEscenas++;
     nueva->PintaFondo(colorEscenaNormal);
-    if (lienzo)
-        nueva->PonePosicion(
-            CanvasExtensions::ScreenToCanvas(*lienzo, platform::Input::instance().pointer_position()));
+    nueva->PonePosicion(
+        CanvasExtensions::ScreenToCanvas(*lienzo, platform::Input::instance().pointer_position()));
     // The scene's signals end with it, so none arrives for a scene already gone.
     connect(nueva, &Escena::accionada, this, [this, nueva] { AccionaEscena(nueva); });
     connect(nueva, &Escena::inicioPedido, this, [this, nueva] { PoneEscenaInicio(nueva); });
@@ -299,9 +297,10 @@ void EditorNovela::EditaEscena(Escena* editada)
     LiberaEscena();
     if (!editada)
         return;
+    KOLMA_ASSERT(escenas, return );
     escenaActual = editada;
     editada->MuestraEdicion(colorEscenaEditada);
-    if (escenas && editada->Nodo())
+    if (editada->Nodo())
         escenas->move_to_last(*editada->Nodo());
     RefrescaConectores();
 }
@@ -319,8 +318,9 @@ bool EditorNovela::LiberaEscena()
 
 void EditorNovela::AccionaEscena(Escena* accionada)
 {
-    if (!accionada || !opciones)
+    if (!accionada)
         return;
+    KOLMA_ASSERT(opciones, return );
     switch (opciones->accion) {
     case Opciones::conectando: {
         Escena* fuente = escenaElegida.get();
@@ -363,15 +363,16 @@ void EditorNovela::PoneEscenaInicio(Escena* inicio)
 
 void EditorNovela::CentraEscenas()
 {
-    if (escenas)
-        escenas->setPos(0, 0);
+    KOLMA_ASSERT(escenas, return );
+    escenas->setPos(0, 0);
     RefrescaConectores();
 }
 
 void EditorNovela::RefrescaConectores()
 {
-    if (!DibujandoConectores() || !escenas)
+    if (!DibujandoConectores())
         return;
+    KOLMA_ASSERT(escenas && conectores, return );
     // Every anchor is placed afresh from its node's current placement, then every connector.
     // The scenes are looked up once; the list keeps its room from one step to the next.
     const int cuenta = escenas->child_count();
@@ -383,14 +384,12 @@ void EditorNovela::RefrescaConectores()
         actual->SituaAnclas();
     for (Escena* actual : m_refrescadas)
         actual->RedibujaConectores();
-    if (conectores)
-        conectores->request_repaint();
+    conectores->request_repaint();
 }
 
 void EditorNovela::AccionaLienzo()
 {
-    if (!opciones)
-        return;
+    KOLMA_ASSERT(opciones && lienzo, return );
     switch (opciones->accion) {
     case Opciones::creando:
         CreaEscena();
@@ -402,25 +401,22 @@ void EditorNovela::AccionaLienzo()
     default:
         if (LiberaEscena())
             return;
-        if (lienzo)
-            opciones->PonePosicion(
-                CanvasExtensions::ScreenToCanvas(*lienzo, platform::Input::instance().pointer_position()));
+        opciones->PonePosicion(
+            CanvasExtensions::ScreenToCanvas(*lienzo, platform::Input::instance().pointer_position()));
         break;
     }
 }
 
 void EditorNovela::EmpiezaArrastre(const QPointF& puntero)
 {
-    if (!escenas || !lienzo)
-        return;
+    KOLMA_ASSERT(escenas && lienzo, return );
     const QPointF contenedor = lienzo->local_to_world(escenas->pos());
     posicionInicial = contenedor - CanvasExtensions::ScreenToCanvas(*lienzo, puntero);
 }
 
 void EditorNovela::Arrastra(const QPointF& puntero)
 {
-    if (!escenas || !lienzo)
-        return;
+    KOLMA_ASSERT(escenas && lienzo, return );
     escenas->setPos(
         lienzo->world_to_local(CanvasExtensions::ScreenToCanvas(*lienzo, puntero) + posicionInicial));
     RefrescaConectores();

@@ -383,7 +383,8 @@ TEST_F(ToquesTest, CtrlAndTheWheelZoomTheCanvasOnTheNextFrame)
 
 namespace {
 
-// An editor whose scene template is the built-in one with one change, read from a screens folder.
+// An editor whose scene template is the built-in one with one change, read from a screens
+// folder that holds the main screen as it is.
 class PlantillaTest : public EditorFixture {
 protected:
     void PreparaConPlantilla(const QString& busca, const QString& pone)
@@ -397,6 +398,8 @@ protected:
         ASSERT_TRUE(propia.open(QIODevice::WriteOnly));
         propia.write(descripcion.toUtf8());
         propia.close();
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(":/screens/main.ui"), carpeta.filePath(QStringLiteral("main.ui"))));
         platform::ScreenFiles::set_folder(carpeta.path());
         Prepara(1280, 720);
     }
@@ -414,8 +417,8 @@ protected:
 // Whoever edits the layout with --screens sees their scene node, not the built-in one.
 TEST_F(PlantillaTest, SceneNodesComeFromTheScreensFolderWhenOneIsGiven)
 {
-    PreparaConPlantilla(QStringLiteral("<string>Title</string>"),
-                        QStringLiteral("<string>Own title</string>"));
+    ASSERT_NO_FATAL_FAILURE(PreparaConPlantilla(QStringLiteral("<string>Title</string>"),
+                                                QStringLiteral("<string>Own title</string>")));
     Escena* escena = CreaEn({300, 200});
     ASSERT_NE(escena, nullptr);
     ASSERT_NE(escena->titulo, nullptr);
@@ -425,9 +428,10 @@ TEST_F(PlantillaTest, SceneNodesComeFromTheScreensFolderWhenOneIsGiven)
 // A node with a kind of widget that a copy cannot make is read from its description each time.
 TEST_F(PlantillaTest, ANodeTheCopyCannotMakeIsReadAgainAndTheLogSaysSo)
 {
-    PreparaConPlantilla(QStringLiteral("<widget class=\"QWidget\" name=\"entrada0\">"),
-                        QStringLiteral("<widget class=\"QCheckBox\" name=\"marca\"/>"
-                                       "<widget class=\"QWidget\" name=\"entrada0\">"));
+    ASSERT_NO_FATAL_FAILURE(
+        PreparaConPlantilla(QStringLiteral("<widget class=\"QWidget\" name=\"entrada0\">"),
+                            QStringLiteral("<widget class=\"QCheckBox\" name=\"marca\"/>"
+                                           "<widget class=\"QWidget\" name=\"entrada0\">")));
     platform::Log::clear();
     Escena* a = CreaEn({300, 200});
     Escena* b = CreaEn({600, 200});
