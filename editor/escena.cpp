@@ -5,6 +5,7 @@
 #include "platform/camera.h"
 #include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/screen_service.h"
 
 #include <QGraphicsProxyWidget>
 #include <QMouseEvent>
@@ -198,7 +199,8 @@ void Escena::RefrescaConector(int salida)
     const platform::Camera& camara = platform::Camera::main();
     const QVector3D pa = camara.screen_to_world(a, distanciaConectores);
     const QVector3D pb = camara.screen_to_world(b, distanciaConectores);
-    const QSizeF pantalla = camara.screen_size();
+    // The screen's shape, not the canvas's: a panel beside the canvas must not thin the lines.
+    const QSize pantalla = platform::ScreenService::size();
     const float ancho = editor->anchoConector * float(pantalla.width()) / float(pantalla.height());
     dibujo->Coloca(pa, pb, ancho);
 }

@@ -188,6 +188,41 @@ TEST_F(EdicionTest, ThePlainWheelPansTheCanvas)
     ExpectConectorEnAnclas(Lienzo(), *a, 2, *b);
 }
 
+TEST_F(EdicionTest, TheInformationPanelLiesOverTheCanvasAndMovesNoSceneNorThinsAConnector)
+{
+    Edita();
+    QWidget& informacion = Control().informacion->widget();
+    ASSERT_TRUE(informacion.isVisible());
+    EXPECT_EQ(QRect(Lienzo().mapTo(pantalla.get(), QPoint()), Lienzo().size()), pantalla->rect());
+    Escena* a = CreaEn({200, 200});
+    Escena* b = CreaEn({500, 450});
+    Pulsa(QStringLiteral("conectar"));
+    Pulsa(QStringLiteral("conectar"));
+    Toca({200, 200});
+    Toca({500, 450});
+    ASSERT_EQ(a->siguientes[1].get(), b);
+    const QPointF lugarA = a->Posicion();
+    const QPointF lugarB = b->Posicion();
+    // The screen's shape sets the thickness: 0.05 at 1280 by 720.
+    const float grosor = 0.05f * 1280.0f / 720.0f;
+    EXPECT_FLOAT_EQ(a->conectores[1]->linea.transform.scale.x(), grosor);
+
+    for (const char* boton : {"cerrarInformacion", "informar"}) {
+        SCOPED_TRACE(boton);
+        Pulsa(QString::fromLatin1(boton));
+        Paso();
+        Paso();
+        ExpectCerca(a->Posicion(), lugarA);
+        ExpectCerca(b->Posicion(), lugarB);
+        EXPECT_FLOAT_EQ(a->conectores[1]->linea.transform.scale.x(), grosor);
+        ExpectConectorEnAnclas(Lienzo(), *a, 1, *b);
+    }
+    EXPECT_TRUE(informacion.isVisible());
+    // The editor's menus keep clear of the panel.
+    const QRect menus(Editor().menu->mapTo(pantalla.get(), QPoint()), Editor().menu->size());
+    EXPECT_FALSE(menus.intersects(informacion.geometry()));
+}
+
 TEST_F(EdicionTest, AnArrowHeadThatPointsIntoItsTargetIsSeenOverTheTargetsBody)
 {
     Edita();
