@@ -3,6 +3,7 @@
 #include "editor/canvasextensions.h"
 #include "editor/pinchzoom.h"
 #include "platform/binder.h"
+#include "platform/engine.h"
 #include "platform/image_element.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -276,6 +277,8 @@ Escena* EditorNovela::CreaEscena()
     if (!escenaInicio)
         escenaInicio = nueva;
     nueva->Nodo()->show();
+    // Woken as it is shown: a scene made current in this same frame keeps its buttons.
+    platform::Engine::instance().wake(*nueva);
     return nueva;
 }
 

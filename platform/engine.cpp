@@ -46,17 +46,24 @@ void Engine::run(int frames_per_second)
     m_timer.start();
 }
 
-void Engine::stop() { m_timer.stop(); }
+void Engine::stop()
+{
+    m_timer.stop();
+}
 
 void Engine::wake_components()
 {
-    for (size_t index = 0; index < m_components.size(); ++index) {
-        Component* component = m_components[index];
-        if (component && !component->m_woken && is_active_in_hierarchy(component->widget())) {
-            component->m_woken = true;
-            component->wake();
-        }
-    }
+    for (size_t index = 0; index < m_components.size(); ++index)
+        if (Component* component = m_components[index])
+            wake(*component);
+}
+
+void Engine::wake(Component& component)
+{
+    if (component.m_woken || !is_active_in_hierarchy(component.widget()))
+        return;
+    component.m_woken = true;
+    component.wake();
 }
 
 void Engine::wake_and_start()
@@ -100,7 +107,8 @@ void Engine::resume_routines()
         for (size_t position = 0; position < routines.size(); ++position) {
             auto handle = routines[position];
             auto& promise = handle.promise();
-            const bool due = promise.suspended_in_frame < m_frame_count && (!promise.ready || promise.ready());
+            const bool due =
+                promise.suspended_in_frame < m_frame_count && (!promise.ready || promise.ready());
             if (due)
                 handle.resume();
             if (handle.done()) {
@@ -166,7 +174,10 @@ void Engine::reset()
     stop();
 }
 
-void Engine::add_component(Component& component) { m_components.emplace_back(&component); }
+void Engine::add_component(Component& component)
+{
+    m_components.emplace_back(&component);
+}
 
 void Engine::remove_component(Component& component)
 {

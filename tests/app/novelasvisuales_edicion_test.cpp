@@ -223,6 +223,25 @@ TEST_F(EdicionTest, TheInformationPanelLiesOverTheCanvasAndMovesNoSceneNorThinsA
     EXPECT_FALSE(menus.intersects(informacion.geometry()));
 }
 
+// Loading a novel makes its just-made start scene current in the frame that made it.
+TEST_F(EdicionTest, ASceneMadeCurrentInTheFrameItWasCreatedKeepsItsPlayAndActivityButtons)
+{
+    Edita();
+    Escena* escena = Editor().CreaEscena();
+    ASSERT_NE(escena, nullptr);
+    Editor().AccionaEscena(escena);
+    Paso();
+    Paso();
+    ASSERT_EQ(Editor().escenaActual.get(), escena);
+    EXPECT_TRUE(escena->botonReproducir->isVisible());
+    EXPECT_TRUE(escena->botonActividad->isVisible());
+    EXPECT_TRUE(escena->botonInicio->isVisible());
+    EXPECT_TRUE(escena->iconoInicio->isVisible());
+    Editor().LiberaEscena();
+    EXPECT_TRUE(escena->botonReproducir->isHidden());
+    EXPECT_TRUE(escena->botonInicio->isVisible());
+}
+
 TEST_F(EdicionTest, AnArrowHeadThatPointsIntoItsTargetIsSeenOverTheTargetsBody)
 {
     Edita();
