@@ -404,7 +404,7 @@ void EditorNovela::AccionaLienzo()
     default:
         if (LiberaEscena())
             return;
-        opciones->PonePosicion(
+        opciones->PoneBajoPuntero(
             CanvasExtensions::ScreenToCanvas(*lienzo, platform::Input::instance().pointer_position()));
         break;
     }

@@ -3,6 +3,7 @@
 #include "app/informacion.h"
 #include "editor/canvasextensions.h"
 #include "editor/editornovela.h"
+#include "editor/opciones.h"
 #include "platform/camera.h"
 #include "platform/input.h"
 #include "tests/app/pantalla.h"
@@ -14,6 +15,7 @@
 #include <QPointingDevice>
 #include <QTest>
 #include <QWheelEvent>
+#include <QWindow>
 
 namespace {
 
@@ -221,6 +223,39 @@ TEST_F(EdicionTest, TheInformationPanelLiesOverTheCanvasAndMovesNoSceneNorThinsA
     // The editor's menus keep clear of the panel.
     const QRect menus(Editor().menu->mapTo(pantalla.get(), QPoint()), Editor().menu->size());
     EXPECT_FALSE(menus.intersects(informacion.geometry()));
+}
+
+TEST_F(EdicionTest, ThePaletteStaysWhereATapPutItWhenItsLayerIsLaidOutAgain)
+{
+    Edita();
+    Opciones& opciones = *Editor().opciones;
+    const QPointF primero = opciones.Posicion();
+    Toca({300, 450});
+    ExpectCerca(opciones.Posicion(), {300, 450}, 1);
+    for (const char* boton : {"cerrarInformacion", "informar"}) {
+        Pulsa(QString::fromLatin1(boton));
+        Paso();
+        ExpectCerca(opciones.Posicion(), {300, 450}, 1);
+    }
+    EXPECT_NE(opciones.Posicion(), primero);
+}
+
+TEST_F(EdicionTest, ADoubleClickOnTheEmptyCanvasMovesThePaletteButPressesNoneOfItsButtons)
+{
+    Edita();
+    QWindow* ventana = pantalla->windowHandle();
+    ASSERT_NE(ventana, nullptr);
+    const QPoint punto(300, 450);
+    QTest::mouseClick(ventana, Qt::LeftButton, Qt::NoModifier, punto);
+    ExpectCerca(Editor().opciones->Posicion(), punto, 1);
+    // The second click lands on the palette, on whichever button is now under the pointer.
+    ASSERT_TRUE(Editor().opciones->widget().isAncestorOf(pantalla->childAt(punto)));
+    QTest::mouseDClick(ventana, Qt::LeftButton, Qt::NoModifier, punto);
+    EXPECT_EQ(Editor().opciones->accion, Opciones::editando);
+    // Later, a press on the palette is the palette's.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(ventana, Qt::LeftButton, Qt::NoModifier, punto);
+    EXPECT_NE(Editor().opciones->accion, Opciones::editando);
 }
 
 // Loading a novel makes its just-made start scene current in the frame that made it.
