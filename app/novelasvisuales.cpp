@@ -81,13 +81,13 @@ void NovelasVisuales::EscuchaComponentes()
             return controlador ? controlador->estado : Estado::editando;
         };
         connect(editor, &EditorNovela::mostrado, this, [this] {
-            KOLMA_ASSERT(informacion, return );
+            KOLMA_ASSERT(informacion, return);
             informacion->Muestra();
         });
     }
     if (informacion)
         connect(informacion, &Informacion::visibilidadCambiada, this, [this](bool visible) {
-            KOLMA_ASSERT(editor && editor->opciones, return );
+            KOLMA_ASSERT(editor && editor->opciones, return);
             editor->opciones->PintaInformar(visible);
         });
 }
@@ -127,7 +127,7 @@ void NovelasVisuales::start()
     CargaConfiguracion();
     KOLMA_ASSERT(editor && inicio && inicio->version && conversion && publicacion && archivo && traductor &&
                      novela && novela->ayudaSalida,
-                 return );
+                 return);
     editor->recursos.anchoMayorTextura = ladoMiniatura;
     editor->recursos.largoMayorTextura = ladoMiniatura;
     if (Quelt::Aplicacion::_)
@@ -227,14 +227,14 @@ void NovelasVisuales::update()
         return;
     anchoPantalla = pantalla.width();
     largoPantalla = pantalla.height();
-    KOLMA_ASSERT(editor, return );
+    KOLMA_ASSERT(editor, return);
     editor->refrescandoContectores = true;
 }
 
 void NovelasVisuales::Inicia()
 {
     estado = iniciando;
-    KOLMA_ASSERT(editor && novela && informacion && inicio, return );
+    KOLMA_ASSERT(editor && novela && informacion && inicio, return);
     editor->Limpia();
     novela->Limpia();
     Prepara();
@@ -244,7 +244,7 @@ void NovelasVisuales::Inicia()
 
 void NovelasVisuales::Prepara()
 {
-    KOLMA_ASSERT(inicio && editor && novela && novela->reproduccion, return );
+    KOLMA_ASSERT(inicio && editor && novela && novela->reproduccion, return);
     inicio->widget().hide();
     editor->Oculta();
     for (auto fondo = fondos.rbegin(); fondo != fondos.rend(); ++fondo) {
@@ -257,7 +257,7 @@ void NovelasVisuales::Prepara()
 
 void NovelasVisuales::SaleNovela()
 {
-    KOLMA_ASSERT(reproductorSonido && editor && novela && novela->reproduccion, return );
+    KOLMA_ASSERT(reproductorSonido && editor && novela && novela->reproduccion, return);
     reproductorSonido->pause();
     switch (estado) {
     case editando:
