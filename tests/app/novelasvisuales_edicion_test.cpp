@@ -92,15 +92,15 @@ void ExpectCerca(const QPointF& a, const QPointF& b, double margen = 1e-3)
 }
 
 // The connector of exit k of `desde` runs between the anchors as they are on the screen now.
-void ExpectConectorEnAnclas(const platform::Canvas& lienzo, const Escena& desde, int k, const Escena& hasta)
+void ExpectConectorEnAnclas(EditorNovela& editor, const Escena& desde, int k, const Escena& hasta)
 {
-    ASSERT_NE(desde.conectores[size_t(k)], nullptr);
-    const Conector& dibujo = *desde.conectores[size_t(k)];
+    const Conector* dibujo = editor.ConectorDe(desde, k);
+    ASSERT_NE(dibujo, nullptr);
     const platform::Camera& camara = platform::Camera::main();
-    ExpectCerca(camara.world_to_screen(dibujo.circulo.transform.position).toPointF(),
-                CanvasExtensions::ElementToScreen(lienzo, *desde.salidas[size_t(k)]).center(), 1e-2);
-    ExpectCerca(camara.world_to_screen(dibujo.flecha.transform.position).toPointF(),
-                CanvasExtensions::ElementToScreen(lienzo, *hasta.entradas[size_t(k)]).center(), 1e-2);
+    ExpectCerca(camara.world_to_screen(dibujo->circulo.transform.position).toPointF(),
+                CanvasExtensions::ElementToScreen(*editor.lienzo, *desde.salidas[size_t(k)]).center(), 1e-2);
+    ExpectCerca(camara.world_to_screen(dibujo->flecha.transform.position).toPointF(),
+                CanvasExtensions::ElementToScreen(*editor.lienzo, *hasta.entradas[size_t(k)]).center(), 1e-2);
 }
 
 TEST_F(EdicionTest, TwoFingersSpreadingApartZoomAndLeaveNoTouchBehindWhenTheyLift)
@@ -171,7 +171,7 @@ TEST_F(EdicionTest, CtrlAndTheWheelZoomAboutThePointerAndTheConnectorsFollow)
     ASSERT_GT(escala, 1.0);
     ExpectCerca(a->Posicion(), {300, 200});
     ExpectCerca(b->Posicion(), QPointF(300, 200) + QPointF(200, 300) * escala);
-    ExpectConectorEnAnclas(Lienzo(), *a, 0, *b);
+    ExpectConectorEnAnclas(Editor(), *a, 0, *b);
 }
 
 TEST_F(EdicionTest, ThePlainWheelPansTheCanvas)
@@ -187,7 +187,7 @@ TEST_F(EdicionTest, ThePlainWheelPansTheCanvas)
     EXPECT_LT(a->Posicion().y(), 200);
     EXPECT_DOUBLE_EQ(a->Posicion().x(), 300);
     ExpectCerca(b->Posicion() - a->Posicion(), {200, 300});
-    ExpectConectorEnAnclas(Lienzo(), *a, 2, *b);
+    ExpectConectorEnAnclas(Editor(), *a, 2, *b);
 }
 
 TEST_F(EdicionTest, TheInformationPanelLiesOverTheCanvasAndMovesNoSceneNorThinsAConnector)
@@ -207,7 +207,7 @@ TEST_F(EdicionTest, TheInformationPanelLiesOverTheCanvasAndMovesNoSceneNorThinsA
     const QPointF lugarB = b->Posicion();
     // The screen's shape sets the thickness: 0.05 at 1280 by 720.
     const float grosor = 0.05f * 1280.0f / 720.0f;
-    EXPECT_FLOAT_EQ(a->conectores[1]->linea.transform.scale.x(), grosor);
+    EXPECT_FLOAT_EQ(Editor().ConectorDe(*a, 1)->linea.transform.scale.x(), grosor);
 
     for (const char* boton : {"cerrarInformacion", "informar"}) {
         SCOPED_TRACE(boton);
@@ -216,8 +216,8 @@ TEST_F(EdicionTest, TheInformationPanelLiesOverTheCanvasAndMovesNoSceneNorThinsA
         Paso();
         ExpectCerca(a->Posicion(), lugarA);
         ExpectCerca(b->Posicion(), lugarB);
-        EXPECT_FLOAT_EQ(a->conectores[1]->linea.transform.scale.x(), grosor);
-        ExpectConectorEnAnclas(Lienzo(), *a, 1, *b);
+        EXPECT_FLOAT_EQ(Editor().ConectorDe(*a, 1)->linea.transform.scale.x(), grosor);
+        ExpectConectorEnAnclas(Editor(), *a, 1, *b);
     }
     EXPECT_TRUE(informacion.isVisible());
     // The editor's menus keep clear of the panel.
@@ -287,7 +287,7 @@ TEST_F(EdicionTest, AnArrowHeadThatPointsIntoItsTargetIsSeenOverTheTargetsBody)
     a->siguientes[0] = b;
     Editor().RefrescaConectores();
     const platform::Camera& camara = platform::Camera::main();
-    const platform::Transform& flecha = a->conectores[0]->flecha.transform;
+    const platform::Transform& flecha = Editor().ConectorDe(*a, 0)->flecha.transform;
     const QPointF punta = camara.world_to_screen(flecha.position).toPointF();
     const QPointF haciaSalida =
         camara.world_to_screen(flecha.position + flecha.forward() * flecha.scale.z()).toPointF() - punta;
