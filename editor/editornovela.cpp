@@ -9,8 +9,8 @@
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/screen_files.h"
-#include "platform/screen_service.h"
 #include "platform/screen_loader.h"
+#include "platform/screen_service.h"
 #include "platform/soft_assert.h"
 #include "platform/widget_clone.h"
 #include "quelt/aplicacion.h"
@@ -52,6 +52,10 @@ void EditorNovela::bind(platform::Binder& binder)
     binder.field("menuNovela", menuNovela);
     binder.field("opciones", opciones);
     binder.field("actividad", actividad, platform::Presence::optional);
+    binder.field("pistaLienzo", pistaLienzo, platform::Presence::optional);
+    // The hint lies over the canvas but takes none of its taps.
+    if (pistaLienzo)
+        pistaLienzo->setAttribute(Qt::WA_TransparentForMouseEvents);
     binder.value("anchoConector", anchoConector);
     binder.value("colorEscenaNormal", colorEscenaNormal);
     binder.value("colorEscenaEditada", colorEscenaEditada);
@@ -167,6 +171,10 @@ void EditorNovela::update()
         refrescandoContectores = false;
         RefrescaConectores();
     }
+    // The hint is there only while the canvas is empty.
+    const bool vacio = CuentaEscenas() == 0;
+    if (pistaLienzo && pistaLienzo->isHidden() == vacio)
+        pistaLienzo->setVisible(vacio);
 }
 
 Conector* EditorNovela::ConectorDe(const Escena& escena, int salida)
@@ -337,11 +345,11 @@ void EditorNovela::AccionaEscena(Escena* accionada)
                 fuente->siguientes[k] = accionada;
                 RefrescaConectores();
             }
-            escenaElegida = accionada;
+            PoneEscenaElegida(accionada);
         } else {
             if (k < Escena::salidas_por_escena)
                 fuente->siguientes[k] = nullptr;
-            escenaElegida = nullptr;
+            PoneEscenaElegida(nullptr);
             RefrescaConectores();
         }
         break;
@@ -354,6 +362,16 @@ void EditorNovela::AccionaEscena(Escena* accionada)
         EditaEscena(accionada);
         break;
     }
+}
+
+void EditorNovela::PoneEscenaElegida(Escena* elegida)
+{
+    if (Escena* anterior = escenaElegida.get())
+        anterior->QuitaMarcaFuente();
+    escenaElegida = elegida;
+    const size_t k = size_t(materialConector);
+    if (elegida && k < materialesConectores.size() && materialesConectores[k])
+        elegida->MarcaFuente(materialesConectores[k]->color);
 }
 
 void EditorNovela::PoneEscenaInicio(Escena* inicio)

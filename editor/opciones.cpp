@@ -3,6 +3,7 @@
 #include "editor/canvasextensions.h"
 #include "editor/editornovela.h"
 #include "platform/binder.h"
+#include "platform/localization.h"
 #include "platform/soft_assert.h"
 
 #include <QApplication>
@@ -23,6 +24,22 @@ Opciones::Opciones(QWidget& paleta) : platform::Component(paleta)
     // The palette lies outside any layout: it keeps its own size and its place on the canvas.
     if (QWidget* padre = paleta.parentWidget())
         padre->installEventFilter(this);
+    if (conectar)
+        m_rotuloConectar = conectar->text();
+    connect(&platform::Localization::instance(), &platform::Localization::language_changed, this,
+            [this] { RotulaConectar(); });
+}
+
+void Opciones::RotulaConectar() const
+{
+    if (!conectar)
+        return;
+    const QString clave = conectar->property(platform::Localization::key_property).toString();
+    QString rotulo = clave.isEmpty() ? m_rotuloConectar : platform::Localization::instance().text(clave);
+    // While connecting the button also says which exit the next link sets, counted from one.
+    if (accion == conectando && editor)
+        rotulo += QStringLiteral(" · ") + QString::number(editor->materialConector + 1);
+    conectar->setText(rotulo);
 }
 
 void Opciones::bind(platform::Binder& binder)
@@ -90,6 +107,10 @@ void Opciones::EligeAccion(qint32 eleccion)
     }
 
     accion = Accion(eleccion);
+    // The source means something only while connecting: its mark goes with the action.
+    if (accion != conectando)
+        if (Escena* fuente = editor->escenaElegida.get())
+            fuente->QuitaMarcaFuente();
     switch (eleccion) {
     case editando:
         Selecciona(editar);
@@ -119,13 +140,15 @@ void Opciones::Selecciona(QAbstractButton* boton) const
 {
     if (boton)
         Pinta(*boton, colorOpcionSeleccionada);
+    RotulaConectar();
 }
 
 void Opciones::PasoConexion()
 {
     KOLMA_ASSERT(editor, return);
     editor->LiberaEscena();
-    editor->escenaElegida = nullptr;
+    editor->PoneEscenaElegida(nullptr);
+    RotulaConectar();
     const size_t k = size_t(editor->materialConector);
     if (!conectar || k >= editor->materialesConectores.size() || !editor->materialesConectores[k])
         return;

@@ -65,6 +65,8 @@ private:
     // Paints the button of the chosen action, when the palette has it.
     void Selecciona(QAbstractButton* boton) const;
     void BuscaBotones();
+    // The connect button's text, with the exit to set while connecting.
+    void RotulaConectar() const;
     void MueveDentro(QPoint esquina);
     // Takes the palette's own size, and its first place until the author gives it another.
     void Recoloca();
@@ -74,4 +76,5 @@ private:
     bool m_colocada = false;
     bool m_ignorando = false;
     QElapsedTimer m_llegada;
+    QString m_rotuloConectar;
 };

@@ -6,11 +6,13 @@
 #include "editor/opciones.h"
 #include "platform/camera.h"
 #include "platform/input.h"
+#include "platform/localization.h"
 #include "tests/app/pantalla.h"
 #include "tests/support/printers.h"
 
 #include <QApplication>
 #include <QGraphicsProxyWidget>
+#include <QLabel>
 #include <QPainter>
 #include <QPointingDevice>
 #include <QTest>
@@ -256,6 +258,73 @@ TEST_F(EdicionTest, ADoubleClickOnTheEmptyCanvasMovesThePaletteButPressesNoneOfI
     QTest::qWait(QApplication::doubleClickInterval() + 50);
     QTest::mouseClick(ventana, Qt::LeftButton, Qt::NoModifier, punto);
     EXPECT_NE(Editor().opciones->accion, Opciones::editando);
+}
+
+TEST_F(EdicionTest, AnEmptyCanvasSaysHowToBeginAndTheHintTakesNoTap)
+{
+    Edita();
+    auto* pista = Objeto<QLabel>(QStringLiteral("pistaLienzo"));
+    ASSERT_NE(pista, nullptr);
+    EXPECT_TRUE(pista->isVisible());
+    EXPECT_EQ(pista->text(), QStringLiteral("Create, then tap the canvas"));
+    const QPoint centro = QRect(pista->mapTo(pantalla.get(), QPoint()), pista->size()).center();
+    EXPECT_EQ(pantalla->childAt(centro), Lienzo().viewport());
+
+    Escena* escena = CreaEn(centro);
+    ASSERT_NE(escena, nullptr);
+    Paso();
+    EXPECT_TRUE(pista->isHidden());
+    Pulsa(QStringLiteral("quitar"));
+    Toca(centro);
+    Paso();
+    Paso();
+    EXPECT_EQ(Editor().CuentaEscenas(), 0);
+    EXPECT_TRUE(pista->isVisible());
+    ASSERT_TRUE(platform::Localization::instance().set_language(QStringLiteral("Spanish")));
+    EXPECT_EQ(pista->text(), QStringLiteral("Crear, y luego toca el lienzo"));
+}
+
+TEST_F(EdicionTest, TheConnectButtonNamesTheExitAndTheSourceSceneIsMarked)
+{
+    Edita();
+    Escena* a = CreaEn({300, 250});
+    Escena* b = CreaEn({600, 450});
+    auto* conectar = Objeto<QAbstractButton>(QStringLiteral("conectar"));
+    EXPECT_EQ(conectar->text(), QStringLiteral("Connect"));
+    Pulsa(QStringLiteral("conectar"));
+    EXPECT_EQ(conectar->text(), QStringLiteral("Connect · 1"));
+    Pulsa(QStringLiteral("conectar"));
+    EXPECT_EQ(conectar->text(), QStringLiteral("Connect · 2"));
+    ASSERT_TRUE(platform::Localization::instance().set_language(QStringLiteral("Spanish")));
+    EXPECT_EQ(conectar->text(), QStringLiteral("Conectar · 2"));
+    ASSERT_TRUE(platform::Localization::instance().set_language(QStringLiteral("English")));
+
+    // The frame's left edge between the first two entry anchors: the source's ring is drawn there.
+    const QColor salida1 = Editor().materialesConectores[1]->color;
+    const auto marco = [this](Escena* escena) {
+        // A frame lets the nodes' pending repaints through.
+        Paso();
+        const QRectF nodo = escena->Nodo()->sceneBoundingRect();
+        const QPoint punto = Lienzo().mapFromScene(QPointF(nodo.left() + 5.5, nodo.top() + 33));
+        QImage imagen(Lienzo().viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter pintor(&imagen);
+        Lienzo().paint_into(pintor);
+        pintor.end();
+        return imagen.pixelColor(punto).rgb();
+    };
+    const QRgb sinMarca = marco(a);
+    EXPECT_NE(sinMarca, salida1.rgb());
+    Toca({300, 250});
+    ASSERT_EQ(Editor().escenaElegida.get(), a);
+    EXPECT_EQ(marco(a), salida1.rgb());
+    Toca({600, 450});
+    EXPECT_EQ(a->siguientes[1].get(), b);
+    EXPECT_EQ(marco(a), sinMarca);
+    EXPECT_EQ(marco(b), salida1.rgb());
+    // Leaving connecting drops the source and its mark, and the button says no exit.
+    Pulsa(QStringLiteral("editar"));
+    EXPECT_EQ(marco(b), sinMarca);
+    EXPECT_EQ(conectar->text(), QStringLiteral("Connect"));
 }
 
 // Loading a novel makes its just-made start scene current in the frame that made it.
