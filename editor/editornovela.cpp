@@ -4,11 +4,13 @@
 #include "editor/pinchzoom.h"
 #include "platform/binder.h"
 #include "platform/camera.h"
+#include "platform/engine.h"
 #include "platform/image_element.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/screen_files.h"
 #include "platform/screen_loader.h"
+#include "platform/screen_service.h"
 #include "platform/soft_assert.h"
 #include "platform/widget_clone.h"
 #include "quelt/aplicacion.h"
@@ -50,6 +52,10 @@ void EditorNovela::bind(platform::Binder& binder)
     binder.field("menuNovela", menuNovela);
     binder.field("opciones", opciones);
     binder.field("actividad", actividad, platform::Presence::optional);
+    binder.field("pistaLienzo", pistaLienzo, platform::Presence::optional);
+    // The hint lies over the canvas but takes none of its taps.
+    if (pistaLienzo)
+        pistaLienzo->setAttribute(Qt::WA_TransparentForMouseEvents);
     binder.value("anchoConector", anchoConector);
     binder.value("colorEscenaNormal", colorEscenaNormal);
     binder.value("colorEscenaEditada", colorEscenaEditada);
@@ -81,6 +87,21 @@ void EditorNovela::PreparaLienzo()
     connect(lienzo, &platform::Canvas::drag_began, this,
             [this](QPointF puntero) { EmpiezaArrastre(puntero); });
     connect(lienzo, &platform::Canvas::drag_moved, this, [this](QPointF puntero) { Arrastra(puntero); });
+    connect(lienzo, &platform::Canvas::wheel_panned, this, [this](QPointF desplazamiento) {
+        DesplazaEscenas(desplazamiento / lienzo->scale_factor());
+        RefrescaConectores();
+    });
+    // A zoom keeps its anchor by moving the pan offset, and the scale it changes moves
+    // every anchor on the screen: the connectors follow on the next frame.
+    connect(lienzo, &platform::Canvas::zoom_anchored, this,
+            [this](QPointF desplazamiento) { DesplazaEscenas(desplazamiento); });
+    connect(lienzo, &platform::Canvas::scale_factor_changed, this, [this] { refrescandoContectores = true; });
+}
+
+void EditorNovela::DesplazaEscenas(const QPointF& enPlano)
+{
+    if (escenas)
+        escenas->setPos(escenas->pos() + enPlano);
 }
 
 void EditorNovela::PreparaPlantilla()
@@ -152,6 +173,10 @@ void EditorNovela::update()
         refrescandoContectores = false;
         RefrescaConectores();
     }
+    // The hint is there only while the canvas is empty.
+    const bool vacio = CuentaEscenas() == 0;
+    if (pistaLienzo && pistaLienzo->isHidden() == vacio)
+        pistaLienzo->setVisible(vacio);
 }
 
 Conector* EditorNovela::ConectorDe(const Escena& escena, int salida)
@@ -265,6 +290,8 @@ Escena* EditorNovela::CreaEscena()
     if (!escenaInicio)
         escenaInicio = nueva;
     nueva->Nodo()->show();
+    // Woken as it is shown: a scene made current in this same frame keeps its buttons.
+    platform::Engine::instance().wake(*nueva);
     return nueva;
 }
 
@@ -320,11 +347,11 @@ void EditorNovela::AccionaEscena(Escena* accionada)
                 fuente->siguientes[k] = accionada;
                 RefrescaConectores();
             }
-            escenaElegida = accionada;
+            PoneEscenaElegida(accionada);
         } else {
             if (k < Escena::salidas_por_escena)
                 fuente->siguientes[k] = nullptr;
-            escenaElegida = nullptr;
+            PoneEscenaElegida(nullptr);
             RefrescaConectores();
         }
         break;
@@ -337,6 +364,16 @@ void EditorNovela::AccionaEscena(Escena* accionada)
         EditaEscena(accionada);
         break;
     }
+}
+
+void EditorNovela::PoneEscenaElegida(Escena* elegida)
+{
+    if (Escena* anterior = escenaElegida.get())
+        anterior->QuitaMarcaFuente();
+    escenaElegida = elegida;
+    const size_t k = size_t(materialConector);
+    if (elegida && k < materialesConectores.size() && materialesConectores[k])
+        elegida->MarcaFuente(materialesConectores[k]->color);
 }
 
 void EditorNovela::PoneEscenaInicio(Escena* inicio)
@@ -382,7 +419,8 @@ void EditorNovela::ColocaConectores(const Escena& escena)
     const quint32 lugar = escena.Lugar();
     RegistroEscenas::Conectores& dibujos = m_registro.ConectoresDe(lugar);
     const platform::Camera& camara = platform::Camera::main();
-    const QSizeF pantalla = camara.screen_size();
+    // The screen's shape, not the canvas's: a panel beside the canvas must not thin the lines.
+    const QSize pantalla = platform::ScreenService::size();
     const float ancho = anchoConector * float(pantalla.width()) / float(pantalla.height());
     for (size_t k = Escena::salidas_por_escena; k-- > 0;) {
         const ReferenciaEscena& siguiente = escena.siguientes[k];
@@ -422,7 +460,7 @@ void EditorNovela::AccionaLienzo()
     default:
         if (LiberaEscena())
             return;
-        opciones->PonePosicion(
+        opciones->PoneBajoPuntero(
             CanvasExtensions::ScreenToCanvas(*lienzo, platform::Input::instance().pointer_position()));
         break;
     }

@@ -103,6 +103,11 @@ public:
 
     // The editing canvas: the interface plane on which the nodes are placed.
     QPointer<platform::Canvas> lienzo;
+    // What a new author reads on an empty canvas.
+    QPointer<QWidget> pistaLienzo;
+
+    // The connection source, marked on its node in the colour of the exit to link.
+    void PoneEscenaElegida(Escena* elegida);
 
     // The screen description file of the scene template, read once while the editor is made.
     static inline const QString plantillaEscena = QStringLiteral("escena.ui");
@@ -119,6 +124,8 @@ protected:
 
 private:
     void PreparaLienzo();
+    // Moves the pan offset by a shift in the canvas's own units.
+    void DesplazaEscenas(const QPointF& enPlano);
     void PreparaPlantilla();
     Escena* ClonaPlantilla();
     QWidget* CopiaNodo() const;

@@ -14,6 +14,8 @@
 namespace {
 // The node's frame, and its anchors where no exit colour is known.
 const QColor colorBorde(122, 133, 150);
+// The frame of the scene the next connection starts from.
+constexpr double anchoMarcaFuente = 3;
 } // namespace
 
 Escena::Escena(QWidget& nodo) : platform::Component(nodo)
@@ -90,6 +92,18 @@ void Escena::OcultaEdicion(const QColor& fondo)
     // The start button stays beside the start marker.
     if (botonInicio)
         botonInicio->setVisible(iconoInicio && !iconoInicio->isHidden());
+}
+
+void Escena::MarcaFuente(const QColor& color)
+{
+    m_marcaFuente = color;
+    widget().update();
+}
+
+void Escena::QuitaMarcaFuente()
+{
+    m_marcaFuente.reset();
+    widget().update();
 }
 
 void Escena::PoneEditable(bool editable)
@@ -205,9 +219,14 @@ void Escena::PintaNodo()
     QWidget& nodo = widget();
     QPainter pintor(&nodo);
     pintor.setRenderHint(QPainter::Antialiasing);
-    pintor.setPen(QPen(colorBorde, 1));
     pintor.setBrush(m_color);
-    pintor.drawRoundedRect(QRectF(nodo.rect()).adjusted(4.5, 0.5, -4.5, -0.5), 6, 6);
+    if (m_marcaFuente) {
+        pintor.setPen(QPen(*m_marcaFuente, anchoMarcaFuente));
+        pintor.drawRoundedRect(QRectF(nodo.rect()).adjusted(5.5, 1.5, -5.5, -1.5), 6, 6);
+    } else {
+        pintor.setPen(QPen(colorBorde, 1));
+        pintor.drawRoundedRect(QRectF(nodo.rect()).adjusted(4.5, 0.5, -4.5, -0.5), 6, 6);
+    }
     pintor.setPen(Qt::NoPen);
     for (int k = 0; k < salidas_por_escena; ++k) {
         if (const QWidget* entrada = entradas[size_t(k)]) {

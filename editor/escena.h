@@ -14,6 +14,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class EditorNovela;
 class QGraphicsProxyWidget;
@@ -44,6 +45,10 @@ public:
     // play, activity and start buttons shown; and back to the look of every other scene.
     void MuestraEdicion(const QColor& fondo);
     void OcultaEdicion(const QColor& fondo);
+
+    // The ring that marks the scene the next connection starts from.
+    void MarcaFuente(const QColor& color);
+    void QuitaMarcaFuente();
 
     // Takes this node off the canvas; it is destroyed at the end of the frame.
     void Quita();
@@ -121,5 +126,6 @@ private:
     bool m_quitada = false;
     quint32 m_lugar = 0;
     QColor m_color{236, 239, 244};
+    std::optional<QColor> m_marcaFuente;
     platform::DragGesture m_gesto;
 };

@@ -3,9 +3,13 @@
 #include "editor/canvasextensions.h"
 #include "editor/editornovela.h"
 #include "platform/binder.h"
+#include "platform/localization.h"
 #include "platform/soft_assert.h"
 
+#include <QApplication>
 #include <QMouseEvent>
+
+#include <algorithm>
 
 namespace {
 const char* const propiedadColor = "kolma_color";
@@ -15,6 +19,27 @@ Opciones::Opciones(QWidget& paleta) : platform::Component(paleta)
 {
     BuscaBotones();
     paleta.installEventFilter(this);
+    for (QAbstractButton* boton : paleta.findChildren<QAbstractButton*>())
+        boton->installEventFilter(this);
+    // The palette lies outside any layout: it keeps its own size and its place on the canvas.
+    if (QWidget* padre = paleta.parentWidget())
+        padre->installEventFilter(this);
+    if (conectar)
+        m_rotuloConectar = conectar->text();
+    connect(&platform::Localization::instance(), &platform::Localization::language_changed, this,
+            [this] { RotulaConectar(); });
+}
+
+void Opciones::RotulaConectar() const
+{
+    if (!conectar)
+        return;
+    const QString clave = conectar->property(platform::Localization::key_property).toString();
+    QString rotulo = clave.isEmpty() ? m_rotuloConectar : platform::Localization::instance().text(clave);
+    // While connecting the button also says which exit the next link sets, counted from one.
+    if (accion == conectando && editor)
+        rotulo += QStringLiteral(" · ") + QString::number(editor->materialConector + 1);
+    conectar->setText(rotulo);
 }
 
 void Opciones::bind(platform::Binder& binder)
@@ -82,6 +107,10 @@ void Opciones::EligeAccion(qint32 eleccion)
     }
 
     accion = Accion(eleccion);
+    // The source means something only while connecting: its mark goes with the action.
+    if (accion != conectando)
+        if (Escena* fuente = editor->escenaElegida.get())
+            fuente->QuitaMarcaFuente();
     switch (eleccion) {
     case editando:
         Selecciona(editar);
@@ -111,13 +140,15 @@ void Opciones::Selecciona(QAbstractButton* boton) const
 {
     if (boton)
         Pinta(*boton, colorOpcionSeleccionada);
+    RotulaConectar();
 }
 
 void Opciones::PasoConexion()
 {
     KOLMA_ASSERT(editor, return);
     editor->LiberaEscena();
-    editor->escenaElegida = nullptr;
+    editor->PoneEscenaElegida(nullptr);
+    RotulaConectar();
     const size_t k = size_t(editor->materialConector);
     if (!conectar || k >= editor->materialesConectores.size() || !editor->materialesConectores[k])
         return;
@@ -135,12 +166,65 @@ QPointF Opciones::Posicion() const
 
 void Opciones::PonePosicion(const QPointF& posicion)
 {
+    m_colocada = true;
     QWidget& paleta = widget();
     const QPointF centro(paleta.width() * 0.5, paleta.height() * 0.5);
     QPointF esquina = posicion - centro;
     if (QWidget* padre = paleta.parentWidget())
         esquina = padre->mapFrom(paleta.window(), esquina);
     paleta.move(esquina.toPoint());
+}
+
+void Opciones::PoneBajoPuntero(const QPointF& posicion)
+{
+    PonePosicion(posicion);
+    m_llegada.start();
+}
+
+void Opciones::MueveDentro(QPoint esquina)
+{
+    QWidget& paleta = widget();
+    // However the window shrank, the palette stays on it.
+    if (const QWidget* padre = paleta.parentWidget()) {
+        esquina.setX(std::clamp(esquina.x(), 0, std::max(0, padre->width() - paleta.width())));
+        esquina.setY(std::clamp(esquina.y(), 0, std::max(0, padre->height() - paleta.height())));
+    }
+    paleta.move(esquina);
+}
+
+void Opciones::Recoloca()
+{
+    QWidget& paleta = widget();
+    const QWidget* padre = paleta.parentWidget();
+    if (!padre)
+        return;
+    const QPointF centro = QRectF(paleta.geometry()).center();
+    paleta.resize(paleta.sizeHint());
+    if (m_colocada) {
+        MueveDentro((centro - QPointF(paleta.width() * 0.5, paleta.height() * 0.5)).toPoint());
+        return;
+    }
+    // Until the author moves it, the palette waits at the foot of the canvas, centred.
+    MueveDentro(
+        QPoint((padre->width() - paleta.width()) / 2, padre->height() - paleta.height() - margenInicial));
+}
+
+bool Opciones::IgnoraPulsacion(const QEvent& evento)
+{
+    switch (evento.type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        // The second press of a double click that moved the palette here is not meant for it.
+        m_ignorando = m_llegada.isValid() && m_llegada.elapsed() < QApplication::doubleClickInterval();
+        return m_ignorando;
+    case QEvent::MouseButtonRelease: {
+        const bool ignorada = m_ignorando;
+        m_ignorando = false;
+        return ignorada;
+    }
+    default:
+        return false;
+    }
 }
 
 void Opciones::EmpiezaArrastre(const QPointF& puntero)
@@ -157,8 +241,20 @@ void Opciones::Arrastra(const QPointF& puntero)
 
 bool Opciones::eventFilter(QObject* objeto, QEvent* evento)
 {
-    if (objeto != &widget())
+    if (objeto == widget().parentWidget()) {
+        if (evento->type() == QEvent::Resize)
+            Recoloca();
         return false;
+    }
+    if (objeto != &widget())
+        return qobject_cast<QAbstractButton*>(objeto) && IgnoraPulsacion(*evento);
+    // Its texts changed (another language): it takes its new size about the same centre.
+    if (evento->type() == QEvent::LayoutRequest) {
+        Recoloca();
+        return false;
+    }
+    if (IgnoraPulsacion(*evento))
+        return true;
     // The palette lies over the canvas, so its own events are turned into screen pixels here.
     auto* raton = dynamic_cast<QMouseEvent*>(evento);
     if (!raton)

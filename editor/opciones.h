@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QElapsedTimer>
 #include <QPointF>
 #include <QPointer>
 
@@ -49,6 +50,12 @@ public:
     // Where the palette stands, as a world position of its centre.
     QPointF Posicion() const;
     void PonePosicion(const QPointF& posicion);
+    // Moved under the pointer by a tap on the canvas; for a moment after, presses on the
+    // palette are the rest of a double click and are ignored.
+    void PoneBajoPuntero(const QPointF& posicion);
+
+    // Between the palette's first place and the foot of the canvas, in pixels.
+    static constexpr int margenInicial = 16;
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -58,6 +65,16 @@ private:
     // Paints the button of the chosen action, when the palette has it.
     void Selecciona(QAbstractButton* boton) const;
     void BuscaBotones();
+    // The connect button's text, with the exit to set while connecting.
+    void RotulaConectar() const;
+    void MueveDentro(QPoint esquina);
+    // Takes the palette's own size, and its first place until the author gives it another.
+    void Recoloca();
+    bool IgnoraPulsacion(const QEvent& evento);
 
     platform::DragGesture m_gesto;
+    bool m_colocada = false;
+    bool m_ignorando = false;
+    QElapsedTimer m_llegada;
+    QString m_rotuloConectar;
 };

@@ -20,5 +20,7 @@ void PinchZoom::update()
     const double antes = QLineF(antes0, antes1).length();
     const double ahora = QLineF(toques[0].position, toques[1].position).length();
     const double escala = canvas->scale_factor() - (antes - ahora) * double(zoomSpeed);
-    canvas->set_scale_factor(std::max(escala, escalaMinima));
+    // What lies between the fingers stays between them.
+    const QPointF centro = (toques[0].position + toques[1].position) * 0.5;
+    canvas->zoom_about(std::max(escala, escalaMinima), centro);
 }

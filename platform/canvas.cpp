@@ -4,6 +4,7 @@
 #include "platform/connector_parts.h"
 #include "platform/input.h"
 
+#include <QApplication>
 #include <QGraphicsProxyWidget>
 #include <QMouseEvent>
 #include <QPainter>
@@ -19,6 +20,9 @@ bool is_synthesized(const QMouseEvent& event)
 {
     return event.source() != Qt::MouseEventNotSynthesized;
 }
+
+// How far the plain wheel moves the canvas for one notch.
+constexpr double pan_pixels_per_notch = 60;
 } // namespace
 
 Canvas::Canvas(QWidget* parent) : QGraphicsView(parent)
@@ -53,6 +57,17 @@ void Canvas::set_scale_factor(double factor)
         return;
     m_scale_factor = factor;
     apply_transform();
+    emit scale_factor_changed(factor);
+}
+
+void Canvas::zoom_about(double factor, const QPointF& screen)
+{
+    if (factor == m_scale_factor)
+        return;
+    const QPointF before = screen_to_local(screen);
+    m_scale_factor = factor;
+    apply_transform();
+    emit zoom_anchored(screen_to_local(screen) - before);
     emit scale_factor_changed(factor);
 }
 
@@ -139,13 +154,24 @@ void Canvas::paint_into(QPainter& painter)
 void Canvas::drawBackground(QPainter* painter, const QRectF& rect)
 {
     QGraphicsView::drawBackground(painter, rect);
+    paint_connectors(*painter, rect, ConnectorLayer::Pass::under_nodes);
+}
+
+void Canvas::drawForeground(QPainter* painter, const QRectF& rect)
+{
+    QGraphicsView::drawForeground(painter, rect);
+    paint_connectors(*painter, rect, ConnectorLayer::Pass::over_nodes);
+}
+
+void Canvas::paint_connectors(QPainter& painter, const QRectF& rect, ConnectorLayer::Pass pass)
+{
     if (!m_layer || !m_layer->isVisible())
         return;
     // Connectors are placed in screen pixels: paint them with the scene's mapping undone.
-    painter->save();
-    painter->setTransform(viewportTransform().inverted() * painter->transform());
-    m_layer->paint(*painter, mapFromScene(rect).boundingRect(), Camera::main());
-    painter->restore();
+    painter.save();
+    painter.setTransform(viewportTransform().inverted() * painter.transform());
+    m_layer->paint(painter, mapFromScene(rect).boundingRect(), Camera::main(), pass);
+    painter.restore();
 }
 
 void Canvas::resizeEvent(QResizeEvent* event)
@@ -163,8 +189,9 @@ bool Canvas::viewportEvent(QEvent* event)
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
-    case QEvent::TouchCancel:
-        for (const QEventPoint& point : static_cast<QTouchEvent*>(event)->points()) {
+    case QEvent::TouchCancel: {
+        auto* touch = static_cast<QTouchEvent*>(event);
+        for (const QEventPoint& point : touch->points()) {
             if (point.state() == QEventPoint::Pressed)
                 input.press(point.id(), point.position());
             else if (point.state() == QEventPoint::Released || event->type() == QEvent::TouchCancel)
@@ -172,7 +199,15 @@ bool Canvas::viewportEvent(QEvent* event)
             else
                 input.move(point.id(), point.position());
         }
-        break;
+        // When the last finger lifts no touch is left, whatever an earlier event missed.
+        if (event->type() == QEvent::TouchEnd || event->type() == QEvent::TouchCancel)
+            input.release_touches();
+        // The nodes take no touches of their own: one finger reaches them as the mouse. And
+        // accepting the first event is what makes the platform send the moves and releases.
+        follow_touches(*touch);
+        event->accept();
+        return true;
+    }
     case QEvent::MouseButtonPress:
         if (auto* mouse = static_cast<QMouseEvent*>(event); !is_synthesized(*mouse))
             input.press(Input::mouse_touch, mouse->position());
@@ -191,6 +226,63 @@ bool Canvas::viewportEvent(QEvent* event)
         break;
     }
     return QGraphicsView::viewportEvent(event);
+}
+
+void Canvas::follow_touches(const QTouchEvent& event)
+{
+    if (event.type() == QEvent::TouchCancel) {
+        if (m_finger == Finger::pressing)
+            send_mouse(QEvent::MouseButtonRelease, m_finger_position);
+        m_finger = Finger::none;
+        return;
+    }
+    for (const QEventPoint& point : event.points()) {
+        const QPointF position = point.position();
+        if (point.state() == QEventPoint::Pressed) {
+            if (m_finger == Finger::none) {
+                m_finger = Finger::waiting;
+                m_finger_id = point.id();
+                m_finger_start = m_finger_position = position;
+                continue;
+            }
+            // A second finger: the touch is a pinch, and a drag under way ends where it is.
+            if (m_finger == Finger::pressing)
+                send_mouse(QEvent::MouseButtonRelease, m_finger_position);
+            m_finger = Finger::pinching;
+            continue;
+        }
+        if (point.id() != m_finger_id || m_finger == Finger::pinching || m_finger == Finger::none)
+            continue;
+        m_finger_position = position;
+        if (point.state() == QEventPoint::Released) {
+            // A finger lifted before it moved is a tap: press and release where it touched.
+            if (m_finger == Finger::waiting)
+                send_mouse(QEvent::MouseButtonPress, m_finger_start);
+            send_mouse(QEvent::MouseButtonRelease, position);
+            m_finger = Finger::none;
+            continue;
+        }
+        if (m_finger == Finger::waiting &&
+            (position - m_finger_start).manhattanLength() >= QApplication::startDragDistance()) {
+            m_finger = Finger::pressing;
+            send_mouse(QEvent::MouseButtonPress, m_finger_start);
+        }
+        if (m_finger == Finger::pressing)
+            send_mouse(QEvent::MouseMove, position);
+    }
+    if (event.type() == QEvent::TouchEnd)
+        m_finger = Finger::none;
+}
+
+void Canvas::send_mouse(QEvent::Type type, const QPointF& position)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    // Whoever reads the pointer while handling the event finds it where the event is.
+    Input::instance().set_pointer(position);
+    QMouseEvent mouse(type, position, position, viewport()->mapToGlobal(position), button, held,
+                      Qt::NoModifier, Qt::MouseEventSynthesizedByApplication);
+    QApplication::sendEvent(viewport(), &mouse);
 }
 
 void Canvas::mousePressEvent(QMouseEvent* event)
@@ -234,7 +326,13 @@ void Canvas::wheelEvent(QWheelEvent* event)
         event->accept();
         return;
     }
-    event->ignore();
+    // A touchpad says how far it moved; a wheel says how many notches it turned.
+    const QPointF shift = !event->pixelDelta().isNull()
+                              ? QPointF(event->pixelDelta())
+                              : QPointF(event->angleDelta()) / 120.0 * pan_pixels_per_notch;
+    if (!shift.isNull())
+        emit wheel_panned(shift);
+    event->accept();
 }
 
 } // namespace platform

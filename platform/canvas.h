@@ -1,16 +1,17 @@
 #pragma once
 
+#include "platform/connector_parts.h"
 #include "platform/drag_gesture.h"
 
+#include <QEvent>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QPointer>
 
 class QGraphicsItem;
+class QTouchEvent;
 
 namespace platform {
-
-class ConnectorLayer;
 
 // Where an interface element stands in the world: the world position of its pivot,
 // its own size, its overall scale and its pivot within its own rectangle (0 to 1).
@@ -34,7 +35,11 @@ public:
     QGraphicsScene& graphics() { return m_scene; }
 
     double scale_factor() const { return m_scale_factor; }
+    // Zooms about the screen centre.
     void set_scale_factor(double factor);
+    // Zooms so that the point under `screen` (pixels) stays there: the plane is asked to
+    // move by `zoom_anchored`, since whoever holds the pan offset moves it.
+    void zoom_about(double factor, const QPointF& screen);
 
     // Screen pixels (the viewport's coordinates) to the canvas's own plane and back.
     QPointF screen_to_local(const QPointF& screen) const;
@@ -63,9 +68,14 @@ signals:
     void drag_began(QPointF screen);
     void drag_moved(QPointF screen);
     void scale_factor_changed(double factor);
+    // The shift, in the canvas's own units, that keeps the anchor of a zoom in place.
+    void zoom_anchored(QPointF plane_shift);
+    // The plain wheel, as a movement in screen pixels of what lies on the canvas.
+    void wheel_panned(QPointF screen_shift);
 
 protected:
     void drawBackground(QPainter* painter, const QRectF& rect) override;
+    void drawForeground(QPainter* painter, const QRectF& rect) override;
     void resizeEvent(QResizeEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -75,6 +85,11 @@ protected:
 
 private:
     void apply_transform();
+    void paint_connectors(QPainter& painter, const QRectF& rect, ConnectorLayer::Pass pass);
+    // A touch screen's fingers: every touch is the canvas's, and one finger alone acts as
+    // the mouse, so that a tap or a drag reaches the nodes as a click would.
+    void follow_touches(const QTouchEvent& event);
+    void send_mouse(QEvent::Type type, const QPointF& position);
 
     QGraphicsScene m_scene;
     double m_scale_factor = 1;
@@ -82,6 +97,14 @@ private:
     QPointF m_centre;
     QPointer<ConnectorLayer> m_layer;
     DragGesture m_empty_gesture;
+
+    // The one finger that acts as the mouse: waiting to tell a tap from a drag, pressing
+    // the mouse, or none (no finger, or a second finger made the touch a pinch).
+    enum class Finger { none, waiting, pressing, pinching };
+    Finger m_finger = Finger::none;
+    int m_finger_id = 0;
+    QPointF m_finger_start;
+    QPointF m_finger_position;
 };
 
 } // namespace platform

@@ -125,7 +125,7 @@ void ConnectorLayer::remove(ConnectorDrawing& drawing)
     emit changed();
 }
 
-void ConnectorLayer::paint(QPainter& painter, const QRectF& exposed, const Camera& camera) const
+void ConnectorLayer::paint(QPainter& painter, const QRectF& exposed, const Camera& camera, Pass pass) const
 {
     if (!m_visible)
         return;
@@ -144,13 +144,27 @@ void ConnectorLayer::paint(QPainter& painter, const QRectF& exposed, const Camer
         if (middle.x() + reach < exposed.left() || middle.x() - reach > exposed.right() ||
             middle.y() + reach < exposed.top() || middle.y() - reach > exposed.bottom())
             continue;
+        Batch& batch = batches[drawing->line.material.get()];
+        batch.color = drawing->line.material->color;
+        batch.line_width = std::max(1.0f, line.scale.x() * pixels);
+        const QRectF near_exposed =
+            exposed.adjusted(-smoothing_margin, -smoothing_margin, smoothing_margin, smoothing_margin);
+        if (pass == Pass::over_nodes) {
+            const Transform& arrow = drawing->arrow_head.transform;
+            QPolygonF outline;
+            outline << camera.world_to_screen(arrow.to_world(QVector3D(0, 0, 0))).toPointF()
+                    << camera.world_to_screen(arrow.to_world(QVector3D(arrow_half_width, 0, arrow_length)))
+                           .toPointF()
+                    << camera.world_to_screen(arrow.to_world(QVector3D(-arrow_half_width, 0, arrow_length)))
+                           .toPointF();
+            if (outline.boundingRect().intersects(near_exposed))
+                batch.arrows.append(outline);
+            continue;
+        }
         const QVector3D half = line.forward() * (line.scale.z() * 0.5f);
         const QVector3D start = camera.world_to_screen(line.position - half);
         const QVector3D end = camera.world_to_screen(line.position + half);
 
-        Batch& batch = batches[drawing->line.material.get()];
-        batch.color = drawing->line.material->color;
-        batch.line_width = std::max(1.0f, line.scale.x() * pixels);
         // Only what can touch the exposed area goes to the painter: a long connector that
         // crosses the screen is cut at the area's border, beyond its width and the smoothing.
         const double line_margin = batch.line_width * 0.5 + smoothing_margin;
@@ -159,24 +173,12 @@ void ConnectorLayer::paint(QPainter& painter, const QRectF& exposed, const Camer
                         exposed.adjusted(-line_margin, -line_margin, line_margin, line_margin)))
             batch.lines.append(*shown);
 
-        const QRectF near_exposed =
-            exposed.adjusted(-smoothing_margin, -smoothing_margin, smoothing_margin, smoothing_margin);
         const Transform& circle = drawing->circle.transform;
         const QPointF centre = camera.world_to_screen(circle.position).toPointF();
         const float radius = circle.scale.x() * camera.pixels_per_unit(circle.position.z()) * 0.5f;
         const QRectF disc(centre.x() - radius, centre.y() - radius, radius * 2, radius * 2);
         if (disc.intersects(near_exposed))
             batch.circles.append(disc);
-
-        const Transform& arrow = drawing->arrow_head.transform;
-        QPolygonF outline;
-        outline
-            << camera.world_to_screen(arrow.to_world(QVector3D(0, 0, 0))).toPointF()
-            << camera.world_to_screen(arrow.to_world(QVector3D(arrow_half_width, 0, arrow_length))).toPointF()
-            << camera.world_to_screen(arrow.to_world(QVector3D(-arrow_half_width, 0, arrow_length)))
-                   .toPointF();
-        if (outline.boundingRect().intersects(near_exposed))
-            batch.arrows.append(outline);
     }
     painter.save();
     for (const Batch& batch : std::as_const(batches)) {

@@ -48,8 +48,9 @@ private:
     bool m_shown = false;
 };
 
-// The container of every connector drawing. It paints them all at once, under the
-// scene nodes, by projecting each part back onto the screen through a camera.
+// The container of every connector drawing. It paints them all at once by projecting each
+// part back onto the screen through a camera: lines and circles under the scene nodes, the
+// arrow heads over them, so that a head is seen at its entry anchor whichever way it points.
 class ConnectorLayer : public QObject {
     Q_OBJECT
 public:
@@ -64,8 +65,11 @@ public:
     size_t drawing_count() const { return m_drawings.size(); }
     const std::vector<ConnectorDrawing*>& drawings() const { return m_drawings; }
 
-    // Paints the shown drawings that meet `exposed` (screen pixels).
-    void paint(QPainter& painter, const QRectF& exposed, const Camera& camera) const;
+    enum class Pass { under_nodes, over_nodes };
+
+    // Paints the parts of `pass` of the shown drawings that meet `exposed` (screen pixels).
+    void paint(QPainter& painter, const QRectF& exposed, const Camera& camera,
+               Pass pass = Pass::under_nodes) const;
 
     // Asks whoever shows the layer to paint it again.
     void request_repaint() { emit changed(); }

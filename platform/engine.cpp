@@ -91,13 +91,17 @@ bool Engine::eventFilter(QObject* watched, QEvent* event)
 
 void Engine::wake_components()
 {
-    for (size_t index = 0; index < m_components.size(); ++index) {
-        Component* component = m_components[index];
-        if (component && !component->m_woken && is_active_in_hierarchy(component->widget())) {
-            component->m_woken = true;
-            component->wake();
-        }
-    }
+    for (size_t index = 0; index < m_components.size(); ++index)
+        if (Component* component = m_components[index])
+            wake(*component);
+}
+
+void Engine::wake(Component& component)
+{
+    if (component.m_woken || !is_active_in_hierarchy(component.widget()))
+        return;
+    component.m_woken = true;
+    component.wake();
 }
 
 void Engine::wake_and_start()

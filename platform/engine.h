@@ -41,6 +41,9 @@ public:
     // Wakes every active component that has not woken; the screen loader calls it
     // once the components' fields are bound, so that `_` fields are set at once.
     void wake_components();
+    // Wakes one component now if it is active and has not woken: what is shown during a
+    // frame can then be changed in that same frame without its waking undoing the change.
+    void wake(Component& component);
 
     // Detaches the widget at once (hidden, out of its parent) and deletes it at the
     // end of the frame; its components hear `on_destroyed` first.

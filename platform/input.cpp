@@ -64,6 +64,11 @@ void Input::release(int id)
     std::erase_if(m_held, [id](const Held& held) { return held.id == id; });
 }
 
+void Input::release_touches()
+{
+    std::erase_if(m_held, [](const Held& held) { return held.id != mouse_touch; });
+}
+
 void Input::pinch(const QPointF& at, double pixels)
 {
     m_pinch_at = at;

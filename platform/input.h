@@ -33,6 +33,8 @@ public:
     void press(int id, const QPointF& position);
     void move(int id, const QPointF& position);
     void release(int id);
+    // Lets go of every finger; the pressed mouse stays.
+    void release_touches();
     void set_pointer(const QPointF& position) { m_pointer = position; }
     // `pixels` > 0 spreads the fingers apart, < 0 brings them together.
     void pinch(const QPointF& at, double pixels);

@@ -41,6 +41,16 @@ QRect beside_band(const QRect& whole, const QRect& band)
     return QRect(0, 0, whole.width(), band.top());
 }
 
+// The side band a child keeps clear of: a sibling, or a child of a widget further up (a
+// layer inside a full-screen panel keeps clear of a side panel of the window).
+QWidget* band_named(const QWidget& host, const QString& name)
+{
+    for (const QWidget* level = &host; level; level = level->parentWidget())
+        if (auto* band = level->findChild<QWidget*>(name, Qt::FindDirectChildrenOnly))
+            return band;
+    return nullptr;
+}
+
 } // namespace
 
 void Overlay::arrange() const
@@ -57,8 +67,12 @@ void Overlay::arrange() const
             continue;
         }
         const QString beside = widget->property("beside").toString();
-        const QWidget* band =
-            beside.isEmpty() ? nullptr : m_host.findChild<QWidget*>(beside, Qt::FindDirectChildrenOnly);
+        QWidget* band = beside.isEmpty() ? nullptr : band_named(m_host, beside);
+        // Its showing and hiding lay this host out again, wherever it lives.
+        if (band && band->parentWidget() != &m_host) {
+            band->removeEventFilter(const_cast<Overlay*>(this));
+            band->installEventFilter(const_cast<Overlay*>(this));
+        }
         widget->setGeometry(band && !band->isHidden() ? beside_band(whole, side_band(*band, whole)) : whole);
     }
 }

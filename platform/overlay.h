@@ -9,7 +9,8 @@ namespace platform {
 // last on top). A child with the dynamic property "anchor" set to "side" takes a side
 // band instead: the right-hand part of a landscape window, the lower part of a portrait
 // one, its share given by the property "extent" (0.4 when absent). A child with the
-// property "beside" naming a side-band sibling keeps clear of it while it is shown.
+// property "beside" naming a side band keeps clear of it while it is shown; the band is a
+// sibling, or a child of a widget further up.
 class Overlay : public QObject {
     Q_OBJECT
 public:

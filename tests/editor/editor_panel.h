@@ -13,6 +13,7 @@
 #include "platform/pass_through.h"
 #include "platform/screen_files.h"
 #include "platform/screen_loader.h"
+#include "platform/screen_service.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -59,12 +60,15 @@ struct EditorPanel {
                 platform::PassThrough::install(*widget);
         }
         platform::Engine::instance().wake_components();
+        // The panel is the whole screen.
+        platform::ScreenService::set_window(panel.get());
         panel->show();
         paso();
     }
 
     ~EditorPanel()
     {
+        platform::ScreenService::set_window(nullptr);
         panel.reset();
         platform::Engine::instance().reset();
     }

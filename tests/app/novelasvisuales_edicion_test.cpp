@@ -1,0 +1,374 @@
+// The editing canvas as a person meets it: the real main screen, real touches, mouse
+// presses and wheel turns delivered to the window, and the canvas drawn over the screen.
+#include "app/informacion.h"
+#include "editor/canvasextensions.h"
+#include "editor/editornovela.h"
+#include "editor/opciones.h"
+#include "platform/camera.h"
+#include "platform/input.h"
+#include "platform/localization.h"
+#include "tests/app/pantalla.h"
+#include "tests/support/printers.h"
+
+#include <QApplication>
+#include <QGraphicsProxyWidget>
+#include <QLabel>
+#include <QPainter>
+#include <QPointingDevice>
+#include <QTest>
+#include <QWheelEvent>
+#include <QWindow>
+
+namespace {
+
+class EdicionTest : public Pantalla {
+protected:
+    void SetUp() override
+    {
+        Pantalla::SetUp();
+        platform::Input::instance().reset();
+    }
+    void TearDown() override
+    {
+        Pantalla::TearDown();
+        platform::Input::instance().reset();
+        platform::Camera::main().set_screen_size({1280, 720});
+    }
+
+    // Opens the editor from the start screen, as the first run does: the information
+    // panel opens beside it.
+    void Edita()
+    {
+        Carga();
+        Pulsa(QStringLiteral("botonEditar"));
+        Paso();
+        Paso();
+    }
+
+    EditorNovela& Editor() const { return *Control().editor; }
+    platform::Canvas& Lienzo() const { return *Editor().lienzo; }
+
+    static QPointingDevice* Dedos()
+    {
+        static QPointingDevice* const dedos = QTest::createTouchDevice();
+        return dedos;
+    }
+    // Touches on the window, in screen pixels: what a finger on the glass sends.
+    QTest::QTouchEventWidgetSequence Toques() const { return QTest::touchEvent(pantalla.get(), Dedos()); }
+
+    // A tap or a drag of the mouse on the window at screen points.
+    void Raton(QEvent::Type tipo, QPointF punto, Qt::MouseButtons botones) const
+    {
+        QWidget* destino = Lienzo().viewport();
+        const QPointF local = destino->mapFrom(pantalla.get(), punto);
+        QMouseEvent evento(tipo, local, destino->mapToGlobal(local), Qt::LeftButton, botones, Qt::NoModifier);
+        QApplication::sendEvent(destino, &evento);
+    }
+    void Toca(QPointF punto) const
+    {
+        Raton(QEvent::MouseButtonPress, punto, Qt::LeftButton);
+        Raton(QEvent::MouseButtonRelease, punto, Qt::NoButton);
+    }
+    void Rueda(QPointF punto, QPoint giro, Qt::KeyboardModifiers teclas) const
+    {
+        QWidget* destino = Lienzo().viewport();
+        const QPointF local = destino->mapFrom(pantalla.get(), punto);
+        QWheelEvent rueda(local, destino->mapToGlobal(local), QPoint(), giro, Qt::NoButton, teclas,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(destino, &rueda);
+    }
+
+    // A scene made by a tap while creating.
+    Escena* CreaEn(QPointF punto)
+    {
+        Pulsa(QStringLiteral("crear"));
+        Toca(punto);
+        return Editor().EscenaEn(Editor().CuentaEscenas());
+    }
+};
+
+void ExpectCerca(const QPointF& a, const QPointF& b, double margen = 1e-3)
+{
+    EXPECT_NEAR(a.x(), b.x(), margen);
+    EXPECT_NEAR(a.y(), b.y(), margen);
+}
+
+// The connector of exit k of `desde` runs between the anchors as they are on the screen now.
+void ExpectConectorEnAnclas(EditorNovela& editor, const Escena& desde, int k, const Escena& hasta)
+{
+    const Conector* dibujo = editor.ConectorDe(desde, k);
+    ASSERT_NE(dibujo, nullptr);
+    const platform::Camera& camara = platform::Camera::main();
+    ExpectCerca(camara.world_to_screen(dibujo->circulo.transform.position).toPointF(),
+                CanvasExtensions::ElementToScreen(*editor.lienzo, *desde.salidas[size_t(k)]).center(), 1e-2);
+    ExpectCerca(camara.world_to_screen(dibujo->flecha.transform.position).toPointF(),
+                CanvasExtensions::ElementToScreen(*editor.lienzo, *hasta.entradas[size_t(k)]).center(), 1e-2);
+}
+
+TEST_F(EdicionTest, TwoFingersSpreadingApartZoomAndLeaveNoTouchBehindWhenTheyLift)
+{
+    Edita();
+    Escena* escena = CreaEn({400, 200});
+    const double antes = Lienzo().scale_factor();
+    Toques().press(0, {300, 360}).press(1, {500, 360});
+    Paso();
+    Toques().move(0, {250, 360}).move(1, {550, 360});
+    Paso();
+    // The fingers went from 200 to 300 pixels apart, and what lay between them stays there.
+    const double escala = Lienzo().scale_factor();
+    EXPECT_NEAR(escala, antes + 100 * 0.01, 1e-6);
+    ExpectCerca(escena->Posicion(),
+                QPointF(400, 360) + (QPointF(400, 200) - QPointF(400, 360)) * escala / antes);
+    Toques().release(0, {250, 360}).release(1, {550, 360});
+    Paso();
+    EXPECT_TRUE(platform::Input::instance().touches().empty());
+
+    // With the fingers gone, the wheel with Ctrl pinches again.
+    const double despues = Lienzo().scale_factor();
+    Rueda({400, 360}, {0, 120}, Qt::ControlModifier);
+    Paso();
+    EXPECT_GT(Lienzo().scale_factor(), despues);
+}
+
+TEST_F(EdicionTest, OneFingerStillTapsAndDragsThroughTheCanvas)
+{
+    Edita();
+    Pulsa(QStringLiteral("crear"));
+    Toques().press(0, {300, 300});
+    Toques().release(0, {300, 300});
+    Paso();
+    ASSERT_EQ(Editor().CuentaEscenas(), 1);
+    Escena* escena = Editor().EscenaEn(1);
+    ExpectCerca(escena->Posicion(), {300, 300});
+
+    // A finger that moves drags the node and is no tap on it.
+    Pulsa(QStringLiteral("editar"));
+    Toques().press(0, {300, 300});
+    Toques().move(0, {340, 330});
+    Toques().move(0, {400, 380});
+    Toques().release(0, {400, 380});
+    Paso();
+    ExpectCerca(escena->Posicion(), {400, 380});
+    EXPECT_EQ(Editor().escenaActual.get(), nullptr);
+    Toques().press(0, {400, 380});
+    Toques().release(0, {400, 380});
+    EXPECT_EQ(Editor().escenaActual.get(), escena);
+}
+
+TEST_F(EdicionTest, CtrlAndTheWheelZoomAboutThePointerAndTheConnectorsFollow)
+{
+    Edita();
+    Escena* a = CreaEn({300, 200});
+    Escena* b = CreaEn({500, 500});
+    Pulsa(QStringLiteral("conectar"));
+    Toca({300, 200});
+    Toca({500, 500});
+    ASSERT_EQ(a->siguientes[0].get(), b);
+    Paso();
+
+    Rueda({300, 200}, {0, 120}, Qt::ControlModifier);
+    Paso();
+    Paso();
+    const double escala = Lienzo().scale_factor();
+    ASSERT_GT(escala, 1.0);
+    ExpectCerca(a->Posicion(), {300, 200});
+    ExpectCerca(b->Posicion(), QPointF(300, 200) + QPointF(200, 300) * escala);
+    ExpectConectorEnAnclas(Editor(), *a, 0, *b);
+}
+
+TEST_F(EdicionTest, ThePlainWheelPansTheCanvas)
+{
+    Edita();
+    Escena* a = CreaEn({300, 200});
+    Escena* b = CreaEn({500, 500});
+    a->siguientes[2] = b;
+    Rueda({600, 300}, {0, -120}, Qt::NoModifier);
+    Paso();
+    EXPECT_DOUBLE_EQ(Lienzo().scale_factor(), 1.0);
+    // Turning the wheel towards oneself moves the view down the canvas: the scenes go up.
+    EXPECT_LT(a->Posicion().y(), 200);
+    EXPECT_DOUBLE_EQ(a->Posicion().x(), 300);
+    ExpectCerca(b->Posicion() - a->Posicion(), {200, 300});
+    ExpectConectorEnAnclas(Editor(), *a, 2, *b);
+}
+
+TEST_F(EdicionTest, TheInformationPanelLiesOverTheCanvasAndMovesNoSceneNorThinsAConnector)
+{
+    Edita();
+    QWidget& informacion = Control().informacion->widget();
+    ASSERT_TRUE(informacion.isVisible());
+    EXPECT_EQ(QRect(Lienzo().mapTo(pantalla.get(), QPoint()), Lienzo().size()), pantalla->rect());
+    Escena* a = CreaEn({200, 200});
+    Escena* b = CreaEn({500, 450});
+    Pulsa(QStringLiteral("conectar"));
+    Pulsa(QStringLiteral("conectar"));
+    Toca({200, 200});
+    Toca({500, 450});
+    ASSERT_EQ(a->siguientes[1].get(), b);
+    const QPointF lugarA = a->Posicion();
+    const QPointF lugarB = b->Posicion();
+    // The screen's shape sets the thickness: 0.05 at 1280 by 720.
+    const float grosor = 0.05f * 1280.0f / 720.0f;
+    EXPECT_FLOAT_EQ(Editor().ConectorDe(*a, 1)->linea.transform.scale.x(), grosor);
+
+    for (const char* boton : {"cerrarInformacion", "informar"}) {
+        SCOPED_TRACE(boton);
+        Pulsa(QString::fromLatin1(boton));
+        Paso();
+        Paso();
+        ExpectCerca(a->Posicion(), lugarA);
+        ExpectCerca(b->Posicion(), lugarB);
+        EXPECT_FLOAT_EQ(Editor().ConectorDe(*a, 1)->linea.transform.scale.x(), grosor);
+        ExpectConectorEnAnclas(Editor(), *a, 1, *b);
+    }
+    EXPECT_TRUE(informacion.isVisible());
+    // The editor's menus keep clear of the panel.
+    const QRect menus(Editor().menu->mapTo(pantalla.get(), QPoint()), Editor().menu->size());
+    EXPECT_FALSE(menus.intersects(informacion.geometry()));
+}
+
+TEST_F(EdicionTest, ThePaletteStaysWhereATapPutItWhenItsLayerIsLaidOutAgain)
+{
+    Edita();
+    Opciones& opciones = *Editor().opciones;
+    const QPointF primero = opciones.Posicion();
+    Toca({300, 450});
+    ExpectCerca(opciones.Posicion(), {300, 450}, 1);
+    for (const char* boton : {"cerrarInformacion", "informar"}) {
+        Pulsa(QString::fromLatin1(boton));
+        Paso();
+        ExpectCerca(opciones.Posicion(), {300, 450}, 1);
+    }
+    EXPECT_NE(opciones.Posicion(), primero);
+}
+
+TEST_F(EdicionTest, ADoubleClickOnTheEmptyCanvasMovesThePaletteButPressesNoneOfItsButtons)
+{
+    Edita();
+    QWindow* ventana = pantalla->windowHandle();
+    ASSERT_NE(ventana, nullptr);
+    const QPoint punto(300, 450);
+    QTest::mouseClick(ventana, Qt::LeftButton, Qt::NoModifier, punto);
+    ExpectCerca(Editor().opciones->Posicion(), punto, 1);
+    // The second click lands on the palette, on whichever button is now under the pointer.
+    ASSERT_TRUE(Editor().opciones->widget().isAncestorOf(pantalla->childAt(punto)));
+    QTest::mouseDClick(ventana, Qt::LeftButton, Qt::NoModifier, punto);
+    EXPECT_EQ(Editor().opciones->accion, Opciones::editando);
+    // Later, a press on the palette is the palette's.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseClick(ventana, Qt::LeftButton, Qt::NoModifier, punto);
+    EXPECT_NE(Editor().opciones->accion, Opciones::editando);
+}
+
+TEST_F(EdicionTest, AnEmptyCanvasSaysHowToBeginAndTheHintTakesNoTap)
+{
+    Edita();
+    auto* pista = Objeto<QLabel>(QStringLiteral("pistaLienzo"));
+    ASSERT_NE(pista, nullptr);
+    EXPECT_TRUE(pista->isVisible());
+    EXPECT_EQ(pista->text(), QStringLiteral("Create, then tap the canvas"));
+    const QPoint centro = QRect(pista->mapTo(pantalla.get(), QPoint()), pista->size()).center();
+    EXPECT_EQ(pantalla->childAt(centro), Lienzo().viewport());
+
+    Escena* escena = CreaEn(centro);
+    ASSERT_NE(escena, nullptr);
+    Paso();
+    EXPECT_TRUE(pista->isHidden());
+    Pulsa(QStringLiteral("quitar"));
+    Toca(centro);
+    Paso();
+    Paso();
+    EXPECT_EQ(Editor().CuentaEscenas(), 0);
+    EXPECT_TRUE(pista->isVisible());
+    ASSERT_TRUE(platform::Localization::instance().set_language(QStringLiteral("Spanish")));
+    EXPECT_EQ(pista->text(), QStringLiteral("Crear, y luego toca el lienzo"));
+}
+
+TEST_F(EdicionTest, TheConnectButtonNamesTheExitAndTheSourceSceneIsMarked)
+{
+    Edita();
+    Escena* a = CreaEn({300, 250});
+    Escena* b = CreaEn({600, 450});
+    auto* conectar = Objeto<QAbstractButton>(QStringLiteral("conectar"));
+    EXPECT_EQ(conectar->text(), QStringLiteral("Connect"));
+    Pulsa(QStringLiteral("conectar"));
+    EXPECT_EQ(conectar->text(), QStringLiteral("Connect · 1"));
+    Pulsa(QStringLiteral("conectar"));
+    EXPECT_EQ(conectar->text(), QStringLiteral("Connect · 2"));
+    ASSERT_TRUE(platform::Localization::instance().set_language(QStringLiteral("Spanish")));
+    EXPECT_EQ(conectar->text(), QStringLiteral("Conectar · 2"));
+    ASSERT_TRUE(platform::Localization::instance().set_language(QStringLiteral("English")));
+
+    // The frame's left edge between the first two entry anchors: the source's ring is drawn there.
+    const QColor salida1 = Editor().materialesConectores[1]->color;
+    const auto marco = [this](Escena* escena) {
+        // A frame lets the nodes' pending repaints through.
+        Paso();
+        const QRectF nodo = escena->Nodo()->sceneBoundingRect();
+        const QPoint punto = Lienzo().mapFromScene(QPointF(nodo.left() + 5.5, nodo.top() + 33));
+        QImage imagen(Lienzo().viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter pintor(&imagen);
+        Lienzo().paint_into(pintor);
+        pintor.end();
+        return imagen.pixelColor(punto).rgb();
+    };
+    const QRgb sinMarca = marco(a);
+    EXPECT_NE(sinMarca, salida1.rgb());
+    Toca({300, 250});
+    ASSERT_EQ(Editor().escenaElegida.get(), a);
+    EXPECT_EQ(marco(a), salida1.rgb());
+    Toca({600, 450});
+    EXPECT_EQ(a->siguientes[1].get(), b);
+    EXPECT_EQ(marco(a), sinMarca);
+    EXPECT_EQ(marco(b), salida1.rgb());
+    // Leaving connecting drops the source and its mark, and the button says no exit.
+    Pulsa(QStringLiteral("editar"));
+    EXPECT_EQ(marco(b), sinMarca);
+    EXPECT_EQ(conectar->text(), QStringLiteral("Connect"));
+}
+
+// Loading a novel makes its just-made start scene current in the frame that made it.
+TEST_F(EdicionTest, ASceneMadeCurrentInTheFrameItWasCreatedKeepsItsPlayAndActivityButtons)
+{
+    Edita();
+    Escena* escena = Editor().CreaEscena();
+    ASSERT_NE(escena, nullptr);
+    Editor().AccionaEscena(escena);
+    Paso();
+    Paso();
+    ASSERT_EQ(Editor().escenaActual.get(), escena);
+    EXPECT_TRUE(escena->botonReproducir->isVisible());
+    EXPECT_TRUE(escena->botonActividad->isVisible());
+    EXPECT_TRUE(escena->botonInicio->isVisible());
+    EXPECT_TRUE(escena->iconoInicio->isVisible());
+    Editor().LiberaEscena();
+    EXPECT_TRUE(escena->botonReproducir->isHidden());
+    EXPECT_TRUE(escena->botonInicio->isVisible());
+}
+
+TEST_F(EdicionTest, AnArrowHeadThatPointsIntoItsTargetIsSeenOverTheTargetsBody)
+{
+    Edita();
+    // The connector runs left, into the target's entry anchor on its left edge: the head
+    // opens back over the target's body.
+    Escena* a = CreaEn({650, 400});
+    Escena* b = CreaEn({300, 300});
+    a->siguientes[0] = b;
+    Editor().RefrescaConectores();
+    const platform::Camera& camara = platform::Camera::main();
+    const platform::Transform& flecha = Editor().ConectorDe(*a, 0)->flecha.transform;
+    const QPointF punta = camara.world_to_screen(flecha.position).toPointF();
+    const QPointF haciaSalida =
+        camara.world_to_screen(flecha.position + flecha.forward() * flecha.scale.z()).toPointF() - punta;
+    // Halfway along the head, which is three of its widths long.
+    const QPoint dentro = (punta + haciaSalida * 1.5).toPoint();
+    ASSERT_TRUE(b->Nodo()->sceneBoundingRect().contains(Lienzo().mapToScene(dentro)));
+
+    QImage imagen(Lienzo().viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    QPainter pintor(&imagen);
+    Lienzo().paint_into(pintor);
+    pintor.end();
+    EXPECT_EQ(imagen.pixelColor(dentro).rgb(), Editor().materialesConectores[0]->color.rgb());
+}
+
+} // namespace
