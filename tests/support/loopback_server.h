@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QByteArray>
-#include <QRgb>
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QPair>
 #include <QPointer>
+#include <QRgb>
 #include <QTcpServer>
 #include <QUrl>
 
@@ -61,6 +61,10 @@ public:
     qsizetype held_count() const { return m_held.size(); }
     // Sends up to `count` held answers (all when negative), oldest first.
     void release(qsizetype count = -1);
+
+    // The request line and headers at the start of `buffer`, and how many bytes they take;
+    // none while the head is incomplete. The body is left to the caller.
+    static std::optional<Request> read_head(const QByteArray& buffer, qsizetype& head_size);
 
     // Bodies for routes.
     static QByteArray png(int width, int height, QRgb colour = 0xff3366cc);
