@@ -4,6 +4,12 @@
 #include <QTcpSocket>
 #include <QUrlQuery>
 
+#if defined(Q_OS_LINUX)
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#endif
+
 #include <algorithm>
 
 namespace {
@@ -35,6 +41,20 @@ QByteArray reason(int status)
     default:
         return "Status";
     }
+}
+
+// The loopback interface carries segments of 64 KiB, so a client's 16 KiB writes after a
+// request head are small segments that wait for the head's acknowledgement, which the
+// kernel delays by 40 ms when it has nothing to send back: a stall at the start of every
+// request that no real network shows. Acknowledging at once keeps the fake out of the way.
+void acknowledge_at_once(QTcpSocket* socket)
+{
+#if defined(Q_OS_LINUX)
+    const int on = 1;
+    setsockopt(static_cast<int>(socket->socketDescriptor()), IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+#else
+    Q_UNUSED(socket);
+#endif
 }
 
 const QByteArray upload_endpoint = "/2/files/upload";
@@ -147,6 +167,7 @@ void DropboxFake::read(QTcpSocket* socket)
         return;
     Connection& connection = *found;
     QByteArray data = socket->readAll();
+    acknowledge_at_once(socket);
     m_bytes_received += data.size();
     while (!data.isEmpty() && !connection.stalled) {
         if (!connection.request) {
