@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -54,6 +56,8 @@ void CloudStorage::configure(const Configuration& configuration)
 void CloudStorage::set_settings(const CloudStorageSettings& settings)
 {
     m_settings = settings;
+    // A session cannot move on with pieces of nothing.
+    m_settings.chunk_size = std::max<qint64>(m_settings.chunk_size, 1);
     m_access.set_api_address(settings.api_address);
     m_access.set_renewal_margin_seconds(settings.renewal_margin_seconds);
 }

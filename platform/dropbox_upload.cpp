@@ -245,8 +245,9 @@ void DropboxUpload::report_progress(qint64 bytes_sent)
 {
     if (m_finished || !m_handlers.progress)
         return;
-    const qint64 total = std::max<qint64>(m_size, 1);
-    const int percent = static_cast<int>(std::clamp<qint64>(bytes_sent, 0, total) * 100 / total);
+    // An empty file is all sent once it is sent at all.
+    const int percent =
+        m_size == 0 ? 100 : static_cast<int>(std::clamp<qint64>(bytes_sent, 0, m_size) * 100 / m_size);
     // A retried piece starts its count again; what was reported stays reported.
     if (percent <= m_reported_percent)
         return;

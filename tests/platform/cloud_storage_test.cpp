@@ -185,6 +185,7 @@ TEST_P(CloudStorageSizes, LargeFilesGoInSessionPiecesAndArriveWhole)
         EXPECT_EQ(commit.value("path").toString(), QStringLiteral("/p.kolmax"));
     }
     EXPECT_EQ(outcome.file->size, sizing.size);
+    EXPECT_EQ(outcome.percents.value(outcome.percents.size() - 1), 100);
 }
 
 // The limit is 64 KiB and the piece 16 KiB.
