@@ -179,6 +179,8 @@ void DropboxUpload::take_answer(QNetworkReply* reply, const Piece& piece)
         return;
     }
     const ApiError error = api_error(body);
+    if (status == 409 && resume_at_correct_offset(body, piece))
+        return;
     if (status == 401 && error.tag == QStringLiteral("expired_access_token") && m_access &&
         m_access->can_renew() && !m_renewed_for_piece) {
         m_renewed_for_piece = true;
@@ -218,6 +220,25 @@ void DropboxUpload::take_success(const QByteArray& body, const Piece& piece)
     m_offset = piece.offset + piece.length;
     m_step = m_size - m_offset > m_settings.chunk_size ? Step::session_append : Step::session_finish;
     send();
+}
+
+bool DropboxUpload::resume_at_correct_offset(const QByteArray& body, const Piece& piece)
+{
+    // A retried piece that Dropbox had taken already, its answer lost on the way: Dropbox
+    // names the offset it holds, and the session goes on from there.
+    const QJsonObject error =
+        QJsonDocument::fromJson(body).object().value(QStringLiteral("error")).toObject();
+    const qint64 held = error.value(QStringLiteral("correct_offset")).toInteger(-1);
+    if (m_step == Step::single || m_step == Step::session_start ||
+        error.value(QStringLiteral(".tag")).toString() != QStringLiteral("incorrect_offset") ||
+        held <= piece.offset || held > std::min(piece.offset + piece.length, m_size))
+        return false;
+    Log::info(QStringLiteral("Dropbox already holds ") + QString::number(held) +
+              QStringLiteral(" bytes of ") + m_dropbox_path + QStringLiteral("; going on from there"));
+    m_offset = held;
+    m_step = m_size - m_offset > m_settings.chunk_size ? Step::session_append : Step::session_finish;
+    send();
+    return true;
 }
 
 void DropboxUpload::retry_later(QNetworkReply* reply, const Piece& piece, int status)

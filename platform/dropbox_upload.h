@@ -46,6 +46,7 @@ private:
     void send_with_token(const QString& token);
     void take_answer(QNetworkReply* reply, const Piece& piece);
     void take_success(const QByteArray& body, const Piece& piece);
+    bool resume_at_correct_offset(const QByteArray& body, const Piece& piece);
     void retry_later(QNetworkReply* reply, const Piece& piece, int status);
     void report_progress(qint64 bytes_sent);
     void cancel();

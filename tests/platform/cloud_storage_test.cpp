@@ -313,6 +313,22 @@ TEST_F(CloudStorageTest, ThrottlingWaitsAsToldThenCarriesOn)
     EXPECT_LT(appends[2] - appends[1], 900);
 }
 
+TEST_F(CloudStorageTest, PieceTakenButAnswerLostGoesOnFromWhereDropboxIs)
+{
+    DropboxFake::Fault lost = server_error(503);
+    lost.done_first = true;
+    fake.fail_next("/2/files/upload_session/append_v2", lost);
+    const QByteArray bytes = bytes_of(70 * 1024);
+    const Outcome outcome = upload(write_file("l", bytes), "/l");
+
+    ASSERT_EQ(outcome.successes, 1) << outcome.error.value_or(UploadError{}).message.toStdString();
+    EXPECT_EQ(fake.file("/l"), bytes);
+    qsizetype refused = 0;
+    for (const auto& call : fake.calls())
+        refused += call.status == 409 ? 1 : 0;
+    EXPECT_EQ(refused, 1) << "the retry meets the offset Dropbox holds";
+}
+
 TEST_F(CloudStorageTest, CancellingAbortsTheRequestInFlight)
 {
     DropboxFake::Fault stall;

@@ -229,6 +229,8 @@ void DropboxFake::serve(Connection& connection)
             m_stalled.insert(connection.socket.data());
             return;
         }
+        if (fault.done_first)
+            answer(request, call);
         send(connection.socket, Answer{fault.status, fault.body, fault.headers});
         return;
     }

@@ -34,6 +34,8 @@ public:
         QByteArray body;
         // Take the request in, then never answer.
         bool stall = false;
+        // Do what was asked, then give this answer instead, as when an answer is lost.
+        bool done_first = false;
     };
 
     struct Call {
