@@ -21,6 +21,10 @@ Configuration Configuration::standard()
     configuration.define(QStringLiteral("llave2"), QStringLiteral("\u00b7hiyGrtN=+[)kb.>"));
     configuration.define(QStringLiteral("dropboxToken"), QString(), Secrecy::secret);
     configuration.define(QStringLiteral("comandoCorreo"), QStringLiteral("xdg-email"));
+    configuration.define(QStringLiteral("dropboxRefreshToken"), QString(), Secrecy::secret);
+    configuration.define(QStringLiteral("dropboxAppKey"), QString());
+    configuration.define(QStringLiteral("dropboxApi"), QStringLiteral("https://api.dropboxapi.com"));
+    configuration.define(QStringLiteral("dropboxContent"), QStringLiteral("https://content.dropboxapi.com"));
     return configuration;
 }
 
@@ -119,6 +123,11 @@ Expected<void> Configuration::read_arguments(QStringList& arguments)
             rest.append(argument);
             continue;
         }
+        // Other users can read a process's options, so a secret given as one is refused.
+        if (is_secret(name))
+            return unexpected(QStringLiteral("The option --") + name +
+                              QStringLiteral(" is not accepted: give it in the configuration file or as ") +
+                              environment_name(name));
         if (equals >= 0) {
             set(name, argument.mid(equals + 1));
             continue;

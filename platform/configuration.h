@@ -16,7 +16,7 @@ enum class Secrecy { plain, secret };
 // Configuration values, read in rising priority from built-in defaults, the file
 // kolma.conf in the user's configuration folder, KOLMA_<NAME> environment variables
 // and command-line options (--name VALUE or --name=VALUE). A secret has no built-in
-// value and is never written to the log, a screen or a file.
+// value, is never written to the log, a screen or a file, and is not taken from an option.
 class Configuration {
 public:
     // The configuration every build knows: its names, defaults and secrets.

@@ -101,11 +101,25 @@ TEST(Configuration, SecretFromEverySourceNeverReachesTheLog)
     QProcessEnvironment environment;
     environment.insert(QStringLiteral("KOLMA_DROPBOXTOKEN"), QStringLiteral("from-environment-0123"));
     configuration.read_environment(environment);
-    QStringList arguments{QStringLiteral("--dropboxToken"), QStringLiteral("from-option-0123"),
-                          QStringLiteral("--idiomaPrueba")};
-    EXPECT_FALSE(configuration.read_arguments(arguments));
-    EXPECT_EQ(configuration.text(QStringLiteral("dropboxToken")), QStringLiteral("from-option-0123"));
+    EXPECT_EQ(configuration.text(QStringLiteral("dropboxToken")), QStringLiteral("from-environment-0123"));
     EXPECT_FALSE(platform::Log::messages().join(QLatin1Char('\n')).contains(QStringLiteral("0123")));
+}
+
+TEST(Configuration, SecretsAreRefusedAsOptionsWithoutEchoingThem)
+{
+    // Options are visible to every user in the process list.
+    for (const QStringList& given :
+         {QStringList{"--dropboxToken", "option-0123"}, QStringList{"--dropboxRefreshToken=option-0123"}}) {
+        Configuration configuration = Configuration::standard();
+        configuration.set(QStringLiteral("dropboxToken"), QStringLiteral("kept"));
+        QStringList arguments = given;
+        const auto read = configuration.read_arguments(arguments);
+        ASSERT_FALSE(read) << given.join(' ').toStdString();
+        EXPECT_TRUE(read.error().contains(QStringLiteral("KOLMA_DROPBOX")));
+        EXPECT_FALSE(read.error().contains(QStringLiteral("0123")));
+        EXPECT_EQ(configuration.text(QStringLiteral("dropboxToken")), QStringLiteral("kept"));
+        EXPECT_FALSE(configuration.value(QStringLiteral("dropboxRefreshToken")).has_value());
+    }
 }
 
 TEST(Configuration, OptionsItDoesNotKnowStayForTheApplication)

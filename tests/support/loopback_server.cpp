@@ -125,12 +125,13 @@ void LoopbackServer::read(QTcpSocket* socket)
     }
 }
 
-std::optional<LoopbackServer::Request> LoopbackServer::take_request(Connection& connection)
+std::optional<LoopbackServer::Request> LoopbackServer::read_head(const QByteArray& buffer,
+                                                                 qsizetype& head_size)
 {
-    const qsizetype head_end = connection.buffer.indexOf("\r\n\r\n");
+    const qsizetype head_end = buffer.indexOf("\r\n\r\n");
     if (head_end < 0)
         return std::nullopt;
-    const QList<QByteArray> lines = connection.buffer.left(head_end).split('\n');
+    const QList<QByteArray> lines = buffer.left(head_end).split('\n');
     Request request;
     const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
     request.method = first.value(0);
@@ -143,11 +144,20 @@ std::optional<LoopbackServer::Request> LoopbackServer::take_request(Connection& 
         if (colon > 0)
             request.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
     }
-    const qsizetype length = request.header("Content-Length").toLongLong();
-    const qsizetype body_start = head_end + 4;
+    head_size = head_end + 4;
+    return request;
+}
+
+std::optional<LoopbackServer::Request> LoopbackServer::take_request(Connection& connection)
+{
+    qsizetype body_start = 0;
+    std::optional<Request> request = read_head(connection.buffer, body_start);
+    if (!request)
+        return std::nullopt;
+    const qsizetype length = request->header("Content-Length").toLongLong();
     if (connection.buffer.size() - body_start < length)
         return std::nullopt;
-    request.body = connection.buffer.mid(body_start, length);
+    request->body = connection.buffer.mid(body_start, length);
     connection.buffer.remove(0, body_start + length);
     return request;
 }

@@ -64,6 +64,10 @@ public:
     // Sends up to `count` held answers (all when negative), oldest first.
     void release(qsizetype count = -1);
 
+    // The request line and headers at the start of `buffer`, and how many bytes they take;
+    // none while the head is incomplete. The body is left to the caller.
+    static std::optional<Request> read_head(const QByteArray& buffer, qsizetype& head_size);
+
     // Bodies for routes.
     static QByteArray png(int width, int height, QRgb colour = 0xff3366cc);
     static QByteArray wav(int milliseconds = 100);
