@@ -16,6 +16,7 @@
 #include "platform/screen_service.h"
 #include "platform/sound_player.h"
 #include "player/novela.h"
+#include "player/reproduccion.h"
 #include "quelt/aplicacion.h"
 #include "quelt/archivos.h"
 #include "quelt/rutas.h"
@@ -26,12 +27,10 @@ namespace {
 // Handlers whose subject is not part of this build yet: the name is there, and a press
 // says so in the log.
 const char* const manejadoresPendientes[] = {
-    "GuardaEstado",      "CargaEstado",       "BorraEstado",         "ContinuaNovela",  "CargaNovela",
-    "GuardaNovela",      "EmpaquetaNovela",   "SubeNovela",          "EligeGaleria",    "EligeArchivo",
-    "AceptaArchivo",     "CierraArchivo",     "CancelaSubidaNovela", "ReproduceNovela", "ReproduceEscena",
-    "ContinuaEscena",    "CargaFondo",        "MuestraActividad",    "AceptaActividad", "CierraActividad",
-    "PasaActividad",     "PasaConfiguracion", "EligeNarracion",      "EligeEleccion",   "EligePregunta",
-    "EligeRompecabezas", "CargaSonido",       "PreveSonido",
+    "GuardaEstado",  "CargaEstado",  "BorraEstado",         "ContinuaNovela",  "CargaNovela",
+    "GuardaNovela",  "EmpaquetaNovela", "SubeNovela",       "EligeGaleria",    "EligeArchivo",
+    "AceptaArchivo", "CierraArchivo", "CancelaSubidaNovela", "ReproduceNovela", "CargaFondo",
+    "CargaSonido",
 };
 
 // The editor's picture cache holds scene thumbnails at this many pixels a side.
@@ -43,6 +42,9 @@ NovelasVisuales::NovelasVisuales(QWidget& pantalla) : platform::Component(pantal
 
 NovelasVisuales::~NovelasVisuales()
 {
+    // The player keeps a reference to the path of the sound loaded here.
+    if (novela)
+        novela->rutaSonido = nullptr;
     if (_ == this)
         _ = nullptr;
 }
@@ -76,6 +78,8 @@ void NovelasVisuales::OfreceManejadores(platform::Binder& binder)
     binder.handler(QStringLiteral("SaleNovela"), [this] { SaleNovela(); });
     OfreceManejadoresPaneles(binder);
     OfreceManejadoresEdicion(binder);
+    OfreceManejadoresReproduccion(binder);
+    OfreceManejadoresActividad(binder);
     for (const char* nombre : manejadoresPendientes) {
         const QString manejador = QString::fromLatin1(nombre);
         binder.handler(manejador, [manejador](int argumento) {
@@ -119,6 +123,8 @@ void NovelasVisuales::start()
     platform::FileBrowser::add_quick_link(QStringLiteral("Pictures"), platform::Directories::pictures());
     platform::FileBrowser::add_quick_link(QStringLiteral("Music"), platform::Directories::music());
     platform::FileBrowser::add_quick_link(QStringLiteral("Movies"), platform::Directories::movies());
+    PreparaReproduccion();
+    PreparaActividad();
     Inicia();
 }
 
@@ -237,7 +243,7 @@ void NovelasVisuales::Prepara()
     }
     if (novela) {
         if (novela->reproduccion)
-            novela->reproduccion->hide();
+            novela->reproduccion->widget().hide();
         novela->widget().hide();
     }
 }
@@ -257,7 +263,7 @@ void NovelasVisuales::SaleNovela()
         break;
     case reproduciendo:
         if (novela && novela->reproduccion)
-            novela->reproduccion->show();
+            novela->reproduccion->widget().show();
         break;
     case iniciando:
         break;

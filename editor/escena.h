@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/texto.h"
+#include "document/tipoactividad.h"
 #include "editor/conector.h"
 #include "editor/referenciaescena.h"
 #include "platform/component.h"
@@ -64,8 +65,7 @@ public:
     quint32 Lugar() const { return m_lugar; }
 
     qint32 identidad = -1;
-    // The scene's activity, an `Actividad.Tipo`: narration 0, choice 1, question 2, puzzle 3.
-    qint32 actividad = 0;
+    TipoActividad actividad = TipoActividad::narracion;
     std::array<ReferenciaEscena, salidas_por_escena> siguientes;
     std::array<std::unique_ptr<Conector>, salidas_por_escena> conectores;
     std::array<QString, salidas_por_escena> etiquetas;
