@@ -38,7 +38,10 @@ public:
     QPointer<QWidget> recuperacionUsuario;
     QPointer<QWidget> perfilUsuario;
 
+signals:
+    // The panel was shown or closed as a whole.
+    void visibilidadCambiada(bool visible);
+
 private:
     void MuestraSeccion(QWidget* seccion);
-    void PintaInformar(bool seleccionado) const;
 };

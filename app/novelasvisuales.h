@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/texto.h"
+#include "document/estado.h"
+#include "document/texto.h"
 #include "document/valor.h"
 #include "platform/component.h"
 #include "quelt/diccionario_ordenado.h"
@@ -31,7 +32,8 @@ class SoundPlayer;
 class NovelasVisuales : public platform::Component {
     Q_OBJECT
 public:
-    enum Estado : qint32 { iniciando = 0, reproduciendo = 1, editando = 2 };
+    using Estado = ::Estado;
+    using enum ::Estado;
 
     static inline const QString archivoPreferencias = QStringLiteral("settings");
     static inline const QString archivoPreferenciasRespaldo = QStringLiteral("settings.old");
@@ -143,6 +145,7 @@ private:
     // The activity panel, which the editor holds.
     Actividad* PanelActividad() const;
     void EligeTipo(qint32 tipo);
+    void EscuchaComponentes();
     void EligeIdioma();
     void Abre(const QString& pagina) const;
     void EligeAccion(qint32 accion);

@@ -1,9 +1,9 @@
-#include "app/ayuda.h"
 #include "app/novelasvisuales.h"
 #include "editor/editornovela.h"
 #include "platform/binder.h"
 #include "platform/image_element.h"
 #include "platform/sound_player.h"
+#include "player/ayuda.h"
 #include "player/novela.h"
 #include "player/reproduccion.h"
 

@@ -1,6 +1,5 @@
 #include "app/registro.h"
 
-#include "app/ayuda.h"
 #include "app/idioma.h"
 #include "app/informacion.h"
 #include "app/inicio.h"
@@ -11,11 +10,10 @@
 #include "editor/editornovela.h"
 #include "editor/opciones.h"
 #include "platform/component_registry.h"
-#include "platform/image_element.h"
 #include "platform/post_processing_vignette.h"
-#include "platform/screen_loader.h"
 #include "player/actividad.h"
 #include "player/actividadpresentacion.h"
+#include "player/ayuda.h"
 #include "player/novela.h"
 #include "player/opcionpresentacion.h"
 #include "player/presentacion.h"
@@ -46,10 +44,4 @@ void RegistraComponentes(platform::ComponentRegistry& registro)
     registro.add<Actividad>(QStringLiteral("Actividad"));
     registro.add<EditorNovela>(QStringLiteral("EditorNovela"));
     registro.add<Opciones>(QStringLiteral("Opciones"));
-}
-
-void RegistraClasesWidgets(platform::ScreenLoader& cargador)
-{
-    cargador.add_widget_class(QStringLiteral("platform::ImageElement"),
-                              [](QWidget* padre) { return new platform::ImageElement(padre); });
 }

@@ -54,7 +54,6 @@ struct Lectura {
         platform::Directories::set_data(carpeta.path());
         RegistraComponentes(registro);
         cargador = std::make_unique<platform::ScreenLoader>(registro, &configuracion);
-        RegistraClasesWidgets(*cargador);
         pantalla = std::move(cargador->load(QStringLiteral("main.ui"))).value();
         pantalla->resize(ancho, alto);
         platform::ScreenService::set_window(pantalla.get());

@@ -9,9 +9,50 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
+#include <iterator>
+
 namespace platform {
 
 namespace {
+
+// The exact classes `make_like` copies with everything a description can set on them.
+bool is_copyable(const QWidget& widget)
+{
+    static const QByteArray kinds[] = {"QWidget",
+                                       "QFrame",
+                                       "QLabel",
+                                       "QLineEdit",
+                                       "QPlainTextEdit",
+                                       "QPushButton",
+                                       "platform::ImageElement",
+                                       "platform::TextField"};
+    const QByteArray kind(widget.metaObject()->className());
+    return std::find(std::begin(kinds), std::end(kinds), kind) != std::end(kinds);
+}
+
+// The children a description gives a widget; the fields make their own inner parts.
+QList<const QWidget*> described_children(const QWidget& model)
+{
+    QList<const QWidget*> children;
+    if (qobject_cast<const QLineEdit*>(&model) || qobject_cast<const QPlainTextEdit*>(&model) ||
+        qobject_cast<const TextField*>(&model))
+        return children;
+    for (QObject* child : model.children())
+        if (auto* widget = qobject_cast<QWidget*>(child); widget && !widget->isWindow())
+            children.append(widget);
+    return children;
+}
+
+const QWidget* first_uncopyable(const QWidget& model)
+{
+    if (!is_copyable(model))
+        return &model;
+    for (const QWidget* child : described_children(model))
+        if (const QWidget* found = first_uncopyable(*child))
+            return found;
+    return nullptr;
+}
 
 QWidget* make_like(const QWidget& model, QWidget* parent)
 {
@@ -64,9 +105,7 @@ QWidget* make_like(const QWidget& model, QWidget* parent)
     return new QWidget(parent);
 }
 
-} // namespace
-
-QWidget* clone_widget(const QWidget& model, QWidget* parent)
+QWidget* copy_tree(const QWidget& model, QWidget* parent)
 {
     QWidget* copy = make_like(model, parent);
     copy->setObjectName(model.objectName());
@@ -80,12 +119,22 @@ QWidget* clone_widget(const QWidget& model, QWidget* parent)
         copy->setStyleSheet(model.styleSheet());
     for (const QByteArray& name : model.dynamicPropertyNames())
         copy->setProperty(name.constData(), model.property(name.constData()));
-    for (QObject* child : model.children())
-        if (auto* widget = qobject_cast<QWidget*>(child); widget && !widget->isWindow())
-            if (QWidget* child_copy = clone_widget(*widget, copy); widget->isHidden())
-                // Children of a widget not yet shown show with it unless hidden themselves.
-                child_copy->hide();
+    for (const QWidget* child : described_children(model))
+        if (QWidget* child_copy = copy_tree(*child, copy); child->isHidden())
+            // Children of a widget not yet shown show with it unless hidden themselves.
+            child_copy->hide();
     return copy;
+}
+
+} // namespace
+
+Expected<QWidget*> clone_widget(const QWidget& model, QWidget* parent)
+{
+    if (const QWidget* uncopyable = first_uncopyable(model))
+        return unexpected(QStringLiteral("\"") + uncopyable->objectName() + QStringLiteral("\" is a ") +
+                          QString::fromLatin1(uncopyable->metaObject()->className()) +
+                          QStringLiteral(", which a copy cannot make"));
+    return copy_tree(model, parent);
 }
 
 } // namespace platform

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/texto.h"
+#include "document/texto.h"
 #include "document/tipoactividad.h"
 #include "platform/component.h"
 #include "platform/image_element.h"

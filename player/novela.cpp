@@ -1,6 +1,5 @@
 #include "player/novela.h"
 
-#include "app/ayuda.h"
 #include "editor/editornovela.h"
 #include "editor/escena.h"
 #include "platform/binder.h"
@@ -8,6 +7,7 @@
 #include "platform/localization.h"
 #include "platform/log.h"
 #include "platform/resource_request.h"
+#include "player/ayuda.h"
 #include "player/presentacion.h"
 #include "player/reproduccion.h"
 #include "quelt/aplicacion.h"

@@ -1,9 +1,9 @@
-#include "app/ayuda.h"
 #include "platform/engine.h"
 #include "player/actividadpresentacion.h"
+#include "player/ayuda.h"
 #include "player/opcionpresentacion.h"
 #include "quelt/aplicacion.h"
-#include "tests/player/lectura.h"
+#include "tests/app/lectura.h"
 #include "tests/support/printers.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 #include "player/actividad.h"
-#include "tests/player/lectura.h"
+#include "tests/app/lectura.h"
 #include "tests/support/printers.h"
 
 #include <QCheckBox>
