@@ -3,6 +3,7 @@
 #include "app/novelasvisuales.h"
 #include "editor/editornovela.h"
 #include "editor/escena.h"
+#include "platform/input.h"
 #include "platform/log.h"
 
 #include <QDir>
@@ -76,6 +77,7 @@ struct Datos {
     const char* dialogo;
     std::array<const char*, Escena::salidas_por_escena> etiquetas;
     int fondo;
+    // Where the node is made, in window pixels, left of the information panel.
     QPointF lugar;
 };
 
@@ -116,39 +118,40 @@ bool Demostracion::Construye(NovelasVisuales& control, const QString& carpeta, i
          "Welcome to the island, traveller. What is your name?",
          {"", "", "", "", ""},
          0,
-         {-360, -120}},
+         {130, 320}},
         {TipoActividad::eleccion,
          "Crossroads",
          "Ana",
          "The evening is still young. Where shall we go?",
          {"The lighthouse", "The harbour", "The cliffs", "", ""},
          1,
-         {-60, -120}},
+         {370, 320}},
         {TipoActividad::narracion,
          "Lighthouse",
          "Ana",
          "The lamp turns above us, %nombre%. Ships find home by it.",
          {"", "", "", "", ""},
          2,
-         {260, -260}},
+         {610, 130}},
         {TipoActividad::narracion,
          "Harbour",
          "Old sailor",
          "Boats sleep here, %nombre%. Come back at dawn.",
          {"", "", "", "", ""},
          3,
-         {260, -40}},
+         {610, 320}},
         {TipoActividad::narracion,
          "Cliffs",
          "Ana",
          "The wind is strong up here. Hold on, %nombre%!",
          {"", "", "", "", ""},
          0,
-         {260, 180}},
+         {610, 510}},
     };
     control.EditaNovela();
     std::vector<Escena*> escenas;
     for (const Datos& dato : datos) {
+        platform::Input::instance().set_pointer(dato.lugar);
         Escena* escena = editor->CreaEscena();
         if (!escena)
             return false;
@@ -159,7 +162,6 @@ bool Demostracion::Construye(NovelasVisuales& control, const QString& carpeta, i
         for (size_t salida = 0; salida < dato.etiquetas.size(); ++salida)
             escena->etiquetas[salida] = QString::fromUtf8(dato.etiquetas[salida]);
         escena->rutaImagen->texto = rutas[size_t(dato.fondo)];
-        escena->PonePosicion(dato.lugar);
         editor->recursos.CargaImagen(rutas[size_t(dato.fondo)], escena->fondo, nullptr, false);
         escenas.push_back(escena);
     }
