@@ -404,8 +404,8 @@ bool Novela::eventFilter(QObject* objeto, QEvent* evento)
     return platform::Component::eventFilter(objeto, evento);
 }
 
-// A person at a keyboard: Space or Enter goes on from a narration, 1 to 5 take the options
-// in the order they are shown, Esc leaves.
+// A person at a keyboard: Space or Enter goes on from a narration, Enter gives a question's
+// answer, 1 to 5 take the options in the order they are shown, Esc leaves.
 bool Novela::AtiendeTecla(int tecla)
 {
     if (!presentacion)
@@ -422,9 +422,13 @@ bool Novela::AtiendeTecla(int tecla)
             saleNovela();
         return true;
     }
-    if (tecla == Qt::Key_Space || tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+    const bool entra = tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
+    if (tecla == Qt::Key_Space || entra) {
         if (presentacion->narracion && presentacion->narracion->widget().isVisible())
             return pulsa(presentacion->opcionNarracion);
+        // Enter in the answer field gives the answer; a space there is part of it.
+        if (entra && presentacion->pregunta && presentacion->pregunta->widget().isVisible())
+            return pulsa(presentacion->opcionPregunta);
         return false;
     }
     if (tecla >= Qt::Key_1 && tecla <= Qt::Key_5 && presentacion->eleccion &&

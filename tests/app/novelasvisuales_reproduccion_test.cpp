@@ -390,29 +390,38 @@ TEST_F(NovelaTest, ASceneSoundWaitsForItsDelay)
     EXPECT_EQ(reproductor.state(), SoundPlayer::State::playing);
 }
 
-TEST_F(NovelaTest, TheKeyboardGoesOnPicksShownOptionsAndLeaves)
+TEST_F(NovelaTest, TheKeyboardGoesOnPicksShownOptionsAnswersAndLeaves)
 {
     Escena* narracion = Crea({.dialogo = "n"});
     Escena* eleccion = Crea({.actividad = TipoActividad::eleccion, .etiquetas = {"", "b", "", "d", ""}});
-    Escena* destino = Crea({.dialogo = "d"});
+    Escena* pregunta = Crea({.actividad = TipoActividad::pregunta, .variable = "v"});
     narracion->siguientes[0] = eleccion;
-    eleccion->siguientes[3] = destino;
+    eleccion->siguientes[3] = pregunta;
     eleccion->siguientes[1] = narracion;
+    pregunta->siguientes[0] = narracion;
+    const auto teclea = [this](Qt::Key tecla) {
+        QWidget* foco = QApplication::focusWidget();
+        QTest::keyClick(foco && Jugador().widget().isAncestorOf(foco) ? foco : &Jugador().widget(), tecla);
+    };
     Reproduce(*narracion);
     EsperaEscena();
-    QWidget* foco = QApplication::focusWidget() ? QApplication::focusWidget() : &Jugador().widget();
-    QTest::keyClick(foco, Qt::Key_Space);
+    teclea(Qt::Key_Space);
     EsperaEscena();
     ASSERT_EQ(Actual(), eleccion);
-    foco = QApplication::focusWidget() ? QApplication::focusWidget() : &Jugador().widget();
     // Three is past the two options shown; two is the second of them, exit 3.
-    QTest::keyClick(foco, Qt::Key_3);
+    teclea(Qt::Key_3);
     EXPECT_EQ(Actual(), eleccion);
-    QTest::keyClick(foco, Qt::Key_2);
+    teclea(Qt::Key_2);
     EsperaEscena();
-    EXPECT_EQ(Actual(), destino);
-    foco = QApplication::focusWidget() ? QApplication::focusWidget() : &Jugador().widget();
-    QTest::keyClick(foco, Qt::Key_Escape);
+    ASSERT_EQ(Actual(), pregunta);
+    // The answer field has the focus: a space is typed into it, Enter gives the answer.
+    EXPECT_EQ(QApplication::focusWidget(), Cajas().respuestaPregunta.data());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Ana Sol"));
+    teclea(Qt::Key_Return);
+    EsperaEscena();
+    EXPECT_EQ(Actual(), narracion);
+    EXPECT_EQ(*Jugador().variables.find(QStringLiteral("v")), QStringLiteral("Ana Sol"));
+    teclea(Qt::Key_Escape);
     EXPECT_TRUE(Jugador().widget().isHidden());
     EXPECT_TRUE(Control().editor->widget().isVisible());
 }
