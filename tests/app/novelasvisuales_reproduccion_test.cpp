@@ -187,12 +187,14 @@ TEST_F(NovelaTest, AnExitToNowhereStoresTheAnswerAndReturnsToTheEditorAtOnce)
         Crea({.actividad = TipoActividad::pregunta, .imagen = Imagen("a.png"), .variable = "v"});
     Escena* quitada = Crea({});
     pregunta->siguientes[1] = quitada;
-    for (const int salida : {0, 1}) {
-        Control().editor->QuitaEscena(quitada);
+    // Exit 1's target is removed while the scene is shown, exit 0 has none.
+    for (const int salida : {1, 0}) {
         Reproduce(*pregunta);
         EsperaEscena();
         QTest::keyClicks(Cajas().respuestaPregunta, QStringLiteral("x") + QString::number(salida));
         Control().reproductorSonido->play();
+        if (salida == 1)
+            Control().editor->QuitaEscena(quitada);
         Control().ContinuaEscena(salida);
         EXPECT_EQ(*Jugador().variables.find(QStringLiteral("v")),
                   QStringLiteral("x") + QString::number(salida));
