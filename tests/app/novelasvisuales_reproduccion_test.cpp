@@ -380,6 +380,31 @@ TEST_F(NovelaTest, ALoopingSoundSharedByTheNextSceneGoesOnAndAnyOtherIsFetchedAg
     }
 }
 
+TEST_F(NovelaTest, ASoundThatCannotBeLoadedLeavesTheSceneSilentAndIsTriedOnce)
+{
+    servidor.route_ok("/tema.wav", LoopbackServer::wav(), "audio/wav");
+    const QString falta = datos.filePath(QStringLiteral("missing.wav"));
+    Escena* conSonido = Crea({.sonido = Direccion("/tema.wav")});
+    Escena* primera = Crea({.sonido = falta});
+    Escena* segunda = Crea({.sonido = falta});
+    conSonido->siguientes[0] = primera;
+    primera->siguientes[0] = segunda;
+    Reproduce(*conSonido);
+    EsperaEscena();
+    SoundPlayer& reproductor = *Control().reproductorSonido;
+    ASSERT_TRUE(step_until([&] { return reproductor.is_playing(); }));
+    for (int paso = 0; paso < 2; ++paso) {
+        Toma(Cajas().opcionNarracion);
+        EsperaEscena();
+        ASSERT_TRUE(step_until([] { return Quelt::Archivos::cargasSimultaneas == 0; }));
+        step_frames(2);
+        EXPECT_FALSE(reproductor.is_playing());
+        EXPECT_TRUE(Cajas().opcionNarracion->widget().isVisible());
+    }
+    EXPECT_EQ(Actual(), segunda);
+    EXPECT_EQ(Registradas(QStringLiteral("Failed load ")), 1);
+}
+
 TEST_F(NovelaTest, ASceneSoundWaitsForItsDelay)
 {
     servidor.route_ok("/tarde.wav", LoopbackServer::wav(), "audio/wav");
