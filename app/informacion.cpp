@@ -1,6 +1,7 @@
 #include "app/informacion.h"
 
 #include "platform/binder.h"
+#include "platform/soft_assert.h"
 
 Informacion::Informacion(QWidget& panel) : platform::Component(panel) {}
 
@@ -42,17 +43,17 @@ void Informacion::Cierra()
 
 void Informacion::OcultaSecciones()
 {
+    KOLMA_ASSERT(guia && directorio && condicionesDirectorio && adicionDirectorio, return);
     for (QWidget* seccion :
          {guia.data(), directorio.data(), condicionesDirectorio.data(), adicionDirectorio.data()})
-        if (seccion)
-            seccion->hide();
+        seccion->hide();
 }
 
 void Informacion::MuestraSeccion(QWidget* seccion)
 {
     OcultaSecciones();
-    if (seccion)
-        seccion->show();
+    KOLMA_ASSERT(seccion, return);
+    seccion->show();
 }
 
 void Informacion::MuestraGuia()
@@ -97,8 +98,8 @@ void Informacion::MuestraPerfilUsuario()
 
 void Informacion::OcultaCuenta()
 {
+    KOLMA_ASSERT(registroUsuario && ingresoUsuario && recuperacionUsuario && perfilUsuario, return);
     for (QWidget* seccion :
          {registroUsuario.data(), ingresoUsuario.data(), recuperacionUsuario.data(), perfilUsuario.data()})
-        if (seccion)
-            seccion->hide();
+        seccion->hide();
 }

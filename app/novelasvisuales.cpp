@@ -83,13 +83,13 @@ void NovelasVisuales::EscuchaComponentes()
             return controlador ? controlador->estado : Estado::editando;
         };
         connect(editor, &EditorNovela::mostrado, this, [this] {
-            KOLMA_ASSERT(informacion, return );
+            KOLMA_ASSERT(informacion, return);
             informacion->Muestra();
         });
     }
     if (informacion)
         connect(informacion, &Informacion::visibilidadCambiada, this, [this](bool visible) {
-            KOLMA_ASSERT(editor && editor->opciones, return );
+            KOLMA_ASSERT(editor && editor->opciones, return);
             editor->opciones->PintaInformar(visible);
         });
 }
@@ -131,18 +131,15 @@ void NovelasVisuales::start()
     CargaConfiguracion();
     KOLMA_ASSERT(editor && inicio && inicio->version && conversion && publicacion && archivo && traductor &&
                      novela && novela->ayudaSalida,
-                 return );
+                 return);
     editor->recursos.anchoMayorTextura = ladoMiniatura;
     editor->recursos.largoMayorTextura = ladoMiniatura;
     if (Quelt::Aplicacion::_)
         inicio->version->setText(QStringLiteral("v") +
                                  Quelt::Textos::TextoVersion(Quelt::Aplicacion::_->version));
-    // The scene template is there when its description could be read; the editor says when not.
-    for (QWidget* panel :
-         {conversion.data(), editor->escena ? &editor->escena->widget() : nullptr, &publicacion->widget(),
-          archivo.data(), &traductor->widget(), &novela->ayudaSalida->widget()})
-        if (panel)
-            panel->hide();
+    for (QWidget* panel : {conversion.data(), &publicacion->widget(), archivo.data(), &traductor->widget(),
+                           &novela->ayudaSalida->widget()})
+        panel->hide();
     platform::FileBrowser::add_quick_link(QStringLiteral("Pictures"), platform::Directories::pictures());
     platform::FileBrowser::add_quick_link(QStringLiteral("Music"), platform::Directories::music());
     platform::FileBrowser::add_quick_link(QStringLiteral("Movies"), platform::Directories::movies());
@@ -153,26 +150,27 @@ void NovelasVisuales::start()
 
 QString NovelasVisuales::IdiomaDeCodigo(int codigo)
 {
-    switch (codigo) {
-    case 6:
-    case 40:
-    case 41:
+    using platform::SystemLanguage;
+    switch (SystemLanguage(codigo)) {
+    case SystemLanguage::chinese:
+    case SystemLanguage::chinese_simplified:
+    case SystemLanguage::chinese_traditional:
         return QStringLiteral("Chinese");
-    case 7:
+    case SystemLanguage::czech:
         return QStringLiteral("Czech");
-    case 14:
+    case SystemLanguage::french:
         return QStringLiteral("French");
-    case 22:
+    case SystemLanguage::japanese:
         return QStringLiteral("Japanese");
-    case 27:
+    case SystemLanguage::polish:
         return QStringLiteral("Polish");
-    case 28:
+    case SystemLanguage::portuguese:
         return QStringLiteral("Portuguese");
-    case 30:
+    case SystemLanguage::russian:
         return QStringLiteral("Russian");
-    case 34:
+    case SystemLanguage::spanish:
         return QStringLiteral("Spanish");
-    case 36:
+    case SystemLanguage::thai:
         return QStringLiteral("Thai");
     default:
         return QStringLiteral("English");
@@ -181,7 +179,9 @@ QString NovelasVisuales::IdiomaDeCodigo(int codigo)
 
 void NovelasVisuales::EligeIdioma()
 {
-    const int codigo = idiomaPrueba == 42 ? platform::ScreenService::system_language() : idiomaPrueba;
+    const int codigo = idiomaPrueba == qint32(platform::SystemLanguage::unknown)
+                           ? platform::ScreenService::system_language()
+                           : idiomaPrueba;
     const QString nombre = IdiomaDeCodigo(codigo);
     if (!platform::Localization::instance().set_language(nombre))
         platform::Log::error(QStringLiteral("The translation sheet has no language ") + nombre);
@@ -233,14 +233,14 @@ void NovelasVisuales::update()
         return;
     anchoPantalla = pantalla.width();
     largoPantalla = pantalla.height();
-    KOLMA_ASSERT(editor, return );
+    KOLMA_ASSERT(editor, return);
     editor->refrescandoContectores = true;
 }
 
 void NovelasVisuales::Inicia()
 {
     estado = iniciando;
-    KOLMA_ASSERT(editor && novela && informacion && inicio, return );
+    KOLMA_ASSERT(editor && novela && informacion && inicio, return);
     editor->Limpia();
     novela->Limpia();
     Prepara();
@@ -250,7 +250,7 @@ void NovelasVisuales::Inicia()
 
 void NovelasVisuales::Prepara()
 {
-    KOLMA_ASSERT(inicio && editor && novela && novela->reproduccion, return );
+    KOLMA_ASSERT(inicio && editor && novela && novela->reproduccion, return);
     inicio->widget().hide();
     editor->Oculta();
     for (auto fondo = fondos.rbegin(); fondo != fondos.rend(); ++fondo) {
@@ -263,7 +263,7 @@ void NovelasVisuales::Prepara()
 
 void NovelasVisuales::SaleNovela()
 {
-    KOLMA_ASSERT(reproductorSonido && editor && novela && novela->reproduccion, return );
+    KOLMA_ASSERT(reproductorSonido && editor && novela && novela->reproduccion, return);
     reproductorSonido->pause();
     switch (estado) {
     case editando:

@@ -21,20 +21,20 @@ void NovelasVisuales::OfreceManejadoresEdicion(platform::Binder& binder)
 
 void NovelasVisuales::MuestraMenuNovela()
 {
-    KOLMA_ASSERT(editor, return );
+    KOLMA_ASSERT(editor, return);
     editor->AlternaMenuNovela();
 }
 
 void NovelasVisuales::EligeAccion(qint32 accion)
 {
-    KOLMA_ASSERT(editor && editor->opciones, return );
+    KOLMA_ASSERT(editor && editor->opciones, return);
     editor->opciones->EligeAccion(accion);
 }
 
 void NovelasVisuales::EditaNovela()
 {
     estado = editando;
-    KOLMA_ASSERT(editor && inicio && novela, return );
+    KOLMA_ASSERT(editor && inicio && novela, return);
     editor->Inicia();
     editor->MuestraMenuEdicion();
     EligeAccion(Opciones::editando);
@@ -45,14 +45,14 @@ void NovelasVisuales::EditaNovela()
 
 void NovelasVisuales::CreaNovela()
 {
-    KOLMA_ASSERT(editor, return );
+    KOLMA_ASSERT(editor, return);
     editor->Limpia();
     editor->Inicia();
 }
 
 void NovelasVisuales::AccionaEditor()
 {
-    KOLMA_ASSERT(editor, return );
+    KOLMA_ASSERT(editor, return);
     editor->AccionaLienzo();
 }
 

@@ -35,7 +35,7 @@ void NovelasVisuales::OfreceManejadoresPaneles(platform::Binder& binder)
 
 void NovelasVisuales::CierraConversion()
 {
-    KOLMA_ASSERT(conversion, return );
+    KOLMA_ASSERT(conversion, return);
     conversion->hide();
 }
 
@@ -67,19 +67,19 @@ void NovelasVisuales::AbreGustar()
 
 void NovelasVisuales::Traduce()
 {
-    KOLMA_ASSERT(traductor, return );
+    KOLMA_ASSERT(traductor, return);
     traductor->Muestra();
 }
 
 void NovelasVisuales::CierraTraductor()
 {
-    KOLMA_ASSERT(traductor, return );
+    KOLMA_ASSERT(traductor, return);
     traductor->widget().hide();
 }
 
 void NovelasVisuales::MuestraInformacion()
 {
-    KOLMA_ASSERT(informacion, return );
+    KOLMA_ASSERT(informacion, return);
     if (informacion->widget().isVisible())
         informacion->Cierra();
     else
@@ -88,43 +88,43 @@ void NovelasVisuales::MuestraInformacion()
 
 void NovelasVisuales::PasaGuia()
 {
-    KOLMA_ASSERT(informacion, return );
+    KOLMA_ASSERT(informacion, return);
     informacion->MuestraGuia();
 }
 
 void NovelasVisuales::PasaDirectorio()
 {
-    KOLMA_ASSERT(informacion, return );
+    KOLMA_ASSERT(informacion, return);
     informacion->MuestraDirectorio();
 }
 
 void NovelasVisuales::PasaCondicionesDirectorio()
 {
-    KOLMA_ASSERT(informacion, return );
+    KOLMA_ASSERT(informacion, return);
     informacion->MuestraCondicionesDirectorio();
 }
 
 void NovelasVisuales::PasaAdicionDirectorio()
 {
-    KOLMA_ASSERT(informacion, return );
+    KOLMA_ASSERT(informacion, return);
     informacion->MuestraAdicionDirectorio();
 }
 
 void NovelasVisuales::PasaCuenta()
 {
-    KOLMA_ASSERT(informacion, return );
+    KOLMA_ASSERT(informacion, return);
     informacion->MuestraPerfilUsuario();
 }
 
 void NovelasVisuales::CierraInformacion()
 {
-    KOLMA_ASSERT(informacion, return );
+    KOLMA_ASSERT(informacion, return);
     informacion->Cierra();
 }
 
 void NovelasVisuales::CierraAyudaSalida()
 {
-    KOLMA_ASSERT(novela && novela->ayudaSalida, return );
+    KOLMA_ASSERT(novela && novela->ayudaSalida, return);
     novela->ayudaSalida->widget().hide();
     novela->ayudaSalidaCerrada = true;
 }
@@ -132,7 +132,7 @@ void NovelasVisuales::CierraAyudaSalida()
 void NovelasVisuales::PublicaNovela()
 {
     EligeAccion(Opciones::editando);
-    KOLMA_ASSERT(publicacion, return );
+    KOLMA_ASSERT(publicacion, return);
     publicacion->Inicia();
     publicacion->Muestra();
 }

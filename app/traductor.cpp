@@ -5,6 +5,7 @@
 #include "platform/localization.h"
 #include "platform/log.h"
 #include "platform/screen_loader.h"
+#include "platform/soft_assert.h"
 
 #include <QBoxLayout>
 
@@ -18,8 +19,8 @@ void Traductor::bind(platform::Binder& binder)
 
 void Traductor::wake()
 {
-    if (idioma)
-        idioma->widget().hide();
+    KOLMA_ASSERT(idioma, return);
+    idioma->widget().hide();
 }
 
 void Traductor::start()
@@ -36,8 +37,9 @@ void Traductor::Muestra()
 
 void Traductor::ConstruyeIdiomas()
 {
-    if (m_construidos || !idioma || !m_cargador)
+    if (m_construidos)
         return;
+    KOLMA_ASSERT(idioma && m_cargador, return);
     m_construidos = true;
     auto& localizacion = platform::Localization::instance();
     QWidget& plantilla = idioma->widget();

@@ -60,7 +60,7 @@ void Opciones::Pinta(QAbstractButton& boton, const QColor& color)
 
 void Opciones::EligeAccion(qint32 eleccion)
 {
-    KOLMA_ASSERT(editor, return );
+    KOLMA_ASSERT(editor, return);
     for (QAbstractButton* boton : {editar.data(), crear.data(), quitar.data(), conectar.data()})
         if (boton)
             Pinta(*boton, colorOpcionDeseleccionada);
@@ -115,7 +115,7 @@ void Opciones::Selecciona(QAbstractButton* boton) const
 
 void Opciones::PasoConexion()
 {
-    KOLMA_ASSERT(editor, return );
+    KOLMA_ASSERT(editor, return);
     editor->LiberaEscena();
     editor->escenaElegida = nullptr;
     const size_t k = size_t(editor->materialConector);
@@ -145,13 +145,13 @@ void Opciones::PonePosicion(const QPointF& posicion)
 
 void Opciones::EmpiezaArrastre(const QPointF& puntero)
 {
-    KOLMA_ASSERT(editor && editor->lienzo, return );
+    KOLMA_ASSERT(editor && editor->lienzo, return);
     posicionInicial = Posicion() - CanvasExtensions::ScreenToCanvas(*editor->lienzo, puntero);
 }
 
 void Opciones::Arrastra(const QPointF& puntero)
 {
-    KOLMA_ASSERT(editor && editor->lienzo, return );
+    KOLMA_ASSERT(editor && editor->lienzo, return);
     PonePosicion(CanvasExtensions::ScreenToCanvas(*editor->lienzo, puntero) + posicionInicial);
 }
 
