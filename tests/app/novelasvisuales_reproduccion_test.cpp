@@ -102,6 +102,34 @@ TEST_F(NovelaTest, ChoiceShowsOneButtonPerLabelledExitInExitOrderEachTakingItsOw
     }
 }
 
+TEST_F(NovelaTest, FiveOptionsFitAPhoneHeldEitherWayAndADesktopWindow)
+{
+    Escena* eleccion = Crea({.actividad = TipoActividad::eleccion,
+                             .nombre = "Ana",
+                             .dialogo = "Where shall we go?",
+                             .etiquetas = {"North", "South", "East", "West", "Home"}});
+    Reproduce(*eleccion);
+    EsperaEscena();
+    for (const QSize tamanno : {QSize(1280, 720), QSize(720, 1280), QSize(800, 360)}) {
+        pantalla->resize(tamanno);
+        Paso();
+        const QRect ventana = pantalla->rect();
+        QRect anterior;
+        for (auto [salida, etiqueta] : OpcionesMostradas()) {
+            const QWidget& boton = Cajas().opcionesEleccion[size_t(salida)]->widget();
+            const QRect lugar(boton.mapTo(pantalla.get(), QPoint(0, 0)), boton.size());
+            EXPECT_TRUE(ventana.contains(lugar)) << tamanno.width() << "x" << tamanno.height();
+            EXPECT_GE(lugar.height(), boton.minimumHeight());
+            EXPECT_FALSE(lugar.intersects(anterior)) << etiqueta.toStdString();
+            anterior = lugar;
+        }
+        const QWidget& salir = *Objeto(QStringLiteral("salirNovela"));
+        EXPECT_FALSE(QRect(salir.mapTo(pantalla.get(), QPoint(0, 0)), salir.size())
+                         .intersects(QRect(Cajas().eleccion->widget().mapTo(pantalla.get(), QPoint(0, 0)),
+                                           Cajas().eleccion->widget().size())));
+    }
+}
+
 TEST_F(NovelaTest, RandomOrderKeepsEveryOptionAndTheNextOrderedChoiceIsInExitOrderAgain)
 {
     Escena* aleatoria = Crea(
