@@ -18,6 +18,7 @@
 #include "platform/sound_player.h"
 #include "player/ayuda.h"
 #include "player/novela.h"
+#include "player/reproduccion.h"
 #include "quelt/aplicacion.h"
 #include "quelt/archivos.h"
 #include "quelt/textos.h"
@@ -27,12 +28,10 @@ namespace {
 // Handlers whose subject is not part of this build yet: the name is there, and a press
 // says so in the log.
 const char* const manejadoresPendientes[] = {
-    "GuardaEstado",      "CargaEstado",       "BorraEstado",         "ContinuaNovela",  "CargaNovela",
-    "GuardaNovela",      "EmpaquetaNovela",   "SubeNovela",          "EligeGaleria",    "EligeArchivo",
-    "AceptaArchivo",     "CierraArchivo",     "CancelaSubidaNovela", "ReproduceNovela", "ReproduceEscena",
-    "ContinuaEscena",    "CargaFondo",        "MuestraActividad",    "AceptaActividad", "CierraActividad",
-    "PasaActividad",     "PasaConfiguracion", "EligeNarracion",      "EligeEleccion",   "EligePregunta",
-    "EligeRompecabezas", "CargaSonido",       "PreveSonido",
+    "GuardaEstado",        "CargaEstado",     "BorraEstado",     "ContinuaNovela",
+    "CargaNovela",         "GuardaNovela",    "EmpaquetaNovela", "SubeNovela",
+    "EligeGaleria",        "EligeArchivo",    "AceptaArchivo",   "CierraArchivo",
+    "CancelaSubidaNovela", "ReproduceNovela", "CargaFondo",      "CargaSonido",
 };
 
 // The editor's picture cache holds scene thumbnails at this many pixels a side.
@@ -44,6 +43,9 @@ NovelasVisuales::NovelasVisuales(QWidget& pantalla) : platform::Component(pantal
 
 NovelasVisuales::~NovelasVisuales()
 {
+    // The player keeps a reference to the path of the sound loaded here.
+    if (novela)
+        novela->rutaSonido = nullptr;
     if (_ == this)
         _ = nullptr;
 }
@@ -98,6 +100,8 @@ void NovelasVisuales::OfreceManejadores(platform::Binder& binder)
     binder.handler(QStringLiteral("SaleNovela"), [this] { SaleNovela(); });
     OfreceManejadoresPaneles(binder);
     OfreceManejadoresEdicion(binder);
+    OfreceManejadoresReproduccion(binder);
+    OfreceManejadoresActividad(binder);
     for (const char* nombre : manejadoresPendientes) {
         const QString manejador = QString::fromLatin1(nombre);
         binder.handler(manejador, [manejador](int argumento) {
@@ -139,6 +143,8 @@ void NovelasVisuales::start()
     platform::FileBrowser::add_quick_link(QStringLiteral("Pictures"), platform::Directories::pictures());
     platform::FileBrowser::add_quick_link(QStringLiteral("Music"), platform::Directories::music());
     platform::FileBrowser::add_quick_link(QStringLiteral("Movies"), platform::Directories::movies());
+    PreparaReproduccion();
+    PreparaActividad();
     Inicia();
 }
 
@@ -251,7 +257,7 @@ void NovelasVisuales::Prepara()
         (*fondo)->set_display_image(nullptr);
         (*fondo)->hide();
     }
-    novela->reproduccion->hide();
+    novela->reproduccion->widget().hide();
     novela->widget().hide();
 }
 
@@ -265,7 +271,7 @@ void NovelasVisuales::SaleNovela()
         editor->Muestra();
         break;
     case reproduciendo:
-        novela->reproduccion->show();
+        novela->reproduccion->widget().show();
         break;
     case iniciando:
         break;

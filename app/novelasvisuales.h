@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+class Actividad;
 class EditorNovela;
 class Informacion;
 class Inicio;
@@ -94,6 +95,18 @@ public:
     void CreaEscena();
     void QuitaEscena();
     void ConectaEscena();
+    void ReproduceEscena();
+    void ContinuaEscena(qint32 indice);
+    void MuestraActividad();
+    void AceptaActividad();
+    void CierraActividad();
+    void PasaActividad();
+    void PasaConfiguracion();
+    void EligeNarracion();
+    void EligeEleccion();
+    void EligePregunta();
+    void EligeRompecabezas();
+    void PreveSonido();
 
     Estado estado = iniciando;
     QString usuario;
@@ -126,6 +139,14 @@ private:
     void OfreceManejadores(platform::Binder& binder);
     void OfreceManejadoresPaneles(platform::Binder& binder);
     void OfreceManejadoresEdicion(platform::Binder& binder);
+    void OfreceManejadoresReproduccion(platform::Binder& binder);
+    void OfreceManejadoresActividad(platform::Binder& binder);
+    // Gives the player and the activity panel what they read of the controller.
+    void PreparaReproduccion();
+    void PreparaActividad();
+    // The activity panel, which the editor holds.
+    Actividad* PanelActividad() const;
+    void EligeTipo(qint32 tipo);
     void EscuchaComponentes();
     void EligeIdioma();
     void Abre(const QString& pagina) const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/texto.h"
+#include "document/tipoactividad.h"
 #include "editor/referenciaescena.h"
 #include "editor/registroescenas.h"
 #include "platform/component.h"
@@ -74,8 +75,7 @@ public:
     void PoneLugar(quint32 lugar) { m_lugar = lugar; }
 
     qint32 identidad = -1;
-    // The scene's activity, an `Actividad.Tipo`: narration 0, choice 1, question 2, puzzle 3.
-    qint32 actividad = 0;
+    TipoActividad actividad = TipoActividad::narracion;
     std::array<ReferenciaEscena, salidas_por_escena> siguientes;
     std::array<QString, salidas_por_escena> etiquetas;
     bool aleatorizandoSeleccion = false;

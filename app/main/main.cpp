@@ -1,12 +1,13 @@
 // The application: reads its options, loads the main screen and runs the frame loop.
 //
-//     kolma [--screens DIR] [--data DIR] [--screenshot FILE [--frames N] [--size WxH]
-//     [--press BUTTON | --tap XxY]...] [FILE]
+//     kolma [--screens DIR] [--data DIR] [--demo edit|SCENE] [--screenshot FILE [--frames N]
+//     [--size WxH] [--press BUTTON | --tap XxY]...] [FILE]
 //
 // Configuration options (--servidor, --usuario, --idiomaPrueba, ...) are read as the
 // configuration describes; --screenshot renders the window headless after N frames
 // into a PNG file and quits, after pressing the named buttons and tapping the given
 // window points in order (one a frame) so that any panel can be pictured.
+#include "app/demostracion.h"
 #include "app/novelasvisuales.h"
 #include "app/registro.h"
 #include "platform/component_registry.h"
@@ -43,6 +44,9 @@ constexpr char usage[] =
     "  FILE               a novel (.kolma) or package (.kolmax) file to read\n"
     "  --screens DIR      load the screen description from DIR instead of the built-in copy\n"
     "  --data DIR         keep the settings file and the log in DIR\n"
+    "  --demo edit        open the editor on a small demonstration novel (its pictures are\n"
+    "                     painted into DIR/demo of the data folder)\n"
+    "  --demo SCENE       the same, and play its scene number SCENE (1 to 5) at once\n"
     "  --NAME VALUE       set a configuration value (servidor, usuario, idiomaPrueba, ...)\n"
     "  --screenshot FILE  render the window headless after N frames (default 3) into a PNG and quit\n"
     "  --size WxH         window size for the screenshot (default 1280x720)\n"
@@ -57,6 +61,8 @@ struct Options {
     QString data;
     QString screenshot;
     int frames = 3;
+    // The demonstration novel: none (-1), only the editor (0), or the scene played.
+    int demo = -1;
     QSize size{1280, 720};
     QString file;
     std::vector<Action> actions;
@@ -112,6 +118,11 @@ platform::Expected<Options> read_options(QStringList arguments)
             options.data = *value;
         } else if (argument == QStringLiteral("--screenshot")) {
             options.screenshot = *value;
+        } else if (argument == QStringLiteral("--demo")) {
+            bool ok = false;
+            options.demo = *value == QStringLiteral("edit") ? 0 : value->toInt(&ok);
+            if (*value != QStringLiteral("edit") && (!ok || options.demo < 1))
+                return platform::unexpected(QStringLiteral("--demo needs edit or a scene number from 1"));
         } else if (argument == QStringLiteral("--frames")) {
             bool ok = false;
             options.frames = value->toInt(&ok);
@@ -212,8 +223,15 @@ int main(int argc, char** argv)
     }
 
     auto& engine = platform::Engine::instance();
-    if (!options->screenshot.isEmpty()) {
+    // The controller starts in the first frame; the demonstration is built on it.
+    if (!options->screenshot.isEmpty() || options->demo >= 0)
         engine.step(frame_seconds);
+    if (options->demo >= 0 &&
+        (!NovelasVisuales::_ ||
+         !Demostracion::Construye(*NovelasVisuales::_,
+                                  platform::Directories::data() + QStringLiteral("/demo"), options->demo)))
+        return fail(QStringLiteral("The demonstration novel cannot be built"));
+    if (!options->screenshot.isEmpty()) {
         for (const Action& action : options->actions) {
             if (const auto* point = std::get_if<QPoint>(&action)) {
                 tap(*window, *point);

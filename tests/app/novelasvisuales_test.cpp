@@ -10,6 +10,7 @@
 #include "platform/sound_player.h"
 #include "player/ayuda.h"
 #include "player/novela.h"
+#include "player/reproduccion.h"
 #include "quelt/aplicacion.h"
 #include "quelt/archivos.h"
 #include "tests/app/pantalla.h"
@@ -63,7 +64,7 @@ TEST_F(NovelasVisualesTest, StartUpEndsOnTheStartScreenWithEveryPanelInItsFirstS
     for (QWidget* oculto :
          {control.conversion.data(), &control.publicacion->widget(), control.archivo.data(),
           &control.traductor->widget(), &control.novela->ayudaSalida->widget(), &control.editor->widget(),
-          &control.novela->widget(), control.novela->reproduccion.data()})
+          &control.novela->widget(), &control.novela->reproduccion->widget()})
         EXPECT_TRUE(oculto->isHidden()) << oculto->objectName().toStdString();
     for (auto* fondo : control.fondos)
         EXPECT_TRUE(fondo->isHidden());
@@ -320,12 +321,12 @@ TEST_F(NovelasVisualesTest, SaleNovelaFollowsTheState)
     control.SaleNovela();
     EXPECT_EQ(control.reproductorSonido->state(), SoundPlayer::State::paused);
     EXPECT_TRUE(control.inicio->widget().isVisible());
-    EXPECT_TRUE(control.novela->reproduccion->isHidden());
+    EXPECT_TRUE(control.novela->reproduccion->widget().isHidden());
 
     control.estado = NovelasVisuales::reproduciendo;
     control.novela->widget().show();
     control.SaleNovela();
-    EXPECT_TRUE(control.novela->reproduccion->isVisible());
+    EXPECT_TRUE(control.novela->reproduccion->widget().isVisible());
 
     control.estado = NovelasVisuales::editando;
     control.SaleNovela();
