@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 
 #include <memory>
 #include <optional>
@@ -59,6 +60,9 @@ public:
     static QString IdiomaDeCodigo(int codigo);
     static std::optional<QString> Enruta(const QString& rutaBase, const std::optional<QString>& ruta,
                                          Quelt::DiccionarioOrdenado<QString>* rutas);
+    // The publishing service's address for a request path; none, said in the log, when
+    // no service is configured, so that a publishing step fails at once.
+    static std::optional<QUrl> DireccionServicio(const QString& rutaPeticion);
     static QString RutaPreferencias();
     static QString RutaPreferenciasRespaldo();
 
@@ -123,6 +127,6 @@ private:
     void OfreceManejadoresPaneles(platform::Binder& binder);
     void OfreceManejadoresEdicion(platform::Binder& binder);
     void EligeIdioma();
-    void Abre(const QString& pagina) const;
+    void Abre(const char* nombre, const QString& pagina) const;
     void EligeAccion(qint32 accion);
 };

@@ -6,6 +6,7 @@
 #include "app/traductor.h"
 #include "editor/opciones.h"
 #include "platform/binder.h"
+#include "platform/log.h"
 #include "platform/screen_service.h"
 #include "player/novela.h"
 #include "quelt/aplicacion.h"
@@ -38,8 +39,13 @@ void NovelasVisuales::CierraConversion()
         conversion->hide();
 }
 
-void NovelasVisuales::Abre(const QString& pagina) const
+void NovelasVisuales::Abre(const char* nombre, const QString& pagina) const
 {
+    if (pagina.isEmpty()) {
+        platform::Log::info(QStringLiteral("No page is configured: the setting ") + QLatin1String(nombre) +
+                            QStringLiteral(" is empty, so nothing is opened"));
+        return;
+    }
     platform::ScreenService::open_url(QUrl(pagina));
 }
 
@@ -51,17 +57,17 @@ void NovelasVisuales::AbreTienda()
 
 void NovelasVisuales::AbreComunidad()
 {
-    Abre(paginaComunidad);
+    Abre("paginaComunidad", paginaComunidad);
 }
 
 void NovelasVisuales::AbrePropina()
 {
-    Abre(paginaPropina);
+    Abre("paginaPropina", paginaPropina);
 }
 
 void NovelasVisuales::AbreGustar()
 {
-    Abre(paginaGustar);
+    Abre("paginaGustar", paginaGustar);
 }
 
 void NovelasVisuales::Traduce()

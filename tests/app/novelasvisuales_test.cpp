@@ -396,13 +396,43 @@ TEST_F(NovelasVisualesTest, LinksOpenTheirConfiguredAddresses)
                            QUrl(QStringLiteral("market://details?id=co.quelt.kolma.pro"))}));
 }
 
-TEST_F(NovelasVisualesTest, CipherKeysComeFromTheConfiguration)
+TEST_F(NovelasVisualesTest, LinksWithoutAnAddressOpenNothingAndSaySo)
+{
+    configuracion.set(QStringLiteral("paginaGustar"), QStringLiteral("https://example.org/like"));
+    Carga();
+    for (const char* boton : {"botonComunidad", "botonPropina", "botonGustar"})
+        Pulsa(QString::fromLatin1(boton));
+    EXPECT_EQ(ScreenService::opened_urls(), QList<QUrl>{QUrl(QStringLiteral("https://example.org/like"))});
+    const QString registro = Log::messages().join(u'\n');
+    for (const char* pagina : {"paginaComunidad", "paginaPropina"})
+        EXPECT_TRUE(registro.contains(QStringLiteral("No page is configured: the setting ") +
+                                      QLatin1String(pagina) + QStringLiteral(" is empty")))
+            << registro.toStdString();
+}
+
+TEST_F(NovelasVisualesTest, PublishingServiceAddressIsNoneUntilOneIsConfigured)
+{
+    Carga();
+    EXPECT_EQ(NovelasVisuales::DireccionServicio(QStringLiteral("/$/paquetes/crea-paquete.php")),
+              std::nullopt);
+    EXPECT_TRUE(Log::messages().join(u'\n').contains(QStringLiteral("No publishing service is configured")));
+    configuracion.set(QStringLiteral("servidor"), QStringLiteral("http://127.0.0.1:8080/"));
+    Carga();
+    EXPECT_EQ(NovelasVisuales::DireccionServicio(QStringLiteral("/$/paquetes/crea-paquete.php")),
+              QUrl(QStringLiteral("http://127.0.0.1:8080/$/paquetes/crea-paquete.php")));
+}
+
+TEST_F(NovelasVisualesTest, CipherKeysComeFromTheConfigurationAndABadOneKeepsTheBuiltInKey)
 {
     Carga();
     EXPECT_EQ(NovelasVisuales::llave1, QStringLiteral("Tq7\u00b7#LupRk;.mwd?")) << "the standard default";
     configuracion.set(QStringLiteral("llave2"), QStringLiteral("another key text"));
     Carga();
     EXPECT_EQ(NovelasVisuales::llave2, QStringLiteral("another key text"));
+    // A first key part cut short would make every novel file unreadable.
+    EXPECT_FALSE(configuracion.set(QStringLiteral("llave1"), QStringLiteral("Tq7\u00b7#Lup")));
+    Carga();
+    EXPECT_EQ(NovelasVisuales::llave1, QStringLiteral("Tq7\u00b7#LupRk;.mwd?"));
 }
 
 TEST_F(NovelasVisualesTest, ClosedExitHelpStaysClosedForTheRun)
