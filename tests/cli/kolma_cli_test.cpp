@@ -1,5 +1,6 @@
 #include "document/serializacion.h"
 #include "quelt/textos.h"
+#include "tests/support/corrida.h"
 #include "tests/support/printers.h"
 
 #include <QFile>
@@ -10,22 +11,10 @@
 
 namespace {
 
-struct Corrida {
-    int salida = -1;
-    QByteArray salidaEstandar;
-    QByteArray errores;
-};
-
 // Runs the built command-line companion with the arguments, feeding it the bytes.
 Corrida Corre(const QStringList& argumentos, const QByteArray& entrada = {})
 {
-    QProcess proceso;
-    proceso.start(QStringLiteral(KOLMA_BINARY_DIR "/bin/kolma-cli"), argumentos);
-    EXPECT_TRUE(proceso.waitForStarted());
-    proceso.write(entrada);
-    proceso.closeWriteChannel();
-    EXPECT_TRUE(proceso.waitForFinished(60000));
-    return {proceso.exitCode(), proceso.readAllStandardOutput(), proceso.readAllStandardError()};
+    return Corre(QStringLiteral("kolma-cli"), argumentos, entrada);
 }
 
 // Typed JSON exactly as decode prints it, with every kind of value.
@@ -90,7 +79,8 @@ TEST(KolmaCli, EncodeThenDecodeGivesBackEveryKind)
 
 TEST(KolmaCli, EncodeWritesTheSerializedTextExactly)
 {
-    const Corrida corrida = Corre({"encode"}, R"({"n": "Ana", "k": 7, "x": [{"$single": 1.5}, null], "ok": true})");
+    const Corrida corrida =
+        Corre({"encode"}, R"({"n": "Ana", "k": 7, "x": [{"$single": 1.5}, null], "ok": true})");
     ASSERT_EQ(corrida.salida, 0);
     const QString cuerpo = QString::fromUtf8("tsn\1sAna\1sk\1i7\1sx\1lf1.5\1n\1\2sok\1b1\1\2");
     EXPECT_EQ(corrida.salidaEstandar, (Quelt::Textos::MD5(cuerpo) + "\n" + cuerpo).toUtf8());
@@ -113,16 +103,19 @@ TEST_P(Conversiones, PrintTheFewestDigitsWithAFractionOrExponent)
     EXPECT_EQ(decodificada.salidaEstandar, QByteArray(GetParam().salida) + "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Numeros, Conversiones,
-                         testing::Values(Conversion{"100.0", "100.0"}, Conversion{"1E2", "100.0"},
-                                         Conversion{"0.30000000000000004", "0.3"}, Conversion{"1e21", "1e+21"},
-                                         Conversion{R"({"$single": 0.30000001})", R"({"$single": 0.3})"},
-                                         Conversion{R"({"$single": 16777217})", R"({"$single": 16777220.0})"},
-                                         Conversion{R"({"$double": 5})", "5.0"},
-                                         Conversion{R"({"$long": 7})", R"({"$long": 7})"}, Conversion{"null", "null"},
-                                         Conversion{R"({"$table": [["a", 1]]})", "{\n  \"a\": 1\n}"}));
+INSTANTIATE_TEST_SUITE_P(
+    Numeros, Conversiones,
+    testing::Values(Conversion{"100.0", "100.0"}, Conversion{"1E2", "100.0"},
+                    Conversion{"0.30000000000000004", "0.3"}, Conversion{"1e21", "1e+21"},
+                    Conversion{R"({"$single": 0.30000001})", R"({"$single": 0.3})"},
+                    Conversion{R"({"$single": 16777217})", R"({"$single": 16777220.0})"},
+                    Conversion{R"({"$double": 5})", "5.0"}, Conversion{R"({"$long": 7})", R"({"$long": 7})"},
+                    Conversion{"null", "null"}, Conversion{R"({"$table": [["a", 1]]})", "{\n  \"a\": 1\n}"}));
 
-QByteArray ConSuma(const QByteArray& cuerpo) { return Quelt::Textos::MD5(QString::fromUtf8(cuerpo)).toUtf8() + "\n" + cuerpo; }
+QByteArray ConSuma(const QByteArray& cuerpo)
+{
+    return Quelt::Textos::MD5(QString::fromUtf8(cuerpo)).toUtf8() + "\n" + cuerpo;
+}
 
 struct TextoIlegible {
     QByteArray texto;
@@ -140,12 +133,13 @@ TEST_P(TextosIlegibles, DecodeExitsOneWithTheReasonOnOneLine)
     EXPECT_TRUE(corrida.errores.contains(GetParam().motivo)) << corrida.errores.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Textos, TextosIlegibles,
-                         testing::Values(TextoIlegible{"", "empty"}, TextoIlegible{"tsa\1i1\1\2", "no checksum line"},
-                                         TextoIlegible{"\ntsa\1i1\1\2", "checksum line is empty"},
-                                         TextoIlegible{ConSuma("tsa\1i1\1\2").replace("i1", "i2"), "does not match"},
-                                         TextoIlegible{ConSuma("tsa\1"), "past the end"},
-                                         TextoIlegible{ConSuma(QByteArray(600, 'l')), "deeper than 512"}));
+INSTANTIATE_TEST_SUITE_P(
+    Textos, TextosIlegibles,
+    testing::Values(TextoIlegible{"", "empty"}, TextoIlegible{"tsa\1i1\1\2", "no checksum line"},
+                    TextoIlegible{"\ntsa\1i1\1\2", "checksum line is empty"},
+                    TextoIlegible{ConSuma("tsa\1i1\1\2").replace("i1", "i2"), "does not match"},
+                    TextoIlegible{ConSuma("tsa\1"), "past the end"},
+                    TextoIlegible{ConSuma(QByteArray(600, 'l')), "deeper than 512"}));
 
 TEST(KolmaCli, DecodeOfASerializedNoneIsNull)
 {
@@ -175,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
                     JsonErroneo{"[1] 2", "line 1, column 5"}, JsonErroneo{"\"\xff\"", "line 1, column 2"},
                     JsonErroneo{R"([1, {"$long": "7"}])", "/1/$long"}, JsonErroneo{"[4294967296]", "/0"},
                     JsonErroneo{R"({"a": {"$single": 1e39}})", "/a/$single"},
-                    JsonErroneo{R"({"$double": "nan"})", "/$double"}, JsonErroneo{R"({"$other": 1})", "/$other"},
+                    JsonErroneo{R"({"$double": "nan"})", "/$double"},
+                    JsonErroneo{R"({"$other": 1})", "/$other"},
                     JsonErroneo{R"({"$long": 1, "b": 2})", "/$long"},
                     JsonErroneo{R"({"$table": [[null, 1]]})", "/$table/0/0"},
                     JsonErroneo{R"({"$table": [[1]]})", "/$table/0"},
@@ -201,10 +196,12 @@ TEST(KolmaCli, ReadsAndDecodesFiles)
 
 TEST(KolmaCli, EveryCommandHasHelpAndUnknownOnesAreRefused)
 {
-    for (const QStringList& argumentos : {QStringList{"--help"}, QStringList{"encode", "--help"}, QStringList{"decode", "-h"}}) {
+    for (const QStringList& argumentos :
+         {QStringList{"--help"}, QStringList{"encode", "--help"}, QStringList{"decode", "-h"}}) {
         const Corrida corrida = Corre(argumentos);
         EXPECT_EQ(corrida.salida, 0) << argumentos.join(' ').toStdString();
-        EXPECT_TRUE(corrida.salidaEstandar.startsWith("usage: kolma-cli")) << argumentos.join(' ').toStdString();
+        EXPECT_TRUE(corrida.salidaEstandar.startsWith("usage: kolma-cli"))
+            << argumentos.join(' ').toStdString();
     }
     EXPECT_TRUE(Corre({"encode", "--help"}).salidaEstandar.contains("$table"));
     EXPECT_EQ(Corre({}).salida, 2);
