@@ -6,6 +6,8 @@
 
 #include <QAbstractButton>
 
+#include <algorithm>
+
 Informacion::Informacion(QWidget& panel) : platform::Component(panel) {}
 
 void Informacion::bind(platform::Binder& binder)
@@ -25,6 +27,7 @@ void Informacion::bind(platform::Binder& binder)
                    [this] { MuestraRecuperacionUsuario(); });
     binder.handler(QStringLiteral("Informacion.MuestraPerfilUsuario"), [this] { MuestraPerfilUsuario(); });
     binder.handler(QStringLiteral("Informacion.OcultaCuenta"), [this] { OcultaCuenta(); });
+    binder.handler(QStringLiteral("Informacion.CierraCuenta"), [this] { CierraCuenta(); });
 }
 
 void Informacion::wake()
@@ -57,10 +60,19 @@ void Informacion::Cierra()
     widget().hide();
 }
 
+std::array<QWidget*, 4> Informacion::SeccionesGuia() const
+{
+    return {guia.data(), directorio.data(), condicionesDirectorio.data(), adicionDirectorio.data()};
+}
+
+std::array<QWidget*, 4> Informacion::SeccionesCuenta() const
+{
+    return {registroUsuario.data(), ingresoUsuario.data(), recuperacionUsuario.data(), perfilUsuario.data()};
+}
+
 void Informacion::OcultaSecciones()
 {
-    for (QWidget* seccion :
-         {guia.data(), directorio.data(), condicionesDirectorio.data(), adicionDirectorio.data()})
+    for (QWidget* seccion : SeccionesGuia())
         if (seccion)
             seccion->hide();
 }
@@ -114,8 +126,16 @@ void Informacion::MuestraPerfilUsuario()
 
 void Informacion::OcultaCuenta()
 {
-    for (QWidget* seccion :
-         {registroUsuario.data(), ingresoUsuario.data(), recuperacionUsuario.data(), perfilUsuario.data()})
+    for (QWidget* seccion : SeccionesCuenta())
         if (seccion)
             seccion->hide();
+}
+
+void Informacion::CierraCuenta()
+{
+    OcultaCuenta();
+    const auto guias = SeccionesGuia();
+    if (std::none_of(guias.begin(), guias.end(),
+                     [](QWidget* seccion) { return seccion && !seccion->isHidden(); }))
+        MuestraGuia();
 }

@@ -241,17 +241,23 @@ Expected<void> ScreenLoader::prepare(Build& build)
 
     for (QWidget* widget : std::as_const(widgets)) {
         auto* button = qobject_cast<QAbstractButton*>(widget);
-        const QString name = widget->property(handler_property).toString();
-        if (!button || name.isEmpty())
+        const QString names = widget->property(handler_property).toString();
+        if (!button || names.isEmpty())
             continue;
         const int scope = build.scope_of(*widget);
         const QString& file = build.scopes[static_cast<size_t>(scope)].file;
-        auto handler = build.find_handler(name, scope);
-        if (!handler) {
-            build.errors.append(file + QStringLiteral(": the button ") + describe_widget(*widget) +
-                                QStringLiteral(" calls the handler ") + name +
-                                QStringLiteral(", which no component offers"));
-            continue;
+        // A button may call several handlers, named in order and separated by commas.
+        std::vector<std::function<void(int)>> handlers;
+        for (const QString& listed : names.split(QLatin1Char(','))) {
+            const QString name = listed.trimmed();
+            auto handler = build.find_handler(name, scope);
+            if (!handler) {
+                build.errors.append(file + QStringLiteral(": the button ") + describe_widget(*widget) +
+                                    QStringLiteral(" calls the handler ") + name +
+                                    QStringLiteral(", which no component offers"));
+                continue;
+            }
+            handlers.push_back(std::move(handler));
         }
         int argument = 0;
         const QVariant given = widget->property(argument_property);
@@ -265,8 +271,10 @@ Expected<void> ScreenLoader::prepare(Build& build)
                 continue;
             }
         }
-        QObject::connect(button, &QAbstractButton::clicked, button,
-                         [handler, argument] { handler(argument); });
+        QObject::connect(button, &QAbstractButton::clicked, button, [handlers, argument] {
+            for (const auto& handler : handlers)
+                handler(argument);
+        });
     }
 
     if (!build.errors.isEmpty()) {

@@ -22,7 +22,7 @@ class Configuration;
 // components are made from the dynamic property "component" (class names, separated by
 // commas); every component binds its fields; every button with a dynamic property
 // "handler" (and an optional whole-number "argument") is wired to the handler of that
-// name; widgets with "overlay" lay out their children over one another, and those with
+// name, or to each of several names separated by commas, in order; widgets with "overlay" lay out their children over one another, and those with
 // "passThrough" let touches through between their children; keyed texts are
 // shown in the current language; the new components are woken. Any missing object or
 // unknown name fails the whole load with one message, and nothing of it is kept.

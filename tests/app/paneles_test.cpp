@@ -21,6 +21,15 @@ class PanelesTest : public Pantalla {
 protected:
     Informacion& Info() const { return *Control().informacion; }
     Publicacion& Publica() const { return *Control().publicacion; }
+    QStringList SeccionesPublicacion() const
+    {
+        QStringList visibles;
+        for (QWidget* seccion : {Publica().inicio.data(), Publica().informacion.data(),
+                                 Publica().aplicacion.data(), Publica().subida.data()})
+            if (!seccion->isHidden())
+                visibles << seccion->objectName();
+        return visibles;
+    }
     QStringList SeccionesVisibles() const
     {
         QStringList visibles;
@@ -47,11 +56,34 @@ TEST_F(PanelesTest, InformationStartsOnTheGuideAndKeepsAnAccountSectionBesideThe
     EXPECT_EQ(SeccionesVisibles(), QStringList{"guia"});
 }
 
+TEST_F(PanelesTest, AccountControlsMoveFromOneAccountSectionToAnotherAndCloseBackToTheGuide)
+{
+    Carga();
+    // Each press of the panel's own controls, and the one section it leaves on the panel.
+    const std::pair<const char*, const char*> recorrido[] = {
+        {"pasaCuenta", "perfilUsuario"},
+        {"perfilIngreso", "ingresoUsuario"},
+        {"ingresoRegistro", "registroUsuario"},
+        {"registroIngreso", "ingresoUsuario"},
+        {"ingresoRecuperacion", "recuperacionUsuario"},
+        {"pasaCuenta", "perfilUsuario"},
+        {"perfilCerrar", "guia"},
+    };
+    for (const auto& [boton, seccion] : recorrido) {
+        Pulsa(QString::fromLatin1(boton));
+        EXPECT_EQ(SeccionesVisibles(), QStringList{QString::fromLatin1(seccion)}) << "after " << boton;
+    }
+    // Closing the account beside a guide section leaves that section.
+    Pulsa(QStringLiteral("pasaCuenta"));
+    Pulsa(QStringLiteral("pasaDirectorio"));
+    Pulsa(QStringLiteral("perfilCerrar"));
+    EXPECT_EQ(SeccionesVisibles(), QStringList{"directorio"});
+}
+
 TEST_F(PanelesTest, InformationPaintsTheEditorsInformationButtonWhenItOpensAndCloses)
 {
     Carga();
-    if (!Control().editor->opciones)
-        GTEST_SKIP() << "the editor binds no action menu yet";
+    ASSERT_NE(Control().editor->opciones, nullptr) << "the editor binds its action menu";
     const Opciones& opciones = *Control().editor->opciones;
     ASSERT_NE(opciones.informar, nullptr);
     Info().Cierra();
@@ -68,8 +100,9 @@ TEST_F(PanelesTest, ApplicationAcceptButtonFollowsTheEmailFieldWhileTheSectionIs
     Publicacion& publicacion = Publica();
     publicacion.Inicia();
     publicacion.Muestra();
-    EXPECT_EQ(SeccionesVisibles().size(), 1);
+    EXPECT_EQ(SeccionesPublicacion(), QStringList{"inicio"});
     publicacion.MuestraAplicacion();
+    EXPECT_EQ(SeccionesPublicacion(), QStringList{"aplicacion"});
     Paso();
     EXPECT_TRUE(publicacion.aceptarAplicacion->isHidden());
     publicacion.email->setText(QStringLiteral("ana@example.org"));
