@@ -5,6 +5,8 @@
 #include "platform/binder.h"
 #include "platform/localization.h"
 
+#include <QAbstractButton>
+
 Idioma::Idioma(QWidget& fila) : platform::Component(fila) {}
 
 void Idioma::bind(platform::Binder& binder)
@@ -18,5 +20,11 @@ void Idioma::Elige()
 {
     platform::Localization::instance().set_language(idioma);
     if (NovelasVisuales::_ && NovelasVisuales::_->traductor)
-        NovelasVisuales::_->traductor->widget().hide();
+        NovelasVisuales::_->traductor->Cierra();
+}
+
+void Idioma::MarcaActual()
+{
+    if (auto* boton = qobject_cast<QAbstractButton*>(&widget()))
+        boton->setChecked(idioma == platform::Localization::instance().language());
 }

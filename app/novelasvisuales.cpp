@@ -116,6 +116,7 @@ void NovelasVisuales::start()
                            novela && novela->ayudaSalida ? &novela->ayudaSalida->widget() : nullptr})
         if (panel)
             panel->hide();
+    UnePanelesCerrables();
     platform::FileBrowser::add_quick_link(QStringLiteral("Pictures"), platform::Directories::pictures());
     platform::FileBrowser::add_quick_link(QStringLiteral("Music"), platform::Directories::music());
     platform::FileBrowser::add_quick_link(QStringLiteral("Movies"), platform::Directories::movies());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cierres.h"
 #include "app/texto.h"
 #include "document/valor.h"
 #include "platform/component.h"
@@ -120,8 +121,11 @@ public:
     std::shared_ptr<Texto> ruta = std::make_shared<Texto>();
     std::shared_ptr<Texto> rutaPublicacion = std::make_shared<Texto>();
     QString llaveUsuario;
+    // The panels that Esc closes; a panel joins with its own close operation.
+    Cierres cierres;
 
 private:
+    void UnePanelesCerrables();
     // Each subject's file registers the handlers of its own buttons.
     void OfreceManejadores(platform::Binder& binder);
     void OfreceManejadoresPaneles(platform::Binder& binder);

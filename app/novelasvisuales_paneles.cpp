@@ -33,6 +33,21 @@ void NovelasVisuales::OfreceManejadoresPaneles(platform::Binder& binder)
     binder.handler(QStringLiteral("PublicaNovela"), [this] { PublicaNovela(); });
 }
 
+void NovelasVisuales::UnePanelesCerrables()
+{
+    if (informacion)
+        cierres.Une(informacion->widget(), [this] { CierraInformacion(); });
+    if (publicacion)
+        cierres.Une(publicacion->widget(), [this] {
+            if (publicacion)
+                publicacion->Cierra();
+        });
+    if (traductor)
+        cierres.Une(traductor->widget(), [this] { CierraTraductor(); });
+    if (conversion)
+        cierres.Une(*conversion, [this] { CierraConversion(); });
+}
+
 void NovelasVisuales::CierraConversion()
 {
     if (conversion)
@@ -79,7 +94,7 @@ void NovelasVisuales::Traduce()
 void NovelasVisuales::CierraTraductor()
 {
     if (traductor)
-        traductor->widget().hide();
+        traductor->Cierra();
 }
 
 void NovelasVisuales::MuestraInformacion()

@@ -7,6 +7,7 @@
 #include "platform/screen_loader.h"
 
 #include <QBoxLayout>
+#include <QMouseEvent>
 
 Traductor::Traductor(QWidget& panel) : platform::Component(panel) {}
 
@@ -20,6 +21,7 @@ void Traductor::wake()
 {
     if (idioma)
         idioma->widget().hide();
+    widget().installEventFilter(this);
 }
 
 void Traductor::start()
@@ -31,7 +33,24 @@ void Traductor::Muestra()
 {
     // The rows are there before the panel's first frame on screen.
     ConstruyeIdiomas();
+    for (const auto& fila : idiomas)
+        if (fila)
+            fila->MarcaActual();
     widget().show();
+}
+
+void Traductor::Cierra()
+{
+    widget().hide();
+}
+
+bool Traductor::eventFilter(QObject* objeto, QEvent* evento)
+{
+    // Only a press on the veil itself, where no child of the panel lies.
+    if (objeto == &widget() && evento->type() == QEvent::MouseButtonPress &&
+        !widget().childAt(static_cast<QMouseEvent*>(evento)->position().toPoint()))
+        Cierra();
+    return false;
 }
 
 void Traductor::ConstruyeIdiomas()

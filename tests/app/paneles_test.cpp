@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
 using namespace platform;
 
@@ -201,6 +202,40 @@ TEST_F(PanelesTest, LanguagePanelListsTheSheetsLanguagesAndChoosingOneSwitchesTh
     Pulsa(QStringLiteral("botonIdioma"));
     Paso();
     EXPECT_EQ(traductor.idiomas.size(), 3u);
+}
+
+TEST_F(PanelesTest, LanguagePanelMarksTheCurrentLanguageAndClosesOnAPressOutsideItsCard)
+{
+    Carga();
+    auto marcados = [this] {
+        QStringList idiomas;
+        for (const auto& fila : Control().traductor->idiomas)
+            if (qobject_cast<QAbstractButton*>(&fila->widget())->isChecked())
+                idiomas << fila->idioma;
+        return idiomas;
+    };
+    // A press as the window delivers it: to the widget under the point.
+    auto presiona = [this](const QPoint& punto) {
+        QWidget* destino = pantalla->childAt(punto);
+        ASSERT_NE(destino, nullptr);
+        QTest::mouseClick(destino, Qt::LeftButton, {}, destino->mapFrom(pantalla.get(), punto));
+    };
+    Traductor& traductor = *Control().traductor;
+    Pulsa(QStringLiteral("botonIdioma"));
+    Paso();
+    EXPECT_EQ(marcados(), QStringList{"English"});
+    QWidget& tarjeta = *Objeto(QStringLiteral("traductorTarjeta"));
+    // Inside the card, beside its title, the panel stays.
+    presiona(Objeto(QStringLiteral("traductorTitulo"))->mapTo(pantalla.get(), QPoint(2, 2)));
+    EXPECT_TRUE(traductor.widget().isVisible());
+    presiona(tarjeta.mapTo(pantalla.get(), QPoint(tarjeta.width() / 2, 3)));
+    EXPECT_TRUE(traductor.widget().isVisible());
+    presiona(tarjeta.mapTo(pantalla.get(), QPoint(-8, tarjeta.height() / 2)));
+    EXPECT_TRUE(traductor.widget().isHidden());
+
+    Localization::instance().set_language(QStringLiteral("Spanish"));
+    Pulsa(QStringLiteral("botonIdioma"));
+    EXPECT_EQ(marcados(), QStringList{"Spanish"});
 }
 
 TEST_F(PanelesTest, RealSheetGivesEveryLanguageARowWithItsOwnName)
