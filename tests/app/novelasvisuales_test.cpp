@@ -15,10 +15,12 @@
 #include "tests/app/pantalla.h"
 #include "tests/support/printers.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QTest>
 
 using namespace platform;
 using Quelt::Serializacion;
@@ -460,6 +462,32 @@ TEST_F(NovelasVisualesTest, TapsBesideTheEditorsMenusReachItsCanvas)
         << tocado->objectName().toStdString();
     const QWidget* menu = Control().editor->menu;
     EXPECT_TRUE(menu->isAncestorOf(pantalla->childAt(menu->mapTo(pantalla.get(), QPoint(20, 20)))));
+}
+
+TEST_F(NovelasVisualesTest, NoDestructiveButtonHoldsTheFocusWhenTheNovelMenuOpens)
+{
+    Carga();
+    pantalla->activateWindow();
+    QApplication::setActiveWindow(pantalla.get());
+    auto haz_clic = [this](const char* nombre) {
+        auto* boton = Objeto<QAbstractButton>(QString::fromLatin1(nombre));
+        ASSERT_NE(boton, nullptr) << nombre;
+        QTest::mouseClick(boton, Qt::LeftButton);
+    };
+    haz_clic("botonEditar");
+    haz_clic("menuNovelaBoton");
+    ASSERT_TRUE(Control().editor->menuNovela->isVisible());
+    // The focus leaves the pressed button as its menu hides; it must not land on a
+    // button that empties the graph.
+    QWidget* foco = QApplication::focusWidget();
+    EXPECT_NE(foco, Objeto(QStringLiteral("menuCrear")));
+    EXPECT_NE(foco, Objeto(QStringLiteral("menuVolver")));
+    // Space on whatever holds the focus leaves the novel menu open and the editor on.
+    bool creada = false;
+    QObject::connect(Objeto<QAbstractButton>(QStringLiteral("menuCrear")), &QAbstractButton::clicked,
+                     [&creada] { creada = true; });
+    QTest::keyClick(foco ? foco : pantalla.get(), Qt::Key_Space);
+    EXPECT_FALSE(creada) << (foco ? foco->objectName().toStdString() : "");
 }
 
 TEST_F(NovelasVisualesTest, IniciaReturnsToTheStartScreenFromTheEditor)
