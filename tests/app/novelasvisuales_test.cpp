@@ -7,8 +7,10 @@
 #include "editor/editornovela.h"
 #include "platform/canvas.h"
 #include "platform/image_element.h"
+#include "platform/input.h"
 #include "platform/localization.h"
 #include "platform/sound_player.h"
+#include "platform/text_field.h"
 #include "player/novela.h"
 #include "quelt/aplicacion.h"
 #include "quelt/archivos.h"
@@ -488,6 +490,31 @@ TEST_F(NovelasVisualesTest, NoDestructiveButtonHoldsTheFocusWhenTheNovelMenuOpen
                      [&creada] { creada = true; });
     QTest::keyClick(foco ? foco : pantalla.get(), Qt::Key_Space);
     EXPECT_FALSE(creada) << (foco ? foco->objectName().toStdString() : "");
+}
+
+TEST_F(NovelasVisualesTest, SceneNodeHintsAndTipsAreInTheCurrentLanguageAndFollowIt)
+{
+    Carga();
+    Pulsa(QStringLiteral("botonEditar"));
+    Localization::instance().set_language(QStringLiteral("Spanish"));
+    Input::instance().set_pointer({400, 300});
+    Escena* escena = Control().editor->CreaEscena();
+    ASSERT_NE(escena, nullptr);
+    auto indicaciones = [escena] {
+        QStringList textos;
+        for (const char* campo : {"titulo", "nombre", "dialogo"})
+            textos << escena->widget().findChild<TextField*>(QString::fromLatin1(campo))->placeholderText();
+        for (const char* boton : {"botonReproducir", "botonActividad", "botonInicio"})
+            textos << escena->widget().findChild<QWidget*>(QString::fromLatin1(boton))->toolTip();
+        return textos;
+    };
+    EXPECT_EQ(indicaciones(),
+              (QStringList{"T\u00edtulo", "Narrador", "Di\u00e1logo", "Probar esta escena",
+                           "Actividad, imagen y sonido de esta escena", "Hacer de esta la escena inicial"}));
+    Localization::instance().set_language(QStringLiteral("English"));
+    EXPECT_EQ(indicaciones(),
+              (QStringList{"Title", "Speaker", "Dialogue", "Try this scene",
+                           "Activity, picture and sound of this scene", "Make this the start scene"}));
 }
 
 TEST_F(NovelasVisualesTest, IniciaReturnsToTheStartScreenFromTheEditor)
