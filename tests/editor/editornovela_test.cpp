@@ -3,6 +3,7 @@
 #include "platform/screen_files.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 
 namespace {
@@ -369,8 +370,8 @@ TEST_F(PlantillaTest, SceneNodesComeFromTheScreensFolderWhenOneIsGiven)
     QFile integrada(QStringLiteral(":/screens/escena.ui"));
     ASSERT_TRUE(integrada.open(QIODevice::ReadOnly));
     QString descripcion = QString::fromUtf8(integrada.readAll());
-    ASSERT_TRUE(descripcion.contains(QStringLiteral("<string>Title</string>")));
-    descripcion.replace(QStringLiteral("<string>Title</string>"), QStringLiteral("<string>Own title</string>"));
+    ASSERT_TRUE(descripcion.contains(QStringLiteral("<string>\u2605</string>")));
+    descripcion.replace(QStringLiteral("<string>\u2605</string>"), QStringLiteral("<string>Own mark</string>"));
     QTemporaryDir carpeta;
     QFile propia(carpeta.filePath(QStringLiteral("escena.ui")));
     ASSERT_TRUE(propia.open(QIODevice::WriteOnly));
@@ -382,6 +383,7 @@ TEST_F(PlantillaTest, SceneNodesComeFromTheScreensFolderWhenOneIsGiven)
     Escena* escena = CreaEn({300, 200});
     platform::ScreenFiles::set_folder({});
     ASSERT_NE(escena, nullptr);
-    ASSERT_NE(escena->titulo, nullptr);
-    EXPECT_EQ(escena->titulo->property("placeholderText").toString(), QStringLiteral("Own title"));
+    const auto* marca = escena->widget().findChild<QLabel*>(QStringLiteral("iconoInicio"));
+    ASSERT_NE(marca, nullptr);
+    EXPECT_EQ(marca->text(), QStringLiteral("Own mark"));
 }
