@@ -1,5 +1,7 @@
 #include "platform/screen_loader.h"
 
+#include "platform/flow_layout.h"
+
 #include "platform/screen_files.h"
 
 #include "platform/binder.h"
@@ -46,6 +48,18 @@ public:
         if (widget)
             widget->setObjectName(name);
         return widget;
+    }
+
+    QLayout* createLayout(const QString& class_name, QObject* parent, const QString& name) override
+    {
+        if (class_name != QStringLiteral("platform::FlowLayout"))
+            return QUiLoader::createLayout(class_name, parent, name);
+        auto* layout = new FlowLayout();
+        layout->setObjectName(name);
+        // A layout made for a widget belongs to it; one inside another layout is added there.
+        if (auto* widget = qobject_cast<QWidget*>(parent); widget && !widget->layout())
+            widget->setLayout(layout);
+        return layout;
     }
 
 private:
