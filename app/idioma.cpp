@@ -1,7 +1,5 @@
 #include "app/idioma.h"
 
-#include "app/novelasvisuales.h"
-#include "app/traductor.h"
 #include "platform/binder.h"
 #include "platform/localization.h"
 
@@ -19,8 +17,7 @@ void Idioma::bind(platform::Binder& binder)
 void Idioma::Elige()
 {
     platform::Localization::instance().set_language(idioma);
-    if (NovelasVisuales::_ && NovelasVisuales::_->traductor)
-        NovelasVisuales::_->traductor->Cierra();
+    emit elegido();
 }
 
 void Idioma::MarcaActual()

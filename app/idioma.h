@@ -20,4 +20,8 @@ public:
 
     QPointer<QLabel> texto;
     QString idioma;
+
+signals:
+    // The row's language became the interface language.
+    void elegido();
 };

@@ -1,10 +1,6 @@
 #include "app/informacion.h"
 
-#include "app/novelasvisuales.h"
-#include "editor/editornovela.h"
 #include "platform/binder.h"
-
-#include <QAbstractButton>
 
 #include <algorithm>
 
@@ -35,29 +31,16 @@ void Informacion::wake()
     MuestraGuia();
 }
 
-void Informacion::PintaInformar(bool seleccionado) const
-{
-    const auto* controlador = NovelasVisuales::_;
-    if (!controlador || !controlador->editor || !controlador->editor->opciones)
-        return;
-    const Opciones& opciones = *controlador->editor->opciones;
-    if (!opciones.informar)
-        return;
-    const QColor color = seleccionado ? opciones.colorOpcionSeleccionada : opciones.colorOpcionDeseleccionada;
-    opciones.informar->setStyleSheet(
-        QStringLiteral("background-color: %1;").arg(color.name(QColor::HexArgb)));
-}
-
 void Informacion::Muestra()
 {
-    PintaInformar(true);
     widget().show();
+    emit visibilidadCambiada(true);
 }
 
 void Informacion::Cierra()
 {
-    PintaInformar(false);
     widget().hide();
+    emit visibilidadCambiada(false);
 }
 
 std::array<QWidget*, 4> Informacion::SeccionesGuia() const

@@ -42,9 +42,12 @@ public:
     QPointer<QWidget> recuperacionUsuario;
     QPointer<QWidget> perfilUsuario;
 
+signals:
+    // The panel was shown or closed as a whole.
+    void visibilidadCambiada(bool visible);
+
 private:
     std::array<QWidget*, 4> SeccionesGuia() const;
     std::array<QWidget*, 4> SeccionesCuenta() const;
     void MuestraSeccion(QWidget* seccion);
-    void PintaInformar(bool seleccionado) const;
 };

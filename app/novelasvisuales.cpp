@@ -1,6 +1,5 @@
 #include "app/novelasvisuales.h"
 
-#include "app/ayuda.h"
 #include "app/informacion.h"
 #include "app/inicio.h"
 #include "app/publicacion.h"
@@ -14,7 +13,9 @@
 #include "platform/localization.h"
 #include "platform/log.h"
 #include "platform/screen_service.h"
+#include "platform/soft_assert.h"
 #include "platform/sound_player.h"
+#include "player/ayuda.h"
 #include "player/novela.h"
 #include "quelt/aplicacion.h"
 #include "quelt/archivos.h"
@@ -68,6 +69,27 @@ void NovelasVisuales::bind(platform::Binder& binder)
     binder.field("conversion", conversion);
     binder.field("informacion", informacion);
     OfreceManejadores(binder);
+    EscuchaComponentes();
+}
+
+void NovelasVisuales::EscuchaComponentes()
+{
+    // The components below announce what happened to them; what follows is decided here.
+    // A field the screen lacks is the binder's error already, and the load fails on it.
+    if (editor) {
+        editor->estadoAplicacion = [controlador = QPointer<NovelasVisuales>(this)] {
+            return controlador ? controlador->estado : Estado::editando;
+        };
+        connect(editor, &EditorNovela::mostrado, this, [this] {
+            KOLMA_ASSERT(informacion, return);
+            informacion->Muestra();
+        });
+    }
+    if (informacion)
+        connect(informacion, &Informacion::visibilidadCambiada, this, [this](bool visible) {
+            KOLMA_ASSERT(editor && editor->opciones, return);
+            editor->opciones->PintaInformar(visible);
+        });
 }
 
 void NovelasVisuales::OfreceManejadores(platform::Binder& binder)
@@ -103,17 +125,18 @@ void NovelasVisuales::start()
         platform::Log::error(leida.error());
     EligeIdioma();
     CargaConfiguracion();
-    if (editor) {
-        editor->recursos.anchoMayorTextura = ladoMiniatura;
-        editor->recursos.largoMayorTextura = ladoMiniatura;
-    }
-    if (inicio && inicio->version && Quelt::Aplicacion::_)
+    KOLMA_ASSERT(editor && inicio && inicio->version && conversion && publicacion && archivo && traductor &&
+                     novela && novela->ayudaSalida,
+                 return);
+    editor->recursos.anchoMayorTextura = ladoMiniatura;
+    editor->recursos.largoMayorTextura = ladoMiniatura;
+    if (Quelt::Aplicacion::_)
         inicio->version->setText(QStringLiteral("v") +
                                  Quelt::Textos::TextoVersion(Quelt::Aplicacion::_->version));
-    for (QWidget* panel : {conversion.data(), editor && editor->escena ? &editor->escena->widget() : nullptr,
-                           publicacion ? &publicacion->widget() : nullptr, archivo.data(),
-                           traductor ? &traductor->widget() : nullptr,
-                           novela && novela->ayudaSalida ? &novela->ayudaSalida->widget() : nullptr})
+    // The scene template is there when its description could be read; the editor says when not.
+    for (QWidget* panel :
+         {conversion.data(), editor->escena ? &editor->escena->widget() : nullptr, &publicacion->widget(),
+          archivo.data(), &traductor->widget(), &novela->ayudaSalida->widget()})
         if (panel)
             panel->hide();
     UnePanelesCerrables();
@@ -215,60 +238,45 @@ void NovelasVisuales::update()
         return;
     anchoPantalla = pantalla.width();
     largoPantalla = pantalla.height();
-    if (editor)
-        editor->refrescandoContectores = true;
+    KOLMA_ASSERT(editor, return);
+    editor->refrescandoContectores = true;
 }
 
 void NovelasVisuales::Inicia()
 {
     estado = iniciando;
-    if (editor)
-        editor->Limpia();
-    if (novela)
-        novela->Limpia();
+    KOLMA_ASSERT(editor && novela && informacion && inicio, return);
+    editor->Limpia();
+    novela->Limpia();
     Prepara();
-    if (informacion)
-        informacion->Muestra();
-    if (inicio)
-        inicio->widget().show();
+    informacion->Muestra();
+    inicio->widget().show();
 }
 
 void NovelasVisuales::Prepara()
 {
-    if (inicio)
-        inicio->widget().hide();
-    if (editor) {
-        if (editor->conectores)
-            editor->conectores->setVisible(false);
-        editor->widget().hide();
-    }
+    KOLMA_ASSERT(inicio && editor && novela && novela->reproduccion, return);
+    inicio->widget().hide();
+    editor->Oculta();
     for (auto fondo = fondos.rbegin(); fondo != fondos.rend(); ++fondo) {
         (*fondo)->set_display_image(nullptr);
         (*fondo)->hide();
     }
-    if (novela) {
-        if (novela->reproduccion)
-            novela->reproduccion->hide();
-        novela->widget().hide();
-    }
+    novela->reproduccion->hide();
+    novela->widget().hide();
 }
 
 void NovelasVisuales::SaleNovela()
 {
-    if (reproductorSonido)
-        reproductorSonido->pause();
+    KOLMA_ASSERT(reproductorSonido && editor && novela && novela->reproduccion, return);
+    reproductorSonido->pause();
     switch (estado) {
     case editando:
         Prepara();
-        if (editor) {
-            if (editor->conectores)
-                editor->conectores->setVisible(true);
-            editor->widget().show();
-        }
+        editor->Muestra();
         break;
     case reproduciendo:
-        if (novela && novela->reproduccion)
-            novela->reproduccion->show();
+        novela->reproduccion->show();
         break;
     case iniciando:
         break;

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "app/cierres.h"
-#include "app/texto.h"
+#include "document/estado.h"
+#include "document/texto.h"
 #include "document/valor.h"
 #include "platform/component.h"
 #include "quelt/diccionario_ordenado.h"
@@ -32,7 +33,8 @@ class SoundPlayer;
 class NovelasVisuales : public platform::Component {
     Q_OBJECT
 public:
-    enum Estado : qint32 { iniciando = 0, reproduciendo = 1, editando = 2 };
+    using Estado = ::Estado;
+    using enum ::Estado;
 
     static inline const QString archivoPreferencias = QStringLiteral("settings");
     static inline const QString archivoPreferenciasRespaldo = QStringLiteral("settings.old");
@@ -130,6 +132,7 @@ private:
     void OfreceManejadores(platform::Binder& binder);
     void OfreceManejadoresPaneles(platform::Binder& binder);
     void OfreceManejadoresEdicion(platform::Binder& binder);
+    void EscuchaComponentes();
     void EligeIdioma();
     void Abre(const char* nombre, const QString& pagina) const;
     void EligeAccion(qint32 accion);

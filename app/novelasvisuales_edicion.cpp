@@ -4,6 +4,7 @@
 #include "editor/editornovela.h"
 #include "editor/opciones.h"
 #include "platform/binder.h"
+#include "platform/soft_assert.h"
 #include "player/novela.h"
 
 void NovelasVisuales::OfreceManejadoresEdicion(platform::Binder& binder)
@@ -20,52 +21,39 @@ void NovelasVisuales::OfreceManejadoresEdicion(platform::Binder& binder)
 
 void NovelasVisuales::MuestraMenuNovela()
 {
-    if (!editor || !editor->menuNovela || !editor->menu)
-        return;
-    editor->menuNovela->setVisible(editor->menuNovela->isHidden());
-    editor->menu->setVisible(editor->menuNovela->isHidden());
+    KOLMA_ASSERT(editor, return);
+    editor->AlternaMenuNovela();
 }
 
 void NovelasVisuales::EligeAccion(qint32 accion)
 {
-    if (editor && editor->opciones)
-        editor->opciones->EligeAccion(accion);
+    KOLMA_ASSERT(editor && editor->opciones, return);
+    editor->opciones->EligeAccion(accion);
 }
 
 void NovelasVisuales::EditaNovela()
 {
     estado = editando;
-    if (!editor)
-        return;
+    KOLMA_ASSERT(editor && inicio && novela, return);
     editor->Inicia();
-    if (editor->menuNovela)
-        editor->menuNovela->hide();
-    if (editor->menu)
-        editor->menu->show();
-    if (editor->actividad)
-        editor->actividad->hide();
+    editor->MuestraMenuEdicion();
     EligeAccion(Opciones::editando);
-    if (editor->conectores)
-        editor->conectores->setVisible(true);
-    if (inicio)
-        inicio->widget().hide();
-    if (novela)
-        novela->widget().hide();
-    editor->widget().show();
+    inicio->widget().hide();
+    novela->widget().hide();
+    editor->Muestra();
 }
 
 void NovelasVisuales::CreaNovela()
 {
-    if (!editor)
-        return;
+    KOLMA_ASSERT(editor, return);
     editor->Limpia();
     editor->Inicia();
 }
 
 void NovelasVisuales::AccionaEditor()
 {
-    if (editor)
-        editor->AccionaLienzo();
+    KOLMA_ASSERT(editor, return);
+    editor->AccionaLienzo();
 }
 
 void NovelasVisuales::SeleccionaEscena()

@@ -1,6 +1,5 @@
 #include "app/novelasvisuales.h"
 
-#include "app/ayuda.h"
 #include "app/informacion.h"
 #include "app/publicacion.h"
 #include "app/traductor.h"
@@ -8,6 +7,8 @@
 #include "platform/binder.h"
 #include "platform/log.h"
 #include "platform/screen_service.h"
+#include "platform/soft_assert.h"
+#include "player/ayuda.h"
 #include "player/novela.h"
 #include "quelt/aplicacion.h"
 
@@ -50,8 +51,8 @@ void NovelasVisuales::UnePanelesCerrables()
 
 void NovelasVisuales::CierraConversion()
 {
-    if (conversion)
-        conversion->hide();
+    KOLMA_ASSERT(conversion, return);
+    conversion->hide();
 }
 
 void NovelasVisuales::Abre(const char* nombre, const QString& pagina) const
@@ -87,20 +88,19 @@ void NovelasVisuales::AbreGustar()
 
 void NovelasVisuales::Traduce()
 {
-    if (traductor)
-        traductor->Muestra();
+    KOLMA_ASSERT(traductor, return);
+    traductor->Muestra();
 }
 
 void NovelasVisuales::CierraTraductor()
 {
-    if (traductor)
-        traductor->Cierra();
+    KOLMA_ASSERT(traductor, return);
+    traductor->Cierra();
 }
 
 void NovelasVisuales::MuestraInformacion()
 {
-    if (!informacion)
-        return;
+    KOLMA_ASSERT(informacion, return);
     if (informacion->widget().isVisible())
         informacion->Cierra();
     else
@@ -109,54 +109,51 @@ void NovelasVisuales::MuestraInformacion()
 
 void NovelasVisuales::PasaGuia()
 {
-    if (informacion)
-        informacion->MuestraGuia();
+    KOLMA_ASSERT(informacion, return);
+    informacion->MuestraGuia();
 }
 
 void NovelasVisuales::PasaDirectorio()
 {
-    if (informacion)
-        informacion->MuestraDirectorio();
+    KOLMA_ASSERT(informacion, return);
+    informacion->MuestraDirectorio();
 }
 
 void NovelasVisuales::PasaCondicionesDirectorio()
 {
-    if (informacion)
-        informacion->MuestraCondicionesDirectorio();
+    KOLMA_ASSERT(informacion, return);
+    informacion->MuestraCondicionesDirectorio();
 }
 
 void NovelasVisuales::PasaAdicionDirectorio()
 {
-    if (informacion)
-        informacion->MuestraAdicionDirectorio();
+    KOLMA_ASSERT(informacion, return);
+    informacion->MuestraAdicionDirectorio();
 }
 
 void NovelasVisuales::PasaCuenta()
 {
-    if (informacion)
-        informacion->MuestraPerfilUsuario();
+    KOLMA_ASSERT(informacion, return);
+    informacion->MuestraPerfilUsuario();
 }
 
 void NovelasVisuales::CierraInformacion()
 {
-    if (informacion)
-        informacion->Cierra();
+    KOLMA_ASSERT(informacion, return);
+    informacion->Cierra();
 }
 
 void NovelasVisuales::CierraAyudaSalida()
 {
-    if (!novela)
-        return;
-    if (novela->ayudaSalida)
-        novela->ayudaSalida->widget().hide();
+    KOLMA_ASSERT(novela && novela->ayudaSalida, return);
+    novela->ayudaSalida->widget().hide();
     novela->ayudaSalidaCerrada = true;
 }
 
 void NovelasVisuales::PublicaNovela()
 {
     EligeAccion(Opciones::editando);
-    if (!publicacion)
-        return;
+    KOLMA_ASSERT(publicacion, return);
     publicacion->Inicia();
     publicacion->Muestra();
 }

@@ -1,6 +1,5 @@
 #include "app/registro.h"
 
-#include "app/ayuda.h"
 #include "app/idioma.h"
 #include "app/informacion.h"
 #include "app/inicio.h"
@@ -11,9 +10,8 @@
 #include "editor/editornovela.h"
 #include "editor/opciones.h"
 #include "platform/component_registry.h"
-#include "platform/image_element.h"
 #include "platform/post_processing_vignette.h"
-#include "platform/screen_loader.h"
+#include "player/ayuda.h"
 #include "player/novela.h"
 #include "quelt/aplicacion.h"
 #include "quelt/optimizacioncamara.h"
@@ -36,10 +34,4 @@ void RegistraComponentes(platform::ComponentRegistry& registro)
     registro.add<Novela>(QStringLiteral("Novela"));
     registro.add<EditorNovela>(QStringLiteral("EditorNovela"));
     registro.add<Opciones>(QStringLiteral("Opciones"));
-}
-
-void RegistraClasesWidgets(platform::ScreenLoader& cargador)
-{
-    cargador.add_widget_class(QStringLiteral("platform::ImageElement"),
-                              [](QWidget* padre) { return new platform::ImageElement(padre); });
 }

@@ -74,6 +74,7 @@ void Traductor::ConstruyeIdiomas()
         if (!fila)
             continue;
         fila->idioma = nombre;
+        connect(fila, &Idioma::elegido, this, [this] { Cierra(); });
         if (fila->texto)
             fila->texto->setText(localizacion.text(nombre, QStringLiteral("Language")));
         (*copia)->show();

@@ -1,13 +1,12 @@
 // Measures the editor's two costs that grow with the novel: one drag step (every connector
 // recomputed, then the canvas painted into an offscreen picture) and scene creation.
-#include "editor/editornovela.h"
 #include "platform/engine.h"
 #include "platform/input.h"
+#include "tests/editor/editor_panel.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
-#include <QPushButton>
 
 #include <benchmark/benchmark.h>
 
@@ -18,30 +17,13 @@ namespace {
 constexpr int ancho = 1280;
 constexpr int alto = 720;
 
-// An editor on a shown panel, with its action menu, at the size of a common screen.
-struct Banco {
-    Banco()
+// The editor of the real screen on a shown panel, at the size of a common screen.
+struct Banco : EditorPanel {
+    Banco() : EditorPanel(ancho, alto)
     {
-        platform::Engine::instance().reset();
-        panel = std::make_unique<QWidget>();
-        panel->resize(ancho, alto);
-        auto* paleta = new QWidget(panel.get());
-        for (const char* nombre : {"editar", "crear", "quitar", "conectar", "informar"})
-            (new QPushButton(paleta))->setObjectName(QString::fromLatin1(nombre));
-        editor = new EditorNovela(*panel);
-        opciones = new Opciones(*paleta);
-        opciones->editor = editor;
-        editor->opciones = opciones;
-        panel->show();
-        paso();
+        if (!errores.isEmpty())
+            qFatal("%s", qPrintable(errores.join(QLatin1Char('\n'))));
     }
-    ~Banco()
-    {
-        panel.reset();
-        platform::Engine::instance().reset();
-    }
-
-    static void paso() { platform::Engine::instance().step(1.0 / 60); }
 
     // Scenes on a grid that spreads far beyond the screen, as a large novel does.
     void CreaEscenas(int cuenta)
@@ -62,10 +44,6 @@ struct Banco {
             for (int k = 0; k < Escena::salidas_por_escena; ++k)
                 editor->EscenaEn(indice)->siguientes[size_t(k)] = editor->EscenaEn(1 + (indice + k) % cuenta);
     }
-
-    std::unique_ptr<QWidget> panel;
-    EditorNovela* editor = nullptr;
-    Opciones* opciones = nullptr;
 };
 
 void PasoDeArrastre(benchmark::State& estado)

@@ -1,7 +1,5 @@
 #include "editor/editornovela.h"
 
-#include "app/informacion.h"
-#include "app/novelasvisuales.h"
 #include "editor/canvasextensions.h"
 #include "editor/pinchzoom.h"
 #include "platform/binder.h"
@@ -10,16 +8,14 @@
 #include "platform/log.h"
 #include "platform/screen_files.h"
 #include "platform/screen_loader.h"
-#include "platform/text_field.h"
+#include "platform/soft_assert.h"
 #include "platform/widget_clone.h"
 #include "quelt/aplicacion.h"
 #include "quelt/textos.h"
 #include "quelt/tiempo.h"
 
-#include <QFile>
 #include <QGraphicsProxyWidget>
 #include <QRandomGenerator>
-#include <QUiLoader>
 
 namespace {
 
@@ -52,7 +48,6 @@ void EditorNovela::bind(platform::Binder& binder)
     binder.field("menu", menu);
     binder.field("menuNovela", menuNovela);
     binder.field("opciones", opciones);
-    binder.field("informacion", informacion, platform::Presence::optional);
     binder.field("actividad", actividad, platform::Presence::optional);
     binder.value("anchoConector", anchoConector);
     binder.value("colorEscenaNormal", colorEscenaNormal);
@@ -87,41 +82,6 @@ void EditorNovela::PreparaLienzo()
     connect(lienzo, &platform::Canvas::drag_moved, this, [this](QPointF puntero) { Arrastra(puntero); });
 }
 
-namespace {
-
-// Reads the node template, which uses the seam's text fields and image elements.
-class CargadorNodo : public QUiLoader {
-public:
-    QWidget* createWidget(const QString& clase, QWidget* padre, const QString& nombre) override
-    {
-        QWidget* hecho = nullptr;
-        if (clase == QLatin1String("platform::TextField"))
-            hecho = new platform::TextField(padre);
-        else if (clase == QLatin1String("platform::ImageElement"))
-            hecho = new platform::ImageElement(padre);
-        else
-            return QUiLoader::createWidget(clase, padre, nombre);
-        hecho->setObjectName(nombre);
-        return hecho;
-    }
-};
-
-} // namespace
-
-QWidget* EditorNovela::LeeNodo(const QString& ruta)
-{
-    const auto falla = [&ruta](const QString& razon) -> QWidget* {
-        platform::Log::error(QStringLiteral("The scene template %1 cannot be read: %2").arg(ruta, razon));
-        return nullptr;
-    };
-    QFile descripcion(ruta);
-    if (!descripcion.open(QIODevice::ReadOnly))
-        return falla(descripcion.errorString());
-    CargadorNodo cargador;
-    QWidget* nodo = cargador.load(&descripcion);
-    return nodo ? nodo : falla(cargador.errorString());
-}
-
 void EditorNovela::PreparaPlantilla()
 {
     // The template is read once; every new scene is a copy of its node.
@@ -132,9 +92,27 @@ void EditorNovela::PreparaPlantilla()
     m_plantilla = &escena->widget();
 }
 
+QWidget* EditorNovela::CopiaNodo() const
+{
+    // Copying the template's widgets is the quick way; reading its description is the sure one.
+    if (m_plantilla) {
+        auto copia = platform::clone_widget(*m_plantilla);
+        if (copia)
+            return *copia;
+        platform::Log::info(QStringLiteral("The scene template is read again instead of copied: ") +
+                            copia.error());
+    }
+    auto leida = platform::ScreenLoader::read_widgets(platform::ScreenFiles::path(plantillaEscena));
+    if (!leida) {
+        platform::Log::error(QStringLiteral("The scene template cannot be read: ") + leida.error());
+        return nullptr;
+    }
+    return std::move(leida).value().release();
+}
+
 Escena* EditorNovela::ClonaPlantilla()
 {
-    QWidget* nodo = m_plantilla ? platform::clone_widget(*m_plantilla) : LeeNodo(platform::ScreenFiles::path(plantillaEscena));
+    QWidget* nodo = CopiaNodo();
     if (!nodo)
         return nullptr;
     // Only the node's rounded frame is painted; its corners show the canvas.
@@ -164,8 +142,7 @@ void EditorNovela::update()
     if (!m_mostrado) {
         m_mostrado = true;
         CentraEscenas();
-        if (informacion)
-            informacion->Muestra();
+        emit mostrado();
     }
     if (refrescandoContectores) {
         refrescandoContectores = false;
@@ -182,8 +159,7 @@ EditorNovela::Anclas& EditorNovela::AnclasDe(quint32 lugar)
 
 bool EditorNovela::DibujandoConectores() const
 {
-    // An editor without the application around it (a test, a measurement) always draws.
-    return !NovelasVisuales::_ || NovelasVisuales::_->estado == NovelasVisuales::editando;
+    return !estadoAplicacion || estadoAplicacion() == Estado::editando;
 }
 
 void EditorNovela::Inicia()
@@ -200,22 +176,52 @@ void EditorNovela::Inicia()
 
 void EditorNovela::Limpia()
 {
+    KOLMA_ASSERT(escenas && opciones, return );
     autor.clear();
     identidad.clear();
     creacion.clear();
     version = QStringLiteral("1");
     cuentaEscenas = 0;
     materialConector = 0;
-    while (escenas && escenas->child_count() > 1)
+    while (escenas->child_count() > 1)
         QuitaEscena(EscenaEn(escenas->child_count() - 1));
     escenaInicio = nullptr;
     recursos.Limpia();
     if (Quelt::Aplicacion::_)
         Quelt::Aplicacion::_->liberandoMemoria = true;
-    if (escenas)
-        escenas->setPos(0, 0);
-    if (opciones)
-        opciones->EligeAccion(Opciones::editando);
+    escenas->setPos(0, 0);
+    opciones->EligeAccion(Opciones::editando);
+}
+
+void EditorNovela::Muestra()
+{
+    KOLMA_ASSERT(conectores, return );
+    conectores->setVisible(true);
+    widget().show();
+}
+
+void EditorNovela::Oculta()
+{
+    KOLMA_ASSERT(conectores, return );
+    conectores->setVisible(false);
+    widget().hide();
+}
+
+void EditorNovela::MuestraMenuEdicion()
+{
+    KOLMA_ASSERT(menuNovela && menu, return );
+    menuNovela->hide();
+    menu->show();
+    // The activity panel is not on every screen.
+    if (actividad)
+        actividad->hide();
+}
+
+void EditorNovela::AlternaMenuNovela()
+{
+    KOLMA_ASSERT(menuNovela && menu, return );
+    menuNovela->setVisible(menuNovela->isHidden());
+    menu->setVisible(menuNovela->isHidden());
 }
 
 int EditorNovela::CuentaEscenas() const
@@ -225,48 +231,33 @@ int EditorNovela::CuentaEscenas() const
 
 Escena* EditorNovela::EscenaEn(int indice) const
 {
-    if (!escenas)
-        return nullptr;
+    KOLMA_ASSERT(escenas, return nullptr);
     return m_escenasPorNodo.value(escenas->child(indice), nullptr);
 }
 
 Escena* EditorNovela::CreaEscena()
 {
+    KOLMA_ASSERT(lienzo, return nullptr);
     Escena* nueva = ClonaPlantilla();
     if (!nueva)
         return nullptr;
     nueva->identidad = cuentaEscenas++;
     nueva->PintaFondo(colorEscenaNormal);
-    if (lienzo)
-        nueva->PonePosicion(
-            CanvasExtensions::ScreenToCanvas(*lienzo, platform::Input::instance().pointer_position()));
-    QPointer<Escena> guardada = nueva;
-    if (nueva->botonEscena)
-        connect(nueva->botonEscena, &QAbstractButton::clicked, this, [this, guardada] {
-            if (guardada)
-                AccionaEscena(guardada);
-        });
-    if (nueva->botonInicio)
-        connect(nueva->botonInicio, &QAbstractButton::clicked, this, [this, guardada] {
-            if (guardada)
-                PoneEscenaInicio(guardada);
-        });
-    if (nueva->botonReproducir)
-        connect(nueva->botonReproducir, &QAbstractButton::clicked, this, [this, guardada] {
-            if (!guardada)
-                return;
-            emit reproduccionPedida(guardada);
-            if (m_manejadores)
-                m_manejadores->call(QStringLiteral("ReproduceEscena"));
-        });
-    if (nueva->botonActividad)
-        connect(nueva->botonActividad, &QAbstractButton::clicked, this, [this, guardada] {
-            if (!guardada)
-                return;
-            emit actividadPedida(guardada);
-            if (m_manejadores)
-                m_manejadores->call(QStringLiteral("MuestraActividad"));
-        });
+    nueva->PonePosicion(
+        CanvasExtensions::ScreenToCanvas(*lienzo, platform::Input::instance().pointer_position()));
+    // The scene's signals end with it, so none arrives for a scene already gone.
+    connect(nueva, &Escena::accionada, this, [this, nueva] { AccionaEscena(nueva); });
+    connect(nueva, &Escena::inicioPedido, this, [this, nueva] { PoneEscenaInicio(nueva); });
+    connect(nueva, &Escena::reproduccionPedida, this, [this, nueva] {
+        emit reproduccionPedida(nueva);
+        if (m_manejadores)
+            m_manejadores->call(QStringLiteral("ReproduceEscena"));
+    });
+    connect(nueva, &Escena::actividadPedida, this, [this, nueva] {
+        emit actividadPedida(nueva);
+        if (m_manejadores)
+            m_manejadores->call(QStringLiteral("MuestraActividad"));
+    });
     if (!escenaInicio)
         escenaInicio = nueva;
     nueva->Nodo()->show();
@@ -291,21 +282,11 @@ void EditorNovela::EditaEscena(Escena* editada)
     LiberaEscena();
     if (!editada)
         return;
+    KOLMA_ASSERT(escenas, return );
     escenaActual = editada;
-    editada->PoneEscala(1.5);
-    editada->PintaFondo(colorEscenaEditada);
-    if (escenas && editada->Nodo())
+    editada->MuestraEdicion(colorEscenaEditada);
+    if (editada->Nodo())
         escenas->move_to_last(*editada->Nodo());
-    if (editada->botonEscena)
-        editada->botonEscena->hide();
-    for (platform::TextField* campo :
-         {editada->titulo.data(), editada->nombre.data(), editada->dialogo.data()})
-        if (campo)
-            campo->set_editable(true);
-    for (QAbstractButton* boton :
-         {editada->botonReproducir.data(), editada->botonActividad.data(), editada->botonInicio.data()})
-        if (boton)
-            boton->show();
     RefrescaConectores();
 }
 
@@ -314,19 +295,7 @@ bool EditorNovela::LiberaEscena()
     Escena* actual = escenaActual.get();
     if (!actual)
         return false;
-    actual->PoneEscala(1.0);
-    actual->PintaFondo(colorEscenaNormal);
-    if (actual->botonReproducir)
-        actual->botonReproducir->hide();
-    if (actual->botonActividad)
-        actual->botonActividad->hide();
-    if (actual->botonEscena)
-        actual->botonEscena->show();
-    for (platform::TextField* campo : {actual->titulo.data(), actual->nombre.data(), actual->dialogo.data()})
-        if (campo)
-            campo->set_editable(false);
-    if (actual->botonInicio)
-        actual->botonInicio->setVisible(actual->iconoInicio && !actual->iconoInicio->isHidden());
+    actual->OcultaEdicion(colorEscenaNormal);
     escenaActual = nullptr;
     RefrescaConectores();
     return true;
@@ -334,8 +303,9 @@ bool EditorNovela::LiberaEscena()
 
 void EditorNovela::AccionaEscena(Escena* accionada)
 {
-    if (!accionada || !opciones)
+    if (!accionada)
         return;
+    KOLMA_ASSERT(opciones, return );
     switch (opciones->accion) {
     case Opciones::conectando: {
         Escena* fuente = escenaElegida.get();
@@ -378,15 +348,16 @@ void EditorNovela::PoneEscenaInicio(Escena* inicio)
 
 void EditorNovela::CentraEscenas()
 {
-    if (escenas)
-        escenas->setPos(0, 0);
+    KOLMA_ASSERT(escenas, return );
+    escenas->setPos(0, 0);
     RefrescaConectores();
 }
 
 void EditorNovela::RefrescaConectores()
 {
-    if (!DibujandoConectores() || !escenas)
+    if (!DibujandoConectores())
         return;
+    KOLMA_ASSERT(escenas && conectores, return );
     // Every anchor is placed afresh from its node's current placement, then every connector.
     // The scenes are looked up once; the list keeps its room from one step to the next.
     const int cuenta = escenas->child_count();
@@ -398,14 +369,12 @@ void EditorNovela::RefrescaConectores()
         actual->SituaAnclas();
     for (Escena* actual : m_refrescadas)
         actual->RedibujaConectores();
-    if (conectores)
-        conectores->request_repaint();
+    conectores->request_repaint();
 }
 
 void EditorNovela::AccionaLienzo()
 {
-    if (!opciones)
-        return;
+    KOLMA_ASSERT(opciones && lienzo, return );
     switch (opciones->accion) {
     case Opciones::creando:
         CreaEscena();
@@ -417,25 +386,22 @@ void EditorNovela::AccionaLienzo()
     default:
         if (LiberaEscena())
             return;
-        if (lienzo)
-            opciones->PonePosicion(
-                CanvasExtensions::ScreenToCanvas(*lienzo, platform::Input::instance().pointer_position()));
+        opciones->PonePosicion(
+            CanvasExtensions::ScreenToCanvas(*lienzo, platform::Input::instance().pointer_position()));
         break;
     }
 }
 
 void EditorNovela::EmpiezaArrastre(const QPointF& puntero)
 {
-    if (!escenas || !lienzo)
-        return;
+    KOLMA_ASSERT(escenas && lienzo, return );
     const QPointF contenedor = lienzo->local_to_world(escenas->pos());
     posicionInicial = contenedor - CanvasExtensions::ScreenToCanvas(*lienzo, puntero);
 }
 
 void EditorNovela::Arrastra(const QPointF& puntero)
 {
-    if (!escenas || !lienzo)
-        return;
+    KOLMA_ASSERT(escenas && lienzo, return );
     escenas->setPos(
         lienzo->world_to_local(CanvasExtensions::ScreenToCanvas(*lienzo, puntero) + posicionInicial));
     RefrescaConectores();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/estado.h"
 #include "editor/conector.h"
 #include "editor/escena.h"
 #include "editor/opciones.h"
@@ -18,10 +19,9 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
-
-class Informacion;
 
 // The scene-graph editor: the one in-memory model of a novel, its header texts, the start
 // scene, the current scene and the connecting state, and the canvas on which every scene
@@ -38,6 +38,13 @@ public:
 
     void Inicia();
     void Limpia();
+
+    // The panel with its connector layer; the menus as editing starts, and the swap
+    // between the scene menu and the novel menu.
+    void Muestra();
+    void Oculta();
+    void MuestraMenuEdicion();
+    void AlternaMenuNovela();
     Escena* CreaEscena();
     void QuitaEscena(Escena* escena);
     void EditaEscena(Escena* escena);
@@ -67,6 +74,9 @@ public:
 
     // Whether connectors are drawn now: only while the application is editing.
     bool DibujandoConectores() const;
+    // How the editor asks its owner what the application is doing; without an owner (a
+    // test, a measurement) it always draws.
+    std::function<Estado()> estadoAplicacion;
 
     QString identidad;
     QString titulo;
@@ -86,7 +96,6 @@ public:
     QPointer<QWidget> menuNovela;
     QPointer<Opciones> opciones;
     QPointer<QWidget> actividad;
-    QPointer<Informacion> informacion;
     QColor colorEscenaNormal{236, 239, 244};
     QColor colorEscenaEditada{255, 244, 200};
     ReferenciaEscena escenaActual;
@@ -102,6 +111,8 @@ public:
     static inline const QString plantillaEscena = QStringLiteral("escena.ui");
 
 signals:
+    // The editor's first frame on screen.
+    void mostrado();
     // The node buttons that belong to the application: play from a scene, open its activity.
     void reproduccionPedida(Escena* escena);
     void actividadPedida(Escena* escena);
@@ -113,7 +124,7 @@ private:
     void PreparaLienzo();
     void PreparaPlantilla();
     Escena* ClonaPlantilla();
-    static QWidget* LeeNodo(const QString& ruta);
+    QWidget* CopiaNodo() const;
 
     bool m_mostrado = false;
     // The application's handlers, which the nodes' play and activity buttons call.

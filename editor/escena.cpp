@@ -20,6 +20,7 @@ const QColor colorBorde(122, 133, 150);
 Escena::Escena(QWidget& nodo) : platform::Component(nodo), m_lugar(ReferenciaEscena::Registra(*this))
 {
     BuscaPartes();
+    ConectaBotones();
 }
 
 Escena::~Escena()
@@ -54,6 +55,54 @@ void Escena::BuscaPartes()
         botonEscena->installEventFilter(this);
         m_cubierta = botonEscena.data();
     }
+}
+
+void Escena::ConectaBotones()
+{
+    const std::pair<QAbstractButton*, void (Escena::*)()> botones[] = {
+        {botonEscena, &Escena::accionada},
+        {botonInicio, &Escena::inicioPedido},
+        {botonReproducir, &Escena::reproduccionPedida},
+        {botonActividad, &Escena::actividadPedida},
+    };
+    for (const auto& [boton, senal] : botones)
+        if (boton)
+            connect(boton, &QAbstractButton::clicked, this, senal);
+}
+
+void Escena::MuestraEdicion(const QColor& fondo)
+{
+    PoneEscala(1.5);
+    PintaFondo(fondo);
+    if (botonEscena)
+        botonEscena->hide();
+    PoneEditable(true);
+    for (QAbstractButton* boton : {botonReproducir.data(), botonActividad.data(), botonInicio.data()})
+        if (boton)
+            boton->show();
+}
+
+void Escena::OcultaEdicion(const QColor& fondo)
+{
+    PoneEscala(1.0);
+    PintaFondo(fondo);
+    if (botonReproducir)
+        botonReproducir->hide();
+    if (botonActividad)
+        botonActividad->hide();
+    if (botonEscena)
+        botonEscena->show();
+    PoneEditable(false);
+    // The start button stays beside the start marker.
+    if (botonInicio)
+        botonInicio->setVisible(iconoInicio && !iconoInicio->isHidden());
+}
+
+void Escena::PoneEditable(bool editable)
+{
+    for (platform::TextField* campo : {titulo.data(), nombre.data(), dialogo.data()})
+        if (campo)
+            campo->set_editable(editable);
 }
 
 void Escena::wake()
@@ -222,8 +271,7 @@ void Escena::PintaNodo()
         if (const QWidget* salida = salidas[size_t(k)]) {
             const bool conColor = editor && size_t(k) < editor->materialesConectores.size() &&
                                   editor->materialesConectores[size_t(k)];
-            pintor.setBrush(conColor ? editor->materialesConectores[size_t(k)]->color
-                                     : colorBorde);
+            pintor.setBrush(conColor ? editor->materialesConectores[size_t(k)]->color : colorBorde);
             pintor.drawRoundedRect(salida->geometry(), 3, 3);
         }
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/texto.h"
+#include "document/texto.h"
 #include "editor/conector.h"
 #include "editor/referenciaescena.h"
 #include "platform/component.h"
@@ -36,6 +36,11 @@ public:
     // The start marker: its icon and the button beside it.
     void MuestraInicio();
     void OcultaInicio();
+
+    // The look of the scene being edited: enlarged, in `fondo`, its texts editable and its
+    // play, activity and start buttons shown; and back to the look of every other scene.
+    void MuestraEdicion(const QColor& fondo);
+    void OcultaEdicion(const QColor& fondo);
 
     // Removes this node and its connectors.
     void Quita();
@@ -92,11 +97,21 @@ public:
     // The editor this node belongs to.
     QPointer<EditorNovela> editor;
 
+signals:
+    // The node's own buttons: a tap on the node, make it the start scene, play from it,
+    // open its activity.
+    void accionada();
+    void inicioPedido();
+    void reproduccionPedida();
+    void actividadPedida();
+
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     void BuscaPartes();
+    void ConectaBotones();
+    void PoneEditable(bool editable);
     void PintaNodo();
 
     QGraphicsProxyWidget* m_nodo = nullptr;

@@ -3,6 +3,7 @@
 #include "editor/canvasextensions.h"
 #include "editor/editornovela.h"
 #include "platform/binder.h"
+#include "platform/soft_assert.h"
 
 #include <QMouseEvent>
 
@@ -59,24 +60,22 @@ void Opciones::Pinta(QAbstractButton& boton, const QColor& color)
 
 void Opciones::EligeAccion(qint32 eleccion)
 {
+    KOLMA_ASSERT(editor, return);
     for (QAbstractButton* boton : {editar.data(), crear.data(), quitar.data(), conectar.data()})
         if (boton)
             Pinta(*boton, colorOpcionDeseleccionada);
 
     if (eleccion == accion) {
         if (eleccion == conectando) {
-            if (editor) {
-                const qint32 cuenta = qint32(editor->materialesConectores.size());
-                ++editor->materialConector;
-                if (editor->materialConector >= cuenta)
-                    editor->materialConector = 0;
-            }
+            const qint32 cuenta = qint32(editor->materialesConectores.size());
+            ++editor->materialConector;
+            if (editor->materialConector >= cuenta)
+                editor->materialConector = 0;
             PasoConexion();
             return;
         }
         if (eleccion == editando) {
-            if (editor)
-                editor->LiberaEscena();
+            editor->LiberaEscena();
             Selecciona(editar);
             return;
         }
@@ -89,8 +88,7 @@ void Opciones::EligeAccion(qint32 eleccion)
         break;
     case creando:
     case quitando:
-        if (editor)
-            editor->LiberaEscena();
+        editor->LiberaEscena();
         Selecciona(eleccion == creando ? crear : quitar);
         break;
     case conectando:
@@ -101,6 +99,14 @@ void Opciones::EligeAccion(qint32 eleccion)
     }
 }
 
+void Opciones::PintaInformar(bool seleccionado) const
+{
+    if (!informar)
+        return;
+    const QColor color = seleccionado ? colorOpcionSeleccionada : colorOpcionDeseleccionada;
+    informar->setStyleSheet(QStringLiteral("background-color: %1;").arg(color.name(QColor::HexArgb)));
+}
+
 void Opciones::Selecciona(QAbstractButton* boton) const
 {
     if (boton)
@@ -109,8 +115,7 @@ void Opciones::Selecciona(QAbstractButton* boton) const
 
 void Opciones::PasoConexion()
 {
-    if (!editor)
-        return;
+    KOLMA_ASSERT(editor, return);
     editor->LiberaEscena();
     editor->escenaElegida = nullptr;
     const size_t k = size_t(editor->materialConector);
@@ -140,15 +145,13 @@ void Opciones::PonePosicion(const QPointF& posicion)
 
 void Opciones::EmpiezaArrastre(const QPointF& puntero)
 {
-    if (!editor || !editor->lienzo)
-        return;
+    KOLMA_ASSERT(editor && editor->lienzo, return);
     posicionInicial = Posicion() - CanvasExtensions::ScreenToCanvas(*editor->lienzo, puntero);
 }
 
 void Opciones::Arrastra(const QPointF& puntero)
 {
-    if (!editor || !editor->lienzo)
-        return;
+    KOLMA_ASSERT(editor && editor->lienzo, return);
     PonePosicion(CanvasExtensions::ScreenToCanvas(*editor->lienzo, puntero) + posicionInicial);
 }
 

@@ -30,6 +30,8 @@ public:
     // The colour a button is painted in.
     static QColor ColorDe(const QAbstractButton& boton);
     static void Pinta(QAbstractButton& boton, const QColor& color);
+    // The information button shows whether the information panel is on screen.
+    void PintaInformar(bool seleccionado) const;
 
     Accion accion = editando;
     QPointer<QAbstractButton> editar;

@@ -8,9 +8,11 @@
 #include "platform/component.h"
 #include "platform/component_registry.h"
 #include "platform/engine.h"
+#include "platform/image_element.h"
 #include "platform/localization.h"
 #include "platform/overlay.h"
 #include "platform/pass_through.h"
+#include "platform/text_field.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -34,19 +36,20 @@ constexpr char pass_through_property[] = "passThrough";
 // A template that includes itself, directly or not, would never end.
 constexpr int deepest_template = 16;
 
-// QUiLoader that also knows the seam's own widget classes.
+// QUiLoader that also knows the seam's own widget classes: the one place that says which
+// classes a description may name besides Qt's own.
 class Reader : public QUiLoader {
 public:
-    explicit Reader(const QHash<QString, ScreenLoader::WidgetFactory>& classes) : m_classes(classes) {}
-
     QWidget* createWidget(const QString& class_name, QWidget* parent, const QString& name) override
     {
-        const auto found = m_classes.constFind(class_name);
-        if (found == m_classes.constEnd())
+        QWidget* widget = nullptr;
+        if (class_name == QLatin1String("platform::ImageElement"))
+            widget = new ImageElement(parent);
+        else if (class_name == QLatin1String("platform::TextField"))
+            widget = new TextField(parent);
+        else
             return QUiLoader::createWidget(class_name, parent, name);
-        QWidget* widget = (*found)(parent);
-        if (widget)
-            widget->setObjectName(name);
+        widget->setObjectName(name);
         return widget;
     }
 
@@ -61,9 +64,6 @@ public:
             widget->setLayout(layout);
         return layout;
     }
-
-private:
-    const QHash<QString, ScreenLoader::WidgetFactory>& m_classes;
 };
 
 QString describe_widget(const QWidget& widget)
@@ -112,11 +112,6 @@ ScreenLoader::ScreenLoader(const ComponentRegistry& registry, const Configuratio
 
 ScreenLoader::~ScreenLoader() = default;
 
-void ScreenLoader::add_widget_class(const QString& class_name, WidgetFactory factory)
-{
-    m_widget_classes.insert(class_name, std::move(factory));
-}
-
 QString ScreenLoader::path_of(const QString& file) const
 {
     return ScreenFiles::path(file, m_folder);
@@ -124,12 +119,16 @@ QString ScreenLoader::path_of(const QString& file) const
 
 Expected<std::unique_ptr<QWidget>> ScreenLoader::read(const QString& file) const
 {
-    const QString path = path_of(file);
+    return read_widgets(path_of(file));
+}
+
+Expected<std::unique_ptr<QWidget>> ScreenLoader::read_widgets(const QString& path)
+{
     QFile source(path);
     if (!source.open(QIODevice::ReadOnly))
         return unexpected(QStringLiteral("Cannot read the screen description ") + path +
                           QStringLiteral(": ") + source.errorString());
-    Reader reader(m_widget_classes);
+    Reader reader;
     reader.setWorkingDirectory(QFileInfo(path).dir());
     std::unique_ptr<QWidget> widget(reader.load(&source));
     if (!widget)

@@ -6,9 +6,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <QHash>
-
-#include <functional>
 #include <memory>
 
 namespace platform {
@@ -17,7 +14,8 @@ class ComponentRegistry;
 class Configuration;
 
 // Loads the screen description: a Qt Designer file from the resources (":/screens/<name>")
-// or from a folder, its widgets made by QUiLoader. Then, in order: widgets with the
+// or from a folder, its widgets made by QUiLoader, which also knows the seam's own widget
+// classes (platform::ImageElement, platform::TextField). Then, in order: widgets with the
 // dynamic property "template" (a file name) are replaced by a copy of that template;
 // components are made from the dynamic property "component" (class names, separated by
 // commas); every component binds its fields; every button with a dynamic property
@@ -44,9 +42,9 @@ public:
     // A fresh copy of the template that made `original` (a copy itself) under parent.
     Expected<QWidget*> clone(const QWidget& original, QWidget& parent);
 
-    // Widget classes of the seam that the description may name besides Qt's own.
-    using WidgetFactory = std::function<QWidget*(QWidget* parent)>;
-    void add_widget_class(const QString& class_name, WidgetFactory factory);
+    // The widgets of the description at `path` and nothing more: no components, bindings
+    // or handlers. For a template whose owner makes its components itself.
+    static Expected<std::unique_ptr<QWidget>> read_widgets(const QString& path);
 
     // Handlers offered by the main screen's components, and any added from outside.
     HandlerTable& handlers() { return m_handlers; }
@@ -61,7 +59,6 @@ private:
     const Configuration* m_configuration = nullptr;
     QString m_folder;
     HandlerTable m_handlers;
-    QHash<QString, WidgetFactory> m_widget_classes;
 };
 
 } // namespace platform

@@ -10,9 +10,50 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <algorithm>
+#include <iterator>
+
 namespace platform {
 
 namespace {
+
+// The exact classes `make_like` copies with everything a description can set on them.
+bool is_copyable(const QWidget& widget)
+{
+    static const QByteArray kinds[] = {"QWidget",
+                                       "QFrame",
+                                       "QLabel",
+                                       "QLineEdit",
+                                       "QPlainTextEdit",
+                                       "QPushButton",
+                                       "platform::ImageElement",
+                                       "platform::TextField"};
+    const QByteArray kind(widget.metaObject()->className());
+    return std::find(std::begin(kinds), std::end(kinds), kind) != std::end(kinds);
+}
+
+// The children a description gives a widget; the fields make their own inner parts.
+QList<const QWidget*> described_children(const QWidget& model)
+{
+    QList<const QWidget*> children;
+    if (qobject_cast<const QLineEdit*>(&model) || qobject_cast<const QPlainTextEdit*>(&model) ||
+        qobject_cast<const TextField*>(&model))
+        return children;
+    for (QObject* child : model.children())
+        if (auto* widget = qobject_cast<QWidget*>(child); widget && !widget->isWindow())
+            children.append(widget);
+    return children;
+}
+
+const QWidget* first_uncopyable(const QWidget& model)
+{
+    if (!is_copyable(model))
+        return &model;
+    for (const QWidget* child : described_children(model))
+        if (const QWidget* found = first_uncopyable(*child))
+            return found;
+    return nullptr;
+}
 
 QWidget* make_like(const QWidget& model, QWidget* parent)
 {
@@ -84,18 +125,21 @@ QWidget* copy_tree(const QWidget& model, QWidget* parent, bool& keyed)
         copy->setProperty(name.constData(), model.property(name.constData()));
         keyed = keyed || name == Localization::key_property || name == Localization::tooltip_key_property;
     }
-    for (QObject* child : model.children())
-        if (auto* widget = qobject_cast<QWidget*>(child); widget && !widget->isWindow())
-            if (QWidget* child_copy = copy_tree(*widget, copy, keyed); widget->isHidden())
-                // Children of a widget not yet shown show with it unless hidden themselves.
-                child_copy->hide();
+    for (const QWidget* child : described_children(model))
+        if (QWidget* child_copy = copy_tree(*child, copy, keyed); child->isHidden())
+            // Children of a widget not yet shown show with it unless hidden themselves.
+            child_copy->hide();
     return copy;
 }
 
 } // namespace
 
-QWidget* clone_widget(const QWidget& model, QWidget* parent)
+Expected<QWidget*> clone_widget(const QWidget& model, QWidget* parent)
 {
+    if (const QWidget* uncopyable = first_uncopyable(model))
+        return unexpected(QStringLiteral("\"") + uncopyable->objectName() + QStringLiteral("\" is a ") +
+                          QString::fromLatin1(uncopyable->metaObject()->className()) +
+                          QStringLiteral(", which a copy cannot make"));
     bool keyed = false;
     QWidget* copy = copy_tree(model, parent, keyed);
     if (keyed)

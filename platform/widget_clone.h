@@ -1,14 +1,18 @@
 #pragma once
 
+#include "platform/expected.h"
+
 class QWidget;
 
 namespace platform {
 
 // A fresh copy of a template widget and its children: the same classes, names, places,
-// sizes, texts and visibility, without reading the screen description again. It knows the
-// kinds a template is made of (plain widgets and frames, labels, line and text fields,
-// the seam's text fields, push buttons); a child of any other kind is copied as a plain widget.
-// Keyed texts of the copy show in the current language and follow it.
-QWidget* clone_widget(const QWidget& model, QWidget* parent = nullptr);
+// sizes, texts and visibility, the widgets a fresh read of its description gives, without
+// reading it again. It knows the kinds a template is made of (plain widgets and frames,
+// labels, line and text fields, push buttons, the seam's image elements and text fields);
+// a tree with any other kind is not copied, and the error names it, so that its owner
+// reads the description instead. Keyed texts of the copy show in the current language
+// and follow it.
+Expected<QWidget*> clone_widget(const QWidget& model, QWidget* parent = nullptr);
 
 } // namespace platform

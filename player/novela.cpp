@@ -1,7 +1,7 @@
 #include "player/novela.h"
 
-#include "app/ayuda.h"
 #include "platform/binder.h"
+#include "player/ayuda.h"
 #include "quelt/aplicacion.h"
 
 Novela::Novela(QWidget& panel) : platform::Component(panel) {}

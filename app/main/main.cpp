@@ -272,7 +272,6 @@ int main(int argc, char** argv)
     platform::ComponentRegistry registry;
     RegistraComponentes(registry);
     platform::ScreenLoader loader(registry, &configuration);
-    RegistraClasesWidgets(loader);
     platform::ScreenFiles::set_folder(options->screens);
 
     auto screen = loader.load(QStringLiteral("main.ui"));

@@ -1,4 +1,3 @@
-#include "app/ayuda.h"
 #include "app/informacion.h"
 #include "app/inicio.h"
 #include "app/publicacion.h"
@@ -11,6 +10,7 @@
 #include "platform/localization.h"
 #include "platform/sound_player.h"
 #include "platform/text_field.h"
+#include "player/ayuda.h"
 #include "player/novela.h"
 #include "quelt/aplicacion.h"
 #include "quelt/archivos.h"
@@ -86,7 +86,6 @@ TEST_F(NovelasVisualesTest, SingleInstancesAreSetWhenTheScreenIsMadeAndStartUpRu
 {
     RegistraComponentes(registro);
     cargador = std::make_unique<ScreenLoader>(registro, &configuracion);
-    RegistraClasesWidgets(*cargador);
     auto cargada = cargador->load(QStringLiteral("main.ui"));
     ASSERT_TRUE(cargada) << cargada.error().toStdString();
     pantalla = std::move(cargada).value();
@@ -354,6 +353,23 @@ TEST_F(NovelasVisualesTest, MuestraMenuNovelaSwapsTheTwoMenus)
     Control().MuestraMenuNovela();
     EXPECT_TRUE(editor.menu->isVisible());
     EXPECT_TRUE(editor.menuNovela->isHidden());
+}
+
+TEST_F(NovelasVisualesTest, TheEditorPlacesConnectorsOnlyWhileTheApplicationIsEditing)
+{
+    Carga();
+    EditorNovela& editor = *Control().editor;
+    Escena* a = editor.CreaEscena();
+    Escena* b = editor.CreaEscena();
+    ASSERT_TRUE(a && b);
+    a->siguientes[0] = b;
+    editor.RefrescaConectores();
+    EXPECT_FALSE(a->conectores[0]);
+
+    Pulsa(QStringLiteral("botonEditar"));
+    editor.RefrescaConectores();
+    ASSERT_TRUE(a->conectores[0]);
+    EXPECT_TRUE(a->conectores[0]->is_shown());
 }
 
 TEST_F(NovelasVisualesTest, InformationAndLanguagePanelsCanBeReachedAndClosedFromTheStartScreen)

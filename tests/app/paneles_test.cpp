@@ -1,4 +1,3 @@
-#include "app/ayuda.h"
 #include "app/idioma.h"
 #include "app/informacion.h"
 #include "app/publicacion.h"
@@ -6,6 +5,7 @@
 #include "editor/editornovela.h"
 #include "platform/advertising.h"
 #include "platform/localization.h"
+#include "player/ayuda.h"
 #include "player/novela.h"
 #include "tests/app/pantalla.h"
 #include "tests/support/printers.h"

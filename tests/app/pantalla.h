@@ -51,7 +51,6 @@ protected:
     {
         RegistraComponentes(registro);
         cargador = std::make_unique<platform::ScreenLoader>(registro, &configuracion);
-        RegistraClasesWidgets(*cargador);
         auto cargada = cargador->load(QStringLiteral("main.ui"));
         ASSERT_TRUE(cargada) << cargada.error().toStdString();
         pantalla = std::move(cargada).value();

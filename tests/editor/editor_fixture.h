@@ -1,8 +1,8 @@
 #pragma once
 
-#include "editor/editornovela.h"
 #include "platform/engine.h"
 #include "platform/input.h"
+#include "tests/editor/editor_panel.h"
 #include "tests/support/printers.h"
 
 #include <QApplication>
@@ -18,39 +18,26 @@
 
 #include <memory>
 
-// An editor on a shown panel of the given screen size, with its action menu.
+// The editor of the real screen on a shown panel of the given screen size.
 class EditorFixture : public testing::Test {
 protected:
     void SetUp() override { Prepara(1280, 720); }
     void TearDown() override
     {
-        panel.reset();
-        platform::Engine::instance().reset();
+        montaje.reset();
         platform::Input::instance().reset();
     }
 
     void Prepara(int ancho, int alto)
     {
-        // The screen descriptions travel in a library object that nothing else names.
-        Q_INIT_RESOURCE(screens);
-        panel.reset();
-        platform::Engine::instance().reset();
-        panel = std::make_unique<QWidget>();
-        panel->resize(ancho, alto);
-        auto* paleta = new QWidget(panel.get());
-        paleta->setObjectName(QStringLiteral("opciones"));
-        paleta->setGeometry(20, 20, 260, 40);
-        for (const char* nombre : {"editar", "crear", "quitar", "conectar", "informar"})
-            (new QPushButton(paleta))->setObjectName(QString::fromLatin1(nombre));
-        editor = new EditorNovela(*panel);
-        opciones = new Opciones(*paleta);
-        opciones->editor = editor;
-        editor->opciones = opciones;
-        panel->show();
-        paso();
+        montaje.reset();
+        montaje = std::make_unique<EditorPanel>(ancho, alto);
+        editor = montaje->editor;
+        opciones = montaje->opciones;
+        ASSERT_EQ(montaje->errores, QStringList());
     }
 
-    void paso() { platform::Engine::instance().step(1.0 / 60); }
+    void paso() { EditorPanel::paso(); }
 
     // A scene created with the pointer at a screen point.
     Escena* CreaEn(QPointF puntero)
@@ -59,7 +46,7 @@ protected:
         return editor->CreaEscena();
     }
 
-    std::unique_ptr<QWidget> panel;
+    std::unique_ptr<EditorPanel> montaje;
     EditorNovela* editor = nullptr;
     Opciones* opciones = nullptr;
 };

@@ -1,7 +1,9 @@
 #include "tests/editor/editor_fixture.h"
 
+#include "platform/log.h"
 #include "platform/screen_files.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -318,6 +320,28 @@ TEST_F(ToquesTest, TapsCreateConnectAndEditScenesThroughTheCanvas)
     EXPECT_EQ(editor->escenaActual.get(), nullptr);
 }
 
+TEST_F(ToquesTest, ANodesOwnButtonsEditItMakeItTheStartAndAskForPlayOrActivity)
+{
+    CreaEn({300, 300});
+    Escena* b = CreaEn({800, 300});
+    paso();
+    std::vector<std::pair<QString, Escena*>> pedidos;
+    QObject::connect(editor, &EditorNovela::reproduccionPedida,
+                     [&pedidos](Escena* escena) { pedidos.emplace_back(QStringLiteral("play"), escena); });
+    QObject::connect(editor, &EditorNovela::actividadPedida, [&pedidos](Escena* escena) {
+        pedidos.emplace_back(QStringLiteral("activity"), escena);
+    });
+
+    QTest::mouseClick(b->botonEscena, Qt::LeftButton);
+    ASSERT_EQ(editor->escenaActual.get(), b);
+    QTest::mouseClick(b->botonInicio, Qt::LeftButton);
+    EXPECT_EQ(editor->escenaInicio.get(), b);
+    QTest::mouseClick(b->botonReproducir, Qt::LeftButton);
+    QTest::mouseClick(b->botonActividad, Qt::LeftButton);
+    EXPECT_EQ(pedidos, (std::vector<std::pair<QString, Escena*>>{{QStringLiteral("play"), b},
+                                                                 {QStringLiteral("activity"), b}}));
+}
+
 TEST_F(ToquesTest, DraggingMovesANodeOrTheWholeCanvasWithoutTapping)
 {
     Escena* a = CreaEn({300, 300});
@@ -360,30 +384,61 @@ TEST_F(ToquesTest, CtrlAndTheWheelZoomTheCanvasOnTheNextFrame)
 
 namespace {
 
-using PlantillaTest = EditorFixture;
+// An editor whose scene template is the built-in one with one change, read from a screens
+// folder that holds the main screen as it is.
+class PlantillaTest : public EditorFixture {
+protected:
+    void PreparaConPlantilla(const QString& busca, const QString& pone)
+    {
+        QFile integrada(QStringLiteral(":/screens/escena.ui"));
+        ASSERT_TRUE(integrada.open(QIODevice::ReadOnly));
+        QString descripcion = QString::fromUtf8(integrada.readAll());
+        ASSERT_TRUE(descripcion.contains(busca));
+        descripcion.replace(busca, pone);
+        QFile propia(carpeta.filePath(QStringLiteral("escena.ui")));
+        ASSERT_TRUE(propia.open(QIODevice::WriteOnly));
+        propia.write(descripcion.toUtf8());
+        propia.close();
+        ASSERT_TRUE(
+            QFile::copy(QStringLiteral(":/screens/main.ui"), carpeta.filePath(QStringLiteral("main.ui"))));
+        platform::ScreenFiles::set_folder(carpeta.path());
+        Prepara(1280, 720);
+    }
+    void TearDown() override
+    {
+        platform::ScreenFiles::set_folder({});
+        EditorFixture::TearDown();
+    }
+
+    QTemporaryDir carpeta;
+};
 
 } // namespace
 
 // Whoever edits the layout with --screens sees their scene node, not the built-in one.
 TEST_F(PlantillaTest, SceneNodesComeFromTheScreensFolderWhenOneIsGiven)
 {
-    QFile integrada(QStringLiteral(":/screens/escena.ui"));
-    ASSERT_TRUE(integrada.open(QIODevice::ReadOnly));
-    QString descripcion = QString::fromUtf8(integrada.readAll());
-    ASSERT_TRUE(descripcion.contains(QStringLiteral("<string>\u2605</string>")));
-    descripcion.replace(QStringLiteral("<string>\u2605</string>"), QStringLiteral("<string>Own mark</string>"));
-    QTemporaryDir carpeta;
-    QFile propia(carpeta.filePath(QStringLiteral("escena.ui")));
-    ASSERT_TRUE(propia.open(QIODevice::WriteOnly));
-    propia.write(descripcion.toUtf8());
-    propia.close();
-
-    platform::ScreenFiles::set_folder(carpeta.path());
-    Prepara(1280, 720);
+    ASSERT_NO_FATAL_FAILURE(PreparaConPlantilla(QStringLiteral("<string>\u2605</string>"),
+                                                QStringLiteral("<string>Own mark</string>")));
     Escena* escena = CreaEn({300, 200});
-    platform::ScreenFiles::set_folder({});
     ASSERT_NE(escena, nullptr);
     const auto* marca = escena->widget().findChild<QLabel*>(QStringLiteral("iconoInicio"));
     ASSERT_NE(marca, nullptr);
     EXPECT_EQ(marca->text(), QStringLiteral("Own mark"));
+}
+
+// A node with a kind of widget that a copy cannot make is read from its description each time.
+TEST_F(PlantillaTest, ANodeTheCopyCannotMakeIsReadAgainAndTheLogSaysSo)
+{
+    ASSERT_NO_FATAL_FAILURE(
+        PreparaConPlantilla(QStringLiteral("<widget class=\"QWidget\" name=\"entrada0\">"),
+                            QStringLiteral("<widget class=\"QCheckBox\" name=\"marca\"/>"
+                                           "<widget class=\"QWidget\" name=\"entrada0\">")));
+    platform::Log::clear();
+    Escena* a = CreaEn({300, 200});
+    Escena* b = CreaEn({600, 200});
+    ASSERT_TRUE(a && b);
+    for (Escena* escena : {a, b})
+        EXPECT_NE(escena->widget().findChild<QCheckBox*>(QStringLiteral("marca")), nullptr);
+    EXPECT_EQ(platform::Log::messages().filter(QStringLiteral("The scene template is read again")).size(), 2);
 }

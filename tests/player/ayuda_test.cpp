@@ -1,5 +1,5 @@
-#include "app/ayuda.h"
 #include "platform/engine.h"
+#include "player/ayuda.h"
 
 #include <QWidget>
 

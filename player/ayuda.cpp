@@ -1,4 +1,4 @@
-#include "app/ayuda.h"
+#include "player/ayuda.h"
 
 #include "platform/binder.h"
 

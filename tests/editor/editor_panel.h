@@ -1,0 +1,82 @@
+#pragma once
+
+// An editor on a shown panel of a given size, made from the real screen description: the
+// editor's part of main.ui with its menus and its action menu, its components made and
+// bound by name and its overlays laid out as the screen loader does it. The buttons'
+// handlers belong to the application and stay unwired.
+#include "editor/editornovela.h"
+#include "editor/opciones.h"
+#include "platform/binder.h"
+#include "platform/engine.h"
+#include "platform/handler_table.h"
+#include "platform/overlay.h"
+#include "platform/pass_through.h"
+#include "platform/screen_files.h"
+#include "platform/screen_loader.h"
+
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+
+struct EditorPanel {
+    EditorPanel(int ancho, int alto)
+    {
+        // Time and components start afresh with every panel.
+        platform::Engine::instance().reset();
+        const QString archivo = QStringLiteral("main.ui");
+        auto leida = platform::ScreenLoader::read_widgets(platform::ScreenFiles::path(archivo));
+        if (!leida) {
+            errores << leida.error();
+            return;
+        }
+        std::unique_ptr<QWidget> pantalla = std::move(leida).value();
+        auto* parte = pantalla->findChild<QWidget*>(QStringLiteral("editor"));
+        auto* paleta = parte ? parte->findChild<QWidget*>(QStringLiteral("opciones")) : nullptr;
+        if (!paleta) {
+            errores << QStringLiteral("main.ui has no editor with an action menu");
+            return;
+        }
+        parte->setParent(nullptr);
+        panel.reset(parte);
+        pantalla.reset();
+        panel->resize(ancho, alto);
+
+        editor = new EditorNovela(*panel);
+        opciones = new Opciones(*paleta);
+        for (platform::Component* componente :
+             {static_cast<platform::Component*>(editor), static_cast<platform::Component*>(opciones)}) {
+            platform::Binder enlace(*componente, *panel, archivo, nullptr, nullptr, manejadores);
+            componente->bind(enlace);
+            errores << enlace.errors();
+        }
+        QList<QWidget*> widgets = panel->findChildren<QWidget*>();
+        widgets.prepend(panel.get());
+        for (QWidget* widget : std::as_const(widgets)) {
+            if (widget->property("overlay").toBool())
+                platform::Overlay::install(*widget);
+            if (widget->property("passThrough").toBool())
+                platform::PassThrough::install(*widget);
+        }
+        platform::Engine::instance().wake_components();
+        panel->show();
+        paso();
+    }
+
+    ~EditorPanel()
+    {
+        panel.reset();
+        platform::Engine::instance().reset();
+    }
+    EditorPanel(const EditorPanel&) = delete;
+    EditorPanel& operator=(const EditorPanel&) = delete;
+
+    static void paso() { platform::Engine::instance().step(1.0 / 60); }
+
+    // What kept the panel from being made; empty when it is there.
+    QStringList errores;
+    platform::HandlerTable manejadores;
+    std::unique_ptr<QWidget> panel;
+    EditorNovela* editor = nullptr;
+    Opciones* opciones = nullptr;
+};
