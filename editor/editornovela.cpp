@@ -3,6 +3,7 @@
 #include "editor/canvasextensions.h"
 #include "editor/pinchzoom.h"
 #include "platform/binder.h"
+#include "platform/camera.h"
 #include "platform/image_element.h"
 #include "platform/input.h"
 #include "platform/log.h"
@@ -18,6 +19,9 @@
 #include <QRandomGenerator>
 
 namespace {
+
+// Every connector lies on the plane this far in front of the main camera.
+constexpr float distanciaConectores = 10.0f;
 
 // The exit colours, one per exit: connectors, the connect button and the player's options.
 const QColor coloresSalidas[] = {QColor(230, 57, 70), QColor(42, 157, 143), QColor(69, 123, 220),
@@ -37,11 +41,8 @@ EditorNovela::EditorNovela(QWidget& panel) : platform::Component(panel)
     PreparaPlantilla();
 }
 
-EditorNovela::~EditorNovela()
-{
-    // The connector drawings belong to the scenes; let them go before the layer does.
-    conector.reset();
-}
+// The connectors, kept in the record, go with the editor, before the layer they are drawn in.
+EditorNovela::~EditorNovela() = default;
 
 void EditorNovela::bind(platform::Binder& binder)
 {
@@ -123,9 +124,10 @@ Escena* EditorNovela::ClonaPlantilla()
     auto* nueva = new Escena(*nodo);
     nueva->editor = this;
     nueva->PoneNodo(*elemento);
+    const quint32 lugar = m_registro.Registra(*nueva, *elemento);
+    nueva->PoneLugar(lugar);
     escenas->append(*elemento);
-    m_escenasPorNodo.insert(elemento, nueva);
-    connect(nueva, &QObject::destroyed, this, [this, elemento] { m_escenasPorNodo.remove(elemento); });
+    connect(nueva, &QObject::destroyed, this, [this, lugar] { m_registro.Libera(lugar); });
     return nueva;
 }
 
@@ -150,11 +152,11 @@ void EditorNovela::update()
     }
 }
 
-EditorNovela::Anclas& EditorNovela::AnclasDe(quint32 lugar)
+Conector* EditorNovela::ConectorDe(const Escena& escena, int salida)
 {
-    if (lugar >= m_anclas.size())
-        m_anclas.resize(std::max<size_t>(lugar + 1, m_anclas.size() * 2));
-    return m_anclas[lugar];
+    if (salida < 0 || salida >= Escena::salidas_por_escena)
+        return nullptr;
+    return m_registro.ConectoresDe(escena.Lugar())[size_t(salida)].get();
 }
 
 bool EditorNovela::DibujandoConectores() const
@@ -176,7 +178,7 @@ void EditorNovela::Inicia()
 
 void EditorNovela::Limpia()
 {
-    KOLMA_ASSERT(escenas && opciones, return );
+    KOLMA_ASSERT(escenas && opciones, return);
     autor.clear();
     identidad.clear();
     creacion.clear();
@@ -195,21 +197,21 @@ void EditorNovela::Limpia()
 
 void EditorNovela::Muestra()
 {
-    KOLMA_ASSERT(conectores, return );
+    KOLMA_ASSERT(conectores, return);
     conectores->setVisible(true);
     widget().show();
 }
 
 void EditorNovela::Oculta()
 {
-    KOLMA_ASSERT(conectores, return );
+    KOLMA_ASSERT(conectores, return);
     conectores->setVisible(false);
     widget().hide();
 }
 
 void EditorNovela::MuestraMenuEdicion()
 {
-    KOLMA_ASSERT(menuNovela && menu, return );
+    KOLMA_ASSERT(menuNovela && menu, return);
     menuNovela->hide();
     menu->show();
     // The activity panel is not on every screen.
@@ -219,7 +221,7 @@ void EditorNovela::MuestraMenuEdicion()
 
 void EditorNovela::AlternaMenuNovela()
 {
-    KOLMA_ASSERT(menuNovela && menu, return );
+    KOLMA_ASSERT(menuNovela && menu, return);
     menuNovela->setVisible(menuNovela->isHidden());
     menu->setVisible(menuNovela->isHidden());
 }
@@ -232,7 +234,7 @@ int EditorNovela::CuentaEscenas() const
 Escena* EditorNovela::EscenaEn(int indice) const
 {
     KOLMA_ASSERT(escenas, return nullptr);
-    return m_escenasPorNodo.value(escenas->child(indice), nullptr);
+    return m_registro.EscenaDeNodo(escenas->child(indice));
 }
 
 Escena* EditorNovela::CreaEscena()
@@ -274,6 +276,7 @@ void EditorNovela::QuitaEscena(Escena* quitada)
             --indice;
         PoneEscenaInicio(indice >= 1 ? EscenaEn(indice) : nullptr);
     }
+    m_registro.Anula(quitada->Lugar());
     quitada->Quita();
 }
 
@@ -282,7 +285,7 @@ void EditorNovela::EditaEscena(Escena* editada)
     LiberaEscena();
     if (!editada)
         return;
-    KOLMA_ASSERT(escenas, return );
+    KOLMA_ASSERT(escenas, return);
     escenaActual = editada;
     editada->MuestraEdicion(colorEscenaEditada);
     if (editada->Nodo())
@@ -305,7 +308,7 @@ void EditorNovela::AccionaEscena(Escena* accionada)
 {
     if (!accionada)
         return;
-    KOLMA_ASSERT(opciones, return );
+    KOLMA_ASSERT(opciones, return);
     switch (opciones->accion) {
     case Opciones::conectando: {
         Escena* fuente = escenaElegida.get();
@@ -348,7 +351,7 @@ void EditorNovela::PoneEscenaInicio(Escena* inicio)
 
 void EditorNovela::CentraEscenas()
 {
-    KOLMA_ASSERT(escenas, return );
+    KOLMA_ASSERT(escenas, return);
     escenas->setPos(0, 0);
     RefrescaConectores();
 }
@@ -357,7 +360,7 @@ void EditorNovela::RefrescaConectores()
 {
     if (!DibujandoConectores())
         return;
-    KOLMA_ASSERT(escenas && conectores, return );
+    KOLMA_ASSERT(escenas && conectores && lienzo && conector, return);
     // Every anchor is placed afresh from its node's current placement, then every connector.
     // The scenes are looked up once; the list keeps its room from one step to the next.
     const int cuenta = escenas->child_count();
@@ -366,15 +369,46 @@ void EditorNovela::RefrescaConectores()
         if (Escena* actual = EscenaEn(indice))
             m_refrescadas.push_back(actual);
     for (Escena* actual : m_refrescadas)
-        actual->SituaAnclas();
+        actual->SituaAnclas(*lienzo, m_registro.AnclasDe(actual->Lugar()));
     for (Escena* actual : m_refrescadas)
-        actual->RedibujaConectores();
+        ColocaConectores(*actual);
     conectores->request_repaint();
+}
+
+void EditorNovela::ColocaConectores(const Escena& escena)
+{
+    const quint32 lugar = escena.Lugar();
+    RegistroEscenas::Conectores& dibujos = m_registro.ConectoresDe(lugar);
+    const platform::Camera& camara = platform::Camera::main();
+    const QSizeF pantalla = camara.screen_size();
+    const float ancho = anchoConector * float(pantalla.width()) / float(pantalla.height());
+    for (size_t k = Escena::salidas_por_escena; k-- > 0;) {
+        const ReferenciaEscena& siguiente = escena.siguientes[k];
+        std::unique_ptr<Conector>& dibujo = dibujos[k];
+        if (!siguiente) {
+            if (dibujo && dibujo->is_shown())
+                dibujo->set_shown(false);
+            continue;
+        }
+        if (!dibujo) {
+            dibujo = std::make_unique<Conector>(*conectores, *conector);
+            if (k < materialesConectores.size())
+                dibujo->set_material(materialesConectores[k]);
+            dibujo->set_shown(true);
+        } else if (!dibujo->is_shown()) {
+            dibujo->set_shown(true);
+        }
+        // The target's place is in the reference itself: no need to reach the other scene.
+        const QPointF a = m_registro.AnclasDe(lugar).salidas[k];
+        const QPointF b = m_registro.AnclasDe(siguiente.LugarNombrado()).entradas[k];
+        dibujo->Coloca(camara.screen_to_world(a, distanciaConectores),
+                       camara.screen_to_world(b, distanciaConectores), ancho);
+    }
 }
 
 void EditorNovela::AccionaLienzo()
 {
-    KOLMA_ASSERT(opciones && lienzo, return );
+    KOLMA_ASSERT(opciones && lienzo, return);
     switch (opciones->accion) {
     case Opciones::creando:
         CreaEscena();
@@ -394,14 +428,14 @@ void EditorNovela::AccionaLienzo()
 
 void EditorNovela::EmpiezaArrastre(const QPointF& puntero)
 {
-    KOLMA_ASSERT(escenas && lienzo, return );
+    KOLMA_ASSERT(escenas && lienzo, return);
     const QPointF contenedor = lienzo->local_to_world(escenas->pos());
     posicionInicial = contenedor - CanvasExtensions::ScreenToCanvas(*lienzo, puntero);
 }
 
 void EditorNovela::Arrastra(const QPointF& puntero)
 {
-    KOLMA_ASSERT(escenas && lienzo, return );
+    KOLMA_ASSERT(escenas && lienzo, return);
     escenas->setPos(
         lienzo->world_to_local(CanvasExtensions::ScreenToCanvas(*lienzo, puntero) + posicionInicial));
     RefrescaConectores();

@@ -5,6 +5,7 @@
 #include "editor/escena.h"
 #include "editor/opciones.h"
 #include "editor/referenciaescena.h"
+#include "editor/registroescenas.h"
 #include "platform/canvas.h"
 #include "platform/component.h"
 #include "platform/connector_parts.h"
@@ -14,7 +15,6 @@
 #include "quelt/recursos.h"
 
 #include <QColor>
-#include <QHash>
 #include <QPointF>
 #include <QPointer>
 #include <QString>
@@ -64,13 +64,10 @@ public:
     int CuentaEscenas() const;
     Escena* EscenaEn(int indice) const;
 
-    // The screen centres of the anchors of every scene, by the scene's place, as the last
-    // placement found them; one array for all keeps a refresh of thousands of connectors in cache.
-    struct Anclas {
-        std::array<QPointF, Escena::salidas_por_escena> entradas;
-        std::array<QPointF, Escena::salidas_por_escena> salidas;
-    };
-    Anclas& AnclasDe(quint32 lugar);
+    // The record of the scenes, which references read.
+    const RegistroEscenas& Registro() const { return m_registro; }
+    // The drawing of an exit's connector, once the exit has had a target while connectors were drawn.
+    Conector* ConectorDe(const Escena& escena, int salida);
 
     // Whether connectors are drawn now: only while the application is editing.
     bool DibujandoConectores() const;
@@ -125,12 +122,13 @@ private:
     void PreparaPlantilla();
     Escena* ClonaPlantilla();
     QWidget* CopiaNodo() const;
+    // Places the five connectors of a scene, exit 4 first, from anchors already placed.
+    void ColocaConectores(const Escena& escena);
 
     bool m_mostrado = false;
     // The application's handlers, which the nodes' play and activity buttons call.
     platform::HandlerTable* m_manejadores = nullptr;
     QPointer<QWidget> m_plantilla;
-    QHash<const QGraphicsItem*, Escena*> m_escenasPorNodo;
-    std::vector<Anclas> m_anclas;
+    RegistroEscenas m_registro;
     std::vector<Escena*> m_refrescadas;
 };

@@ -2,7 +2,7 @@
 
 #include "editor/canvasextensions.h"
 #include "editor/editornovela.h"
-#include "platform/camera.h"
+#include "platform/canvas.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 
@@ -11,21 +11,14 @@
 #include <QPainter>
 
 namespace {
-// Every connector lies on the plane this far in front of the main camera.
-constexpr float distanciaConectores = 10.0f;
 // The node's frame, and its anchors where no exit colour is known.
 const QColor colorBorde(122, 133, 150);
 } // namespace
 
-Escena::Escena(QWidget& nodo) : platform::Component(nodo), m_lugar(ReferenciaEscena::Registra(*this))
+Escena::Escena(QWidget& nodo) : platform::Component(nodo)
 {
     BuscaPartes();
     ConectaBotones();
-}
-
-Escena::~Escena()
-{
-    ReferenciaEscena::Libera(m_lugar);
 }
 
 void Escena::BuscaPartes()
@@ -146,10 +139,7 @@ void Escena::on_destroyed()
 
 void Escena::Quita()
 {
-    for (int k = salidas_por_escena - 1; k >= 0; --k)
-        conectores[size_t(k)].reset();
     m_quitada = true;
-    ReferenciaEscena::Anula(m_lugar);
     widget().hide();
     if (editor && editor->escenas && m_nodo)
         editor->escenas->detach(*m_nodo);
@@ -163,54 +153,12 @@ void Escena::Quita()
     platform::Engine::instance().destroy(widget());
 }
 
-void Escena::RedibujaConectores()
+void Escena::SituaAnclas(const platform::Canvas& lienzo, RegistroEscenas::Anclas& anclas) const
 {
-    for (int k = salidas_por_escena - 1; k >= 0; --k)
-        RefrescaConector(k);
-}
-
-void Escena::RefrescaConector(int salida)
-{
-    if (salida < 0 || salida >= salidas_por_escena || !editor)
-        return;
-    const size_t k = size_t(salida);
-    Escena* destino = siguientes[k].get();
-    Conector* dibujo = conectores[k].get();
-    if (!destino) {
-        if (dibujo && dibujo->is_shown())
-            dibujo->set_shown(false);
-        return;
-    }
-    if (!dibujo) {
-        if (!editor->conectores || !editor->conector)
-            return;
-        conectores[k] = std::make_unique<Conector>(*editor->conectores, *editor->conector);
-        dibujo = conectores[k].get();
-        if (k < editor->materialesConectores.size())
-            dibujo->set_material(editor->materialesConectores[k]);
-        dibujo->set_shown(true);
-    } else if (!dibujo->is_shown()) {
-        dibujo->set_shown(true);
-    }
-    const QPointF a = editor->AnclasDe(m_lugar).salidas[k];
-    // The target's place is in the reference itself: no need to reach the other scene.
-    const QPointF b = editor->AnclasDe(siguientes[k].LugarNombrado()).entradas[k];
-    const platform::Camera& camara = platform::Camera::main();
-    const QVector3D pa = camara.screen_to_world(a, distanciaConectores);
-    const QVector3D pb = camara.screen_to_world(b, distanciaConectores);
-    const QSizeF pantalla = camara.screen_size();
-    const float ancho = editor->anchoConector * float(pantalla.width()) / float(pantalla.height());
-    dibujo->Coloca(pa, pb, ancho);
-}
-
-void Escena::SituaAnclas()
-{
-    if (!editor || !editor->lienzo || !m_nodo)
+    if (!m_nodo)
         return;
     // The node's placement is read once; each anchor is its fixed rectangle within the node.
-    const platform::Canvas& lienzo = *editor->lienzo;
     const QTransform& colocacion = m_nodo->sceneTransform();
-    EditorNovela::Anclas& anclas = editor->AnclasDe(m_lugar);
     for (size_t k = 0; k < size_t(salidas_por_escena); ++k) {
         anclas.salidas[k] =
             CanvasExtensions::ElementToScreen(lienzo.placement_of(colocacion, m_rectangulosSalidas[k]))

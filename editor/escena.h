@@ -1,8 +1,8 @@
 #pragma once
 
 #include "document/texto.h"
-#include "editor/conector.h"
 #include "editor/referenciaescena.h"
+#include "editor/registroescenas.h"
 #include "platform/component.h"
 #include "platform/drag_gesture.h"
 #include "platform/image_element.h"
@@ -18,16 +18,19 @@
 class EditorNovela;
 class QGraphicsProxyWidget;
 
+namespace platform {
+class Canvas;
+}
+
 // One scene of the novel: its data, and its node on the editing canvas with the title,
 // speaker and dialogue fields, a thumbnail, the buttons, the start marker and the five
 // exit and five entry anchors.
 class Escena : public platform::Component {
     Q_OBJECT
 public:
-    static constexpr int salidas_por_escena = 5;
+    static constexpr int salidas_por_escena = RegistroEscenas::salidas_por_escena;
 
     explicit Escena(QWidget& nodo);
-    ~Escena() override;
 
     void wake() override;
     void start() override;
@@ -42,14 +45,10 @@ public:
     void MuestraEdicion(const QColor& fondo);
     void OcultaEdicion(const QColor& fondo);
 
-    // Removes this node and its connectors.
+    // Takes this node off the canvas; it is destroyed at the end of the frame.
     void Quita();
-    void RefrescaConector(int salida);
-    // Takes the screen centres of the ten anchors from the node's current placement; the
-    // editor does it for every scene before a refresh, so that each connector reads them once.
-    void SituaAnclas();
-    // Redraws the five connectors, exit 4 first, from anchors already placed by `SituaAnclas`.
-    void RedibujaConectores();
+    // The screen centres of the ten anchors, from the node's current placement on `lienzo`.
+    void SituaAnclas(const platform::Canvas& lienzo, RegistroEscenas::Anclas& anclas) const;
 
     // Node dragging, with the pointer in screen pixels.
     void EmpiezaArrastre(const QPointF& puntero);
@@ -65,14 +64,14 @@ public:
 
     // Taken out of the editor: every reference to it reads as empty from now on.
     bool EstaQuitada() const { return m_quitada; }
-    // This scene's place in the table that references read.
+    // This scene's place in its editor's record, which references read.
     quint32 Lugar() const { return m_lugar; }
+    void PoneLugar(quint32 lugar) { m_lugar = lugar; }
 
     qint32 identidad = -1;
     // The scene's activity, an `Actividad.Tipo`: narration 0, choice 1, question 2, puzzle 3.
     qint32 actividad = 0;
     std::array<ReferenciaEscena, salidas_por_escena> siguientes;
-    std::array<std::unique_ptr<Conector>, salidas_por_escena> conectores;
     std::array<QString, salidas_por_escena> etiquetas;
     bool aleatorizandoSeleccion = false;
     QString variablePregunta;

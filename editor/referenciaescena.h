@@ -3,11 +3,12 @@
 #include <QtGlobal>
 
 class Escena;
+class RegistroEscenas;
 
-// A reference to a scene that reads as empty from the moment the scene is removed from
-// the editor, though its node is destroyed only at the end of the frame, and stays empty
-// after. Scenes hold numbered places in one table; a reference names a place and the
-// generation of the scene that held it, so reading it touches the table only.
+// A reference to a scene that reads as empty from the moment the scene is taken out of its
+// editor, though its node is destroyed only at the end of the frame, and stays empty after.
+// It names the scene's place in its editor's record and the generation of the scene that
+// held it, so reading it touches the record only. It is read while its editor is there.
 class ReferenciaEscena {
 public:
     ReferenciaEscena() = default;
@@ -20,12 +21,8 @@ public:
     // The place of the scene it names, read without reaching the scene.
     quint32 LugarNombrado() const { return m_lugar; }
 
-    // For scenes: take a place when made, mark it removed, give it back when destroyed.
-    static quint32 Registra(Escena& escena);
-    static void Anula(quint32 lugar);
-    static void Libera(quint32 lugar);
-
 private:
+    const RegistroEscenas* m_registro = nullptr;
     quint32 m_lugar = 0;
     quint32 m_generacion = 0;
 };

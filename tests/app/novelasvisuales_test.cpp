@@ -364,12 +364,12 @@ TEST_F(NovelasVisualesTest, TheEditorPlacesConnectorsOnlyWhileTheApplicationIsEd
     ASSERT_TRUE(a && b);
     a->siguientes[0] = b;
     editor.RefrescaConectores();
-    EXPECT_FALSE(a->conectores[0]);
+    EXPECT_FALSE(editor.ConectorDe(*a, 0));
 
     Pulsa(QStringLiteral("botonEditar"));
     editor.RefrescaConectores();
-    ASSERT_TRUE(a->conectores[0]);
-    EXPECT_TRUE(a->conectores[0]->is_shown());
+    ASSERT_TRUE(editor.ConectorDe(*a, 0));
+    EXPECT_TRUE(editor.ConectorDe(*a, 0)->is_shown());
 }
 
 TEST_F(NovelasVisualesTest, InformationAndLanguagePanelsCanBeReachedAndClosedFromTheStartScreen)

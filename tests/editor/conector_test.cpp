@@ -27,7 +27,7 @@ TEST_P(ConectorTest, RunsFromTheExitAnchorToTheEntryAnchorOnThePlaneTenUnitsAhea
     Escena* b = CreaEn({500, 600});
     a->siguientes[1] = b;
     editor->EditaEscena(b);
-    const Conector& dibujo = *a->conectores[1];
+    const Conector& dibujo = *editor->ConectorDe(*a, 1);
     const platform::Camera& camara = platform::Camera::main();
     const QPointF salida = CanvasExtensions::ElementToScreen(*editor->lienzo, *a->salidas[1]).center();
     const QPointF entrada = CanvasExtensions::ElementToScreen(*editor->lienzo, *b->entradas[1]).center();
@@ -84,9 +84,9 @@ TEST_F(ConectorPropioTest, ASceneLinkedToItselfRunsFromItsOwnExitToItsOwnEntry)
     a->siguientes[4] = a;
     editor->RefrescaConectores();
     const platform::Camera& camara = platform::Camera::main();
-    ExpectCerca(camara.world_to_screen(a->conectores[4]->circulo.transform.position).toPointF(),
+    ExpectCerca(camara.world_to_screen(editor->ConectorDe(*a, 4)->circulo.transform.position).toPointF(),
                 CanvasExtensions::ElementToScreen(*editor->lienzo, *a->salidas[4]).center());
-    ExpectCerca(camara.world_to_screen(a->conectores[4]->flecha.transform.position).toPointF(),
+    ExpectCerca(camara.world_to_screen(editor->ConectorDe(*a, 4)->flecha.transform.position).toPointF(),
                 CanvasExtensions::ElementToScreen(*editor->lienzo, *a->entradas[4]).center());
 }
 

@@ -100,9 +100,9 @@ TEST_F(EditorNovelaTest, ARemovedSceneReadsAsEmptyAtOnceAndItsConnectorGoesOnThe
     Escena* b = CreaEn({400, 300});
     a->siguientes[3] = b;
     editor->RefrescaConectores();
-    ASSERT_TRUE(a->conectores[3]);
-    EXPECT_TRUE(a->conectores[3]->is_shown());
-    EXPECT_EQ(a->conectores[3]->line.material, editor->materialesConectores[3]);
+    ASSERT_TRUE(editor->ConectorDe(*a, 3));
+    EXPECT_TRUE(editor->ConectorDe(*a, 3)->is_shown());
+    EXPECT_EQ(editor->ConectorDe(*a, 3)->line.material, editor->materialesConectores[3]);
     b->siguientes[0] = a;
     editor->RefrescaConectores();
     const size_t dibujos = editor->conectores->drawing_count();
@@ -113,10 +113,30 @@ TEST_F(EditorNovelaTest, ARemovedSceneReadsAsEmptyAtOnceAndItsConnectorGoesOnThe
     EXPECT_EQ(editor->CuentaEscenas(), 1);
     // Its own drawings went with it; the one pointing at it stays until the next frame.
     EXPECT_EQ(editor->conectores->drawing_count(), dibujos - 1);
-    EXPECT_TRUE(a->conectores[3]->is_shown());
+    EXPECT_TRUE(editor->ConectorDe(*a, 3)->is_shown());
     paso();
     paso();
-    EXPECT_FALSE(a->conectores[3]->is_shown());
+    EXPECT_FALSE(editor->ConectorDe(*a, 3)->is_shown());
+}
+
+// A removed scene's place goes to the next new scene once the removed one is destroyed.
+TEST_F(EditorNovelaTest, AReferenceToADestroyedSceneStaysEmptyWhenItsPlaceIsTakenAgain)
+{
+    Escena* a = CreaEn({100, 100});
+    Escena* b = CreaEn({400, 300});
+    a->siguientes[1] = b;
+    const quint32 lugar = b->Lugar();
+    editor->QuitaEscena(b);
+    paso();
+    Escena* c = CreaEn({600, 300});
+    ASSERT_EQ(c->Lugar(), lugar);
+    EXPECT_EQ(a->siguientes[1].get(), nullptr);
+    EXPECT_EQ(editor->EscenaEn(2), c);
+    a->siguientes[1] = c;
+    EXPECT_EQ(a->siguientes[1].get(), c);
+    editor->RefrescaConectores();
+    EXPECT_TRUE(editor->ConectorDe(*a, 1)->is_shown());
+    EXPECT_EQ(editor->ConectorDe(*c, 1), nullptr);
 }
 
 TEST_F(EditorNovelaTest, RelinkingReusesTheSameDrawing)
@@ -126,13 +146,13 @@ TEST_F(EditorNovelaTest, RelinkingReusesTheSameDrawing)
     Escena* c = CreaEn({400, 400});
     a->siguientes[3] = b;
     editor->RefrescaConectores();
-    const Conector* dibujo = a->conectores[3].get();
+    const Conector* dibujo = editor->ConectorDe(*a, 3);
     a->siguientes[3] = nullptr;
     editor->RefrescaConectores();
     EXPECT_FALSE(dibujo->is_shown());
     a->siguientes[3] = c;
     editor->RefrescaConectores();
-    EXPECT_EQ(a->conectores[3].get(), dibujo);
+    EXPECT_EQ(editor->ConectorDe(*a, 3), dibujo);
     EXPECT_TRUE(dibujo->is_shown());
 }
 
@@ -220,13 +240,13 @@ TEST_F(EditorNovelaTest, DraggingANodeRaisesItAndMovesItsConnectors)
     Escena* b = CreaEn({600, 200});
     a->siguientes[0] = b;
     editor->RefrescaConectores();
-    const QVector3D antes = a->conectores[0]->arrow_head.transform.position;
+    const QVector3D antes = editor->ConectorDe(*a, 0)->arrow_head.transform.position;
     b->EmpiezaArrastre({610, 210});
     EXPECT_EQ(editor->EscenaEn(2), b);
     b->Arrastra({710, 310});
     EXPECT_NEAR(b->Posicion().x(), 700, 1e-6);
     EXPECT_NEAR(b->Posicion().y(), 300, 1e-6);
-    EXPECT_NE(a->conectores[0]->arrow_head.transform.position, antes);
+    EXPECT_NE(editor->ConectorDe(*a, 0)->arrow_head.transform.position, antes);
     a->EmpiezaArrastre({200, 200});
     EXPECT_EQ(editor->EscenaEn(2), a);
 }
@@ -352,11 +372,11 @@ TEST_F(ToquesTest, DraggingMovesANodeOrTheWholeCanvasWithoutTapping)
     EXPECT_NEAR(a->Posicion().y(), 450, 1e-6);
     // The drag did not count as a tap on the scene.
     EXPECT_EQ(editor->escenaActual.get(), nullptr);
-    const QVector3D circulo = a->conectores[0]->circulo.transform.position;
+    const QVector3D circulo = editor->ConectorDe(*a, 0)->circulo.transform.position;
     Arrastra({600, 650}, {650, 600});
     EXPECT_NEAR(a->Posicion().x(), 450, 1e-6);
     EXPECT_NEAR(b->Posicion().y(), 250, 1e-6);
-    EXPECT_NE(a->conectores[0]->circulo.transform.position, circulo);
+    EXPECT_NE(editor->ConectorDe(*a, 0)->circulo.transform.position, circulo);
     EXPECT_EQ(editor->CuentaEscenas(), 2);
 }
 
