@@ -119,10 +119,19 @@ QString ScreenLoader::path_of(const QString& file) const
 
 Expected<std::unique_ptr<QWidget>> ScreenLoader::read(const QString& file) const
 {
-    return read_widgets(path_of(file));
+    // The screen's keyed texts are shown once it is prepared, with its components.
+    return read_description(path_of(file));
 }
 
 Expected<std::unique_ptr<QWidget>> ScreenLoader::read_widgets(const QString& path)
+{
+    auto widgets = read_description(path);
+    if (widgets)
+        Localization::instance().follow(**widgets);
+    return widgets;
+}
+
+Expected<std::unique_ptr<QWidget>> ScreenLoader::read_description(const QString& path)
 {
     QFile source(path);
     if (!source.open(QIODevice::ReadOnly))
