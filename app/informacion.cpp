@@ -1,6 +1,7 @@
 #include "app/informacion.h"
 
 #include "platform/binder.h"
+#include "platform/soft_assert.h"
 
 #include <algorithm>
 
@@ -55,16 +56,16 @@ std::array<QWidget*, 4> Informacion::SeccionesCuenta() const
 
 void Informacion::OcultaSecciones()
 {
+    KOLMA_ASSERT(guia && directorio && condicionesDirectorio && adicionDirectorio, return);
     for (QWidget* seccion : SeccionesGuia())
-        if (seccion)
-            seccion->hide();
+        seccion->hide();
 }
 
 void Informacion::MuestraSeccion(QWidget* seccion)
 {
     OcultaSecciones();
-    if (seccion)
-        seccion->show();
+    KOLMA_ASSERT(seccion, return);
+    seccion->show();
 }
 
 void Informacion::MuestraGuia()
@@ -109,9 +110,9 @@ void Informacion::MuestraPerfilUsuario()
 
 void Informacion::OcultaCuenta()
 {
+    KOLMA_ASSERT(registroUsuario && ingresoUsuario && recuperacionUsuario && perfilUsuario, return);
     for (QWidget* seccion : SeccionesCuenta())
-        if (seccion)
-            seccion->hide();
+        seccion->hide();
 }
 
 void Informacion::CierraCuenta()

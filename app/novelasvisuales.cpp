@@ -133,12 +133,9 @@ void NovelasVisuales::start()
     if (Quelt::Aplicacion::_)
         inicio->version->setText(QStringLiteral("v") +
                                  Quelt::Textos::TextoVersion(Quelt::Aplicacion::_->version));
-    // The scene template is there when its description could be read; the editor says when not.
-    for (QWidget* panel :
-         {conversion.data(), editor->escena ? &editor->escena->widget() : nullptr, &publicacion->widget(),
-          archivo.data(), &traductor->widget(), &novela->ayudaSalida->widget()})
-        if (panel)
-            panel->hide();
+    for (QWidget* panel : {conversion.data(), &publicacion->widget(), archivo.data(), &traductor->widget(),
+                           &novela->ayudaSalida->widget()})
+        panel->hide();
     UnePanelesCerrables();
     platform::FileBrowser::add_quick_link(QStringLiteral("Pictures"), platform::Directories::pictures());
     platform::FileBrowser::add_quick_link(QStringLiteral("Music"), platform::Directories::music());
@@ -148,26 +145,27 @@ void NovelasVisuales::start()
 
 QString NovelasVisuales::IdiomaDeCodigo(int codigo)
 {
-    switch (codigo) {
-    case 6:
-    case 40:
-    case 41:
+    using platform::SystemLanguage;
+    switch (SystemLanguage(codigo)) {
+    case SystemLanguage::chinese:
+    case SystemLanguage::chinese_simplified:
+    case SystemLanguage::chinese_traditional:
         return QStringLiteral("Chinese");
-    case 7:
+    case SystemLanguage::czech:
         return QStringLiteral("Czech");
-    case 14:
+    case SystemLanguage::french:
         return QStringLiteral("French");
-    case 22:
+    case SystemLanguage::japanese:
         return QStringLiteral("Japanese");
-    case 27:
+    case SystemLanguage::polish:
         return QStringLiteral("Polish");
-    case 28:
+    case SystemLanguage::portuguese:
         return QStringLiteral("Portuguese");
-    case 30:
+    case SystemLanguage::russian:
         return QStringLiteral("Russian");
-    case 34:
+    case SystemLanguage::spanish:
         return QStringLiteral("Spanish");
-    case 36:
+    case SystemLanguage::thai:
         return QStringLiteral("Thai");
     default:
         return QStringLiteral("English");
@@ -176,7 +174,9 @@ QString NovelasVisuales::IdiomaDeCodigo(int codigo)
 
 void NovelasVisuales::EligeIdioma()
 {
-    const int codigo = idiomaPrueba == 42 ? platform::ScreenService::system_language() : idiomaPrueba;
+    const int codigo = idiomaPrueba == qint32(platform::SystemLanguage::unknown)
+                           ? platform::ScreenService::system_language()
+                           : idiomaPrueba;
     const QString nombre = IdiomaDeCodigo(codigo);
     if (!platform::Localization::instance().set_language(nombre))
         platform::Log::error(QStringLiteral("The translation sheet has no language ") + nombre);

@@ -5,6 +5,7 @@
 #include "document/texto.h"
 #include "document/valor.h"
 #include "platform/component.h"
+#include "platform/system_language.h"
 #include "quelt/diccionario_ordenado.h"
 
 #include <QPointer>
@@ -114,7 +115,8 @@ public:
     QString paginaComunidad;
     QString paginaPropina;
     QString paginaGustar;
-    qint32 idiomaPrueba = 42;
+    // A system language code to start in; `unknown` starts in the device's language.
+    qint32 idiomaPrueba = qint32(platform::SystemLanguage::unknown);
     qint32 anchoPantalla = 0;
     qint32 largoPantalla = 0;
     QPointer<platform::SoundPlayer> reproductorSonido;

@@ -1,6 +1,7 @@
 #include "app/publicacion.h"
 
 #include "platform/binder.h"
+#include "platform/soft_assert.h"
 
 Publicacion::Publicacion(QWidget& panel) : platform::Component(panel) {}
 
@@ -30,7 +31,8 @@ void Publicacion::update()
 {
     // The address must be there before it can be sent; while the section is away the
     // button keeps whatever it showed.
-    if (aplicacion && !aplicacion->isHidden() && aceptarAplicacion && email)
+    KOLMA_ASSERT(aplicacion && aceptarAplicacion && email, return);
+    if (!aplicacion->isHidden())
         aceptarAplicacion->setVisible(!email->text().isEmpty());
 }
 
@@ -46,16 +48,16 @@ void Publicacion::Muestra()
 
 void Publicacion::OcultaSecciones()
 {
+    KOLMA_ASSERT(inicio && informacion && aplicacion && subida, return);
     for (QWidget* seccion : {inicio.data(), informacion.data(), aplicacion.data(), subida.data()})
-        if (seccion)
-            seccion->hide();
+        seccion->hide();
 }
 
 void Publicacion::MuestraSeccion(QWidget* seccion)
 {
     OcultaSecciones();
-    if (seccion)
-        seccion->show();
+    KOLMA_ASSERT(seccion, return);
+    seccion->show();
 }
 
 void Publicacion::MuestraInicio()
@@ -81,7 +83,8 @@ void Publicacion::MuestraSubida()
 void Publicacion::Cierra()
 {
     // An upload being prepared, running or failed holds the panel: its accept control is hidden.
-    if (subida && !subida->isHidden() && aceptarSubida && aceptarSubida->isHidden())
+    KOLMA_ASSERT(subida && aceptarSubida, return);
+    if (!subida->isHidden() && aceptarSubida->isHidden())
         return;
     widget().hide();
 }

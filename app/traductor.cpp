@@ -5,6 +5,7 @@
 #include "platform/localization.h"
 #include "platform/log.h"
 #include "platform/screen_loader.h"
+#include "platform/soft_assert.h"
 
 #include <QBoxLayout>
 #include <QMouseEvent>
@@ -19,9 +20,9 @@ void Traductor::bind(platform::Binder& binder)
 
 void Traductor::wake()
 {
-    if (idioma)
-        idioma->widget().hide();
     widget().installEventFilter(this);
+    KOLMA_ASSERT(idioma, return);
+    idioma->widget().hide();
 }
 
 void Traductor::start()
@@ -55,8 +56,9 @@ bool Traductor::eventFilter(QObject* objeto, QEvent* evento)
 
 void Traductor::ConstruyeIdiomas()
 {
-    if (m_construidos || !idioma || !m_cargador)
+    if (m_construidos)
         return;
+    KOLMA_ASSERT(idioma && m_cargador, return);
     m_construidos = true;
     auto& localizacion = platform::Localization::instance();
     QWidget& plantilla = idioma->widget();

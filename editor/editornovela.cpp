@@ -89,7 +89,9 @@ void EditorNovela::PreparaPlantilla()
     escena = ClonaPlantilla();
     if (!escena)
         return;
+    // The template itself is never on the canvas; its copies show as they are made.
     escena->Nodo()->hide();
+    escena->widget().hide();
     m_plantilla = &escena->widget();
 }
 

@@ -5,6 +5,7 @@
 #include "platform/canvas.h"
 #include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/soft_assert.h"
 
 #include <QGraphicsProxyWidget>
 #include <QMouseEvent>
@@ -132,7 +133,8 @@ void Escena::OcultaInicio()
 
 void Escena::on_destroyed()
 {
-    // Connectors of other scenes that pointed here are hidden on the next frame.
+    // Connectors of other scenes that pointed here are hidden on the next frame; when the
+    // editor goes first, there is nothing left to hide.
     if (editor)
         editor->refrescandoContectores = true;
 }
@@ -155,8 +157,7 @@ void Escena::Quita()
 
 void Escena::SituaAnclas(const platform::Canvas& lienzo, RegistroEscenas::Anclas& anclas) const
 {
-    if (!m_nodo)
-        return;
+    KOLMA_ASSERT(m_nodo, return);
     // The node's placement is read once; each anchor is its fixed rectangle within the node.
     const QTransform& colocacion = m_nodo->sceneTransform();
     for (size_t k = 0; k < size_t(salidas_por_escena); ++k) {
@@ -171,15 +172,13 @@ void Escena::SituaAnclas(const platform::Canvas& lienzo, RegistroEscenas::Anclas
 
 QPointF Escena::Posicion() const
 {
-    if (!m_nodo || !editor || !editor->lienzo)
-        return {};
+    KOLMA_ASSERT(m_nodo && editor && editor->lienzo, return {});
     return editor->lienzo->item_to_world(*m_nodo, QRectF(QPointF(), m_nodo->size()).center());
 }
 
 void Escena::PonePosicion(const QPointF& posicion)
 {
-    if (!m_nodo || !editor || !editor->lienzo)
-        return;
+    KOLMA_ASSERT(m_nodo && editor && editor->lienzo, return);
     const QPointF plano = editor->lienzo->world_to_local(posicion);
     const QPointF enContenedor = m_nodo->parentItem() ? m_nodo->parentItem()->mapFromScene(plano) : plano;
     m_nodo->setPos(enContenedor - QRectF(QPointF(), m_nodo->size()).center());
@@ -187,8 +186,7 @@ void Escena::PonePosicion(const QPointF& posicion)
 
 void Escena::PoneEscala(double escala)
 {
-    if (!m_nodo)
-        return;
+    KOLMA_ASSERT(m_nodo, return);
     m_nodo->setTransformOriginPoint(QRectF(QPointF(), m_nodo->size()).center());
     m_nodo->setScale(escala);
 }
@@ -227,17 +225,14 @@ void Escena::PintaNodo()
 
 void Escena::EmpiezaArrastre(const QPointF& puntero)
 {
-    if (!editor || !editor->lienzo)
-        return;
-    if (editor->escenas && m_nodo)
-        editor->escenas->move_to_last(*m_nodo);
+    KOLMA_ASSERT(editor && editor->lienzo && editor->escenas && m_nodo, return);
+    editor->escenas->move_to_last(*m_nodo);
     posicionInicial = Posicion() - CanvasExtensions::ScreenToCanvas(*editor->lienzo, puntero);
 }
 
 void Escena::Arrastra(const QPointF& puntero)
 {
-    if (!editor || !editor->lienzo)
-        return;
+    KOLMA_ASSERT(editor && editor->lienzo, return);
     PonePosicion(CanvasExtensions::ScreenToCanvas(*editor->lienzo, puntero) + posicionInicial);
     editor->RefrescaConectores();
 }

@@ -1,6 +1,7 @@
 #include "platform/screen_service.h"
 
 #include "platform/log.h"
+#include "platform/system_language.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -12,6 +13,11 @@
 namespace platform {
 
 namespace {
+
+constexpr int code(SystemLanguage language)
+{
+    return static_cast<int>(language);
+}
 
 struct ScreenState {
     QPointer<QWidget> window;
@@ -88,94 +94,94 @@ int ScreenService::language_code(const QLocale& locale)
 {
     switch (locale.language()) {
     case QLocale::Afrikaans:
-        return 0;
+        return code(SystemLanguage::afrikaans);
     case QLocale::Arabic:
-        return 1;
+        return code(SystemLanguage::arabic);
     case QLocale::Basque:
-        return 2;
+        return code(SystemLanguage::basque);
     case QLocale::Belarusian:
-        return 3;
+        return code(SystemLanguage::belarusian);
     case QLocale::Bulgarian:
-        return 4;
+        return code(SystemLanguage::bulgarian);
     case QLocale::Catalan:
-        return 5;
+        return code(SystemLanguage::catalan);
     case QLocale::Chinese:
         if (locale.script() == QLocale::TraditionalHanScript)
-            return 41;
+            return code(SystemLanguage::chinese_traditional);
         if (locale.script() == QLocale::SimplifiedHanScript)
-            return 40;
-        return 6;
+            return code(SystemLanguage::chinese_simplified);
+        return code(SystemLanguage::chinese);
     case QLocale::Czech:
-        return 7;
+        return code(SystemLanguage::czech);
     case QLocale::Danish:
-        return 8;
+        return code(SystemLanguage::danish);
     case QLocale::Dutch:
-        return 9;
+        return code(SystemLanguage::dutch);
     case QLocale::English:
-        return 10;
+        return code(SystemLanguage::english);
     case QLocale::Estonian:
-        return 11;
+        return code(SystemLanguage::estonian);
     case QLocale::Faroese:
-        return 12;
+        return code(SystemLanguage::faroese);
     case QLocale::Finnish:
-        return 13;
+        return code(SystemLanguage::finnish);
     case QLocale::French:
-        return 14;
+        return code(SystemLanguage::french);
     case QLocale::German:
-        return 15;
+        return code(SystemLanguage::german);
     case QLocale::Greek:
-        return 16;
+        return code(SystemLanguage::greek);
     case QLocale::Hebrew:
-        return 17;
+        return code(SystemLanguage::hebrew);
     case QLocale::Hungarian:
-        return 18;
+        return code(SystemLanguage::hungarian);
     case QLocale::Icelandic:
-        return 19;
+        return code(SystemLanguage::icelandic);
     case QLocale::Indonesian:
-        return 20;
+        return code(SystemLanguage::indonesian);
     case QLocale::Italian:
-        return 21;
+        return code(SystemLanguage::italian);
     case QLocale::Japanese:
-        return 22;
+        return code(SystemLanguage::japanese);
     case QLocale::Korean:
-        return 23;
+        return code(SystemLanguage::korean);
     case QLocale::Latvian:
-        return 24;
+        return code(SystemLanguage::latvian);
     case QLocale::Lithuanian:
-        return 25;
+        return code(SystemLanguage::lithuanian);
     case QLocale::NorwegianBokmal:
     case QLocale::NorwegianNynorsk:
-        return 26;
+        return code(SystemLanguage::norwegian);
     case QLocale::Polish:
-        return 27;
+        return code(SystemLanguage::polish);
     case QLocale::Portuguese:
-        return 28;
+        return code(SystemLanguage::portuguese);
     case QLocale::Romanian:
-        return 29;
+        return code(SystemLanguage::romanian);
     case QLocale::Russian:
-        return 30;
+        return code(SystemLanguage::russian);
     case QLocale::Serbian:
     case QLocale::Croatian:
     case QLocale::Bosnian:
-        return 31;
+        return code(SystemLanguage::serbo_croatian);
     case QLocale::Slovak:
-        return 32;
+        return code(SystemLanguage::slovak);
     case QLocale::Slovenian:
-        return 33;
+        return code(SystemLanguage::slovenian);
     case QLocale::Spanish:
-        return 34;
+        return code(SystemLanguage::spanish);
     case QLocale::Swedish:
-        return 35;
+        return code(SystemLanguage::swedish);
     case QLocale::Thai:
-        return 36;
+        return code(SystemLanguage::thai);
     case QLocale::Turkish:
-        return 37;
+        return code(SystemLanguage::turkish);
     case QLocale::Ukrainian:
-        return 38;
+        return code(SystemLanguage::ukrainian);
     case QLocale::Vietnamese:
-        return 39;
+        return code(SystemLanguage::vietnamese);
     default:
-        return 42;
+        return code(SystemLanguage::unknown);
     }
 }
 

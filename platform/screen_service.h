@@ -13,8 +13,8 @@ namespace platform {
 enum class RunningPlatform { android, ios, other };
 
 // The screen and the device around it: the window's size in pixels, the running
-// platform, the device language as a system language code (0 Afrikaans ... 42 no
-// language), frame pacing and resolution, and opening an address in the browser.
+// platform, the device language as a system language code (`SystemLanguage`), frame pacing and resolution,
+// and opening an address in the browser.
 class ScreenService {
 public:
     // The window whose size counts as the screen's; without one, the primary screen.

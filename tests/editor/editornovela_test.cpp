@@ -36,6 +36,10 @@ TEST_F(EditorNovelaTest, FirstSceneBecomesTheStartSceneAndShowsItsMarkerWhenItSt
     EXPECT_EQ(editor->escenaInicio.get(), a);
     EXPECT_FALSE(Visible(b->iconoInicio));
     EXPECT_EQ(editor->CuentaEscenas(), 2);
+    // The template the scenes are copied from stays off the canvas; the copies are on it.
+    ASSERT_NE(editor->escena, nullptr);
+    EXPECT_FALSE(editor->escena->widget().isVisible());
+    EXPECT_TRUE(a->widget().isVisible());
 }
 
 TEST_F(EditorNovelaTest, NewScenesArePlacedUnderThePointer)
