@@ -1,6 +1,7 @@
 #include "platform/configuration.h"
 
 #include "platform/log.h"
+#include "platform/system_language.h"
 
 #include <QFile>
 #include <QStandardPaths>
@@ -50,8 +51,9 @@ Expected<QString> check_language_code(const QString& value)
 {
     bool whole = false;
     const int code = value.toInt(&whole);
-    if (!whole || code < 0 || code > 42)
-        return unexpected(QStringLiteral("it must be a system language code from 0 to 42"));
+    constexpr int last = static_cast<int>(SystemLanguage::unknown);
+    if (!whole || code < 0 || code > last)
+        return unexpected(QStringLiteral("it must be a system language code from 0 to %1").arg(last));
     return QString::number(code);
 }
 
@@ -66,7 +68,8 @@ Configuration Configuration::standard()
     configuration.define(QStringLiteral("paginaPropina"), QString(), Secrecy::plain, check_address);
     configuration.define(QStringLiteral("paginaGustar"), QString(), Secrecy::plain, check_address);
     configuration.define(QStringLiteral("usuario"), QString());
-    configuration.define(QStringLiteral("idiomaPrueba"), QStringLiteral("42"), Secrecy::plain,
+    configuration.define(QStringLiteral("idiomaPrueba"),
+                         QString::number(static_cast<int>(SystemLanguage::unknown)), Secrecy::plain,
                          check_language_code);
     configuration.define(QStringLiteral("llave1"), QStringLiteral("Tq7\u00b7#LupRk;.mwd?"), Secrecy::plain,
                          check_key_part);
