@@ -81,8 +81,6 @@ protected:
             if ((!etiqueta && !boton) || !widget->isVisible())
                 continue;
             const QString texto = etiqueta ? etiqueta->text() : boton->text();
-            if (texto.isEmpty())
-                continue;
             const QString nombre =
                 widget->objectName() + QStringLiteral(" \"") + texto + QStringLiteral("\"");
             if (const QRect visible = Visible(*widget); visible.size() != widget->size())
@@ -91,6 +89,9 @@ protected:
                                          .arg(visible.height())
                                          .arg(widget->width())
                                          .arg(widget->height());
+            // A button without a text of its own (a language row) holds labels, seen apart.
+            if (texto.isEmpty())
+                continue;
             if (etiqueta && etiqueta->wordWrap()) {
                 const int alto = etiqueta->heightForWidth(etiqueta->width());
                 if (alto > etiqueta->height())
