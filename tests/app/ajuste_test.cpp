@@ -9,6 +9,7 @@
 
 #include <QAbstractScrollArea>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -78,9 +79,10 @@ protected:
         for (QWidget* widget : pantalla->findChildren<QWidget*>()) {
             auto* etiqueta = qobject_cast<QLabel*>(widget);
             auto* boton = qobject_cast<QPushButton*>(widget);
-            if ((!etiqueta && !boton) || !widget->isVisible())
+            auto* campo = qobject_cast<QLineEdit*>(widget);
+            if ((!etiqueta && !boton && !campo) || !widget->isVisible())
                 continue;
-            const QString texto = etiqueta ? etiqueta->text() : boton->text();
+            const QString texto = etiqueta ? etiqueta->text() : boton ? boton->text() : QString();
             const QString nombre =
                 widget->objectName() + QStringLiteral(" \"") + texto + QStringLiteral("\"");
             if (const QRect visible = Visible(*widget); visible.size() != widget->size())
@@ -89,7 +91,8 @@ protected:
                                          .arg(visible.height())
                                          .arg(widget->width())
                                          .arg(widget->height());
-            // A button without a text of its own (a language row) holds labels, seen apart.
+            // A field, or a button without a text of its own (a language row) that holds
+            // labels seen apart, needs only to be whole on screen.
             if (texto.isEmpty())
                 continue;
             if (etiqueta && etiqueta->wordWrap()) {
