@@ -47,6 +47,8 @@ void NovelasVisuales::UnePanelesCerrables()
         cierres.Une(traductor->widget(), [this] { CierraTraductor(); });
     if (conversion)
         cierres.Une(*conversion, [this] { CierraConversion(); });
+    if (novela && novela->ayudaSalida)
+        cierres.Une(novela->ayudaSalida->widget(), [this] { CierraAyudaSalida(); });
 }
 
 void NovelasVisuales::CierraConversion()

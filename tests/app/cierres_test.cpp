@@ -2,6 +2,8 @@
 #include "app/inicio.h"
 #include "app/publicacion.h"
 #include "app/traductor.h"
+#include "player/ayuda.h"
+#include "player/novela.h"
 #include "tests/app/pantalla.h"
 #include "tests/support/printers.h"
 
@@ -61,6 +63,18 @@ TEST_F(CierresTest, EscFromAFieldRunsThePublicationPanelsOwnCloseWhichHoldsDurin
     PulsaEsc(publicacion.titulo);
     EXPECT_TRUE(Publicacion().isHidden());
     EXPECT_TRUE(Informacion().isVisible());
+}
+
+TEST_F(CierresTest, EscClosesThePlayersExitHelpForTheRun)
+{
+    Carga();
+    Control().CierraInformacion();
+    Novela& novela = *Control().novela;
+    novela.widget().show();
+    novela.ayudaSalida->Muestra();
+    PulsaEsc();
+    EXPECT_TRUE(novela.ayudaSalida->widget().isHidden());
+    EXPECT_TRUE(novela.ayudaSalidaCerrada);
 }
 
 TEST_F(CierresTest, APanelRaisedAboveAnotherIsClosedFirst)
