@@ -200,7 +200,7 @@ TEST_P(AjusteTest, EveryPanelShowsItsTextsWholeInEveryLanguage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ventanas, AjusteTest,
-                         testing::Values(Tamano{"Phone", {360, 640}}, Tamano{"PhoneWide", {480, 854}},
+                         testing::Values(Tamano{"Phone", {360, 640}}, Tamano{"PhoneWide", {480, 854}}, Tamano{"PhoneLandscape", {640, 360}},
                                          Tamano{"Desktop", {1280, 720}}),
                          [](const testing::TestParamInfo<Tamano>& info) {
                              return std::string(info.param.nombre);
