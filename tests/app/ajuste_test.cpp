@@ -135,12 +135,12 @@ const std::vector<std::pair<const char*, std::function<void(AjusteTest&, Novelas
     {"directory", [](AjusteTest&, NovelasVisuales& control) { control.PasaDirectorio(); }},
     {"terms", [](AjusteTest&, NovelasVisuales& control) { control.PasaCondicionesDirectorio(); }},
     {"adding", [](AjusteTest&, NovelasVisuales& control) { control.PasaAdicionDirectorio(); }},
-    {"profile", [](AjusteTest&, NovelasVisuales& control) { control.PasaCuenta(); }},
-    {"sign in", [](AjusteTest&, NovelasVisuales& control) { control.informacion->MuestraIngresoUsuario(); }},
-    {"register",
-     [](AjusteTest&, NovelasVisuales& control) { control.informacion->MuestraRegistroUsuario(); }},
-    {"recovery",
-     [](AjusteTest&, NovelasVisuales& control) { control.informacion->MuestraRecuperacionUsuario(); }},
+    // The account sections through their own controls.
+    {"profile", [](AjusteTest& prueba, NovelasVisuales&) { prueba.Presiona("pasaCuenta"); }},
+    {"sign in", [](AjusteTest& prueba, NovelasVisuales&) { prueba.Presiona("perfilIngreso"); }},
+    {"register", [](AjusteTest& prueba, NovelasVisuales&) { prueba.Presiona("ingresoRegistro"); }},
+    {"sign in again", [](AjusteTest& prueba, NovelasVisuales&) { prueba.Presiona("registroIngreso"); }},
+    {"recovery", [](AjusteTest& prueba, NovelasVisuales&) { prueba.Presiona("ingresoRecuperacion"); }},
     {"languages",
      [](AjusteTest&, NovelasVisuales& control) {
          control.CierraInformacion();
@@ -200,7 +200,8 @@ TEST_P(AjusteTest, EveryPanelShowsItsTextsWholeInEveryLanguage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ventanas, AjusteTest,
-                         testing::Values(Tamano{"Phone", {360, 640}}, Tamano{"PhoneWide", {480, 854}}, Tamano{"PhoneLandscape", {640, 360}},
+                         testing::Values(Tamano{"Phone", {360, 640}}, Tamano{"PhoneWide", {480, 854}},
+                                         Tamano{"PhoneLandscape", {640, 360}},
                                          Tamano{"Desktop", {1280, 720}}),
                          [](const testing::TestParamInfo<Tamano>& info) {
                              return std::string(info.param.nombre);
