@@ -177,7 +177,9 @@ QByteArray TextoExploracion(const Quelt::Exploracion& exploracion, const Quelt::
         texto += QStringLiteral("  ") + Titulo(grafo, desenlace.escena) + QStringLiteral(": ") +
                  (desenlace.salida ? QStringLiteral("exit %1 leads nowhere").arg(*desenlace.salida)
                                    : QStringLiteral("a puzzle")) +
-                 QStringLiteral(", %1 scenes in").arg(desenlace.profundidad);
+                 QStringLiteral(", %1 scene%2 in")
+                     .arg(desenlace.profundidad)
+                     .arg(desenlace.profundidad == 1 ? "" : "s");
         if (!desenlace.elecciones.empty())
             texto += QStringLiteral(": --choose ") + Elecciones(desenlace.elecciones);
         texto += QLatin1Char('\n');
