@@ -41,6 +41,8 @@ EditorNovela::EditorNovela(QWidget& panel) : platform::Component(panel)
     menuNovela = panel.findChild<QWidget*>(QStringLiteral("menuNovela"));
     PreparaLienzo();
     PreparaPlantilla();
+    m_atajos = new AtajosEditor(panel);
+    m_atajos->acciona = [this](AtajosEditor::Atajo atajo) { AccionaAtajo(atajo); };
 }
 
 // The connectors, kept in the record, go with the editor, before the layer they are drawn in.
@@ -56,6 +58,10 @@ void EditorNovela::bind(platform::Binder& binder)
     // The hint lies over the canvas but takes none of its taps.
     if (pistaLienzo)
         pistaLienzo->setAttribute(Qt::WA_TransparentForMouseEvents);
+    binder.field("busquedaEscenas", busquedaEscenas, platform::Presence::optional);
+    if (busquedaEscenas)
+        connect(busquedaEscenas, &QLineEdit::returnPressed, this,
+                [this] { BuscaEscena(busquedaEscenas->text()); });
     binder.value("anchoConector", anchoConector);
     binder.value("colorEscenaNormal", colorEscenaNormal);
     binder.value("colorEscenaEditada", colorEscenaEditada);
@@ -393,6 +399,49 @@ void EditorNovela::CentraEscenas()
     KOLMA_ASSERT(escenas, return);
     escenas->setPos(0, 0);
     RefrescaConectores();
+}
+
+void EditorNovela::CentraEscena(Escena& centrada)
+{
+    KOLMA_ASSERT(lienzo, return);
+    // The canvas's own origin is the middle of its view.
+    DesplazaEscenas(-lienzo->world_to_local(centrada.Posicion()));
+    RefrescaConectores();
+}
+
+Escena* EditorNovela::BuscaEscena(const QString& texto)
+{
+    Escena* hallada = m_busqueda.Siguiente(texto);
+    if (!hallada)
+        return nullptr;
+    if (opciones)
+        opciones->EligeAccion(Opciones::editando);
+    if (escenaActual.get() != hallada)
+        EditaEscena(hallada);
+    CentraEscena(*hallada);
+    return hallada;
+}
+
+void EditorNovela::EnfocaBusqueda()
+{
+    if (!busquedaEscenas)
+        return;
+    if (menuNovela && menuNovela->isHidden())
+        AlternaMenuNovela();
+    busquedaEscenas->setFocus(Qt::ShortcutFocusReason);
+    busquedaEscenas->selectAll();
+}
+
+void EditorNovela::AccionaAtajo(AtajosEditor::Atajo atajo)
+{
+    switch (atajo) {
+    case AtajosEditor::Atajo::busca:
+        EnfocaBusqueda();
+        break;
+    case AtajosEditor::Atajo::deshace:
+    case AtajosEditor::Atajo::rehace:
+        break;
+    }
 }
 
 void EditorNovela::RefrescaConectores()

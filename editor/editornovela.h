@@ -1,6 +1,8 @@
 #pragma once
 
 #include "document/estado.h"
+#include "editor/atajoseditor.h"
+#include "editor/busquedaescenas.h"
 #include "editor/conector.h"
 #include "editor/escena.h"
 #include "editor/opciones.h"
@@ -15,6 +17,7 @@
 #include "quelt/recursos.h"
 
 #include <QColor>
+#include <QLineEdit>
 #include <QPointF>
 #include <QPointer>
 #include <QString>
@@ -52,6 +55,12 @@ public:
     void AccionaEscena(Escena* escena);
     void PoneEscenaInicio(Escena* escena);
     void CentraEscenas();
+    // Moves the canvas so that `centrada` stands in its middle.
+    void CentraEscena(Escena& centrada);
+    // The next scene that holds `texto`, centred and made current; none when no scene holds it.
+    Escena* BuscaEscena(const QString& texto);
+    // Opens the novel menu with the search field ready for typing.
+    void EnfocaBusqueda();
     void RefrescaConectores();
 
     // A tap on the empty canvas, as the controller's `AccionaEditor` handles it.
@@ -105,6 +114,8 @@ public:
     QPointer<platform::Canvas> lienzo;
     // What a new author reads on an empty canvas.
     QPointer<QWidget> pistaLienzo;
+    // The novel menu's field that finds scenes by their texts.
+    QPointer<QLineEdit> busquedaEscenas;
 
     // The connection source, marked on its node in the colour of the exit to link.
     void PoneEscenaElegida(Escena* elegida);
@@ -131,11 +142,14 @@ private:
     QWidget* CopiaNodo() const;
     // Places the five connectors of a scene, exit 4 first, from anchors already placed.
     void ColocaConectores(const Escena& escena);
+    void AccionaAtajo(AtajosEditor::Atajo atajo);
 
     bool m_mostrado = false;
     // The application's handlers, which the nodes' play and activity buttons call.
     platform::HandlerTable* m_manejadores = nullptr;
     QPointer<QWidget> m_plantilla;
     RegistroEscenas m_registro;
+    BusquedaEscenas m_busqueda{*this};
+    AtajosEditor* m_atajos = nullptr;
     std::vector<Escena*> m_refrescadas;
 };
