@@ -102,6 +102,7 @@ void NovelasVisuales::OfreceManejadores(platform::Binder& binder)
     OfreceManejadoresEdicion(binder);
     OfreceManejadoresReproduccion(binder);
     OfreceManejadoresActividad(binder);
+    OfreceManejadoresHistorial(binder);
     for (const char* nombre : manejadoresPendientes) {
         const QString manejador = QString::fromLatin1(nombre);
         binder.handler(manejador, [manejador](int argumento) {

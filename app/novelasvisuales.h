@@ -112,6 +112,8 @@ public:
     void EligePregunta();
     void EligeRompecabezas();
     void PreveSonido();
+    void Deshace();
+    void Rehace();
 
     Estado estado = iniciando;
     QString usuario;
@@ -149,6 +151,7 @@ private:
     void OfreceManejadoresEdicion(platform::Binder& binder);
     void OfreceManejadoresReproduccion(platform::Binder& binder);
     void OfreceManejadoresActividad(platform::Binder& binder);
+    void OfreceManejadoresHistorial(platform::Binder& binder);
     // Gives the player and the activity panel what they read of the controller.
     void PreparaReproduccion();
     void PreparaActividad();

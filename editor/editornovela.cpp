@@ -94,7 +94,10 @@ void EditorNovela::PreparaLienzo()
             [this](QPointF puntero) { EmpiezaArrastre(puntero); });
     connect(lienzo, &platform::Canvas::drag_moved, this, [this](QPointF puntero) { Arrastra(puntero); });
     connect(lienzo, &platform::Canvas::wheel_panned, this, [this](QPointF desplazamiento) {
+        const QPointF antes = escenas ? escenas->pos() : QPointF();
         DesplazaEscenas(desplazamiento / lienzo->scale_factor());
+        if (escenas)
+            Anota(CambioEdicion::Movimiento{CambioEdicion::ninguna, antes, escenas->pos(), m_gesto});
         RefrescaConectores();
     });
     // A zoom keeps its anchor by moving the pan offset, and the scale it changes moves
@@ -207,6 +210,7 @@ void EditorNovela::Inicia()
     autor.clear();
     version = QStringLiteral("1");
     creacion = Quelt::Tiempo::TextoFecha(QStringLiteral("-"));
+    m_historial.Limpia();
 }
 
 void EditorNovela::Limpia()
@@ -226,6 +230,7 @@ void EditorNovela::Limpia()
         Quelt::Aplicacion::_->liberandoMemoria = true;
     escenas->setPos(0, 0);
     opciones->EligeAccion(Opciones::editando);
+    m_historial.Limpia();
 }
 
 void EditorNovela::Muestra()
@@ -280,9 +285,37 @@ Escena* EditorNovela::CreaEscena()
     nueva->PintaFondo(colorEscenaNormal);
     nueva->PonePosicion(
         CanvasExtensions::ScreenToCanvas(*lienzo, platform::Input::instance().pointer_position()));
+    ConectaEscena(*nueva);
+    if (!escenaInicio)
+        escenaInicio = nueva;
+    nueva->Nodo()->show();
+    // Woken as it is shown: a scene made current in this same frame keeps its buttons.
+    platform::Engine::instance().wake(*nueva);
+    return nueva;
+}
+
+void EditorNovela::ConectaEscena(Escena& escena)
+{
+    Escena* nueva = &escena;
     // The scene's signals end with it, so none arrives for a scene already gone.
     connect(nueva, &Escena::accionada, this, [this, nueva] { AccionaEscena(nueva); });
-    connect(nueva, &Escena::inicioPedido, this, [this, nueva] { PoneEscenaInicio(nueva); });
+    connect(nueva, &Escena::inicioPedido, this, [this, nueva] {
+        const Escena* anterior = escenaInicio.get();
+        if (anterior == nueva)
+            return;
+        PoneEscenaInicio(nueva);
+        Anota(
+            CambioEdicion::Inicio{anterior ? anterior->identidad : CambioEdicion::ninguna, nueva->identidad});
+    });
+    const std::pair<platform::TextField*, CambioEdicion::Campo> campos[] = {
+        {nueva->titulo, CambioEdicion::Campo::titulo},
+        {nueva->nombre, CambioEdicion::Campo::nombre},
+        {nueva->dialogo, CambioEdicion::Campo::dialogo},
+    };
+    for (const auto& [campo, cual] : campos)
+        if (campo)
+            connect(campo, &platform::TextField::textChanged, this,
+                    [this, nueva, cual](const QString& texto) { AnotaTexto(*nueva, cual, texto); });
     connect(nueva, &Escena::reproduccionPedida, this, [this, nueva] {
         emit reproduccionPedida(nueva);
         if (m_manejadores)
@@ -293,12 +326,6 @@ Escena* EditorNovela::CreaEscena()
         if (m_manejadores)
             m_manejadores->call(QStringLiteral("MuestraActividad"));
     });
-    if (!escenaInicio)
-        escenaInicio = nueva;
-    nueva->Nodo()->show();
-    // Woken as it is shown: a scene made current in this same frame keeps its buttons.
-    platform::Engine::instance().wake(*nueva);
-    return nueva;
 }
 
 void EditorNovela::QuitaEscena(Escena* quitada)
@@ -322,6 +349,7 @@ void EditorNovela::EditaEscena(Escena* editada)
         return;
     KOLMA_ASSERT(escenas, return);
     escenaActual = editada;
+    RecuerdaTextos();
     editada->MuestraEdicion(colorEscenaEditada);
     if (editada->Nodo())
         escenas->move_to_last(*editada->Nodo());
@@ -335,6 +363,7 @@ bool EditorNovela::LiberaEscena()
         return false;
     actual->OcultaEdicion(colorEscenaNormal);
     escenaActual = nullptr;
+    ++m_gesto;
     RefrescaConectores();
     return true;
 }
@@ -350,20 +379,20 @@ void EditorNovela::AccionaEscena(Escena* accionada)
         const size_t k = size_t(materialConector);
         if (accionada != fuente) {
             if (fuente && k < Escena::salidas_por_escena) {
-                fuente->siguientes[k] = accionada;
+                AnotaConexion(*fuente, k, accionada);
                 RefrescaConectores();
             }
             PoneEscenaElegida(accionada);
         } else {
             if (k < Escena::salidas_por_escena)
-                fuente->siguientes[k] = nullptr;
+                AnotaConexion(*fuente, k, nullptr);
             PoneEscenaElegida(nullptr);
             RefrescaConectores();
         }
         break;
     }
     case Opciones::quitando:
-        QuitaEscena(accionada);
+        AnotaQuita(*accionada);
         break;
     default:
         opciones->EligeAccion(Opciones::editando);
@@ -439,7 +468,10 @@ void EditorNovela::AccionaAtajo(AtajosEditor::Atajo atajo)
         EnfocaBusqueda();
         break;
     case AtajosEditor::Atajo::deshace:
+        Deshace();
+        break;
     case AtajosEditor::Atajo::rehace:
+        Rehace();
         break;
     }
 }
@@ -500,7 +532,8 @@ void EditorNovela::AccionaLienzo()
     KOLMA_ASSERT(opciones && lienzo, return);
     switch (opciones->accion) {
     case Opciones::creando:
-        CreaEscena();
+        if (Escena* nueva = CreaEscena())
+            Anota(CambioEdicion::Creacion{FotoEscena::De(*nueva), escenaInicio.get() == nueva});
         break;
     case Opciones::quitando:
     case Opciones::conectando:
@@ -518,6 +551,8 @@ void EditorNovela::AccionaLienzo()
 void EditorNovela::EmpiezaArrastre(const QPointF& puntero)
 {
     KOLMA_ASSERT(escenas && lienzo, return);
+    m_movimientoAntes = escenas->pos();
+    ++m_gesto;
     const QPointF contenedor = lienzo->local_to_world(escenas->pos());
     posicionInicial = contenedor - CanvasExtensions::ScreenToCanvas(*lienzo, puntero);
 }
@@ -527,5 +562,6 @@ void EditorNovela::Arrastra(const QPointF& puntero)
     KOLMA_ASSERT(escenas && lienzo, return);
     escenas->setPos(
         lienzo->world_to_local(CanvasExtensions::ScreenToCanvas(*lienzo, puntero) + posicionInicial));
+    Anota(CambioEdicion::Movimiento{CambioEdicion::ninguna, m_movimientoAntes, escenas->pos(), m_gesto});
     RefrescaConectores();
 }

@@ -5,6 +5,7 @@
 #include "editor/busquedaescenas.h"
 #include "editor/conector.h"
 #include "editor/escena.h"
+#include "editor/historialedicion.h"
 #include "editor/opciones.h"
 #include "editor/referenciaescena.h"
 #include "editor/registroescenas.h"
@@ -61,6 +62,18 @@ public:
     Escena* BuscaEscena(const QString& texto);
     // Opens the novel menu with the search field ready for typing.
     void EnfocaBusqueda();
+
+    // Undoes or redoes the latest change to the scene graph; nothing when there is none.
+    void Deshace();
+    void Rehace();
+    const HistorialEdicion& Historial() const { return m_historial; }
+    // A scene's activity, picture or sound changed from `antes` by a panel of the application.
+    void AnotaValores(const Escena& escena, const FotoEscena& antes);
+    // A node dragged by the author: where it stood as the drag began, and where it stands now.
+    void EmpiezaMovimiento(const Escena& movida);
+    void AnotaMovimiento(const Escena& movida);
+    // The scene of an identity; none for none or a scene not on the canvas.
+    Escena* EscenaDeIdentidad(qint32 buscada) const;
     void RefrescaConectores();
 
     // A tap on the empty canvas, as the controller's `AccionaEditor` handles it.
@@ -126,6 +139,8 @@ public:
 signals:
     // The editor's first frame on screen.
     void mostrado();
+    // The author changed the scene graph, or undid or redid a change.
+    void cambiado();
     // The node buttons that belong to the application: play from a scene, open its activity.
     void reproduccionPedida(Escena* escena);
     void actividadPedida(Escena* escena);
@@ -143,6 +158,16 @@ private:
     // Places the five connectors of a scene, exit 4 first, from anchors already placed.
     void ColocaConectores(const Escena& escena);
     void AccionaAtajo(AtajosEditor::Atajo atajo);
+    void ConectaEscena(Escena& nueva);
+    void Anota(CambioEdicion::Cambio cambio);
+    void AnotaTexto(const Escena& escrita, CambioEdicion::Campo campo, const QString& texto);
+    void AnotaQuita(const Escena& quitada);
+    void AnotaConexion(Escena& fuente, size_t salida, Escena* destino);
+    enum class Sentido { deshaciendo, rehaciendo };
+    void Aplica(const CambioEdicion::Cambio& cambio, Sentido sentido);
+    // Makes a scene taken off the canvas again, with its identity, values, place and exits.
+    Escena* RecreaEscena(const FotoEscena& foto);
+    void RecuerdaTextos();
 
     bool m_mostrado = false;
     // The application's handlers, which the nodes' play and activity buttons call.
@@ -150,6 +175,14 @@ private:
     QPointer<QWidget> m_plantilla;
     RegistroEscenas m_registro;
     BusquedaEscenas m_busqueda{*this};
+    HistorialEdicion m_historial;
+    // Counts gestures, so that the moves of one drag and the keystrokes of one edit make one step.
+    quint64 m_gesto = 1;
+    // While a step is undone or redone the changes it makes are not changes of the author's.
+    bool m_aplicando = false;
+    // The texts of the scene being edited as its last change left them.
+    std::array<QString, 3> m_textosEditados;
+    QPointF m_movimientoAntes;
     AtajosEditor* m_atajos = nullptr;
     std::vector<Escena*> m_refrescadas;
 };
