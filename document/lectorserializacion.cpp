@@ -2,6 +2,7 @@
 #include "document/formasnumericas.h"
 #include "document/marcasserializacion.h"
 #include "document/serializacion.h"
+#include "document/sumaaparte.h"
 
 #include "quelt/textos.h"
 
@@ -289,6 +290,11 @@ std::optional<Valor> Serializacion::ObjetoTexto(QStringView texto, qsizetype& in
     return LectorSerializacion(texto, indice).Lee();
 }
 
+// A long body is read while another thread computes its checksum: the two take about as
+// long, and a body whose checksum differs is read in vain but safely, since the reader
+// accepts any text. A short one is not worth the hand-over.
+constexpr qsizetype largoSumaAparte = 32 * 1024;
+
 Serializacion::Lectura Serializacion::Lee(const QString& texto)
 {
     if (texto.isEmpty())
@@ -299,11 +305,15 @@ Serializacion::Lectura Serializacion::Lee(const QString& texto)
     if (finSuma == 0)
         return {std::nullopt, Fallo::sumaVacia};
     const QString cuerpo = QString::fromRawData(texto.constData() + finSuma + 1, texto.size() - finSuma - 1);
-    if (!texto.startsWith(Textos::MD5(cuerpo)))
+    SumaAparte sumaAparte;
+    const bool aparte = cuerpo.size() >= largoSumaAparte && sumaAparte.Empieza(cuerpo);
+    if (!aparte && !texto.startsWith(Textos::MD5(cuerpo)))
         return {std::nullopt, Fallo::sumaDistinta};
     qsizetype indice = finSuma + 1;
     LectorSerializacion lector(texto, indice);
     std::optional<Valor> valor = lector.Lee();
+    if (aparte && !texto.startsWith(sumaAparte.Espera()))
+        return {std::nullopt, Fallo::sumaDistinta};
     return {std::move(valor), lector.fallo()};
 }
 
