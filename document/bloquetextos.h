@@ -4,6 +4,7 @@
 #include <QStringView>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstring>
 
 namespace Quelt {
@@ -19,12 +20,13 @@ public:
     BloqueTextos& operator=(const BloqueTextos&) = delete;
     ~BloqueTextos() { Salda(); }
 
-    // A text as long as the view, with its units.
-    QString Copia(QStringView texto)
+    // A text as long as the view, with its units. `restante` bounds the units of this text and
+    // of all the texts still to come, so that a block is never larger than what it can hold.
+    QString Copia(QStringView texto, qsizetype restante)
     {
         if (texto.isEmpty())
             return QString();
-        char16_t* destino = Reserva(texto.size());
+        char16_t* destino = Reserva(texto.size(), restante);
         if (!destino)
             return texto.toString();
         std::memcpy(destino, texto.utf16(), static_cast<std::size_t>(texto.size()) * sizeof(char16_t));
@@ -32,14 +34,17 @@ public:
     }
 
     // Room for a text of at most `maximo` units, to be written and then closed; null when the
-    // text is too long to share a block, and is better given its own.
-    char16_t* Reserva(qsizetype maximo)
+    // text is too long to share a block, and is better given its own. `restante` is as for
+    // Copia: a short read makes a block of its own size, not one for many scenes.
+    char16_t* Reserva(qsizetype maximo, qsizetype restante)
     {
         if (maximo + 1 > largoCompartido)
             return nullptr;
-        if (m_usado + maximo + 1 > m_bloque.capacity()) {
+        if (m_usado + maximo + 1 > m_bloque.capacity() || m_sinUsar == 0) {
             Salda();
-            m_bloque = QString(largoBloque, Qt::Uninitialized);
+            // Every text takes its units and its end; the marks between texts leave room
+            // for the ends.
+            m_bloque = QString(std::clamp(restante + 1, maximo + 1, largoBloque), Qt::Uninitialized);
             m_usado = 0;
             // Counted at once for every text the block can hold: one atomic step instead of
             // one for each text. Salda gives back the count of the texts never made.

@@ -206,7 +206,7 @@ private:
             posicion = MarcasSerializacion::PrimeraMarca(Datos(), posicion + 1, fin);
         if (posicion == fin || m_texto[posicion] == Serializacion::finDato) {
             m_indice = posicion + 1;
-            destino = m_textos.Copia(m_texto.sliced(inicio, posicion - inicio));
+            destino = m_textos.Copia(m_texto.sliced(inicio, posicion - inicio), fin - inicio);
             return true;
         }
         while (posicion < fin) {
@@ -222,14 +222,14 @@ private:
         if (posicion > fin)
             return false;
         m_indice = posicion + 1;
-        destino = Desescapado(m_texto.sliced(inicio, posicion - inicio));
+        destino = Desescapado(m_texto.sliced(inicio, posicion - inicio), fin - inicio);
         return true;
     }
 
     // The unescaped text is never longer than the escaped one.
-    QString Desescapado(QStringView escapado)
+    QString Desescapado(QStringView escapado, qsizetype restante)
     {
-        if (char16_t* compartido = m_textos.Reserva(escapado.size()))
+        if (char16_t* compartido = m_textos.Reserva(escapado.size(), restante))
             return m_textos.Cierra(compartido, Desescapa(escapado, compartido));
         QString propio(escapado.size(), Qt::Uninitialized);
         propio.truncate(

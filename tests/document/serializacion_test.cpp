@@ -410,5 +410,17 @@ TEST(Serializacion, TextsOfAnyBodyLengthStandOnTheirOwn)
     }
 }
 
+TEST(Serializacion, AShortReadKeepsNoMoreRoomThanItsBody)
+{
+    // Many small records may be read and kept one by one: none may hold room for more.
+    const QString texto = *Serializacion::Serializa(Tabla{{"nombre", "Ana"}});
+    const std::optional<Valor> leido = Serializacion::Deserializa(texto);
+    ASSERT_TRUE(leido.has_value());
+    for (const Entrada& entrada : *leido->tabla()) {
+        EXPECT_LE(entrada.clave.texto()->capacity(), texto.size());
+        EXPECT_LE(entrada.valor.texto()->capacity(), texto.size());
+    }
+}
+
 } // namespace
 } // namespace Quelt
