@@ -69,6 +69,7 @@ void NovelasVisuales::bind(platform::Binder& binder)
     binder.field("archivo", archivo);
     binder.field("traductor", traductor);
     binder.field("conversion", conversion);
+    binder.field("descarte", descarte);
     binder.field("informacion", informacion);
     OfreceManejadores(binder);
     EscuchaComponentes();
@@ -96,7 +97,7 @@ void NovelasVisuales::EscuchaComponentes()
 
 void NovelasVisuales::OfreceManejadores(platform::Binder& binder)
 {
-    binder.handler(QStringLiteral("Inicia"), [this] { Inicia(); });
+    binder.handler(QStringLiteral("Inicia"), [this] { PideDescarte([this] { Inicia(); }); });
     binder.handler(QStringLiteral("SaleNovela"), [this] { SaleNovela(); });
     OfreceManejadoresPaneles(binder);
     OfreceManejadoresEdicion(binder);
@@ -130,7 +131,7 @@ void NovelasVisuales::start()
         platform::Log::error(leida.error());
     EligeIdioma();
     CargaConfiguracion();
-    KOLMA_ASSERT(editor && inicio && inicio->version && conversion && publicacion && archivo && traductor &&
+    KOLMA_ASSERT(editor && inicio && inicio->version && conversion && descarte && publicacion && archivo && traductor &&
                      novela && novela->ayudaSalida,
                  return);
     editor->recursos.anchoMayorTextura = ladoMiniatura;
@@ -138,8 +139,8 @@ void NovelasVisuales::start()
     if (Quelt::Aplicacion::_)
         inicio->version->setText(QStringLiteral("v") +
                                  Quelt::Textos::TextoVersion(Quelt::Aplicacion::_->version));
-    for (QWidget* panel : {conversion.data(), &publicacion->widget(), archivo.data(), &traductor->widget(),
-                           &novela->ayudaSalida->widget()})
+    for (QWidget* panel : {conversion.data(), descarte.data(), &publicacion->widget(), archivo.data(),
+                           &traductor->widget(), &novela->ayudaSalida->widget()})
         panel->hide();
     UnePanelesCerrables();
     platform::FileBrowser::add_quick_link(QStringLiteral("Pictures"), platform::Directories::pictures());

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -114,6 +115,11 @@ public:
     void PreveSonido();
     void Deshace();
     void Rehace();
+    // Runs `accion`, which throws the novel being edited away, at once when it holds no
+    // unsaved change, or else once the author agrees in the question panel.
+    void PideDescarte(std::function<void()> accion);
+    void DescartaCambios();
+    void CierraDescarte();
 
     Estado estado = iniciando;
     QString usuario;
@@ -127,6 +133,8 @@ public:
     QPointer<Traductor> traductor;
     QPointer<QWidget> conversion;
     QPointer<Informacion> informacion;
+    // The question asked before unsaved changes are thrown away.
+    QPointer<QWidget> descarte;
     QString paginaComunidad;
     QString paginaPropina;
     QString paginaGustar;
@@ -162,4 +170,7 @@ private:
     void EligeIdioma();
     void Abre(const char* nombre, const QString& pagina) const;
     void EligeAccion(qint32 accion);
+
+    // What the author asked for that waits on the question panel.
+    std::function<void()> m_trasDescarte;
 };

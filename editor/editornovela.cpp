@@ -211,6 +211,7 @@ void EditorNovela::Inicia()
     version = QStringLiteral("1");
     creacion = Quelt::Tiempo::TextoFecha(QStringLiteral("-"));
     m_historial.Limpia();
+    m_sinGuardar = false;
 }
 
 void EditorNovela::Limpia()
@@ -231,6 +232,7 @@ void EditorNovela::Limpia()
     escenas->setPos(0, 0);
     opciones->EligeAccion(Opciones::editando);
     m_historial.Limpia();
+    m_sinGuardar = false;
 }
 
 void EditorNovela::Muestra()

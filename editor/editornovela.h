@@ -67,6 +67,10 @@ public:
     void Deshace();
     void Rehace();
     const HistorialEdicion& Historial() const { return m_historial; }
+    // Whether the author changed the novel since it was started, loaded or saved.
+    bool TieneCambiosSinGuardar() const { return m_sinGuardar && CuentaEscenas() > 0; }
+    // A save has written every change.
+    void MarcaGuardada() { m_sinGuardar = false; }
     // A scene's activity, picture or sound changed from `antes` by a panel of the application.
     void AnotaValores(const Escena& escena, const FotoEscena& antes);
     // A node dragged by the author: where it stood as the drag began, and where it stands now.
@@ -180,6 +184,7 @@ private:
     quint64 m_gesto = 1;
     // While a step is undone or redone the changes it makes are not changes of the author's.
     bool m_aplicando = false;
+    bool m_sinGuardar = false;
     // The texts of the scene being edited as its last change left them.
     std::array<QString, 3> m_textosEditados;
     QPointF m_movimientoAntes;

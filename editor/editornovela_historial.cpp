@@ -45,6 +45,7 @@ void EditorNovela::Anota(CambioEdicion::Cambio cambio)
     m_historial.Anota(std::move(cambio));
     if (!deUnGesto)
         ++m_gesto;
+    m_sinGuardar = true;
     emit cambiado();
 }
 
@@ -133,6 +134,7 @@ void EditorNovela::Deshace()
 {
     if (std::optional<CambioEdicion::Cambio> cambio = m_historial.Deshace()) {
         Aplica(*cambio, Sentido::deshaciendo);
+        m_sinGuardar = true;
         emit cambiado();
     }
 }
@@ -141,6 +143,7 @@ void EditorNovela::Rehace()
 {
     if (std::optional<CambioEdicion::Cambio> cambio = m_historial.Rehace()) {
         Aplica(*cambio, Sentido::rehaciendo);
+        m_sinGuardar = true;
         emit cambiado();
     }
 }

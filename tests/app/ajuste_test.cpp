@@ -169,9 +169,14 @@ const std::vector<std::pair<const char*, std::function<void(AjusteTest&, Novelas
          control.archivo->hide();
          control.conversion->show();
      }},
-    {"play menu",
+    {"unsaved changes",
      [](AjusteTest&, NovelasVisuales& control) {
          control.conversion->hide();
+         control.descarte->show();
+     }},
+    {"play menu",
+     [](AjusteTest&, NovelasVisuales& control) {
+         control.descarte->hide();
          control.novela->widget().show();
          control.novela->reproduccion->widget().show();
      }},
