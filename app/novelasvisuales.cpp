@@ -27,11 +27,9 @@ namespace {
 // Handlers whose subject is not part of this build yet: the name is there, and a press
 // says so in the log.
 const char* const manejadoresPendientes[] = {
-    "GuardaEstado",      "CargaEstado",       "BorraEstado",         "ContinuaNovela",  "CargaNovela",
-    "GuardaNovela",      "EmpaquetaNovela",   "SubeNovela",          "EligeGaleria",    "EligeArchivo",
-    "AceptaArchivo",     "CierraArchivo",     "CancelaSubidaNovela", "ReproduceNovela", "ReproduceEscena",
-    "ContinuaEscena",    "CargaFondo",        "MuestraActividad",    "AceptaActividad", "CierraActividad",
-    "PasaActividad",     "PasaConfiguracion", "EligeNarracion",      "EligeEleccion",   "EligePregunta",
+    "GuardaEstado",      "CargaEstado",       "BorraEstado",      "ContinuaNovela",  "CancelaSubidaNovela",
+    "ReproduceEscena",   "ContinuaEscena",    "MuestraActividad", "AceptaActividad", "CierraActividad",
+    "PasaActividad",     "PasaConfiguracion", "EligeNarracion",   "EligeEleccion",   "EligePregunta",
     "EligeRompecabezas", "CargaSonido",       "PreveSonido",
 };
 
@@ -44,6 +42,7 @@ NovelasVisuales::NovelasVisuales(QWidget& pantalla) : platform::Component(pantal
 
 NovelasVisuales::~NovelasVisuales()
 {
+    TerminaLectura();
     if (_ == this)
         _ = nullptr;
 }
@@ -74,6 +73,7 @@ void NovelasVisuales::bind(platform::Binder& binder)
 
 void NovelasVisuales::EscuchaComponentes()
 {
+    EscuchaArchivo();
     // The components below announce what happened to them; what follows is decided here.
     // A field the screen lacks is the binder's error already, and the load fails on it.
     if (editor) {
@@ -98,6 +98,7 @@ void NovelasVisuales::OfreceManejadores(platform::Binder& binder)
     binder.handler(QStringLiteral("SaleNovela"), [this] { SaleNovela(); });
     OfreceManejadoresPaneles(binder);
     OfreceManejadoresEdicion(binder);
+    OfreceManejadoresArchivos(binder);
     for (const char* nombre : manejadoresPendientes) {
         const QString manejador = QString::fromLatin1(nombre);
         binder.handler(manejador, [manejador](int argumento) {
@@ -133,8 +134,8 @@ void NovelasVisuales::start()
     if (Quelt::Aplicacion::_)
         inicio->version->setText(QStringLiteral("v") +
                                  Quelt::Textos::TextoVersion(Quelt::Aplicacion::_->version));
-    for (QWidget* panel : {conversion.data(), &publicacion->widget(), archivo.data(), &traductor->widget(),
-                           &novela->ayudaSalida->widget()})
+    for (QWidget* panel : {conversion.data(), &publicacion->widget(), &archivo->widget(),
+                           &traductor->widget(), &novela->ayudaSalida->widget()})
         panel->hide();
     platform::FileBrowser::add_quick_link(QStringLiteral("Pictures"), platform::Directories::pictures());
     platform::FileBrowser::add_quick_link(QStringLiteral("Music"), platform::Directories::music());
@@ -234,6 +235,7 @@ void NovelasVisuales::update()
 void NovelasVisuales::Inicia()
 {
     estado = iniciando;
+    TerminaLectura();
     KOLMA_ASSERT(editor && novela && informacion && inicio, return);
     editor->Limpia();
     novela->Limpia();

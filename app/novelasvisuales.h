@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/archivo.h"
 #include "document/estado.h"
 #include "document/texto.h"
 #include "document/valor.h"
@@ -23,6 +24,7 @@ class Traductor;
 
 namespace platform {
 class ImageElement;
+class ResourceRequest;
 class SoundPlayer;
 } // namespace platform
 
@@ -94,6 +96,12 @@ public:
     void CreaEscena();
     void QuitaEscena();
     void ConectaEscena();
+    void ReproduceNovela();
+    void CargaNovela();
+    void GuardaNovela();
+    void EmpaquetaNovela();
+    void SubeNovela();
+    void CargaFondo();
 
     Estado estado = iniciando;
     QString usuario;
@@ -103,7 +111,7 @@ public:
     std::vector<platform::ImageElement*> fondos;
     QPointer<Novela> novela;
     QPointer<Publicacion> publicacion;
-    QPointer<QWidget> archivo;
+    QPointer<Archivo> archivo;
     QPointer<Traductor> traductor;
     QPointer<QWidget> conversion;
     QPointer<Informacion> informacion;
@@ -120,12 +128,31 @@ public:
     std::shared_ptr<Texto> ruta = std::make_shared<Texto>();
     std::shared_ptr<Texto> rutaPublicacion = std::make_shared<Texto>();
     QString llaveUsuario;
+    // The folder of the package being read, removed when the reading ends.
+    QString carpetaPaquete;
 
 private:
     // Each subject's file registers the handlers of its own buttons.
     void OfreceManejadores(platform::Binder& binder);
     void OfreceManejadoresPaneles(platform::Binder& binder);
     void OfreceManejadoresEdicion(platform::Binder& binder);
+    void OfreceManejadoresArchivos(platform::Binder& binder);
+    void EscuchaArchivo();
+    void AbreArchivo(Archivo::Accion accion, std::shared_ptr<Texto> holder);
+    // The cipher key text of a novel-file operation.
+    QString LlaveCifrado() const;
+    void EmpiezaAccion(const Archivo::Aceptado& aceptada);
+    void LeeNovela(const QString& rutaLeida);
+    void TerminaCargaLectura(const QString& nombre, const platform::ResourceRequest* respuesta);
+    // The reading is over: the folder of its package goes.
+    void TerminaLectura();
+    void CargaEnEditor();
+    void CargaImagenEscena(const QString& rutaImagen);
+    void GuardaArchivoNovela(const Archivo::Aceptado& aceptada);
+    void GuardaArchivoPaquete(const Archivo::Aceptado& aceptada);
+    static std::optional<QString> TextoRespuesta(const QString& nombre,
+                                                 const platform::ResourceRequest* respuesta);
+    static QString CarpetaDe(const QString& rutaArchivo);
     void EscuchaComponentes();
     void EligeIdioma();
     void Abre(const QString& pagina) const;

@@ -139,6 +139,8 @@ public:
     static inline const QString plantillaEscena = QStringLiteral("escena.ui");
 
 signals:
+    // The editor holds no novel any more.
+    void limpiado();
     // A load begins from nothing: what the player showed goes too.
     void cargaEmpezada();
     // The editor's first frame on screen.

@@ -5,6 +5,7 @@
 #include "document/textonovela.h"
 #include "platform/log.h"
 #include "tests/editor/editor_fixture.h"
+#include "tests/support/archivos_prueba.h"
 
 #include <QDir>
 #include <QFile>
@@ -57,29 +58,7 @@ protected:
                      {TablaNovela::escenaInicio, inicio}};
     }
 
-    static QStringList Errores()
-    {
-        QStringList errores;
-        for (const platform::LogLine& linea : platform::Log::lines())
-            if (linea.level == platform::LogLevel::error)
-                errores << linea.message;
-        return errores;
-    }
-
     QString Ruta(const QString& nombre) const { return carpeta.filePath(nombre); }
-
-    static QByteArray Bytes(const QString& ruta)
-    {
-        QFile archivo(ruta);
-        return archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray();
-    }
-
-    static void Escribe(const QString& ruta, const QByteArray& bytes)
-    {
-        QFile archivo(ruta);
-        ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
-        archivo.write(bytes);
-    }
 
     QTemporaryDir carpeta;
 };
@@ -269,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DatosNovelaTest, ASavedNovelLoadsIntoAFreshEditorAsItWasBuilt)
 {
     const QString ruta = Ruta("tale.kolma");
-    Escribe(Ruta("sea.png"), QByteArray("not really a picture"));
+    EscribeBytes(Ruta("sea.png"), QByteArray("not really a picture"));
     {
         Escena* a = CreaEn({200, 150});
         Escena* b = CreaEn({500, 300});
@@ -295,7 +274,7 @@ TEST_F(DatosNovelaTest, ASavedNovelLoadsIntoAFreshEditorAsItWasBuilt)
         editor->autor = QStringLiteral("Ana");
         ASSERT_TRUE(editor->GuardaNovela(ruta, Ruta("tale.old.kolma"), llave, false));
     }
-    const QByteArray guardado = Bytes(ruta);
+    const QByteArray guardado = BytesDe(ruta);
     const QString identidad = editor->identidad;
     Prepara(1280, 720);
     ASSERT_TRUE(editor->CargaNovela(QString::fromUtf8(guardado), ruta, llave));
@@ -341,7 +320,7 @@ TEST_F(DatosNovelaTest, TheHeaderSaysWhatThePeopleReadingTheFileNeed)
     editor->autor = QStringLiteral("Ana");
     const QString ruta = Ruta("tale.kolma");
     ASSERT_TRUE(editor->GuardaNovela(ruta, QString(), llave, true));
-    const QStringList lineas = QString::fromUtf8(Bytes(ruta)).split(u'\n');
+    const QStringList lineas = QString::fromUtf8(BytesDe(ruta)).split(u'\n');
     ASSERT_EQ(lineas.size(), 15);
     EXPECT_EQ(lineas[0], QStringLiteral("KOLMA \u2013 Visual Novel Engine"));
     EXPECT_EQ(lineas[3], QStringLiteral("PASSWORD PROTECTED"));
@@ -357,7 +336,7 @@ TEST_F(DatosNovelaTest, AFileThatCannotBeReadLoadsNothingAndTheLogSaysWhyInOneLi
     CreaEn({200, 200});
     const QString ruta = Ruta("tale.kolma");
     ASSERT_TRUE(editor->GuardaNovela(ruta, QString(), llave, false));
-    const QString bueno = QString::fromUtf8(Bytes(ruta));
+    const QString bueno = QString::fromUtf8(BytesDe(ruta));
     const QString otraLlave =
         Quelt::TextoNovela::Llave(QStringLiteral("ffffffffffffffff"), QString(), QStringLiteral("0"));
     const struct {
@@ -379,7 +358,7 @@ TEST_F(DatosNovelaTest, AFileThatCannotBeReadLoadsNothingAndTheLogSaysWhyInOneLi
         platform::Log::clear();
         EXPECT_FALSE(editor->CargaNovela(caso.texto, ruta, caso.llave));
         EXPECT_EQ(editor->CuentaEscenas(), caso.escenasQuedan);
-        const QStringList errores = Errores();
+        const QStringList errores = ErroresDelRegistro();
         ASSERT_EQ(errores.size(), 1) << errores.join(u'\n').toStdString();
         EXPECT_TRUE(errores[0].startsWith(QStringLiteral("Failed load ") + ruta + QStringLiteral(": ")));
         if (editor->CuentaEscenas() == 0)
@@ -405,8 +384,8 @@ TEST_F(DatosNovelaTest, APublishedNovelIsReadButNotEdited)
 
 TEST_F(DatosNovelaTest, APackageHoldsEveryPictureAndSoundAndAMissingOneKeepsTheEarlierPackage)
 {
-    Escribe(Ruta("sea.png"), QByteArray("picture bytes"));
-    Escribe(Ruta("waves.ogg"), QByteArray("sound bytes"));
+    EscribeBytes(Ruta("sea.png"), QByteArray("picture bytes"));
+    EscribeBytes(Ruta("waves.ogg"), QByteArray("sound bytes"));
     Escena* a = CreaEn({200, 200});
     Escena* b = CreaEn({400, 200});
     a->rutaImagen->texto = Ruta("sea.png");
@@ -425,12 +404,12 @@ TEST_F(DatosNovelaTest, APackageHoldsEveryPictureAndSoundAndAMissingOneKeepsTheE
     // A path and its file address are read alike, each into an entry of its own.
     EXPECT_EQ(nombres, (QStringList{QStringLiteral("_"), QStringLiteral("0"), QStringLiteral("1"),
                                     QStringLiteral("2")}));
-    EXPECT_TRUE(QString::fromUtf8(Bytes(extraido->rutaTexto))
+    EXPECT_TRUE(QString::fromUtf8(BytesDe(extraido->rutaTexto))
                     .contains(QStringLiteral("\nPUBLISHED WORK, EDITING IS NOT ALLOWED\n")));
-    EXPECT_EQ(Bytes(extraido->carpeta + QStringLiteral("/0")), QByteArray("picture bytes"));
-    EXPECT_EQ(Bytes(extraido->carpeta + QStringLiteral("/2")), QByteArray("sound bytes"));
+    EXPECT_EQ(BytesDe(extraido->carpeta + QStringLiteral("/0")), QByteArray("picture bytes"));
+    EXPECT_EQ(BytesDe(extraido->carpeta + QStringLiteral("/2")), QByteArray("sound bytes"));
 
-    const QByteArray anterior = Bytes(ruta);
+    const QByteArray anterior = BytesDe(ruta);
     b->rutaSonido->texto = Ruta("gone.ogg");
     platform::Log::clear();
     resultado.reset();
@@ -438,9 +417,9 @@ TEST_F(DatosNovelaTest, APackageHoldsEveryPictureAndSoundAndAMissingOneKeepsTheE
                           [&](platform::Expected<void> hecho) { resultado = std::move(hecho); });
     ASSERT_TRUE(resultado);
     EXPECT_FALSE(*resultado);
-    EXPECT_EQ(Bytes(ruta), anterior);
-    ASSERT_EQ(Errores().size(), 1);
-    EXPECT_TRUE(Errores()[0].contains(QStringLiteral("gone.ogg")));
+    EXPECT_EQ(BytesDe(ruta), anterior);
+    ASSERT_EQ(ErroresDelRegistro().size(), 1);
+    EXPECT_TRUE(ErroresDelRegistro()[0].contains(QStringLiteral("gone.ogg")));
 }
 
 } // namespace
