@@ -102,6 +102,10 @@ public:
     void EmpaquetaNovela();
     void SubeNovela();
     void CargaFondo();
+    // A file opened from outside, as a desktop opens it: read as the play button reads it,
+    // or loaded into the editor.
+    void ReproduceArchivo(const QString& rutaArchivo);
+    void EditaArchivo(const QString& rutaArchivo);
 
     Estado estado = iniciando;
     QString usuario;

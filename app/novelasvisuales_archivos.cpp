@@ -119,6 +119,20 @@ void NovelasVisuales::CargaFondo()
     archivo->Muestra(Archivo::cargandoImagen, actual->rutaImagen);
 }
 
+void NovelasVisuales::ReproduceArchivo(const QString& rutaArchivo)
+{
+    rutaSonido.reset();
+    ruta->texto = rutaArchivo;
+    LeeNovela(rutaArchivo);
+}
+
+void NovelasVisuales::EditaArchivo(const QString& rutaArchivo)
+{
+    EditaNovela();
+    ruta->texto = rutaArchivo;
+    CargaEnEditor();
+}
+
 QString NovelasVisuales::LlaveCifrado() const
 {
     return Quelt::TextoNovela::Llave(llave1, llaveUsuario, llave2);

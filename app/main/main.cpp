@@ -1,12 +1,13 @@
 // The application: reads its options, loads the main screen and runs the frame loop.
 //
 //     kolma [--screens DIR] [--data DIR] [--screenshot FILE [--frames N] [--size WxH]
-//     [--press BUTTON | --tap XxY]...] [FILE]
+//     [--press BUTTON | --tap XxY]...] [--edit] [FILE]
 //
 // Configuration options (--servidor, --usuario, --idiomaPrueba, ...) are read as the
 // configuration describes; --screenshot renders the window headless after N frames
 // into a PNG file and quits, after pressing the named buttons and tapping the given
-// window points in order (one a frame) so that any panel can be pictured.
+// window points in order (one a frame) so that any panel can be pictured. FILE is read
+// as the start screen's play button reads it, or loaded into the editor with --edit.
 #include "app/novelasvisuales.h"
 #include "app/registro.h"
 #include "platform/component_registry.h"
@@ -23,6 +24,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileInfo>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -37,10 +39,11 @@
 namespace {
 
 constexpr char usage[] =
-    "usage: kolma [--screens DIR] [--data DIR] [--NAME VALUE]... [FILE]\n"
+    "usage: kolma [--screens DIR] [--data DIR] [--NAME VALUE]... [--edit] [FILE]\n"
     "       kolma --screenshot FILE [--frames N] [--size WxH] [--press BUTTON | --tap XxY]...\n"
     "\n"
     "  FILE               a novel (.kolma) or package (.kolmax) file to read\n"
+    "  --edit             load FILE, a novel file, into the editor instead\n"
     "  --screens DIR      load the screen description from DIR instead of the built-in copy\n"
     "  --data DIR         keep the settings file and the log in DIR\n"
     "  --NAME VALUE       set a configuration value (servidor, usuario, idiomaPrueba, ...)\n"
@@ -59,6 +62,7 @@ struct Options {
     int frames = 3;
     QSize size{1280, 720};
     QString file;
+    bool edit = false;
     std::vector<Action> actions;
 };
 
@@ -102,6 +106,11 @@ platform::Expected<Options> read_options(QStringList arguments)
             arguments.remove(index);
             continue;
         }
+        if (argument == QStringLiteral("--edit")) {
+            options.edit = true;
+            arguments.remove(index);
+            continue;
+        }
         const auto value = take_value(arguments, index);
         if (!value)
             return platform::unexpected(QStringLiteral("The option ") + argument +
@@ -133,6 +142,8 @@ platform::Expected<Options> read_options(QStringList arguments)
             return platform::unexpected(QStringLiteral("Unknown option ") + argument);
         }
     }
+    if (options.edit && options.file.isEmpty())
+        return platform::unexpected(QStringLiteral("--edit needs a novel file to load"));
     return options;
 }
 
@@ -204,16 +215,17 @@ int main(int argc, char** argv)
     platform::ScreenService::set_window(window.get());
     window->show();
 
-    if (!options->file.isEmpty()) {
-        if (NovelasVisuales::_)
-            NovelasVisuales::_->ruta->texto = options->file;
-        platform::Log::info(QStringLiteral("Reading a file at start is not available in this build: ") +
-                            options->file);
-    }
-
     auto& engine = platform::Engine::instance();
+    // The controller starts in the first frame; a file given is opened after it.
+    engine.step(frame_seconds);
+    if (!options->file.isEmpty() && NovelasVisuales::_) {
+        const QString file = QFileInfo(options->file).absoluteFilePath();
+        if (options->edit)
+            NovelasVisuales::_->EditaArchivo(file);
+        else
+            NovelasVisuales::_->ReproduceArchivo(file);
+    }
     if (!options->screenshot.isEmpty()) {
-        engine.step(frame_seconds);
         for (const Action& action : options->actions) {
             if (const auto* point = std::get_if<QPoint>(&action)) {
                 tap(*window, *point);
