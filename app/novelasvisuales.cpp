@@ -18,6 +18,7 @@
 #include "platform/sound_player.h"
 #include "player/ayuda.h"
 #include "player/novela.h"
+#include "player/reproduccion.h"
 #include "quelt/aplicacion.h"
 #include "quelt/archivos.h"
 #include "quelt/textos.h"
@@ -27,10 +28,7 @@ namespace {
 // Handlers whose subject is not part of this build yet: the name is there, and a press
 // says so in the log.
 const char* const manejadoresPendientes[] = {
-    "GuardaEstado",      "CargaEstado",       "BorraEstado",      "ContinuaNovela",  "CancelaSubidaNovela",
-    "ReproduceEscena",   "ContinuaEscena",    "MuestraActividad", "AceptaActividad", "CierraActividad",
-    "PasaActividad",     "PasaConfiguracion", "EligeNarracion",   "EligeEleccion",   "EligePregunta",
-    "EligeRompecabezas", "CargaSonido",       "PreveSonido",
+    "GuardaEstado", "CargaEstado", "BorraEstado", "ContinuaNovela", "CancelaSubidaNovela",
 };
 
 // The editor's picture cache holds scene thumbnails at this many pixels a side.
@@ -43,6 +41,9 @@ NovelasVisuales::NovelasVisuales(QWidget& pantalla) : platform::Component(pantal
 NovelasVisuales::~NovelasVisuales()
 {
     TerminaLectura();
+    // The player keeps a reference to the path of the sound loaded here.
+    if (novela)
+        novela->rutaSonido = nullptr;
     if (_ == this)
         _ = nullptr;
 }
@@ -99,6 +100,8 @@ void NovelasVisuales::OfreceManejadores(platform::Binder& binder)
     OfreceManejadoresPaneles(binder);
     OfreceManejadoresEdicion(binder);
     OfreceManejadoresArchivos(binder);
+    OfreceManejadoresReproduccion(binder);
+    OfreceManejadoresActividad(binder);
     for (const char* nombre : manejadoresPendientes) {
         const QString manejador = QString::fromLatin1(nombre);
         binder.handler(manejador, [manejador](int argumento) {
@@ -137,9 +140,12 @@ void NovelasVisuales::start()
     for (QWidget* panel : {conversion.data(), &publicacion->widget(), &archivo->widget(),
                            &traductor->widget(), &novela->ayudaSalida->widget()})
         panel->hide();
+    UnePanelesCerrables();
     platform::FileBrowser::add_quick_link(QStringLiteral("Pictures"), platform::Directories::pictures());
     platform::FileBrowser::add_quick_link(QStringLiteral("Music"), platform::Directories::music());
     platform::FileBrowser::add_quick_link(QStringLiteral("Movies"), platform::Directories::movies());
+    PreparaReproduccion();
+    PreparaActividad();
     Inicia();
 }
 
@@ -180,6 +186,16 @@ void NovelasVisuales::EligeIdioma()
     const QString nombre = IdiomaDeCodigo(codigo);
     if (!platform::Localization::instance().set_language(nombre))
         platform::Log::error(QStringLiteral("The translation sheet has no language ") + nombre);
+}
+
+std::optional<QUrl> NovelasVisuales::DireccionServicio(const QString& rutaPeticion)
+{
+    if (servidor.isEmpty()) {
+        platform::Log::error(QStringLiteral("No publishing service is configured: the setting servidor is "
+                                            "empty, so nothing is sent"));
+        return std::nullopt;
+    }
+    return QUrl(servidor + rutaPeticion);
 }
 
 QString NovelasVisuales::RutaPreferencias()
@@ -253,7 +269,7 @@ void NovelasVisuales::Prepara()
         (*fondo)->set_display_image(nullptr);
         (*fondo)->hide();
     }
-    novela->reproduccion->hide();
+    novela->reproduccion->widget().hide();
     novela->widget().hide();
 }
 
@@ -267,7 +283,7 @@ void NovelasVisuales::SaleNovela()
         editor->Muestra();
         break;
     case reproduciendo:
-        novela->reproduccion->show();
+        novela->reproduccion->widget().show();
         break;
     case iniciando:
         break;

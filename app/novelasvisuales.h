@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/archivo.h"
+#include "app/cierres.h"
 #include "document/estado.h"
 #include "document/texto.h"
 #include "document/valor.h"
@@ -10,11 +11,13 @@
 
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 
 #include <memory>
 #include <optional>
 #include <vector>
 
+class Actividad;
 class EditorNovela;
 class Informacion;
 class Inicio;
@@ -64,6 +67,9 @@ public:
     static QString IdiomaDeCodigo(int codigo);
     static std::optional<QString> Enruta(const QString& rutaBase, const std::optional<QString>& ruta,
                                          Quelt::DiccionarioOrdenado<QString>* rutas);
+    // The publishing service's address for a request path; none, said in the log, when
+    // no service is configured, so that a publishing step fails at once.
+    static std::optional<QUrl> DireccionServicio(const QString& rutaPeticion);
     static QString RutaPreferencias();
     static QString RutaPreferenciasRespaldo();
 
@@ -102,10 +108,23 @@ public:
     void EmpaquetaNovela();
     void SubeNovela();
     void CargaFondo();
+    void CargaSonido();
     // A file opened from outside, as a desktop opens it: read as the play button reads it,
     // or loaded into the editor.
     void ReproduceArchivo(const QString& rutaArchivo);
     void EditaArchivo(const QString& rutaArchivo);
+    void ReproduceEscena();
+    void ContinuaEscena(qint32 indice);
+    void MuestraActividad();
+    void AceptaActividad();
+    void CierraActividad();
+    void PasaActividad();
+    void PasaConfiguracion();
+    void EligeNarracion();
+    void EligeEleccion();
+    void EligePregunta();
+    void EligeRompecabezas();
+    void PreveSonido();
 
     Estado estado = iniciando;
     QString usuario;
@@ -134,14 +153,18 @@ public:
     QString llaveUsuario;
     // The folder of the package being read, removed when the reading ends.
     QString carpetaPaquete;
+    // The panels that Esc closes; a panel joins with its own close operation.
+    Cierres cierres;
 
 private:
+    void UnePanelesCerrables();
     // Each subject's file registers the handlers of its own buttons.
     void OfreceManejadores(platform::Binder& binder);
     void OfreceManejadoresPaneles(platform::Binder& binder);
     void OfreceManejadoresEdicion(platform::Binder& binder);
     void OfreceManejadoresArchivos(platform::Binder& binder);
     void EscuchaArchivo();
+    void UneArchivoCerrable();
     void AbreArchivo(Archivo::Accion accion, std::shared_ptr<Texto> holder);
     // The cipher key text of a novel-file operation.
     QString LlaveCifrado() const;
@@ -157,8 +180,16 @@ private:
     static std::optional<QString> TextoRespuesta(const QString& nombre,
                                                  const platform::ResourceRequest* respuesta);
     static QString CarpetaDe(const QString& rutaArchivo);
+    void OfreceManejadoresReproduccion(platform::Binder& binder);
+    void OfreceManejadoresActividad(platform::Binder& binder);
+    // Gives the player and the activity panel what they read of the controller.
+    void PreparaReproduccion();
+    void PreparaActividad();
+    // The activity panel, which the editor holds.
+    Actividad* PanelActividad() const;
+    void EligeTipo(qint32 tipo);
     void EscuchaComponentes();
     void EligeIdioma();
-    void Abre(const QString& pagina) const;
+    void Abre(const char* nombre, const QString& pagina) const;
     void EligeAccion(qint32 accion);
 };

@@ -13,8 +13,10 @@
 #include "platform/log.h"
 #include "platform/resource_request.h"
 #include "platform/soft_assert.h"
+#include "player/actividad.h"
 #include "player/ayuda.h"
 #include "player/novela.h"
+#include "player/reproduccion.h"
 #include "quelt/aplicacion.h"
 #include "quelt/archivos.h"
 #include "quelt/rutas.h"
@@ -29,6 +31,7 @@ void NovelasVisuales::OfreceManejadoresArchivos(platform::Binder& binder)
     binder.handler(QStringLiteral("EmpaquetaNovela"), [this] { EmpaquetaNovela(); });
     binder.handler(QStringLiteral("SubeNovela"), [this] { SubeNovela(); });
     binder.handler(QStringLiteral("CargaFondo"), [this] { CargaFondo(); });
+    binder.handler(QStringLiteral("CargaSonido"), [this] { CargaSonido(); });
     binder.handler(QStringLiteral("EligeGaleria"), [this] {
         KOLMA_ASSERT(archivo, return);
         archivo->EligeGaleria();
@@ -133,6 +136,22 @@ void NovelasVisuales::EditaArchivo(const QString& rutaArchivo)
     CargaEnEditor();
 }
 
+void NovelasVisuales::CargaSonido()
+{
+    Actividad* actividad = PanelActividad();
+    KOLMA_ASSERT(actividad, return);
+    AbreArchivo(Archivo::cargandoSonido, actividad->rutaSonido);
+}
+
+void NovelasVisuales::UneArchivoCerrable()
+{
+    if (archivo)
+        cierres.Une(archivo->widget(), [this] {
+            if (archivo)
+                archivo->CierraArchivo();
+        });
+}
+
 QString NovelasVisuales::LlaveCifrado() const
 {
     return Quelt::TextoNovela::Llave(llave1, llaveUsuario, llave2);
@@ -180,7 +199,8 @@ void NovelasVisuales::LeeNovela(const QString& rutaLeida)
     estado = reproduciendo;
     inicio->widget().hide();
     editor->Oculta();
-    novela->reproduccion->hide();
+    novela->Inicia();
+    novela->reproduccion->widget().hide();
     novela->widget().show();
     Quelt::Archivos::CargaRed(
         nombre,
@@ -204,8 +224,9 @@ void NovelasVisuales::TerminaCargaLectura(const QString& nombre, const platform:
         inicio->widget().show();
         return;
     }
-    novela->reproduccion->hide();
+    novela->reproduccion->widget().hide();
     editor->AccionaEscena(editor->escenaInicio.get());
+    novela->ReproduceEscena();
     if (!novela->ayudaSalidaCerrada)
         novela->ayudaSalida->Muestra();
 }

@@ -12,8 +12,13 @@
 #include "editor/opciones.h"
 #include "platform/component_registry.h"
 #include "platform/post_processing_vignette.h"
+#include "player/actividad.h"
+#include "player/actividadpresentacion.h"
 #include "player/ayuda.h"
 #include "player/novela.h"
+#include "player/opcionpresentacion.h"
+#include "player/presentacion.h"
+#include "player/reproduccion.h"
 #include "quelt/aplicacion.h"
 #include "quelt/optimizacioncamara.h"
 #include "quelt/optimizacionenergia.h"
@@ -34,6 +39,11 @@ void RegistraComponentes(platform::ComponentRegistry& registro)
     registro.add<Ayuda>(QStringLiteral("Ayuda"));
     registro.add<Publicidad>(QStringLiteral("Publicidad"));
     registro.add<Novela>(QStringLiteral("Novela"));
+    registro.add<Presentacion>(QStringLiteral("Presentacion"));
+    registro.add<ActividadPresentacion>(QStringLiteral("ActividadPresentacion"));
+    registro.add<OpcionPresentacion>(QStringLiteral("OpcionPresentacion"));
+    registro.add<Reproduccion>(QStringLiteral("Reproduccion"));
+    registro.add<Actividad>(QStringLiteral("Actividad"));
     registro.add<EditorNovela>(QStringLiteral("EditorNovela"));
     registro.add<Opciones>(QStringLiteral("Opciones"));
 }

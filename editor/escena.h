@@ -2,6 +2,7 @@
 
 #include "document/texto.h"
 #include "document/valor.h"
+#include "document/tipoactividad.h"
 #include "editor/referenciaescena.h"
 #include "editor/registroescenas.h"
 #include "platform/component.h"
@@ -85,8 +86,7 @@ public:
     bool PoneDatos(const Quelt::Tabla* tabla, const QString& ruta, qint32 version, qint32 paso);
 
     qint32 identidad = -1;
-    // The scene's activity, an `Actividad.Tipo`: narration 0, choice 1, question 2, puzzle 3.
-    qint32 actividad = 0;
+    TipoActividad actividad = TipoActividad::narracion;
     std::array<ReferenciaEscena, salidas_por_escena> siguientes;
     std::array<QString, salidas_por_escena> etiquetas;
     bool aleatorizandoSeleccion = false;

@@ -65,7 +65,7 @@ Tabla Escena::TomaDatos(const QString& ruta, Quelt::DiccionarioOrdenado<QString>
     tabla.reserve(14);
     tabla.Pon(TablaEscena::identidad, identidad);
     tabla.Pon(TablaEscena::posicion, Lista{Valor(float(posicion.x())), Valor(float(posicion.y()))});
-    tabla.Pon(TablaEscena::actividad, actividad);
+    tabla.Pon(TablaEscena::actividad, qint32(actividad));
     tabla.Pon(TablaEscena::titulo, titulo ? titulo->text() : QStringLiteral(""));
     tabla.Pon(TablaEscena::nombre, nombre ? nombre->text() : QStringLiteral(""));
     tabla.Pon(TablaEscena::dialogo, dialogo ? dialogo->text() : QStringLiteral(""));
@@ -112,12 +112,13 @@ bool Escena::PoneValores(const Tabla& tabla, const QString& ruta, qint32 version
     const std::optional<qint32> guardada = version >= Quelt::TablaNovela::versionIdentidades
                                                ? tabla[TablaEscena::identidad].entero()
                                                : std::optional<qint32>(identidad);
-    if (!x || !y || !tipo || *tipo < 0 || *tipo > 3 || !aleatorio || !retraso || !ciclando || !guardadas ||
+    if (!x || !y || !tipo || *tipo < qint32(TipoActividad::narracion) ||
+        *tipo > qint32(TipoActividad::rompecabezas) || !aleatorio || !retraso || !ciclando || !guardadas ||
         !guardada || !ListaDeSalidas(tabla, TablaEscena::siguientes))
         return false;
 
     PonePosicion(QPointF(*x, *y));
-    actividad = *tipo;
+    actividad = TipoActividad(*tipo);
     if (titulo)
         titulo->setText(TextoDe(tabla[TablaEscena::titulo]));
     if (nombre)

@@ -17,8 +17,19 @@ void ImageElement::set_colour(const QColor& colour)
 {
     if (colour == m_colour)
         return;
+    // Opacity alone is applied while painting; the tinted pixels stay.
+    if (colour.rgb() != m_colour.rgb())
+        m_tint_changed = true;
     m_colour = colour;
-    m_tint_changed = true;
+    update();
+}
+
+void ImageElement::set_covering(bool covering)
+{
+    if (covering == m_covering)
+        return;
+    m_covering = covering;
+    m_frame = QImage();
     update();
 }
 
@@ -29,10 +40,13 @@ QImage ImageElement::rendered()
         return {};
     if (!m_tint_changed && picture == m_tinted_picture && picture->revision() == m_tinted_revision)
         return m_tinted;
-    const QImage part = picture->visible().copy(m_display_image->rect.toAlignedRect());
+    const QRect area = m_display_image->rect.toAlignedRect();
+    // The whole picture is shared, not copied: a background is megabytes.
+    const QImage part =
+        area == picture->visible().rect() ? picture->visible() : picture->visible().copy(area);
     QImage tinted = part;
     tinted.convertTo(QImage::Format_ARGB32_Premultiplied);
-    if (m_colour != QColor(Qt::white)) {
+    if (m_colour.rgb() != QColor(Qt::white).rgb()) {
         QPainter painter(&tinted);
         painter.setCompositionMode(QPainter::CompositionMode_Multiply);
         painter.fillRect(tinted.rect(), QColor(m_colour.red(), m_colour.green(), m_colour.blue()));
@@ -56,8 +70,19 @@ void ImageElement::paintEvent(QPaintEvent*)
         painter.fillRect(rect(), QColor(m_colour.red(), m_colour.green(), m_colour.blue()));
         return;
     }
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(rect(), image);
+    if (m_frame.size() != size() || m_frame_source != image.cacheKey()) {
+        QRect source = image.rect();
+        if (m_covering && !image.isNull() && width() > 0 && height() > 0) {
+            // The largest part of the picture with the element's proportions, centred.
+            const QSize cut = size().scaled(image.size(), Qt::KeepAspectRatio);
+            source =
+                QRect(QPoint((image.width() - cut.width()) / 2, (image.height() - cut.height()) / 2), cut);
+        }
+        const QImage shown = source == image.rect() ? image : image.copy(source);
+        m_frame = shown.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_frame_source = image.cacheKey();
+    }
+    painter.drawImage(0, 0, m_frame);
 }
 
 } // namespace platform

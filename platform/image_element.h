@@ -12,10 +12,13 @@ namespace platform {
 
 // An image element of the interface: shows a display image scaled to the element,
 // multiplied by a colour tint (white shows the picture as it is; the tint's alpha
-// fades it). Without a display image it shows the tint alone, as a plain panel.
+// fades it). Without a display image it shows the tint alone, as a plain panel. A
+// covering element keeps the picture's proportions and fills itself, cutting what
+// overflows on two sides, as a background does on any screen shape.
 class ImageElement : public QWidget {
     Q_OBJECT
     Q_PROPERTY(QColor colour READ colour WRITE set_colour)
+    Q_PROPERTY(bool covering READ covering WRITE set_covering)
 public:
     explicit ImageElement(QWidget* parent = nullptr);
 
@@ -24,6 +27,9 @@ public:
 
     QColor colour() const { return m_colour; }
     void set_colour(const QColor& colour);
+
+    bool covering() const { return m_covering; }
+    void set_covering(bool covering);
 
     // The tinted pixels as they are drawn, for whoever needs to look at them.
     QImage rendered();
@@ -39,6 +45,10 @@ private:
     const Picture* m_tinted_picture = nullptr;
     int m_tinted_revision = -1;
     bool m_tint_changed = true;
+    bool m_covering = false;
+    // The tinted pixels at the element's size, so that a fade only blends them.
+    QImage m_frame;
+    qint64 m_frame_source = -1;
 };
 
 } // namespace platform

@@ -1,20 +1,447 @@
 #include "player/novela.h"
 
+#include "editor/editornovela.h"
+#include "editor/escena.h"
 #include "platform/binder.h"
+#include "platform/engine.h"
+#include "platform/localization.h"
+#include "platform/log.h"
+#include "platform/resource_request.h"
 #include "player/ayuda.h"
+#include "player/presentacion.h"
+#include "player/reproduccion.h"
 #include "quelt/aplicacion.h"
+#include "quelt/archivos.h"
+#include "quelt/imagenes.h"
+#include "quelt/sonidos.h"
 
-Novela::Novela(QWidget& panel) : platform::Component(panel) {}
+#include <QAbstractButton>
+#include <QKeyEvent>
+#include <QRandomGenerator>
+
+#include <algorithm>
+
+namespace {
+
+const QChar puntosSuspensivos(0x2026);
+
+QString Localizado(const char* llave)
+{
+    return platform::Localization::instance().text(QString::fromLatin1(llave));
+}
+
+QString Ruta(const std::shared_ptr<Texto>& holder)
+{
+    return holder && holder->texto ? holder->texto->trimmed() : QString();
+}
+
+void Muestra(OpcionPresentacion* opcion, bool visible)
+{
+    if (opcion)
+        opcion->widget().setVisible(visible);
+}
+
+} // namespace
+
+Novela::Novela(QWidget& panel) : platform::Component(panel)
+{
+    panel.setFocusPolicy(Qt::StrongFocus);
+    panel.installEventFilter(this);
+}
+
+Novela::~Novela() = default;
 
 void Novela::bind(platform::Binder& binder)
 {
-    binder.field("ayudaSalida", ayudaSalida);
+    binder.value("segundosAnimacion", segundosAnimacion);
+    binder.field("presentacion", presentacion);
     binder.field("reproduccion", reproduccion);
+    binder.field("ayudaSalida", ayudaSalida);
+}
+
+Escena* Novela::EscenaActual() const
+{
+    return editor ? editor->escenaActual.get() : nullptr;
+}
+
+QColor Novela::ColorSalida(int salida) const
+{
+    if (!editor || salida < 0 || size_t(salida) >= editor->materialesConectores.size() ||
+        !editor->materialesConectores[size_t(salida)])
+        return Qt::white;
+    return editor->materialesConectores[size_t(salida)]->color;
+}
+
+void Novela::Inicia()
+{
+    if (!presentacion)
+        return;
+    for (ActividadPresentacion* panel :
+         {presentacion->narracion.data(), presentacion->eleccion.data(), presentacion->pregunta.data()})
+        if (panel)
+            panel->widget().hide();
+}
+
+void Novela::ReproduceEscena()
+{
+    Escena* escena = EscenaActual();
+    if (!escena)
+        return;
+    const quint64 peticion = ++m_peticionFondo;
+    if (fondos.empty()) {
+        MuestraEscena();
+        return;
+    }
+    fondo = fondo + 1 >= qint32(fondos.size()) ? 0 : fondo + 1;
+    const QString ruta = Ruta(escena->rutaImagen);
+    if (ruta.isEmpty() || m_fallidas.contains(ruta)) {
+        PoneFondo(nullptr);
+        MuestraEscena();
+        return;
+    }
+    // The picture goes into the slot here, not in the cache: one that arrives after the
+    // reader has moved on, or left, must not cover the scene shown now.
+    recursos.CargaImagen(
+        ruta, nullptr,
+        [novela = QPointer<Novela>(this), peticion, ruta](const std::shared_ptr<platform::Picture>& imagen) {
+            if (!novela)
+                return;
+            if (!imagen)
+                novela->m_fallidas.insert(ruta);
+            if (novela->m_peticionFondo != peticion || novela->widget().isHidden())
+                return;
+            novela->PoneFondo(imagen);
+            novela->MuestraEscena();
+        },
+        false);
+}
+
+void Novela::PoneFondo(const std::shared_ptr<platform::Picture>& imagen)
+{
+    if (fondo < 0 || size_t(fondo) >= fondos.size() || !fondos[size_t(fondo)])
+        return;
+    fondos[size_t(fondo)]->set_display_image(Quelt::Imagenes::CreaSprite(imagen));
+}
+
+void Novela::MuestraEscena()
+{
+    Escena* escena = EscenaActual();
+    if (!escena)
+        return;
+    Inicia();
+    tiempoAnimacion = platform::Engine::instance().time();
+    if (fondo >= 0 && size_t(fondo) < fondos.size())
+        if (platform::ImageElement* ranura = fondos[size_t(fondo)]; ranura && ranura->display_image()) {
+            ranura->set_colour(Qt::white);
+            ranura->show();
+        }
+    PrecargaSiguientes(*escena);
+    ReproduceSonido(*escena);
+    if (Quelt::Aplicacion::_)
+        Quelt::Aplicacion::_->liberandoMemoria = true;
+    MuestraActividad(*escena);
+}
+
+void Novela::PrecargaSiguientes(const Escena& escena)
+{
+    QStringList conservadas;
+    for (int salida = Escena::salidas_por_escena - 1; salida >= 0; --salida) {
+        const Escena* siguiente = escena.siguientes[size_t(salida)].get();
+        if (!siguiente)
+            continue;
+        const QString ruta = Ruta(siguiente->rutaImagen);
+        if (ruta.isEmpty() || m_fallidas.contains(ruta))
+            continue;
+        recursos.CargaImagen(
+            ruta, nullptr,
+            [novela = QPointer<Novela>(this), ruta](const std::shared_ptr<platform::Picture>& imagen) {
+                if (novela && !imagen)
+                    novela->m_fallidas.insert(ruta);
+            },
+            false);
+        conservadas << ruta;
+    }
+    // Nothing kept empties the whole cache, as it should: no exit leads to a picture.
+    if (conservadas.isEmpty())
+        recursos.Limpia();
+    else
+        recursos.Limpia(conservadas);
+}
+
+void Novela::ReproduceSonido(const Escena& escena)
+{
+    const std::optional<QString> ruta = escena.rutaSonido ? escena.rutaSonido->texto : std::nullopt;
+    std::optional<QString> sinRuta;
+    std::optional<QString>& cargada = rutaSonido ? *rutaSonido : sinRuta;
+    if (reproductorSonido && reproductorSonido->loop() && cargada == ruta)
+        return;
+    cargada = ruta;
+    const QString recortada = ruta.value_or(QString()).trimmed();
+    if (recortada.isEmpty() || m_fallidas.contains(recortada)) {
+        if (reproductorSonido)
+            reproductorSonido->stop();
+        return;
+    }
+    const float retraso = escena.retrasoSonido;
+    const bool ciclando = escena.ciclandoSonido;
+    Quelt::Archivos::CargaRed(
+        recortada,
+        [novela = QPointer<Novela>(this), recortada, retraso,
+         ciclando](std::shared_ptr<platform::ResourceRequest> peticion) {
+            if (!novela)
+                return;
+            auto sonido = peticion && peticion->error().isEmpty() ? peticion->sound() : nullptr;
+            if (!sonido)
+                novela->m_fallidas.insert(recortada);
+            // A play that has ended keeps the silence its end made.
+            if (!novela->reproductorSonido || novela->widget().isHidden())
+                return;
+            novela->reproductorSonido->set_sound(sonido);
+            if (novela->reproductorSonido->sound())
+                Quelt::Sonidos::Inicia(novela->reproductorSonido, true, retraso, ciclando);
+        },
+        false);
+}
+
+void Novela::MuestraActividad(const Escena& escena)
+{
+    if (!presentacion)
+        return;
+    const QString nombre = ReemplazaVariables(escena.nombre ? escena.nombre->text() : QString());
+    const QString texto = escena.dialogo ? escena.dialogo->text() : QString();
+    const QString dialogo = texto.isEmpty() ? QString(puntosSuspensivos) : ReemplazaVariables(texto);
+    switch (escena.actividad) {
+    case TipoActividad::pregunta:
+        MuestraPregunta(escena, nombre, dialogo);
+        break;
+    case TipoActividad::eleccion:
+        MuestraEleccion(escena, nombre, dialogo);
+        break;
+    case TipoActividad::narracion:
+        MuestraNarracion(escena, nombre, dialogo);
+        break;
+    case TipoActividad::rompecabezas:
+        break;
+    }
+}
+
+void Novela::MuestraPregunta(const Escena& escena, const QString& nombre, const QString& dialogo)
+{
+    ActividadPresentacion* panel = presentacion->pregunta;
+    if (!panel)
+        return;
+    panel->Pone(nombre, dialogo);
+    QLineEdit* respuesta = presentacion->respuestaPregunta;
+    if (respuesta)
+        respuesta->clear();
+    const QString& etiqueta = escena.etiquetas[0];
+    if (OpcionPresentacion* boton = presentacion->opcionPregunta)
+        boton->Pone(etiqueta.isEmpty() ? Localizado("Answer") : ReemplazaVariables(etiqueta), ColorSalida(0));
+    if (respuesta)
+        respuesta->show();
+    Muestra(presentacion->opcionPregunta, true);
+    panel->widget().show();
+    if (respuesta)
+        respuesta->setFocus();
+}
+
+void Novela::MuestraEleccion(const Escena& escena, const QString& nombre, const QString& dialogo)
+{
+    ActividadPresentacion* panel = presentacion->eleccion;
+    if (!panel)
+        return;
+    panel->Pone(nombre, dialogo);
+    int mostrados = 0;
+    const int cuenta = std::min<int>(int(presentacion->opcionesEleccion.size()), Escena::salidas_por_escena);
+    for (int salida = cuenta - 1; salida >= 0; --salida) {
+        OpcionPresentacion* boton = presentacion->opcionesEleccion[size_t(salida)];
+        const QString& etiqueta = escena.etiquetas[size_t(salida)];
+        if (boton->salida)
+            boton->salida->set_colour(ColorSalida(salida));
+        if (etiqueta.isEmpty()) {
+            Muestra(boton, false);
+            continue;
+        }
+        boton->Pone(ReemplazaVariables(etiqueta), ColorSalida(salida));
+        Muestra(boton, true);
+        ++mostrados;
+    }
+    if (mostrados == 0 && cuenta > 0) {
+        OpcionPresentacion* primero = presentacion->opcionesEleccion[0];
+        primero->Pone(Localizado("Continue"), ColorSalida(0));
+        Muestra(primero, true);
+    }
+    OrdenaOpciones(escena);
+    panel->widget().show();
+    widget().setFocus();
+}
+
+void Novela::OrdenaOpciones(const Escena& escena)
+{
+    const auto& opciones = presentacion->opcionesEleccion;
+    for (auto boton = opciones.rbegin(); boton != opciones.rend(); ++boton) {
+        if (!escena.aleatorizandoSeleccion) {
+            presentacion->MueveOpcionAlPrincipio(**boton);
+            continue;
+        }
+        switch (QRandomGenerator::global()->bounded(3)) {
+        case 0:
+            presentacion->MueveOpcionAlPrincipio(**boton);
+            break;
+        case 2:
+            presentacion->MueveOpcionAlFinal(**boton);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void Novela::MuestraNarracion(const Escena& escena, const QString& nombre, const QString& dialogo)
+{
+    ActividadPresentacion* panel = presentacion->narracion;
+    if (!panel)
+        return;
+    panel->Pone(nombre, dialogo);
+    const QString& etiqueta = escena.etiquetas[0];
+    if (OpcionPresentacion* boton = presentacion->opcionNarracion)
+        boton->Pone(etiqueta.isEmpty() ? Localizado("Continue") : ReemplazaVariables(etiqueta),
+                    ColorSalida(0));
+    Muestra(presentacion->opcionNarracion, true);
+    panel->widget().show();
+    widget().setFocus();
+}
+
+void Novela::ReproduceEscenaSiguiente(qint32 escena)
+{
+    Escena* actual = EscenaActual();
+    if (!actual)
+        return;
+    if (escena < 0 || escena >= Escena::salidas_por_escena) {
+        platform::Log::error(QStringLiteral("No exit ") + QString::number(escena));
+        return;
+    }
+    if (actual->actividad == TipoActividad::pregunta && !actual->variablePregunta.isEmpty() && presentacion &&
+        presentacion->respuestaPregunta)
+        variables.insert(actual->variablePregunta, presentacion->respuestaPregunta->text().trimmed());
+    Escena* siguiente = actual->siguientes[size_t(escena)].get();
+    if (!siguiente) {
+        if (saleNovela)
+            saleNovela();
+        return;
+    }
+    OcultaBotones(*actual);
+    editor->AccionaEscena(siguiente);
+    ReproduceEscena();
+}
+
+void Novela::OcultaBotones(const Escena& escena)
+{
+    if (!presentacion)
+        return;
+    switch (escena.actividad) {
+    case TipoActividad::pregunta:
+        if (presentacion->respuestaPregunta)
+            presentacion->respuestaPregunta->hide();
+        Muestra(presentacion->opcionPregunta, false);
+        break;
+    case TipoActividad::eleccion:
+        for (OpcionPresentacion* boton : presentacion->opcionesEleccion)
+            Muestra(boton, false);
+        break;
+    case TipoActividad::narracion:
+        Muestra(presentacion->opcionNarracion, false);
+        break;
+    case TipoActividad::rompecabezas:
+        break;
+    }
+}
+
+QString Novela::ReemplazaVariables(QString texto) const
+{
+    for (const QString& nombre : variables.keys())
+        texto.replace(QLatin1Char('%') + nombre + QLatin1Char('%'), *variables.find(nombre));
+    return texto;
 }
 
 void Novela::Limpia()
 {
+    recursos.Limpia();
+    variables.clear();
+    m_fallidas.clear();
     // What the last reading showed is no longer needed.
     if (Quelt::Aplicacion::_)
         Quelt::Aplicacion::_->liberandoMemoria = true;
+}
+
+void Novela::update()
+{
+    if (tiempoAnimacion <= 0 || fondos.empty())
+        return;
+    const double transcurrido = platform::Engine::instance().time() - tiempoAnimacion;
+    const size_t anterior = fondo == 0 ? fondos.size() - 1 : size_t(fondo - 1);
+    const double opacidad =
+        segundosAnimacion > 0 ? std::clamp(1.0 - transcurrido / double(segundosAnimacion), 0.0, 1.0) : 1.0;
+    if (platform::ImageElement* ranura = fondos[anterior]) {
+        QColor color(Qt::white);
+        color.setAlphaF(float(opacidad));
+        ranura->set_colour(color);
+    }
+    if (transcurrido > double(segundosAnimacion)) {
+        tiempoAnimacion = -1;
+        if (size_t(fondo) < fondos.size() && fondos[size_t(fondo)])
+            fondos[size_t(fondo)]->raise();
+    }
+}
+
+bool Novela::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (evento->type() == QEvent::KeyPress) {
+        auto* tecla = static_cast<QKeyEvent*>(evento);
+        if (AtiendeTecla(tecla->key()))
+            return true;
+    }
+    return platform::Component::eventFilter(objeto, evento);
+}
+
+// A person at a keyboard: Space or Enter goes on from a narration, Enter gives a question's
+// answer, 1 to 5 take the options in the order they are shown, Esc leaves.
+bool Novela::AtiendeTecla(int tecla)
+{
+    if (!presentacion)
+        return false;
+    const auto pulsa = [](OpcionPresentacion* opcion) {
+        auto* boton = opcion ? qobject_cast<QAbstractButton*>(&opcion->widget()) : nullptr;
+        if (!boton || !boton->isVisible())
+            return false;
+        boton->click();
+        return true;
+    };
+    if (tecla == Qt::Key_Escape) {
+        if (saleNovela)
+            saleNovela();
+        return true;
+    }
+    const bool entra = tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
+    if (tecla == Qt::Key_Space || entra) {
+        if (presentacion->narracion && presentacion->narracion->widget().isVisible())
+            return pulsa(presentacion->opcionNarracion);
+        // Enter in the answer field gives the answer; a space there is part of it.
+        if (entra && presentacion->pregunta && presentacion->pregunta->widget().isVisible())
+            return pulsa(presentacion->opcionPregunta);
+        return false;
+    }
+    if (tecla >= Qt::Key_1 && tecla <= Qt::Key_5 && presentacion->eleccion &&
+        presentacion->eleccion->widget().isVisible()) {
+        std::vector<OpcionPresentacion*> mostradas;
+        for (OpcionPresentacion* opcion : presentacion->opcionesEleccion)
+            if (opcion->widget().isVisible())
+                mostradas.push_back(opcion);
+        std::sort(mostradas.begin(), mostradas.end(), [this](auto* una, auto* otra) {
+            return presentacion->LugarOpcion(*una) < presentacion->LugarOpcion(*otra);
+        });
+        const size_t elegida = size_t(tecla - Qt::Key_1);
+        return elegida < mostradas.size() && pulsa(mostradas[elegida]);
+    }
+    return false;
 }

@@ -166,8 +166,49 @@ INSTANTIATE_TEST_SUITE_P(
                                      t.AbreEscena();
                                      NovelasVisuales::_->CargaFondo();
                                  },
-                                 "LoadImage", "EnterPathOnline", "LOAD", true}),
+                                 "LoadImage", "EnterPathOnline", "LOAD", true},
+                    CasoApertura{"sound",
+                                 [](AperturaTest& t) {
+                                     t.AbreEscena();
+                                     NovelasVisuales::_->CargaSonido();
+                                 },
+                                 "LoadAudio", "EnterPathOnline", "LOAD", true}),
     [](const testing::TestParamInfo<CasoApertura>& caso) { return std::string(caso.param.nombre); });
+
+TEST_F(ArchivoTest, AMediaPathIsKeptAsItIsInTheHolderOfItsOpener)
+{
+    LoopbackServer servidor;
+    servidor.route_ok("/sea.png", LoopbackServer::png(16, 16), "image/png");
+    const QString direccion = servidor.url(QStringLiteral("/sea.png")).toString();
+    Edita();
+    Escena* escena = Editor().CreaEscena();
+    Editor().AccionaEscena(escena);
+    Control().CargaFondo();
+    Acepta(direccion);
+    // An address is used as it is, and its picture becomes the scene's thumbnail.
+    EXPECT_EQ(escena->rutaImagen->texto, direccion);
+    ASSERT_TRUE(step_until([&] { return servidor.count("/sea.png") == 1; }));
+    ASSERT_TRUE(step_until([&] { return escena->fondo->display_image() != nullptr; }));
+    Control().CargaSonido();
+    Acepta(Ruta("waves.ogg"));
+    // The sound waits in the holder of the activity panel, not yet in the scene.
+    EXPECT_FALSE(escena->rutaSonido->texto.has_value());
+    Control().CargaSonido();
+    EXPECT_EQ(Campo(), Ruta("waves.ogg"));
+}
+
+TEST_F(ArchivoTest, EscClosesTheBrowseDialogFirstAndThenThePanel)
+{
+    Edita();
+    Pulsa(QStringLiteral("menuGuardar"));
+    Pulsa(QStringLiteral("elegirArchivo"));
+    ASSERT_TRUE(platform::FileBrowser::is_open());
+    QTest::keyClick(pantalla.get(), Qt::Key_Escape);
+    EXPECT_FALSE(platform::FileBrowser::is_open());
+    EXPECT_TRUE(Panel().widget().isVisible());
+    QTest::keyClick(Objeto(QStringLiteral("rutaArchivo")), Qt::Key_Escape);
+    EXPECT_FALSE(Panel().widget().isVisible());
+}
 
 TEST_F(ArchivoTest, APictureDescriptionNamesTheLargestSize)
 {
@@ -240,7 +281,7 @@ TEST_F(ArchivoTest, ANovelSavedAndLoadedIntoTheEditorComesBackAndOffersItsFolder
 TEST_F(ArchivoTest, PublishingWritesThePackageThenShowsTheApplicationSectionAndUploadOffersIt)
 {
     LoopbackServer servidor;
-    servidor.route_ok("/sea.png", LoopbackServer::png(4, 4), "image/png");
+    servidor.route_ok("/sea.png", LoopbackServer::png(16, 16), "image/png");
     Edita();
     EscribeNovela();
     Editor().EscenaEn(1)->rutaImagen->texto = servidor.url(QStringLiteral("/sea.png")).toString();
@@ -255,7 +296,7 @@ TEST_F(ArchivoTest, PublishingWritesThePackageThenShowsTheApplicationSectionAndU
     EXPECT_TRUE(Control().llaveUsuario.isEmpty());
     const auto extraido = Quelt::PaqueteNovela::Extrae(Ruta("book.kolmax"), Ruta("cache"));
     ASSERT_TRUE(extraido);
-    EXPECT_EQ(BytesDe(extraido->carpeta + QStringLiteral("/0")), LoopbackServer::png(4, 4));
+    EXPECT_EQ(BytesDe(extraido->carpeta + QStringLiteral("/0")), LoopbackServer::png(16, 16));
     const QString texto = QString::fromUtf8(BytesDe(extraido->rutaTexto));
     EXPECT_TRUE(texto.contains(QStringLiteral("\nPASSWORD PROTECTED\n")));
     EXPECT_FALSE(texto.contains(QStringLiteral("secret")));

@@ -256,7 +256,7 @@ TEST_F(DatosNovelaTest, ASavedNovelLoadsIntoAFreshEditorAsItWasBuilt)
         a->titulo->setText(QStringLiteral("Shore"));
         a->nombre->setText(QStringLiteral("Ana"));
         a->dialogo->setText(QStringLiteral("Hello %name%!\nWhere now?"));
-        a->actividad = 1;
+        a->actividad = TipoActividad::eleccion;
         a->aleatorizandoSeleccion = true;
         a->etiquetas[0] = QStringLiteral("Lighthouse");
         a->etiquetas[4] = QStringLiteral("");
@@ -266,7 +266,7 @@ TEST_F(DatosNovelaTest, ASavedNovelLoadsIntoAFreshEditorAsItWasBuilt)
         a->rutaSonido->texto = QStringLiteral("https://example.org/waves.ogg");
         a->retrasoSonido = 1.5f;
         a->ciclandoSonido = false;
-        b->actividad = 2;
+        b->actividad = TipoActividad::pregunta;
         b->variablePregunta = QStringLiteral("name");
         b->siguientes[0] = c;
         editor->PoneEscenaInicio(c);
@@ -290,7 +290,7 @@ TEST_F(DatosNovelaTest, ASavedNovelLoadsIntoAFreshEditorAsItWasBuilt)
     EXPECT_EQ(a->titulo->text(), QStringLiteral("Shore"));
     EXPECT_EQ(a->nombre->text(), QStringLiteral("Ana"));
     EXPECT_EQ(a->dialogo->text(), QStringLiteral("Hello %name%!\nWhere now?"));
-    EXPECT_EQ(a->actividad, 1);
+    EXPECT_EQ(a->actividad, TipoActividad::eleccion);
     EXPECT_TRUE(a->aleatorizandoSeleccion);
     EXPECT_EQ(a->etiquetas[0], QStringLiteral("Lighthouse"));
     EXPECT_TRUE(a->etiquetas[1].isNull());
@@ -303,7 +303,7 @@ TEST_F(DatosNovelaTest, ASavedNovelLoadsIntoAFreshEditorAsItWasBuilt)
     EXPECT_EQ(a->rutaSonido->texto, QStringLiteral("https://example.org/waves.ogg"));
     EXPECT_FLOAT_EQ(a->retrasoSonido, 1.5f);
     EXPECT_FALSE(a->ciclandoSonido);
-    EXPECT_EQ(b->actividad, 2);
+    EXPECT_EQ(b->actividad, TipoActividad::pregunta);
     EXPECT_EQ(b->variablePregunta, QStringLiteral("name"));
     EXPECT_NEAR(a->Posicion().x(), 200, 1e-3);
     EXPECT_NEAR(c->Posicion().y(), 450, 1e-3);

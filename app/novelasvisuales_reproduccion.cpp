@@ -1,0 +1,50 @@
+#include "app/novelasvisuales.h"
+#include "editor/editornovela.h"
+#include "platform/binder.h"
+#include "platform/image_element.h"
+#include "platform/sound_player.h"
+#include "player/ayuda.h"
+#include "player/novela.h"
+#include "player/reproduccion.h"
+
+void NovelasVisuales::OfreceManejadoresReproduccion(platform::Binder& binder)
+{
+    binder.handler(QStringLiteral("ReproduceEscena"), [this] { ReproduceEscena(); });
+    binder.handler(QStringLiteral("ContinuaEscena"), [this](int indice) { ContinuaEscena(indice); });
+}
+
+void NovelasVisuales::PreparaReproduccion()
+{
+    if (!novela)
+        return;
+    novela->editor = editor;
+    novela->fondos.assign(fondos.begin(), fondos.end());
+    novela->reproductorSonido = reproductorSonido;
+    novela->rutaSonido = &rutaSonido;
+    novela->saleNovela = [control = QPointer<NovelasVisuales>(this)] {
+        if (control)
+            control->SaleNovela();
+    };
+}
+
+void NovelasVisuales::ReproduceEscena()
+{
+    rutaSonido.reset();
+    if (editor)
+        editor->Oculta();
+    if (!novela)
+        return;
+    novela->Inicia();
+    if (novela->reproduccion)
+        novela->reproduccion->widget().hide();
+    novela->widget().show();
+    novela->ReproduceEscena();
+    if (!novela->ayudaSalidaCerrada && novela->ayudaSalida)
+        novela->ayudaSalida->Muestra();
+}
+
+void NovelasVisuales::ContinuaEscena(qint32 indice)
+{
+    if (novela)
+        novela->ReproduceEscenaSiguiente(indice);
+}

@@ -1,0 +1,205 @@
+// Measures the player on the real main screen at 1280 x 720 with two 1920 x 1080
+// backgrounds: (a) one cross-fade frame, the opacity step and the repaint of the window,
+// and (b) one scene change whose next picture is cached, from following the exit to the
+// repaint of the new scene. The floor is the repaint of one window-sized picture.
+#include "player/novela.h"
+#include "app/novelasvisuales.h"
+#include "app/registro.h"
+#include "editor/editornovela.h"
+#include "editor/escena.h"
+#include "platform/component_registry.h"
+#include "platform/configuration.h"
+#include "platform/directories.h"
+#include "platform/engine.h"
+#include "platform/screen_loader.h"
+#include "platform/screen_service.h"
+#include "quelt/archivos.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int ancho = 1280;
+constexpr int alto = 720;
+constexpr double cuadro = 1.0 / 60;
+
+QImage Fondo(QRgb arriba, QRgb abajo)
+{
+    QImage imagen(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    QPainter pintor(&imagen);
+    QLinearGradient degradado(0, 0, 0, imagen.height());
+    degradado.setColorAt(0, QColor::fromRgb(arriba));
+    degradado.setColorAt(1, QColor::fromRgb(abajo));
+    pintor.fillRect(imagen.rect(), degradado);
+    return imagen;
+}
+
+// The main screen with the editor open and two scenes that lead to each other, each with
+// a large background; the first is being played and both pictures are in the cache.
+struct Lectura {
+    Lectura()
+    {
+        platform::Engine::instance().reset();
+        platform::Directories::set_data(carpeta.path());
+        RegistraComponentes(registro);
+        cargador = std::make_unique<platform::ScreenLoader>(registro, &configuracion);
+        pantalla = std::move(cargador->load(QStringLiteral("main.ui"))).value();
+        pantalla->resize(ancho, alto);
+        platform::ScreenService::set_window(pantalla.get());
+        pantalla->show();
+        paso();
+        NovelasVisuales& control = *NovelasVisuales::_;
+        control.EditaNovela();
+        control.CierraInformacion();
+        control.CierraAyudaSalida();
+        paso();
+        EditorNovela& editor = *control.editor;
+        primera = editor.CreaEscena();
+        segunda = editor.CreaEscena();
+        primera->siguientes[0] = segunda;
+        segunda->siguientes[0] = primera;
+        primera->dialogo->setText(QStringLiteral("The tide is coming in."));
+        segunda->dialogo->setText(QStringLiteral("The lamp turns above us."));
+        const QString a = carpeta.filePath(QStringLiteral("a.png")),
+                      b = carpeta.filePath(QStringLiteral("b.png"));
+        Fondo(0xff203060, 0xff8040a0).save(a);
+        Fondo(0xff60a0e0, 0xff104060).save(b);
+        primera->rutaImagen->texto = a;
+        segunda->rutaImagen->texto = b;
+        paso();
+        editor.AccionaEscena(primera);
+        control.ReproduceEscena();
+        // Both pictures in: the first shown, the second preloaded; then one step round.
+        for (int vuelta = 0; vuelta < 2; ++vuelta) {
+            espera([&] {
+                return editor.escenaActual.get() && Quelt::Archivos::cargasSimultaneas == 0 &&
+                       control.novela->tiempoAnimacion > 0;
+            });
+            control.ContinuaEscena(0);
+        }
+        espera(
+            [&] { return Quelt::Archivos::cargasSimultaneas == 0 && control.novela->tiempoAnimacion > 0; });
+    }
+    ~Lectura()
+    {
+        pantalla.reset();
+        platform::Engine::instance().reset();
+        platform::Directories::set_data({});
+    }
+
+    static void paso() { platform::Engine::instance().step(cuadro); }
+    template <typename F> static void espera(F condicion)
+    {
+        for (int vez = 0; vez < 2000 && !condicion(); ++vez) {
+            paso();
+            QThread::msleep(1);
+        }
+    }
+
+    void Pinta() { pantalla->render(&lienzo); }
+
+    QTemporaryDir carpeta;
+    platform::Configuration configuracion = platform::Configuration::standard();
+    platform::ComponentRegistry registro;
+    std::unique_ptr<platform::ScreenLoader> cargador;
+    std::unique_ptr<QWidget> pantalla;
+    Escena* primera = nullptr;
+    Escena* segunda = nullptr;
+    QImage lienzo{ancho, alto, QImage::Format_ARGB32_Premultiplied};
+};
+
+// The floor: one window-sized picture painted over the whole window.
+void RepintadoDeUnaImagen(benchmark::State& state)
+{
+    const QImage imagen = Fondo(0xff203060, 0xff8040a0).scaled(ancho, alto);
+    QImage lienzo(ancho, alto, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter pintor(&lienzo);
+        pintor.drawImage(0, 0, imagen);
+        pintor.end();
+        benchmark::DoNotOptimize(lienzo.constBits());
+    }
+}
+BENCHMARK(RepintadoDeUnaImagen)->Name("floor/repaint_one_picture")->Unit(benchmark::kMillisecond);
+
+void CuadroDeFundido(benchmark::State& state)
+{
+    Lectura lectura;
+    Novela& novela = *NovelasVisuales::_->novela;
+    for (auto _ : state) {
+        // Half-way through the fade, every frame.
+        novela.tiempoAnimacion = platform::Engine::instance().time() - novela.segundosAnimacion / 2;
+        lectura.paso();
+        lectura.Pinta();
+        benchmark::DoNotOptimize(lectura.lienzo.constBits());
+    }
+}
+BENCHMARK(CuadroDeFundido)->Name("player/cross_fade_frame")->Unit(benchmark::kMillisecond);
+
+void CambioDeEscena(benchmark::State& state)
+{
+    Lectura lectura;
+    NovelasVisuales& control = *NovelasVisuales::_;
+    for (auto _ : state) {
+        control.ContinuaEscena(0);
+        if (control.novela->tiempoAnimacion <= 0)
+            state.SkipWithError("the next picture was not in the cache");
+        lectura.Pinta();
+        benchmark::DoNotOptimize(lectura.lienzo.constBits());
+        // The scene left is the next one again; its picture is fetched anew, unmeasured.
+        state.PauseTiming();
+        control.novela->tiempoAnimacion = -1;
+        lectura.espera([] { return Quelt::Archivos::cargasSimultaneas == 0; });
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(CambioDeEscena)->Name("player/scene_change_cached")->Unit(benchmark::kMillisecond);
+
+// Prints each run as usual, then every operation's ratio to the floor.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration)
+                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    }
+
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const double floor = m_times["floor/repaint_one_picture"];
+        std::printf("\n%-40s %12s %10s\n", "operation", "ms", "x floor");
+        for (const auto& [name, time] : m_times)
+            std::printf("%-40s %12.3f %10.2f\n", name.c_str(), time, floor > 0 ? time / floor : 0.0);
+    }
+
+private:
+    std::map<std::string, double> m_times;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")).toUtf8());
+    QApplication aplicacion(argc, argv);
+    Q_INIT_RESOURCE(screens);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

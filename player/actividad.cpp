@@ -1,0 +1,166 @@
+#include "player/actividad.h"
+
+#include "document/valores.h"
+#include "editor/escena.h"
+#include "platform/binder.h"
+#include "platform/localization.h"
+
+namespace {
+
+const QChar rayaSinUso(0x2013);
+
+QString Localizado(const char* llave)
+{
+    return platform::Localization::instance().text(QString::fromLatin1(llave));
+}
+
+void Pone(QWidget* objeto, bool visible)
+{
+    if (objeto)
+        objeto->setVisible(visible);
+}
+
+} // namespace
+
+Actividad::Actividad(QWidget& panel) : platform::Component(panel) {}
+
+void Actividad::bind(platform::Binder& binder)
+{
+    int primera = qint32(pagina);
+    binder.value("pagina", primera);
+    pagina = primera == qint32(Pagina::configuracion) ? Pagina::configuracion : Pagina::actividad;
+    binder.field("marcaActividad", marcaActividad);
+    binder.field("marcaConfiguracion", marcaConfiguracion);
+    binder.field("paginaActividad", paginaActividad);
+    binder.field("paginaConfiguracion", paginaConfiguracion);
+    binder.field("marcadorNarracion", marcadorNarracion);
+    binder.field("marcadorEleccion", marcadorEleccion);
+    binder.field("marcadorPregunta", marcadorPregunta);
+    binder.field("configuracionAcciones", configuracionAcciones);
+    // The rows of the exits are named after the exit, from 0.
+    for (int salida = 0; salida < cuentaSalidas; ++salida) {
+        const QByteArray numero = QByteArray::number(salida);
+        binder.field(("etiqueta" + numero).constData(), etiquetas[size_t(salida)]);
+        binder.field(("accion" + numero).constData(), acciones[size_t(salida)]);
+        binder.field(("salida" + numero).constData(), salidas[size_t(salida)]);
+    }
+    binder.field("configuracionPregunta", configuracionPregunta);
+    binder.field("variablePregunta", variablePregunta);
+    binder.field("configuracionSeleccion", configuracionSeleccion);
+    binder.field("aleatorizandoSeleccion", aleatorizandoSeleccion);
+    binder.field("configuracionSonido", configuracionSonido);
+    binder.field("retrasoSonido", retrasoSonido);
+    binder.field("repitiendoSonido", repitiendoSonido);
+}
+
+QString Actividad::TextoRetraso(float segundos, const QLocale& formato)
+{
+    if (!(segundos > 0))
+        return {};
+    // The fewest digits that read back as the same single, as a person would write it.
+    for (int digitos = 1; digitos < 9; ++digitos) {
+        const QString texto = formato.toString(double(segundos), 'g', digitos);
+        if (Quelt::Valores::FloatTexto(texto, -1, formato) == segundos)
+            return texto;
+    }
+    return formato.toString(double(segundos), 'g', 9);
+}
+
+void Actividad::Abre(const Escena& escena)
+{
+    tipo = escena.actividad;
+    for (int salida = cuentaSalidas - 1; salida >= 0; --salida) {
+        if (QLineEdit* etiqueta = etiquetas[size_t(salida)])
+            etiqueta->setText(escena.etiquetas[size_t(salida)]);
+        if (platform::ImageElement* marca = salidas[size_t(salida)]; marca && colorSalida)
+            marca->set_colour(colorSalida(salida));
+    }
+    if (aleatorizandoSeleccion)
+        aleatorizandoSeleccion->setChecked(escena.aleatorizandoSeleccion);
+    if (variablePregunta)
+        variablePregunta->setText(escena.variablePregunta);
+    if (retrasoSonido)
+        retrasoSonido->setText(TextoRetraso(escena.retrasoSonido, formatoNumeros));
+    if (repitiendoSonido)
+        repitiendoSonido->setChecked(escena.ciclandoSonido);
+    rutaSonido->texto = escena.rutaSonido ? escena.rutaSonido->texto : std::nullopt;
+    MuestraPagina(pagina);
+    widget().show();
+}
+
+void Actividad::Acepta(Escena& escena) const
+{
+    escena.actividad = tipo;
+    for (int salida = cuentaSalidas - 1; salida >= 0; --salida)
+        if (const QLineEdit* etiqueta = etiquetas[size_t(salida)])
+            escena.etiquetas[size_t(salida)] = etiqueta->text();
+    if (aleatorizandoSeleccion)
+        escena.aleatorizandoSeleccion = aleatorizandoSeleccion->isChecked();
+    if (variablePregunta)
+        escena.variablePregunta = variablePregunta->text().trimmed();
+    if (retrasoSonido)
+        escena.retrasoSonido = Quelt::Valores::FloatTexto(retrasoSonido->text(), 0, formatoNumeros);
+    if (repitiendoSonido)
+        escena.ciclandoSonido = repitiendoSonido->isChecked();
+    if (escena.rutaSonido)
+        escena.rutaSonido->texto = rutaSonido->texto;
+}
+
+void Actividad::MuestraPagina(Pagina pagina1)
+{
+    if (reproductorSonido)
+        reproductorSonido->pause();
+    pagina = pagina1;
+    for (QWidget* parte : {marcaActividad.data(), marcaConfiguracion.data(), paginaActividad.data(),
+                           paginaConfiguracion.data()})
+        Pone(parte, false);
+    switch (pagina1) {
+    case Pagina::configuracion:
+        MuestraConfiguracion();
+        break;
+    case Pagina::actividad:
+        MuestraActividad();
+        break;
+    }
+}
+
+void Actividad::MuestraConfiguracion()
+{
+    Pone(marcaConfiguracion, true);
+    Pone(paginaConfiguracion, true);
+    Pone(configuracionAcciones, true);
+    Pone(configuracionSeleccion, false);
+    Pone(configuracionPregunta, false);
+    Pone(configuracionSonido, true);
+    const auto rotula = [this](int salida, const QString& texto) {
+        if (QLabel* accion = acciones[size_t(salida)])
+            accion->setText(texto);
+    };
+    for (int salida = 1; salida < cuentaSalidas; ++salida)
+        rotula(salida, QString(rayaSinUso));
+    switch (tipo) {
+    case Tipo::narracion:
+        rotula(0, Localizado("Continue"));
+        break;
+    case Tipo::pregunta:
+        rotula(0, Localizado("Answer"));
+        Pone(configuracionPregunta, true);
+        break;
+    case Tipo::eleccion:
+        for (int salida = cuentaSalidas - 1; salida >= 0; --salida)
+            rotula(salida, Localizado("Option") + QString::number(salida + 1));
+        Pone(configuracionSeleccion, true);
+        break;
+    case Tipo::rompecabezas:
+        break;
+    }
+}
+
+void Actividad::MuestraActividad()
+{
+    Pone(marcaActividad, true);
+    Pone(paginaActividad, true);
+    Pone(marcadorNarracion, tipo == Tipo::narracion);
+    Pone(marcadorEleccion, tipo == Tipo::eleccion);
+    Pone(marcadorPregunta, tipo == Tipo::pregunta);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "document/texto.h"
+#include "document/tipoactividad.h"
+#include "platform/component.h"
+#include "platform/image_element.h"
+#include "platform/sound_player.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPointer>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class Escena;
+
+// The editor's dialog for what a scene does when it is played: its activity type on one
+// page; the labels of its five exits, the question's variable, the random order of a
+// choice and the scene's sound with its delay and loop on the other. It edits a copy of
+// the scene, which goes back into the scene only when accepted.
+class Actividad : public platform::Component {
+    Q_OBJECT
+public:
+    using Tipo = TipoActividad;
+    enum class Pagina : qint32 { actividad = 0, configuracion = 1 };
+    static constexpr int cuentaSalidas = 5;
+
+    explicit Actividad(QWidget& panel);
+    void bind(platform::Binder& binder) override;
+
+    // Copies the scene into the controls and opens on the page last shown.
+    void Abre(const Escena& escena);
+    // Copies the controls into the scene.
+    void Acepta(Escena& escena) const;
+    void MuestraPagina(Pagina pagina1);
+
+    // The delay as the field shows it: the number in the device's format, empty for 0 or less.
+    static QString TextoRetraso(float segundos, const QLocale& formato);
+
+    Tipo tipo = Tipo::narracion;
+    Pagina pagina = Pagina::actividad;
+    QPointer<QWidget> marcaActividad;
+    QPointer<QWidget> marcaConfiguracion;
+    QPointer<QWidget> paginaActividad;
+    QPointer<QWidget> paginaConfiguracion;
+    QPointer<QWidget> marcadorNarracion;
+    QPointer<QWidget> marcadorEleccion;
+    QPointer<QWidget> marcadorPregunta;
+    QPointer<QWidget> configuracionAcciones;
+    std::array<QPointer<QLineEdit>, cuentaSalidas> etiquetas;
+    std::array<QPointer<QLabel>, cuentaSalidas> acciones;
+    std::array<QPointer<platform::ImageElement>, cuentaSalidas> salidas;
+    QPointer<QWidget> configuracionPregunta;
+    QPointer<QLineEdit> variablePregunta;
+    QPointer<QWidget> configuracionSeleccion;
+    QPointer<QAbstractButton> aleatorizandoSeleccion;
+    QPointer<QWidget> configuracionSonido;
+    QPointer<QLineEdit> retrasoSonido;
+    QPointer<QAbstractButton> repitiendoSonido;
+    std::shared_ptr<Texto> rutaSonido = std::make_shared<Texto>();
+
+    // Set by the owner: the sound player that a preview uses, and the exit colours.
+    QPointer<platform::SoundPlayer> reproductorSonido;
+    std::function<QColor(int)> colorSalida;
+    // The device's number format for the delay.
+    QLocale formatoNumeros;
+
+private:
+    void MuestraConfiguracion();
+    void MuestraActividad();
+};

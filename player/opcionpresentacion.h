@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/component.h"
+#include "platform/image_element.h"
+
+#include <QLabel>
+#include <QPointer>
+
+// One button of a played scene: a marker in its exit's colour and its label. The screen
+// wires the button to the exit it takes.
+class OpcionPresentacion : public platform::Component {
+    Q_OBJECT
+public:
+    explicit OpcionPresentacion(QWidget& boton);
+    void bind(platform::Binder& binder) override;
+
+    // Fills the label and the marker in one step, as every activity does.
+    void Pone(const QString& texto, const QColor& color);
+
+    QPointer<platform::ImageElement> salida;
+    QPointer<QLabel> opcion;
+};

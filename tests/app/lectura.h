@@ -1,0 +1,141 @@
+#pragma once
+
+// The real main screen with the editor open, a loopback server for pictures and sounds,
+// and scenes built on the editor's canvas, played through the node's play button.
+#include "editor/editornovela.h"
+#include "editor/escena.h"
+#include "platform/image_element.h"
+#include "platform/sound_player.h"
+#include "player/novela.h"
+#include "player/presentacion.h"
+#include "quelt/archivos.h"
+#include "tests/app/pantalla.h"
+#include "tests/support/frames.h"
+#include "tests/support/loopback_server.h"
+
+#include <QStringList>
+
+#include <initializer_list>
+
+class Lectura : public Pantalla {
+protected:
+    void SetUp() override
+    {
+        Pantalla::SetUp();
+        Carga();
+        Control().EditaNovela();
+        Paso();
+    }
+
+    void TearDown() override
+    {
+        pantalla.reset();
+        Pantalla::TearDown();
+        EXPECT_EQ(Quelt::Archivos::cargasSimultaneas, 0) << "every fetch gives its slot back";
+        Quelt::Archivos::cargasSimultaneas = 0;
+    }
+
+    struct Datos {
+        TipoActividad actividad = TipoActividad::narracion;
+        QString nombre = {};
+        QString dialogo = QStringLiteral("Hello");
+        std::array<QString, Escena::salidas_por_escena> etiquetas{};
+        QString imagen = {};
+        QString sonido = {};
+        bool ciclando = false;
+        float retraso = 0;
+        QString variable = {};
+        bool aleatorio = false;
+    };
+
+    Escena* Crea(const Datos& datos)
+    {
+        Escena* escena = Control().editor->CreaEscena();
+        EXPECT_NE(escena, nullptr);
+        escena->actividad = datos.actividad;
+        escena->nombre->setText(datos.nombre);
+        escena->dialogo->setText(datos.dialogo);
+        escena->etiquetas = datos.etiquetas;
+        if (!datos.imagen.isEmpty())
+            escena->rutaImagen->texto = datos.imagen;
+        if (!datos.sonido.isEmpty())
+            escena->rutaSonido->texto = datos.sonido;
+        escena->ciclandoSonido = datos.ciclando;
+        escena->retrasoSonido = datos.retraso;
+        escena->variablePregunta = datos.variable;
+        escena->aleatorizandoSeleccion = datos.aleatorio;
+        return escena;
+    }
+
+    // Edits the scene and presses its node's play button.
+    void Reproduce(Escena& escena)
+    {
+        Control().editor->AccionaEscena(&escena);
+        ASSERT_TRUE(escena.botonReproducir && escena.botonReproducir->isVisible());
+        escena.botonReproducir->click();
+    }
+
+    // Presses the button of exit `salida` of whatever the scene shows, as a reader would.
+    void Toma(OpcionPresentacion* opcion)
+    {
+        ASSERT_NE(opcion, nullptr);
+        auto* boton = qobject_cast<QAbstractButton*>(&opcion->widget());
+        ASSERT_TRUE(boton && boton->isVisible());
+        boton->click();
+    }
+
+    Novela& Jugador() const { return *Control().novela; }
+    Presentacion& Cajas() const { return *Jugador().presentacion; }
+    Escena* Actual() const { return Control().editor->escenaActual.get(); }
+    QColor ColorSalida(int salida) const
+    {
+        return Control().editor->materialesConectores[size_t(salida)]->color;
+    }
+
+    platform::ImageElement& Ranura(int indice) const { return *Control().fondos[size_t(indice)]; }
+    // The slot drawn on top of the others.
+    QWidget* Superior() const
+    {
+        QWidget* arriba = nullptr;
+        for (QObject* hijo : Ranura(0).parentWidget()->children())
+            if (auto* ranura = qobject_cast<platform::ImageElement*>(hijo))
+                arriba = ranura;
+        return arriba;
+    }
+
+    // Waits until the player has shown the current scene: one of its boxes is up.
+    void EsperaEscena()
+    {
+        ASSERT_TRUE(step_until([this] { return Mostrada(); }));
+    }
+    bool Mostrada() const
+    {
+        for (ActividadPresentacion* caja :
+             {Cajas().narracion.data(), Cajas().eleccion.data(), Cajas().pregunta.data()})
+            if (caja->widget().isVisible())
+                return true;
+        return false;
+    }
+
+    QString Imagen(const QString& nombre, QRgb color = 0xff3366cc)
+    {
+        const QString ruta = datos.filePath(nombre);
+        QFile archivo(ruta);
+        EXPECT_TRUE(archivo.open(QIODevice::WriteOnly));
+        archivo.write(LoopbackServer::png(32, 18, color));
+        return ruta;
+    }
+    QString Direccion(const QByteArray& ruta) const
+    {
+        return servidor.url(QString::fromLatin1(ruta)).toString();
+    }
+
+    static qsizetype Registradas(const QString& comienzo)
+    {
+        const QStringList lineas = platform::Log::messages();
+        return std::count_if(lineas.begin(), lineas.end(),
+                             [&](const QString& linea) { return linea.startsWith(comienzo); });
+    }
+
+    LoopbackServer servidor;
+};

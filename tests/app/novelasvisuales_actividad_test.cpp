@@ -1,0 +1,218 @@
+#include "player/actividad.h"
+#include "tests/app/lectura.h"
+#include "tests/support/printers.h"
+
+#include <QCheckBox>
+#include <QLocale>
+#include <QScopeGuard>
+#include <QTest>
+
+using platform::SoundPlayer;
+using Pagina = Actividad::Pagina;
+
+namespace {
+
+class ActividadTest : public Lectura {
+protected:
+    void SetUp() override
+    {
+        Lectura::SetUp();
+        escena = Crea({.etiquetas = {"go", "", "", "", ""}});
+        escena->ciclandoSonido = true;
+        // A new node wakes in the next frame, before the author edits it.
+        Paso();
+        Control().editor->AccionaEscena(escena);
+    }
+
+    Actividad& Panel() const
+    {
+        return *Control().editor->actividad->findChild<Actividad*>(QString(), Qt::FindDirectChildrenOnly);
+    }
+
+    // Opens the panel from the node's activity button.
+    void Abre() const
+    {
+        ASSERT_TRUE(escena->botonActividad && escena->botonActividad->isVisible());
+        escena->botonActividad->click();
+        ASSERT_TRUE(Panel().widget().isVisible());
+    }
+
+    static void Escribe(QLineEdit* campo, const QString& texto)
+    {
+        campo->selectAll();
+        QTest::keyClick(campo, Qt::Key_Delete);
+        QTest::keyClicks(campo, texto);
+    }
+
+    QStringList Rotulos() const
+    {
+        QStringList rotulos;
+        for (const auto& accion : Panel().acciones)
+            rotulos << accion->text();
+        return rotulos;
+    }
+
+    Escena* escena = nullptr;
+};
+
+TEST_F(ActividadTest, TheConfigurationPageCaptionsTheExitsTheTypeUses)
+{
+    struct Caso {
+        const char* boton;
+        QStringList rotulos;
+        bool pregunta, seleccion;
+    };
+    const QString raya(QChar(0x2013));
+    const Caso casos[] = {
+        {"elegirPregunta", {"Answer", raya, raya, raya, raya}, true, false},
+        {"elegirEleccion", {"Option 1", "Option 2", "Option 3", "Option 4", "Option 5"}, false, true},
+        {"elegirNarracion", {"Continue", raya, raya, raya, raya}, false, false},
+        // A puzzle uses no exit and leaves the first caption as it was.
+        {"elegirRompecabezas", {"Continue", raya, raya, raya, raya}, false, false},
+    };
+    Abre();
+    Pulsa(QStringLiteral("pasaConfiguracion"));
+    for (const Caso& caso : casos) {
+        Pulsa(QString::fromLatin1(caso.boton));
+        Actividad& panel = Panel();
+        EXPECT_TRUE(panel.paginaConfiguracion->isVisible()) << caso.boton;
+        EXPECT_TRUE(panel.marcaConfiguracion->isVisible());
+        EXPECT_TRUE(panel.paginaActividad->isHidden());
+        EXPECT_TRUE(panel.marcaActividad->isHidden());
+        EXPECT_EQ(Rotulos(), caso.rotulos) << caso.boton;
+        EXPECT_TRUE(panel.configuracionAcciones->isVisible());
+        EXPECT_TRUE(panel.configuracionSonido->isVisible());
+        EXPECT_EQ(panel.configuracionPregunta->isVisible(), caso.pregunta) << caso.boton;
+        EXPECT_EQ(panel.configuracionSeleccion->isVisible(), caso.seleccion) << caso.boton;
+    }
+}
+
+TEST_F(ActividadTest, TheActivityPageLightsTheMarkerOfTheChosenType)
+{
+    struct Caso {
+        const char* boton;
+        bool narracion, eleccion, pregunta;
+    };
+    const Caso casos[] = {{"elegirEleccion", false, true, false},
+                          {"elegirPregunta", false, false, true},
+                          {"elegirRompecabezas", false, false, false},
+                          {"elegirNarracion", true, false, false}};
+    Abre();
+    Pulsa(QStringLiteral("pasaActividad"));
+    for (const Caso& caso : casos) {
+        Pulsa(QString::fromLatin1(caso.boton));
+        Actividad& panel = Panel();
+        EXPECT_TRUE(panel.paginaActividad->isVisible());
+        EXPECT_TRUE(panel.paginaConfiguracion->isHidden());
+        EXPECT_EQ(panel.marcadorNarracion->isVisible(), caso.narracion) << caso.boton;
+        EXPECT_EQ(panel.marcadorEleccion->isVisible(), caso.eleccion) << caso.boton;
+        EXPECT_EQ(panel.marcadorPregunta->isVisible(), caso.pregunta) << caso.boton;
+    }
+}
+
+TEST_F(ActividadTest, AcceptCopiesThePanelIntoTheSceneAndCloseLeavesTheSceneAsItWas)
+{
+    escena->rutaSonido->texto = QStringLiteral("/old.wav");
+    for (const char* fin : {"cerrarActividad", "aceptarActividad"}) {
+        Abre();
+        Actividad& panel = Panel();
+        EXPECT_EQ(panel.etiquetas[0]->text(), QStringLiteral("go"));
+        EXPECT_EQ(panel.salidas[3]->colour(), ColorSalida(3));
+        Pulsa(QStringLiteral("pasaConfiguracion"));
+        Pulsa(QStringLiteral("elegirPregunta"));
+        Escribe(panel.etiquetas[0], QStringLiteral(" Say it "));
+        Escribe(panel.etiquetas[4], QStringLiteral("unused"));
+        Escribe(panel.variablePregunta, QStringLiteral("  nombre "));
+        panel.aleatorizandoSeleccion->click();
+        panel.repitiendoSonido->click();
+        // What the file panel would write into the panel's own holder.
+        panel.rutaSonido->texto = QStringLiteral("/new.wav");
+        Pulsa(QString::fromLatin1(fin));
+        EXPECT_TRUE(panel.widget().isHidden());
+        if (QByteArray(fin) == "cerrarActividad") {
+            EXPECT_EQ(escena->actividad, TipoActividad::narracion);
+            EXPECT_EQ(escena->etiquetas[0], QStringLiteral("go"));
+            EXPECT_TRUE(escena->variablePregunta.isEmpty());
+            EXPECT_FALSE(escena->aleatorizandoSeleccion);
+            EXPECT_TRUE(escena->ciclandoSonido);
+            EXPECT_EQ(escena->rutaSonido->texto, QStringLiteral("/old.wav"));
+            continue;
+        }
+        EXPECT_EQ(escena->actividad, TipoActividad::pregunta);
+        EXPECT_EQ(escena->etiquetas[0], QStringLiteral(" Say it "));
+        EXPECT_EQ(escena->etiquetas[4], QStringLiteral("unused"));
+        EXPECT_EQ(escena->variablePregunta, QStringLiteral("nombre"));
+        EXPECT_TRUE(escena->aleatorizandoSeleccion);
+        EXPECT_FALSE(escena->ciclandoSonido);
+        EXPECT_EQ(escena->rutaSonido->texto, QStringLiteral("/new.wav"));
+        // The holders stay apart: a later choice in the panel does not reach the scene.
+        panel.rutaSonido->texto = QStringLiteral("/other.wav");
+        EXPECT_EQ(escena->rutaSonido->texto, QStringLiteral("/new.wav"));
+    }
+    // Labels of exits the type does not use come back when the panel opens again.
+    Abre();
+    Pulsa(QStringLiteral("elegirNarracion"));
+    EXPECT_EQ(Panel().etiquetas[4]->text(), QStringLiteral("unused"));
+}
+
+TEST_F(ActividadTest, TheDelayIsTypedAndShownInTheDeviceNumberFormat)
+{
+    const QLocale antes;
+    const auto restaura = qScopeGuard([antes] { QLocale::setDefault(antes); });
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    Panel().formatoNumeros = QLocale();
+    struct Caso {
+        QString escrito;
+        float guardado;
+        QString mostrado;
+    };
+    const Caso casos[] = {
+        {"2,5", 2.5f, "2,5"}, {"", 0, ""},          {"abc", 0, ""},
+        {"-1", -1, ""},       {"0,1", 0.1f, "0,1"}, {"12", 12, "12"},
+    };
+    for (const Caso& caso : casos) {
+        Abre();
+        Pulsa(QStringLiteral("pasaConfiguracion"));
+        Escribe(Panel().retrasoSonido, caso.escrito);
+        Pulsa(QStringLiteral("aceptarActividad"));
+        EXPECT_EQ(escena->retrasoSonido, caso.guardado) << caso.escrito.toStdString();
+        Abre();
+        EXPECT_EQ(Panel().retrasoSonido->text(), caso.mostrado) << caso.escrito.toStdString();
+        Pulsa(QStringLiteral("cerrarActividad"));
+    }
+}
+
+TEST_F(ActividadTest, ThePanelReopensOnThePageLastShown)
+{
+    Abre();
+    EXPECT_TRUE(Panel().paginaActividad->isVisible());
+    Pulsa(QStringLiteral("pasaConfiguracion"));
+    Pulsa(QStringLiteral("cerrarActividad"));
+    Abre();
+    EXPECT_EQ(Panel().pagina, Pagina::configuracion);
+    EXPECT_TRUE(Panel().paginaConfiguracion->isVisible());
+}
+
+TEST_F(ActividadTest, APreviewPlaysOnceAndPausesOnThePagesNextChange)
+{
+    servidor.route_ok("/voz.wav", LoopbackServer::wav(), "audio/wav");
+    escena->rutaSonido->texto = Direccion("/voz.wav");
+    escena->retrasoSonido = 3;
+    SoundPlayer& reproductor = *Control().reproductorSonido;
+    for (const char* siguiente : {"elegirEleccion", "pasaActividad", "aceptarActividad", "cerrarActividad"}) {
+        Abre();
+        Pulsa(QStringLiteral("pasaConfiguracion"));
+        Pulsa(QStringLiteral("preverSonido"));
+        ASSERT_TRUE(step_until([&] { return reproductor.is_playing(); }));
+        // At once and without a loop, whatever the scene says.
+        EXPECT_EQ(reproductor.state(), SoundPlayer::State::playing);
+        EXPECT_FALSE(reproductor.loop());
+        Paso();
+        EXPECT_EQ(reproductor.state(), SoundPlayer::State::playing);
+        Pulsa(QString::fromLatin1(siguiente));
+        EXPECT_EQ(reproductor.state(), SoundPlayer::State::paused) << siguiente;
+        Pulsa(QStringLiteral("cerrarActividad"));
+    }
+}
+
+} // namespace

@@ -1,0 +1,517 @@
+#include "platform/engine.h"
+#include "player/actividadpresentacion.h"
+#include "player/ayuda.h"
+#include "player/opcionpresentacion.h"
+#include "quelt/aplicacion.h"
+#include "tests/app/lectura.h"
+#include "tests/support/printers.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSet>
+#include <QTest>
+
+using platform::SoundPlayer;
+
+namespace {
+
+using Etiquetas = std::array<QString, Escena::salidas_por_escena>;
+
+class NovelaTest : public Lectura {
+protected:
+    // The option buttons shown, in the order they are laid out: their exits and labels.
+    std::vector<std::pair<int, QString>> OpcionesMostradas() const
+    {
+        std::vector<std::pair<int, int>> lugares;
+        const auto& opciones = Cajas().opcionesEleccion;
+        for (int salida = 0; salida < int(opciones.size()); ++salida)
+            if (opciones[size_t(salida)]->widget().isVisible())
+                lugares.emplace_back(Cajas().LugarOpcion(*opciones[size_t(salida)]), salida);
+        std::sort(lugares.begin(), lugares.end());
+        std::vector<std::pair<int, QString>> mostradas;
+        for (auto [lugar, salida] : lugares)
+            mostradas.emplace_back(salida, opciones[size_t(salida)]->opcion->text());
+        return mostradas;
+    }
+};
+
+TEST_F(NovelaTest, NarrationShowsNameDialogueAndOneContinueButtonInTheFirstExitColour)
+{
+    Jugador().variables.insert(QStringLiteral("nombre"), QStringLiteral("Ana"));
+    struct Caso {
+        QString nombre, dialogo, etiqueta;
+        QString nombreMostrado, dialogoMostrado, botonMostrado;
+    };
+    const Caso casos[] = {
+        {"", "Hello", "", "", "Hello", "Continue"},
+        {"%nombre%", "", "Go on, %nombre%", "Ana", QString(QChar(0x2026)), "Go on, Ana"},
+        {"Eva", "Hi %nombre%, %Nombre%", "", "Eva", "Hi Ana, %Nombre%", "Continue"},
+    };
+    for (const Caso& caso : casos) {
+        Escena* escena = Crea({.nombre = caso.nombre, .dialogo = caso.dialogo, .etiquetas = {caso.etiqueta}});
+        Reproduce(*escena);
+        EsperaEscena();
+        ActividadPresentacion& narracion = *Cajas().narracion;
+        EXPECT_TRUE(narracion.widget().isVisible());
+        EXPECT_TRUE(Cajas().eleccion->widget().isHidden());
+        EXPECT_TRUE(Cajas().pregunta->widget().isHidden());
+        EXPECT_EQ(narracion.nombre->text(), caso.nombreMostrado);
+        EXPECT_EQ(narracion.dialogo->text(), caso.dialogoMostrado);
+        EXPECT_EQ(Cajas().opcionNarracion->opcion->text(), caso.botonMostrado);
+        EXPECT_EQ(Cajas().opcionNarracion->salida->colour(), ColorSalida(0));
+        EXPECT_TRUE(Cajas().opcionNarracion->widget().isVisible());
+        // Playing from the editor leaves the editor behind the player.
+        EXPECT_TRUE(Control().editor->widget().isHidden());
+        EXPECT_EQ(Control().estado, NovelasVisuales::editando);
+        Jugador().Inicia();
+    }
+}
+
+TEST_F(NovelaTest, ChoiceShowsOneButtonPerLabelledExitInExitOrderEachTakingItsOwnExit)
+{
+    struct Caso {
+        Etiquetas etiquetas;
+        std::vector<std::pair<int, QString>> mostradas;
+    };
+    const Caso casos[] = {
+        {{"", "Left", "", "Right", ""}, {{1, "Left"}, {3, "Right"}}},
+        {{"a", "b", "c", "d", "e"}, {{0, "a"}, {1, "b"}, {2, "c"}, {3, "d"}, {4, "e"}}},
+        {{}, {{0, "Continue"}}},
+    };
+    for (const Caso& caso : casos) {
+        Escena* eleccion = Crea({.actividad = TipoActividad::eleccion, .etiquetas = caso.etiquetas});
+        std::vector<Escena*> destinos;
+        for (int salida = 0; salida < Escena::salidas_por_escena; ++salida) {
+            destinos.push_back(Crea({.dialogo = QString::number(salida)}));
+            eleccion->siguientes[size_t(salida)] = destinos.back();
+        }
+        for (auto [salida, etiqueta] : caso.mostradas) {
+            Reproduce(*eleccion);
+            EsperaEscena();
+            EXPECT_EQ(OpcionesMostradas(), caso.mostradas);
+            EXPECT_EQ(Cajas().opcionesEleccion[size_t(salida)]->salida->colour(), ColorSalida(salida));
+            Toma(Cajas().opcionesEleccion[size_t(salida)]);
+            EsperaEscena();
+            EXPECT_EQ(Actual(), destinos[size_t(salida)]) << etiqueta.toStdString();
+            // The options of the scene left are gone; the next scene's box is up.
+            for (OpcionPresentacion* opcion : Cajas().opcionesEleccion)
+                EXPECT_TRUE(opcion->widget().isHidden());
+            EXPECT_TRUE(Cajas().narracion->widget().isVisible());
+        }
+    }
+}
+
+TEST_F(NovelaTest, FiveOptionsFitAPhoneHeldEitherWayAndADesktopWindow)
+{
+    Escena* eleccion = Crea({.actividad = TipoActividad::eleccion,
+                             .nombre = "Ana",
+                             .dialogo = "Where shall we go?",
+                             .etiquetas = {"North", "South", "East", "West", "Home"}});
+    Reproduce(*eleccion);
+    EsperaEscena();
+    for (const QSize tamanno : {QSize(1280, 720), QSize(720, 1280), QSize(800, 360)}) {
+        pantalla->resize(tamanno);
+        Paso();
+        const QRect ventana = pantalla->rect();
+        QRect anterior;
+        for (auto [salida, etiqueta] : OpcionesMostradas()) {
+            const QWidget& boton = Cajas().opcionesEleccion[size_t(salida)]->widget();
+            const QRect lugar(boton.mapTo(pantalla.get(), QPoint(0, 0)), boton.size());
+            EXPECT_TRUE(ventana.contains(lugar)) << tamanno.width() << "x" << tamanno.height();
+            EXPECT_GE(lugar.height(), boton.minimumHeight());
+            EXPECT_FALSE(lugar.intersects(anterior)) << etiqueta.toStdString();
+            anterior = lugar;
+        }
+        const QWidget& salir = *Objeto(QStringLiteral("salirNovela"));
+        EXPECT_FALSE(QRect(salir.mapTo(pantalla.get(), QPoint(0, 0)), salir.size())
+                         .intersects(QRect(Cajas().eleccion->widget().mapTo(pantalla.get(), QPoint(0, 0)),
+                                           Cajas().eleccion->widget().size())));
+    }
+}
+
+TEST_F(NovelaTest, RandomOrderKeepsEveryOptionAndTheNextOrderedChoiceIsInExitOrderAgain)
+{
+    Escena* aleatoria = Crea(
+        {.actividad = TipoActividad::eleccion, .etiquetas = {"a", "b", "c", "d", "e"}, .aleatorio = true});
+    Escena* ordenada = Crea({.actividad = TipoActividad::eleccion, .etiquetas = {"a", "b", "c", "d", "e"}});
+    QSet<QString> ordenes;
+    for (int vez = 0; vez < 40; ++vez) {
+        Reproduce(*aleatoria);
+        EsperaEscena();
+        QString orden;
+        for (auto [salida, etiqueta] : OpcionesMostradas())
+            orden += etiqueta;
+        EXPECT_EQ(orden.size(), 5);
+        ordenes.insert(orden);
+    }
+    // Forty draws that all came out in one order would be a fault, not chance.
+    EXPECT_GT(ordenes.size(), 1);
+    Reproduce(*ordenada);
+    EsperaEscena();
+    EXPECT_EQ(OpcionesMostradas(),
+              (std::vector<std::pair<int, QString>>{{0, "a"}, {1, "b"}, {2, "c"}, {3, "d"}, {4, "e"}}));
+}
+
+TEST_F(NovelaTest, AQuestionStoresTheTrimmedAnswerForLaterTexts)
+{
+    Escena* pregunta =
+        Crea({.actividad = TipoActividad::pregunta, .dialogo = "Your name?", .variable = "nombre"});
+    Escena* saludo =
+        Crea({.nombre = "%nombre%", .dialogo = "Hello %nombre%! %Nombre%", .etiquetas = {"Bye %nombre%"}});
+    pregunta->siguientes[0] = saludo;
+    Reproduce(*pregunta);
+    EsperaEscena();
+    ASSERT_TRUE(Cajas().pregunta->widget().isVisible());
+    EXPECT_EQ(Cajas().opcionPregunta->opcion->text(), QStringLiteral("Answer"));
+    EXPECT_EQ(Cajas().opcionPregunta->salida->colour(), ColorSalida(0));
+    QLineEdit& respuesta = *Cajas().respuestaPregunta;
+    EXPECT_TRUE(respuesta.isVisible());
+    EXPECT_TRUE(respuesta.text().isEmpty());
+    QTest::keyClicks(&respuesta, QStringLiteral("  Ana "));
+    Toma(Cajas().opcionPregunta);
+    EsperaEscena();
+    EXPECT_EQ(*Jugador().variables.find(QStringLiteral("nombre")), QStringLiteral("Ana"));
+    EXPECT_EQ(Cajas().narracion->nombre->text(), QStringLiteral("Ana"));
+    EXPECT_EQ(Cajas().narracion->dialogo->text(), QStringLiteral("Hello Ana! %Nombre%"));
+    EXPECT_EQ(Cajas().opcionNarracion->opcion->text(), QStringLiteral("Bye Ana"));
+
+    // Asked again, the field starts empty; without a variable name nothing is stored.
+    pregunta->variablePregunta.clear();
+    Reproduce(*pregunta);
+    EsperaEscena();
+    EXPECT_TRUE(respuesta.text().isEmpty());
+    QTest::keyClicks(&respuesta, QStringLiteral("Eva"));
+    Toma(Cajas().opcionPregunta);
+    EsperaEscena();
+    EXPECT_EQ(Jugador().variables.size(), 1);
+    EXPECT_EQ(*Jugador().variables.find(QStringLiteral("nombre")), QStringLiteral("Ana"));
+}
+
+TEST_F(NovelaTest, VariablesAreReplacedInTheOrderTheyWereFirstStored)
+{
+    struct Caso {
+        std::vector<std::pair<QString, QString>> variables;
+        QString texto, resultado;
+    };
+    const Caso casos[] = {
+        {{{"a", "%b%"}, {"b", "x"}}, "%a%", "x"},
+        {{{"b", "x"}, {"a", "%b%"}}, "%a%", "%b%"},
+        // A value replaced later keeps the variable's first place.
+        {{{"a", "1"}, {"b", "%a%"}, {"a", "2"}}, "%b%%a%", "%a%2"},
+        {{{"n", "Ana"}}, "%n% %n %N% %%n%%", "Ana %n %N% %Ana%"},
+    };
+    for (const Caso& caso : casos) {
+        Jugador().variables.clear();
+        for (const auto& [nombre, valor] : caso.variables)
+            Jugador().variables.insert(nombre, valor);
+        EXPECT_EQ(Jugador().ReemplazaVariables(caso.texto), caso.resultado) << caso.texto.toStdString();
+    }
+}
+
+TEST_F(NovelaTest, AnExitToNowhereStoresTheAnswerAndReturnsToTheEditorAtOnce)
+{
+    Escena* pregunta =
+        Crea({.actividad = TipoActividad::pregunta, .imagen = Imagen("a.png"), .variable = "v"});
+    Escena* quitada = Crea({});
+    pregunta->siguientes[1] = quitada;
+    // Exit 1's target is removed while the scene is shown, exit 0 has none.
+    for (const int salida : {1, 0}) {
+        Reproduce(*pregunta);
+        EsperaEscena();
+        QTest::keyClicks(Cajas().respuestaPregunta, QStringLiteral("x") + QString::number(salida));
+        Control().reproductorSonido->play();
+        if (salida == 1)
+            Control().editor->QuitaEscena(quitada);
+        Control().ContinuaEscena(salida);
+        EXPECT_EQ(*Jugador().variables.find(QStringLiteral("v")),
+                  QStringLiteral("x") + QString::number(salida));
+        EXPECT_TRUE(Jugador().widget().isHidden());
+        EXPECT_TRUE(Control().editor->widget().isVisible());
+        EXPECT_EQ(Control().reproductorSonido->state(), SoundPlayer::State::paused);
+        for (auto* ranura : Control().fondos) {
+            EXPECT_TRUE(ranura->isHidden());
+            EXPECT_EQ(ranura->display_image(), nullptr);
+        }
+    }
+}
+
+TEST_F(NovelaTest, APuzzleShowsItsBackgroundAndNoBox)
+{
+    Escena* rompecabezas = Crea({.actividad = TipoActividad::rompecabezas, .imagen = Imagen("r.png")});
+    Reproduce(*rompecabezas);
+    ASSERT_TRUE(step_until([this] { return Jugador().tiempoAnimacion > 0; }));
+    const platform::ImageElement& ranura = Ranura(Jugador().fondo);
+    EXPECT_TRUE(ranura.isVisible());
+    ASSERT_NE(ranura.display_image(), nullptr);
+    EXPECT_EQ(ranura.display_image()->picture->width(), 32);
+    for (ActividadPresentacion* caja :
+         {Cajas().narracion.data(), Cajas().eleccion.data(), Cajas().pregunta.data()})
+        EXPECT_TRUE(caja->widget().isHidden());
+}
+
+TEST_F(NovelaTest, TheOldBackgroundFadesOutOverTheAnimationTimeAndTheNewOneEndsOnTop)
+{
+    Escena* primera = Crea({.imagen = Imagen("1.png")});
+    Escena* segunda = Crea({.imagen = Imagen("2.png", 0xff00ff00)});
+    primera->siguientes[0] = segunda;
+    Jugador().segundosAnimacion = 1;
+    Reproduce(*primera);
+    EsperaEscena();
+    const int anterior = Jugador().fondo;
+    step_until([this] { return Jugador().tiempoAnimacion < 0; }, 20000, 0.25);
+    Toma(Cajas().opcionNarracion);
+    // The next picture was preloaded: the scene is shown in the same call.
+    ASSERT_GT(Jugador().tiempoAnimacion, 0);
+    const int actual = Jugador().fondo;
+    ASSERT_NE(actual, anterior);
+    EXPECT_EQ(Ranura(actual).colour(), QColor(Qt::white));
+    EXPECT_TRUE(Ranura(actual).isVisible());
+    EXPECT_EQ(Superior(), &Ranura(anterior));
+    Paso(0.5);
+    EXPECT_NEAR(Ranura(anterior).colour().alphaF(), 0.5, 0.01);
+    EXPECT_GT(Jugador().tiempoAnimacion, 0);
+    Paso(0.4);
+    EXPECT_NEAR(Ranura(anterior).colour().alphaF(), 0.1, 0.01);
+    Paso(0.2);
+    EXPECT_EQ(Ranura(anterior).colour().alpha(), 0);
+    EXPECT_LT(Jugador().tiempoAnimacion, 0);
+    EXPECT_EQ(Superior(), &Ranura(actual));
+}
+
+TEST_F(NovelaTest, WithoutAnimationTimeTheFadeEndsInTheFirstFrame)
+{
+    Escena* escena = Crea({.imagen = Imagen("1.png")});
+    Jugador().segundosAnimacion = 0;
+    Reproduce(*escena);
+    EsperaEscena();
+    const int anterior = Jugador().fondo == 0 ? 1 : 0;
+    Paso();
+    EXPECT_EQ(Ranura(anterior).colour().alpha(), 255);
+    EXPECT_LT(Jugador().tiempoAnimacion, 0);
+    EXPECT_EQ(Superior(), &Ranura(Jugador().fondo));
+}
+
+TEST_F(NovelaTest, TheCacheHoldsExactlyThePicturesOfTheScenesOneStepAhead)
+{
+    const QString a = Imagen("a.png"), b = Imagen("b.png"), c = Imagen("c.png"), d = Imagen("d.png");
+    Escena* primera = Crea({.imagen = a});
+    Escena* segunda = Crea({.imagen = b});
+    Escena* tercera = Crea({.imagen = c});
+    Escena* cuarta = Crea({.imagen = d});
+    Escena* sinImagen = Crea({});
+    primera->siguientes[0] = segunda;
+    primera->siguientes[2] = tercera;
+    primera->siguientes[4] = sinImagen;
+    segunda->siguientes[0] = cuarta;
+    segunda->siguientes[1] = cuarta;
+    Reproduce(*primera);
+    EsperaEscena();
+    ASSERT_TRUE(step_until([this] { return Quelt::Archivos::cargasSimultaneas == 0; }));
+    EXPECT_EQ(Jugador().recursos.recursosCargados.keys(), (QStringList{c, b}));
+    Toma(Cajas().opcionNarracion);
+    EXPECT_EQ(Actual(), segunda);
+    ASSERT_TRUE(step_until([this] { return Quelt::Archivos::cargasSimultaneas == 0; }));
+    EXPECT_EQ(Jugador().recursos.recursosCargados.keys(), (QStringList{d}));
+    // The current picture stays in its slot though the cache let it go.
+    ASSERT_NE(Ranura(Jugador().fondo).display_image(), nullptr);
+}
+
+TEST_F(NovelaTest, APictureThatCannotBeLoadedLeavesTheSlotEmptyAndIsTriedOnce)
+{
+    const QString falta = datos.filePath(QStringLiteral("missing.png"));
+    Escena* primera = Crea({.imagen = Imagen("a.png")});
+    Escena* segunda = Crea({.imagen = falta});
+    Escena* tercera = Crea({.imagen = falta});
+    primera->siguientes[0] = segunda;
+    segunda->siguientes[0] = tercera;
+    Reproduce(*primera);
+    EsperaEscena();
+    ASSERT_TRUE(step_until([this] { return Quelt::Archivos::cargasSimultaneas == 0; }));
+    for (int paso = 0; paso < 2; ++paso) {
+        Toma(Cajas().opcionNarracion);
+        EsperaEscena();
+        EXPECT_EQ(Ranura(Jugador().fondo).display_image(), nullptr);
+        EXPECT_TRUE(Cajas().opcionNarracion->widget().isVisible());
+    }
+    EXPECT_EQ(Actual(), tercera);
+    EXPECT_EQ(Registradas(QStringLiteral("Failed load ")), 1);
+}
+
+TEST_F(NovelaTest, APictureArrivingAfterTheReaderMovedOnIsDropped)
+{
+    LoopbackServer::Answer retenida;
+    retenida.body = LoopbackServer::png(20, 20, 0xffff0000);
+    retenida.held = true;
+    servidor.route("/lenta.png", retenida);
+    Escena* lenta = Crea({.dialogo = "slow", .imagen = Direccion("/lenta.png")});
+    Escena* rapida = Crea({.dialogo = "quick", .imagen = Imagen("rapida.png")});
+    Escena* otra = Crea({.dialogo = "other", .imagen = Direccion("/lenta.png")});
+
+    // Moved on to another scene: the late picture covers nothing.
+    Reproduce(*lenta);
+    ASSERT_TRUE(step_until([this] { return servidor.held_count() == 1; }));
+    Control().editor->AccionaEscena(rapida);
+    Control().ReproduceEscena();
+    EsperaEscena();
+    const int ranura = Jugador().fondo;
+    servidor.release();
+    ASSERT_TRUE(step_until([this] { return Quelt::Archivos::cargasSimultaneas == 0; }));
+    step_frames(2);
+    EXPECT_EQ(Ranura(ranura).display_image()->picture->width(), 32);
+    EXPECT_EQ(Cajas().narracion->dialogo->text(), QStringLiteral("quick"));
+
+    // Left the reading: the late picture shows nothing and starts nothing.
+    Jugador().recursos.Limpia();
+    Reproduce(*otra);
+    ASSERT_TRUE(step_until([this] { return servidor.held_count() == 1; }));
+    // The exit help of the first play lies over the player and takes the first Esc.
+    QTest::keyClick(&Jugador().widget(), Qt::Key_Escape);
+    EXPECT_TRUE(Jugador().ayudaSalida->widget().isHidden());
+    QTest::keyClick(&Jugador().widget(), Qt::Key_Escape);
+    EXPECT_TRUE(Jugador().widget().isHidden());
+    servidor.release();
+    ASSERT_TRUE(step_until([this] { return Quelt::Archivos::cargasSimultaneas == 0; }));
+    step_frames(2);
+    for (auto* slot : Control().fondos)
+        EXPECT_EQ(slot->display_image(), nullptr);
+    EXPECT_TRUE(Cajas().narracion->widget().isHidden());
+}
+
+TEST_F(NovelaTest, ALoopingSoundSharedByTheNextSceneGoesOnAndAnyOtherIsFetchedAgain)
+{
+    servidor.route_ok("/tema.wav", LoopbackServer::wav(), "audio/wav");
+    struct Caso {
+        bool ciclando;
+        qsizetype peticiones;
+    };
+    for (const Caso caso : {Caso{true, 1}, Caso{false, 2}}) {
+        const qsizetype antes = servidor.count("/tema.wav");
+        Escena* primera = Crea({.sonido = Direccion("/tema.wav"), .ciclando = caso.ciclando});
+        Escena* segunda = Crea({.sonido = Direccion("/tema.wav"), .ciclando = caso.ciclando});
+        Escena* muda = Crea({});
+        primera->siguientes[0] = segunda;
+        segunda->siguientes[0] = muda;
+        Reproduce(*primera);
+        EsperaEscena();
+        SoundPlayer& reproductor = *Control().reproductorSonido;
+        ASSERT_TRUE(step_until([&] { return reproductor.is_playing(); }));
+        EXPECT_EQ(reproductor.loop(), caso.ciclando);
+        Toma(Cajas().opcionNarracion);
+        EsperaEscena();
+        ASSERT_TRUE(step_until([&] { return Quelt::Archivos::cargasSimultaneas == 0; }));
+        EXPECT_EQ(servidor.count("/tema.wav") - antes, caso.peticiones);
+        EXPECT_TRUE(reproductor.is_playing());
+        EXPECT_EQ(*Control().rutaSonido, Direccion("/tema.wav"));
+        // A scene without a sound stops it.
+        Toma(Cajas().opcionNarracion);
+        EsperaEscena();
+        EXPECT_EQ(reproductor.state(), SoundPlayer::State::stopped);
+        Control().SaleNovela();
+    }
+}
+
+TEST_F(NovelaTest, ASoundThatCannotBeLoadedLeavesTheSceneSilentAndIsTriedOnce)
+{
+    servidor.route_ok("/tema.wav", LoopbackServer::wav(), "audio/wav");
+    const QString falta = datos.filePath(QStringLiteral("missing.wav"));
+    Escena* conSonido = Crea({.sonido = Direccion("/tema.wav")});
+    Escena* primera = Crea({.sonido = falta});
+    Escena* segunda = Crea({.sonido = falta});
+    conSonido->siguientes[0] = primera;
+    primera->siguientes[0] = segunda;
+    Reproduce(*conSonido);
+    EsperaEscena();
+    SoundPlayer& reproductor = *Control().reproductorSonido;
+    ASSERT_TRUE(step_until([&] { return reproductor.is_playing(); }));
+    for (int paso = 0; paso < 2; ++paso) {
+        Toma(Cajas().opcionNarracion);
+        EsperaEscena();
+        ASSERT_TRUE(step_until([] { return Quelt::Archivos::cargasSimultaneas == 0; }));
+        step_frames(2);
+        EXPECT_FALSE(reproductor.is_playing());
+        EXPECT_TRUE(Cajas().opcionNarracion->widget().isVisible());
+    }
+    EXPECT_EQ(Actual(), segunda);
+    EXPECT_EQ(Registradas(QStringLiteral("Failed load ")), 1);
+}
+
+TEST_F(NovelaTest, ASceneSoundWaitsForItsDelay)
+{
+    servidor.route_ok("/tarde.wav", LoopbackServer::wav(), "audio/wav");
+    Escena* escena = Crea({.sonido = Direccion("/tarde.wav"), .retraso = 2});
+    Reproduce(*escena);
+    SoundPlayer& reproductor = *Control().reproductorSonido;
+    ASSERT_TRUE(step_until([&] { return reproductor.is_playing(); }));
+    EXPECT_EQ(reproductor.state(), SoundPlayer::State::waiting);
+    Paso(2.1);
+    EXPECT_EQ(reproductor.state(), SoundPlayer::State::playing);
+}
+
+TEST_F(NovelaTest, TheKeyboardGoesOnPicksShownOptionsAnswersAndLeaves)
+{
+    Escena* narracion = Crea({.dialogo = "n"});
+    Escena* eleccion = Crea({.actividad = TipoActividad::eleccion, .etiquetas = {"", "b", "", "d", ""}});
+    Escena* pregunta = Crea({.actividad = TipoActividad::pregunta, .variable = "v"});
+    narracion->siguientes[0] = eleccion;
+    eleccion->siguientes[3] = pregunta;
+    eleccion->siguientes[1] = narracion;
+    pregunta->siguientes[0] = narracion;
+    const auto teclea = [this](Qt::Key tecla) {
+        QWidget* foco = QApplication::focusWidget();
+        QTest::keyClick(foco && Jugador().widget().isAncestorOf(foco) ? foco : &Jugador().widget(), tecla);
+    };
+    Reproduce(*narracion);
+    EsperaEscena();
+    teclea(Qt::Key_Space);
+    EsperaEscena();
+    ASSERT_EQ(Actual(), eleccion);
+    // Three is past the two options shown; two is the second of them, exit 3.
+    teclea(Qt::Key_3);
+    EXPECT_EQ(Actual(), eleccion);
+    teclea(Qt::Key_2);
+    EsperaEscena();
+    ASSERT_EQ(Actual(), pregunta);
+    // The answer field has the focus: a space is typed into it, Enter gives the answer.
+    EXPECT_EQ(QApplication::focusWidget(), Cajas().respuestaPregunta.data());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Ana Sol"));
+    teclea(Qt::Key_Return);
+    EsperaEscena();
+    EXPECT_EQ(Actual(), narracion);
+    EXPECT_EQ(*Jugador().variables.find(QStringLiteral("v")), QStringLiteral("Ana Sol"));
+    // The exit help of the first play lies over the player and takes the first Esc.
+    teclea(Qt::Key_Escape);
+    EXPECT_TRUE(Jugador().ayudaSalida->widget().isHidden());
+    EXPECT_TRUE(Jugador().widget().isVisible());
+    teclea(Qt::Key_Escape);
+    EXPECT_TRUE(Jugador().widget().isHidden());
+    EXPECT_TRUE(Control().editor->widget().isVisible());
+}
+
+TEST_F(NovelaTest, TheExitHelpShowsWhenAPlayStartsUntilTheReaderClosesIt)
+{
+    Escena* escena = Crea({});
+    Reproduce(*escena);
+    EXPECT_TRUE(Jugador().ayudaSalida->widget().isVisible());
+    Control().CierraAyudaSalida();
+    Control().SaleNovela();
+    Reproduce(*escena);
+    EXPECT_TRUE(Jugador().ayudaSalida->widget().isHidden());
+}
+
+TEST_F(NovelaTest, LimpiaForgetsVariablesAndPictures)
+{
+    Escena* primera = Crea({.imagen = Imagen("a.png")});
+    primera->siguientes[0] = Crea({.imagen = Imagen("b.png")});
+    Reproduce(*primera);
+    EsperaEscena();
+    ASSERT_TRUE(step_until([this] { return Quelt::Archivos::cargasSimultaneas == 0; }));
+    Jugador().variables.insert(QStringLiteral("v"), QStringLiteral("1"));
+    Quelt::Aplicacion::_->liberandoMemoria = false;
+    Jugador().Limpia();
+    EXPECT_TRUE(Jugador().variables.isEmpty());
+    EXPECT_TRUE(Jugador().recursos.recursosCargados.isEmpty());
+    EXPECT_TRUE(Quelt::Aplicacion::_->liberandoMemoria);
+}
+
+} // namespace
