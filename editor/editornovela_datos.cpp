@@ -1,5 +1,6 @@
 // The novel as its table, and its novel and package files.
 #include "document/paquetenovela.h"
+#include "document/rutasnovela.h"
 #include "document/tablanovela.h"
 #include "document/textonovela.h"
 #include "editor/editornovela.h"
@@ -55,8 +56,9 @@ std::optional<Tabla> EditorNovela::TomaDatos(const QString& ruta, bool publicada
     }
     Lista escenasGuardadas;
     escenasGuardadas.reserve(orden.size());
+    Quelt::RutasNovela::Relativas relativas;
     for (const Escena* escena : orden)
-        escenasGuardadas.emplace_back(escena->TomaDatos(ruta, rutas));
+        escenasGuardadas.emplace_back(escena->TomaDatos(ruta, rutas, &relativas));
     Tabla tabla;
     tabla.Pon(TablaNovela::version, TablaNovela::versionNovela);
     tabla.Pon(TablaNovela::publicada, publicada);

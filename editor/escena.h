@@ -1,8 +1,9 @@
 #pragma once
 
+#include "document/rutasnovela.h"
 #include "document/texto.h"
-#include "document/valor.h"
 #include "document/tipoactividad.h"
+#include "document/valor.h"
 #include "editor/referenciaescena.h"
 #include "editor/registroescenas.h"
 #include "platform/component.h"
@@ -78,8 +79,9 @@ public:
 
     // The scene as its table inside the novel table: resource paths relative to the novel file
     // at ruta, or named by their package entries when rutas collects them. Exit targets are
-    // written from the scenes' `indice`.
-    Quelt::Tabla TomaDatos(const QString& ruta, Quelt::DiccionarioOrdenado<QString>* rutas) const;
+    // written from the scenes' `indice`; relativas keeps the relative forms for the next scene.
+    Quelt::Tabla TomaDatos(const QString& ruta, Quelt::DiccionarioOrdenado<QString>* rutas,
+                           Quelt::RutasNovela::Relativas* relativas = nullptr) const;
     // Fills the scene from its table read from a file at ruta: pass 1 its own values, pass 2
     // its exits, once every scene of the novel exists. False when the table lacks a key or
     // holds another kind there; a table of none leaves the scene as made.

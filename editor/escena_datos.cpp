@@ -49,7 +49,8 @@ const Lista* ListaDeSalidas(const Tabla& tabla, const QString& clave)
 
 } // namespace
 
-Tabla Escena::TomaDatos(const QString& ruta, Quelt::DiccionarioOrdenado<QString>* rutas) const
+Tabla Escena::TomaDatos(const QString& ruta, Quelt::DiccionarioOrdenado<QString>* rutas,
+                        Quelt::RutasNovela::Relativas* relativas) const
 {
     const QPointF posicion = Posicion();
     Lista siguientesGuardados;
@@ -73,9 +74,9 @@ Tabla Escena::TomaDatos(const QString& ruta, Quelt::DiccionarioOrdenado<QString>
     tabla.Pon(TablaEscena::variablePregunta, TextoONulo(variablePregunta));
     // Pictures before sounds, so that a package numbers its entries in that order.
     tabla.Pon(TablaEscena::rutaImagen,
-              TextoONulo(Quelt::RutasNovela::Enruta(ruta, rutaImagen->texto, rutas)));
+              TextoONulo(Quelt::RutasNovela::Enruta(ruta, rutaImagen->texto, rutas, relativas)));
     tabla.Pon(TablaEscena::rutaSonido,
-              TextoONulo(Quelt::RutasNovela::Enruta(ruta, rutaSonido->texto, rutas)));
+              TextoONulo(Quelt::RutasNovela::Enruta(ruta, rutaSonido->texto, rutas, relativas)));
     tabla.Pon(TablaEscena::retrasoSonido, retrasoSonido);
     tabla.Pon(TablaEscena::ciclandoSonido, ciclandoSonido);
     tabla.Pon(TablaEscena::siguientes, std::move(siguientesGuardados));
