@@ -207,7 +207,6 @@ bool EditorNovela::CargaNovela(const QString& texto, const QString& ruta, const 
                                   : QStringLiteral(": the novel table lacks a key or holds another kind")));
         return false;
     }
-    platform::Log::info(QStringLiteral("Loaded file ") + ruta);
     return true;
 }
 
