@@ -278,6 +278,57 @@ TEST_F(ArchivoTest, ANovelSavedAndLoadedIntoTheEditorComesBackAndOffersItsFolder
     EXPECT_EQ(Campo(), carpeta.path() + u'/');
 }
 
+TEST_F(ArchivoTest, AGraphBuiltByHandIsFoundAgainAfterSavingQuittingAndLoading)
+{
+    Edita();
+    Pulsa(QStringLiteral("cerrarInformacion"));
+    QWidget* lienzo = Editor().lienzo->viewport();
+    const auto toca = [&](QPoint punto) {
+        QTest::mouseClick(lienzo, Qt::LeftButton, Qt::NoModifier, lienzo->mapFrom(pantalla.get(), punto));
+        Paso();
+    };
+    Pulsa(QStringLiteral("crear"));
+    toca({300, 200});
+    Pulsa(QStringLiteral("crear"));
+    toca({600, 450});
+    ASSERT_EQ(Editor().CuentaEscenas(), 2);
+    Escena* orilla = Editor().EscenaEn(1);
+    Escena* faro = Editor().EscenaEn(2);
+    Pulsa(QStringLiteral("conectar"));
+    toca({300, 200});
+    toca({600, 450});
+    ASSERT_EQ(orilla->siguientes[0].get(), faro);
+    Pulsa(QStringLiteral("editar"));
+    toca({600, 450});
+    ASSERT_EQ(Editor().escenaActual.get(), faro);
+    QTest::keyClicks(faro->titulo->editor(), QStringLiteral("Lighthouse"));
+    faro->botonInicio->click();
+    ASSERT_EQ(Editor().escenaInicio.get(), faro);
+    const QPointF lugar = faro->Posicion();
+    Pulsa(QStringLiteral("menuNovelaBoton"));
+    Pulsa(QStringLiteral("menuGuardar"));
+    Acepta(Ruta("tale"));
+
+    // Quit to the start screen, which empties the editor, and come back to load it.
+    Control().Inicia();
+    Paso();
+    ASSERT_EQ(Editor().CuentaEscenas(), 0);
+    Pulsa(QStringLiteral("botonEditar"));
+    Paso();
+    Pulsa(QStringLiteral("menuNovelaBoton"));
+    Pulsa(QStringLiteral("menuCargar"));
+    Acepta(Ruta("tale.kolma"));
+    ASSERT_TRUE(step_until([&] { return Editor().CuentaEscenas() == 2; }));
+    Escena* a = Editor().EscenaEn(1);
+    Escena* b = Editor().EscenaEn(2);
+    EXPECT_EQ(a->titulo->text(), QString());
+    EXPECT_EQ(b->titulo->text(), QStringLiteral("Lighthouse"));
+    EXPECT_EQ(a->siguientes[0].get(), b);
+    EXPECT_EQ(Editor().escenaInicio.get(), b);
+    EXPECT_NEAR(b->Posicion().x(), lugar.x(), 1e-3);
+    EXPECT_NEAR(b->Posicion().y(), lugar.y(), 1e-3);
+}
+
 TEST_F(ArchivoTest, PublishingWritesThePackageThenShowsTheApplicationSectionAndUploadOffersIt)
 {
     LoopbackServer servidor;
