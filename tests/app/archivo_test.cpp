@@ -473,6 +473,30 @@ TEST_F(ArchivoTest, TheBrowseDialogOffersTheFilesOfTheActionAndItsPickIsAccepted
     EXPECT_TRUE(QFile::exists(Ruta("picked.kolma")));
 }
 
+TEST_F(ArchivoTest, OnAPhoneTheGalleryOffersPicturesOfTheirTypeAndItsPickIsAccepted)
+{
+    platform::ScreenService::set_platform(platform::RunningPlatform::android);
+    ASSERT_TRUE(QDir().mkpath(platform::Directories::pictures()));
+    EscribeBytes(Ruta("cove.png"), LoopbackServer::png(16, 16));
+    Edita();
+    Escena* escena = Editor().CreaEscena();
+    Editor().AccionaEscena(escena);
+    Control().CargaFondo();
+    Pulsa(QStringLiteral("elegirGaleria"));
+    QFileDialog* dialogo = platform::FileBrowser::dialog();
+    ASSERT_NE(dialogo, nullptr);
+    EXPECT_EQ(dialogo->mimeTypeFilters(), QStringList{QStringLiteral("image/*")});
+    EXPECT_EQ(platform::FileBrowser::title(), QStringLiteral("Image"));
+    EXPECT_EQ(dialogo->directory().absolutePath(), QDir(platform::Directories::pictures()).absolutePath());
+    auto* nombre = dialogo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(nombre, nullptr);
+    QTest::keyClicks(nombre, Ruta("cove.png"));
+    QTest::keyClick(nombre, Qt::Key_Return);
+    EXPECT_FALSE(Panel().widget().isVisible());
+    EXPECT_EQ(escena->rutaImagen->texto, Ruta("cove.png"));
+    ASSERT_TRUE(step_until([&] { return escena->fondo->display_image() != nullptr; }));
+}
+
 TEST_F(ArchivoTest, TheCompanionShowsOfASavedFileWhatTheEditorHeld)
 {
     Edita();
