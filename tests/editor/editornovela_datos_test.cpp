@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 using Quelt::Lista;
@@ -364,6 +367,46 @@ TEST_F(DatosNovelaTest, AFileThatCannotBeReadLoadsNothingAndTheLogSaysWhyInOneLi
         if (editor->CuentaEscenas() == 0)
             CreaEn({200, 200});
     }
+}
+
+// Root may write anywhere, so the save runs in a child process as an ordinary user, in a folder
+// that takes no file and beside a novel file and backup that it may not write either.
+TEST_F(DatosNovelaTest, ASaveWhereNothingCanBeWrittenLeavesTheFileAndItsBackupWhole)
+{
+    constexpr auto todosLeen = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther | QFile::ExeOwner |
+                               QFile::ExeGroup | QFile::ExeOther;
+    CreaEn({200, 200});
+    ASSERT_TRUE(QFile::setPermissions(carpeta.path(), todosLeen | QFile::WriteOwner));
+    ASSERT_TRUE(QDir(carpeta.path()).mkdir(QStringLiteral("locked")));
+    const QString ruta = Ruta("locked/tale.kolma");
+    const QString respaldo = Ruta("locked/tale.old.kolma");
+    EscribeBytes(ruta, "the novel as it was");
+    EscribeBytes(respaldo, "the backup as it was");
+    for (const QString& archivo : {ruta, respaldo})
+        ASSERT_TRUE(QFile::setPermissions(archivo, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_TRUE(QFile::setPermissions(Ruta("locked"), todosLeen));
+
+    enum Salida { dicho = 0, sinUsuario, callado };
+    const pid_t hijo = fork();
+    if (hijo == 0) {
+        constexpr uid_t nadie = 65534;
+        if (geteuid() == 0 && (setgid(nadie) != 0 || setuid(nadie) != 0))
+            _exit(sinUsuario);
+        platform::Log::clear();
+        editor->GuardaNovela(ruta, respaldo, llave, false);
+        const QStringList errores = ErroresDelRegistro();
+        _exit(errores.size() == 2 && errores[1].startsWith(QStringLiteral("Could not save ") + ruta)
+                  ? dicho
+                  : callado);
+    }
+    ASSERT_GT(hijo, 0);
+    int estado = 0;
+    ASSERT_EQ(waitpid(hijo, &estado, 0), hijo);
+    QFile::setPermissions(Ruta("locked"), todosLeen | QFile::WriteOwner);
+    ASSERT_TRUE(WIFEXITED(estado));
+    EXPECT_EQ(WEXITSTATUS(estado), dicho);
+    EXPECT_EQ(BytesDe(ruta), QByteArray("the novel as it was"));
+    EXPECT_EQ(BytesDe(respaldo), QByteArray("the backup as it was"));
 }
 
 TEST_F(DatosNovelaTest, APublishedNovelIsReadButNotEdited)
