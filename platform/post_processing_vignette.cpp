@@ -9,14 +9,17 @@ namespace platform {
 
 void VignetteEffect::draw(QPainter* painter)
 {
-    // The shade is laid over the source as it is drawn: no off-screen copy of the widget is
-    // needed for that, which spares a whole-window picture every frame.
-    drawSource(painter);
-    const QRectF area = sourceBoundingRect(Qt::DeviceCoordinates);
-    if (area.isEmpty())
+    QPoint offset;
+    const QPixmap source =
+        sourcePixmap(Qt::DeviceCoordinates, &offset, QGraphicsEffect::PadToEffectiveBoundingRect);
+    if (source.isNull()) {
+        drawSource(painter);
         return;
+    }
     const QTransform kept = painter->worldTransform();
     painter->setWorldTransform(QTransform());
+    painter->drawPixmap(offset, source);
+    const QRectF area(offset, source.deviceIndependentSize());
     QRadialGradient shade(area.center(), std::max(area.width(), area.height()) * 0.75);
     shade.setColorAt(0.0, QColor(255, 200, 120, 10));
     shade.setColorAt(0.55, QColor(0, 0, 0, 0));
