@@ -270,9 +270,11 @@ void NovelasVisuales::CargaEnEditor()
             KOLMA_ASSERT(controlador->editor && controlador->archivo, return);
             // The path and the key are those of the moment the answer comes.
             const QString rutaActual = controlador->ruta->texto.value_or(QString());
+            // Without an answer nothing happens; the failed fetch is logged where it failed.
             const std::optional<QString> texto = TextoRespuesta(rutaActual, respuesta.get());
-            if (texto)
-                controlador->editor->CargaNovela(*texto, rutaActual, controlador->LlaveCifrado());
+            if (!texto)
+                return;
+            controlador->editor->CargaNovela(*texto, rutaActual, controlador->LlaveCifrado());
             controlador->llaveUsuario.clear();
             controlador->archivo->rutaBase = CarpetaDe(rutaActual);
         },
