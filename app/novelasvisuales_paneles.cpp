@@ -49,6 +49,7 @@ void NovelasVisuales::UnePanelesCerrables()
         cierres.Une(*conversion, [this] { CierraConversion(); });
     if (descarte)
         cierres.Une(*descarte, [this] { CierraDescarte(); });
+    UneArchivoCerrable();
     // Esc leaves a reading as the player's exit button does; its help lies above it.
     if (novela)
         cierres.Une(novela->widget(), [this] { SaleNovela(); });

@@ -233,6 +233,7 @@ void EditorNovela::Limpia()
     opciones->EligeAccion(Opciones::editando);
     m_historial.Limpia();
     m_sinGuardar = false;
+    emit limpiado();
 }
 
 void EditorNovela::Muestra()

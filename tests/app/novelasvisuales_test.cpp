@@ -66,7 +66,7 @@ TEST_F(NovelasVisualesTest, StartUpEndsOnTheStartScreenWithEveryPanelInItsFirstS
     EXPECT_TRUE(control.inicio->widget().isVisible());
     EXPECT_TRUE(control.informacion->widget().isVisible());
     for (QWidget* oculto :
-         {control.conversion.data(), &control.publicacion->widget(), control.archivo.data(),
+         {control.conversion.data(), &control.publicacion->widget(), &control.archivo->widget(),
           &control.traductor->widget(), &control.novela->ayudaSalida->widget(), &control.editor->widget(),
           &control.novela->widget(), &control.novela->reproduccion->widget()})
         EXPECT_TRUE(oculto->isHidden()) << oculto->objectName().toStdString();
