@@ -9,6 +9,7 @@
 #include "editor/editornovela.h"
 #include "platform/binder.h"
 #include "platform/directories.h"
+#include "platform/engine.h"
 #include "platform/file_browser.h"
 #include "platform/image_element.h"
 #include "platform/localization.h"
@@ -149,6 +150,7 @@ void NovelasVisuales::start()
     PreparaReproduccion();
     PreparaActividad();
     Inicia();
+    PreparaRecuperacion();
 }
 
 QString NovelasVisuales::IdiomaDeCodigo(int codigo)
@@ -241,6 +243,7 @@ void NovelasVisuales::GuardaConfiguracion()
 
 void NovelasVisuales::update()
 {
+    recuperacion.Actualiza(platform::Engine::instance().time());
     const QSize pantalla = platform::ScreenService::size();
     if (pantalla.width() == anchoPantalla && pantalla.height() == largoPantalla)
         return;

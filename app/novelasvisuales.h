@@ -2,9 +2,11 @@
 
 #include "app/archivo.h"
 #include "app/cierres.h"
+#include "app/recuperacion.h"
 #include "document/estado.h"
 #include "document/texto.h"
 #include "document/valor.h"
+#include "editor/fotoescena.h"
 #include "platform/component.h"
 #include "platform/system_language.h"
 #include "quelt/diccionario_ordenado.h"
@@ -133,6 +135,8 @@ public:
     void PideDescarte(std::function<void()> accion);
     void DescartaCambios();
     void CierraDescarte();
+    // Opens the recovery copy that a run which did not end cleanly left, in the editor.
+    void RestauraNovela();
 
     Estado estado = iniciando;
     QString usuario;
@@ -148,6 +152,7 @@ public:
     QPointer<Informacion> informacion;
     // The question asked before unsaved changes are thrown away.
     QPointer<QWidget> descarte;
+    Recuperacion recuperacion;
     QString paginaComunidad;
     QString paginaPropina;
     QString paginaGustar;
@@ -204,6 +209,10 @@ private:
     void Abre(const char* nombre, const QString& pagina) const;
     void EligeAccion(qint32 accion);
 
+    // A scene's values as the picture panel opened for it, until the chosen picture is accepted.
+    std::optional<FotoEscena> imagenAntes;
+    void AnotaImagenElegida();
+    void PreparaRecuperacion();
     // What the author asked for that waits on the question panel.
     std::function<void()> m_trasDescarte;
 };

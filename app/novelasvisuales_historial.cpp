@@ -1,7 +1,10 @@
 #include "app/novelasvisuales.h"
 
+#include "app/inicio.h"
+#include "document/textonovela.h"
 #include "editor/editornovela.h"
 #include "platform/binder.h"
+#include "platform/engine.h"
 #include "platform/soft_assert.h"
 
 #include <utility>
@@ -12,6 +15,7 @@ void NovelasVisuales::OfreceManejadoresHistorial(platform::Binder& binder)
     binder.handler(QStringLiteral("Rehace"), [this] { Rehace(); });
     binder.handler(QStringLiteral("DescartaCambios"), [this] { DescartaCambios(); });
     binder.handler(QStringLiteral("CierraDescarte"), [this] { CierraDescarte(); });
+    binder.handler(QStringLiteral("RestauraNovela"), [this] { RestauraNovela(); });
 }
 
 void NovelasVisuales::Deshace()
@@ -53,4 +57,36 @@ void NovelasVisuales::CierraDescarte()
     KOLMA_ASSERT(descarte, return);
     descarte->hide();
     m_trasDescarte = {};
+}
+
+void NovelasVisuales::PreparaRecuperacion()
+{
+    KOLMA_ASSERT(editor && inicio, return);
+    // The copy is for the author alone: it is written under no user key.
+    recuperacion.escribe = [this](const QString& rutaCopia) -> platform::Expected<void> {
+        KOLMA_ASSERT(editor, return platform::unexpected(QStringLiteral("no editor")));
+        return editor->GuardaNovela(rutaCopia, QString(),
+                                    Quelt::TextoNovela::Llave(llave1, QString(), llave2), false);
+    };
+    recuperacion.vacia = [this] { return !editor || editor->CuentaEscenas() == 0; };
+    connect(editor, &EditorNovela::cambiado, this,
+            [this] { recuperacion.Anota(platform::Engine::instance().time()); });
+    connect(editor, &EditorNovela::limpiado, this, [this] { recuperacion.Borra(); });
+    inicio->MuestraRestauracion(recuperacion.Empieza());
+}
+
+void NovelasVisuales::RestauraNovela()
+{
+    KOLMA_ASSERT(editor && inicio, return);
+    inicio->MuestraRestauracion(false);
+    const std::optional<QString> texto = recuperacion.Lee();
+    if (!texto)
+        return;
+    EditaNovela();
+    const QString rutaCopia = Recuperacion::Ruta();
+    if (!editor->CargaNovela(*texto, rutaCopia, Quelt::TextoNovela::Llave(llave1, QString(), llave2)))
+        return;
+    // What came back is still unsaved: it is asked about, and kept, as before.
+    editor->MarcaCambiada();
+    recuperacion.Anota(platform::Engine::instance().time());
 }

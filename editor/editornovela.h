@@ -76,6 +76,8 @@ public:
     bool TieneCambiosSinGuardar() const { return m_sinGuardar && CuentaEscenas() > 0; }
     // A save has written every change.
     void MarcaGuardada() { m_sinGuardar = false; }
+    // The novel holds work that no novel file has, as a restored recovery copy does.
+    void MarcaCambiada() { m_sinGuardar = true; }
     // A scene's activity, picture or sound changed from `antes` by a panel of the application.
     void AnotaValores(const Escena& escena, const FotoEscena& antes);
     // A node dragged by the author: where it stood as the drag began, and where it stands now.

@@ -1,0 +1,182 @@
+// The recovery copy on the real main screen: written a moment after a change, taken away by a
+// save or an empty editor, and offered on the start screen after a run that did not end cleanly.
+#include "app/recuperacion.h"
+
+#include "app/inicio.h"
+#include "document/tablaescena.h"
+#include "document/tablanovela.h"
+#include "document/textonovela.h"
+#include "editor/editornovela.h"
+#include "editor/escena.h"
+#include "editor/opciones.h"
+#include "platform/input.h"
+#include "tests/app/pantalla.h"
+#include "tests/support/printers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+class RecuperacionTest : public Pantalla {
+protected:
+    void SetUp() override
+    {
+        Pantalla::SetUp();
+        Carga();
+    }
+
+    EditorNovela& Editor() const { return *Control().editor; }
+    static QString Llave()
+    {
+        return Quelt::TextoNovela::Llave(NovelasVisuales::llave1, QString(), NovelasVisuales::llave2);
+    }
+    static bool HayCopia() { return QFile::exists(Recuperacion::Ruta()); }
+
+    void Edita()
+    {
+        Pulsa(QStringLiteral("botonEditar"));
+        Paso();
+    }
+    // A scene made with a tap on the canvas, and its title typed.
+    Escena* CreaConTitulo(const QString& titulo)
+    {
+        Editor().opciones->EligeAccion(Opciones::creando);
+        platform::Input::instance().set_pointer({400, 300});
+        Editor().AccionaLienzo();
+        Escena* nueva = Editor().EscenaEn(Editor().CuentaEscenas());
+        Paso();
+        Editor().AccionaEscena(nueva);
+        Paso();
+        QTest::keyClicks(nueva->titulo->editor(), titulo);
+        return nueva;
+    }
+    // The scene titles the copy holds, in order; none when it does not read.
+    static std::optional<QStringList> TitulosDeLaCopia()
+    {
+        QFile copia(Recuperacion::Ruta());
+        if (!copia.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        const Quelt::LecturaNovela lectura =
+            Quelt::TextoNovela::Lee(QString::fromUtf8(copia.readAll()), Llave());
+        const Quelt::Lista* escenas =
+            lectura.tabla ? (*lectura.tabla)[Quelt::TablaNovela::escenas].lista() : nullptr;
+        if (!escenas)
+            return std::nullopt;
+        QStringList titulos;
+        for (const Quelt::Valor& escena : *escenas) {
+            const Quelt::Tabla* tabla = escena.tabla();
+            const QString* titulo = tabla ? (*tabla)[Quelt::TablaEscena::titulo].texto() : nullptr;
+            titulos << (titulo ? *titulo : QString());
+        }
+        return titulos;
+    }
+};
+
+TEST_F(RecuperacionTest, AChangeIsInTheCopyWithinTwoSecondsAndTypingOnDoesNotPutItOff)
+{
+    Edita();
+    CreaConTitulo(QStringLiteral("Faro"));
+    EXPECT_FALSE(HayCopia());
+    Paso(1.0);
+    Paso();
+    EXPECT_EQ(TitulosDeLaCopia(), QStringList{QStringLiteral("Faro")});
+    // Typing on, a key every half second: every change reaches the copy within two seconds.
+    QString escrito = QStringLiteral("Faro");
+    for (const QChar letra : QStringLiteral(" del norte")) {
+        QTest::keyClicks(Editor().escenaActual->titulo->editor(), QString(letra));
+        escrito += letra;
+        Paso(0.5);
+    }
+    Paso(1.5);
+    EXPECT_EQ(TitulosDeLaCopia(), QStringList{escrito});
+}
+
+TEST_F(RecuperacionTest, ASaveOrAnEmptyEditorTakesTheCopyAway)
+{
+    Edita();
+    CreaConTitulo(QStringLiteral("Faro"));
+    Paso(1.5);
+    ASSERT_TRUE(HayCopia());
+    // Removing the last scene leaves nothing worth keeping.
+    Editor().opciones->EligeAccion(Opciones::quitando);
+    Editor().AccionaEscena(Editor().EscenaEn(1));
+    Paso(1.5);
+    EXPECT_FALSE(HayCopia());
+    Editor().Deshace();
+    Paso(1.5);
+    ASSERT_TRUE(HayCopia());
+    // A new novel, once the author agrees.
+    Pulsa(QStringLiteral("menuCrear"));
+    Pulsa(QStringLiteral("descartarCambios"));
+    EXPECT_FALSE(HayCopia());
+    // A save.
+    CreaConTitulo(QStringLiteral("Muelle"));
+    Paso(1.5);
+    ASSERT_TRUE(HayCopia());
+    QTemporaryDir carpeta;
+    Pulsa(QStringLiteral("menuGuardar"));
+    auto* ruta = Objeto<QLineEdit>(QStringLiteral("rutaArchivo"));
+    ASSERT_NE(ruta, nullptr);
+    ruta->selectAll();
+    QTest::keyClick(ruta, Qt::Key_Delete);
+    QTest::keyClicks(ruta, carpeta.filePath(QStringLiteral("muelle")));
+    Pulsa(QStringLiteral("aceptarArchivo"));
+    Paso(1.5);
+    EXPECT_TRUE(QFile::exists(carpeta.filePath(QStringLiteral("muelle.kolma"))));
+    EXPECT_FALSE(HayCopia());
+    EXPECT_FALSE(Editor().TieneCambiosSinGuardar());
+}
+
+TEST_F(RecuperacionTest, ACopyLeftByARunThatDidNotEndIsOfferedAndRestoredIntoTheEditor)
+{
+    Edita();
+    CreaConTitulo(QStringLiteral("Faro"));
+    Paso(1.5);
+    ASSERT_TRUE(HayCopia());
+    // The run dies here: its copy and its mark stay as they are on disk.
+    QTemporaryDir aparte;
+    ASSERT_TRUE(QFile::copy(Recuperacion::Ruta(), aparte.filePath(Recuperacion::archivo)));
+    ASSERT_TRUE(QFile::copy(Recuperacion::RutaMarca(), aparte.filePath(Recuperacion::marcaEnCurso)));
+    pantalla.reset();
+    Paso();
+    // A run that ended cleanly left nothing behind.
+    EXPECT_FALSE(HayCopia());
+    EXPECT_FALSE(QFile::exists(Recuperacion::RutaMarca()));
+    ASSERT_TRUE(QFile::copy(aparte.filePath(Recuperacion::archivo), Recuperacion::Ruta()));
+    ASSERT_TRUE(QFile::copy(aparte.filePath(Recuperacion::marcaEnCurso), Recuperacion::RutaMarca()));
+
+    Carga();
+    auto* restaurar = Objeto<QAbstractButton>(QStringLiteral("restaurar"));
+    ASSERT_NE(restaurar, nullptr);
+    ASSERT_TRUE(restaurar->isVisible());
+    Pulsa(QStringLiteral("restaurar"));
+    Paso();
+    EXPECT_EQ(Control().estado, NovelasVisuales::editando);
+    ASSERT_EQ(Editor().CuentaEscenas(), 1);
+    EXPECT_EQ(Editor().EscenaEn(1)->titulo->text(), QStringLiteral("Faro"));
+    // Still unsaved: it is kept in the copy and asked about before it goes.
+    EXPECT_TRUE(Editor().TieneCambiosSinGuardar());
+    Paso(1.5);
+    EXPECT_TRUE(HayCopia());
+    EXPECT_FALSE(restaurar->isVisible());
+}
+
+TEST_F(RecuperacionTest, ACopyWithoutTheMarkOfARunningEditorIsNotOffered)
+{
+    Edita();
+    CreaConTitulo(QStringLiteral("Faro"));
+    Paso(1.5);
+    QTemporaryDir aparte;
+    ASSERT_TRUE(QFile::copy(Recuperacion::Ruta(), aparte.filePath(Recuperacion::archivo)));
+    pantalla.reset();
+    Paso();
+    ASSERT_TRUE(QFile::copy(aparte.filePath(Recuperacion::archivo), Recuperacion::Ruta()));
+    Carga();
+    EXPECT_FALSE(Objeto<QAbstractButton>(QStringLiteral("restaurar"))->isVisible());
+}
+
+} // namespace
