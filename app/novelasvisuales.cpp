@@ -28,7 +28,6 @@ namespace {
 // Handlers whose subject is not part of this build yet: the name is there, and a press
 // says so in the log.
 const char* const manejadoresPendientes[] = {
-    "GuardaEstado",        "CargaEstado",     "BorraEstado",     "ContinuaNovela",
     "CargaNovela",         "GuardaNovela",    "EmpaquetaNovela", "SubeNovela",
     "EligeGaleria",        "EligeArchivo",    "AceptaArchivo",   "CierraArchivo",
     "CancelaSubidaNovela", "ReproduceNovela", "CargaFondo",      "CargaSonido",
@@ -102,6 +101,7 @@ void NovelasVisuales::OfreceManejadores(platform::Binder& binder)
     OfreceManejadoresEdicion(binder);
     OfreceManejadoresReproduccion(binder);
     OfreceManejadoresActividad(binder);
+    OfreceManejadoresEstados(binder);
     for (const char* nombre : manejadoresPendientes) {
         const QString manejador = QString::fromLatin1(nombre);
         binder.handler(manejador, [manejador](int argumento) {
@@ -145,6 +145,7 @@ void NovelasVisuales::start()
     platform::FileBrowser::add_quick_link(QStringLiteral("Movies"), platform::Directories::movies());
     PreparaReproduccion();
     PreparaActividad();
+    PreparaEstados();
     Inicia();
 }
 

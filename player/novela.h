@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/valor.h"
 #include "platform/component.h"
 #include "platform/image_element.h"
 #include "platform/sound_player.h"
@@ -41,6 +42,10 @@ public:
     void ReproduceEscenaSiguiente(qint32 escena);
     QString ReemplazaVariables(QString texto) const;
     void Limpia();
+    // The reading position as a play-state record: the current scene's identity and a copy
+    // of the variables; and back, for a record of a settings file of `version`.
+    Quelt::Tabla TomaDatos() const;
+    bool PoneDatos(const Quelt::Tabla* tabla, qint32 version);
 
     // The colour of exit `salida`: the editor's connector material of that exit.
     QColor ColorSalida(int salida) const;

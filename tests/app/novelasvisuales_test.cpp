@@ -160,9 +160,9 @@ TEST_F(NovelasVisualesTest, ListsEveryHandlerTheButtonsMayCall)
     for (const char* nombre : nombres)
         EXPECT_TRUE(cargador->handlers().contains(QString::fromLatin1(nombre))) << nombre;
     Log::clear();
-    cargador->handlers().call(QStringLiteral("GuardaEstado"), 2);
+    cargador->handlers().call(QStringLiteral("CargaFondo"), 2);
     EXPECT_TRUE(
-        Log::messages().join(QLatin1Char('\n')).contains(QStringLiteral("GuardaEstado is not available")));
+        Log::messages().join(QLatin1Char('\n')).contains(QStringLiteral("CargaFondo is not available")));
 }
 
 struct EleccionIdioma {
