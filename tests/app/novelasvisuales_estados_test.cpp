@@ -1,5 +1,6 @@
 #include "document/serializacion.h"
 #include "platform/localization.h"
+#include "player/ayuda.h"
 #include "player/opcionpresentacion.h"
 #include "player/reproduccion.h"
 #include "tests/app/lectura.h"
@@ -65,6 +66,9 @@ protected:
         Reproduce(*pregunta);
         Control().estado = NovelasVisuales::reproduciendo;
         EsperaEscena();
+        // The exit help comes first in a run; the reader closes it.
+        if (Jugador().ayudaSalida->widget().isVisible())
+            Presiona(QStringLiteral("cerrarAyudaSalida"));
     }
 
     // Answers the question as a reader would and waits for the greeting.
