@@ -417,4 +417,23 @@ TEST_F(EstadosTest, ADamagedRecordRestoresNothing)
     }
 }
 
+// A settings table without a 32-bit version still restores its positions, as the version
+// this build writes.
+TEST_F(EstadosTest, SettingsWithoutAVersionStillRestore)
+{
+    const Tabla registro = Registro(*saludo, Tabla{{QStringLiteral("nombre"), QStringLiteral("Eva")}},
+                                    QStringLiteral("ana"), QString());
+    for (const Valor& version : {Valor(), Valor("1"), Valor(qint64(1))}) {
+        Tabla preferencias{{QStringLiteral("v"), version},
+                           {QStringLiteral("g"), Tabla{{uno, Tabla{{2, registro}}}}}};
+        EscribePreferencias(preferencias);
+        Reinicia();
+        Lee();
+        Sale();
+        EXPECT_TRUE(Control().CargaEstado(2, QStringLiteral("ana"), QString()));
+        EXPECT_EQ(Actual(), saludo);
+        EXPECT_EQ(Variable(QStringLiteral("nombre")), QStringLiteral("Eva"));
+    }
+}
+
 } // namespace
