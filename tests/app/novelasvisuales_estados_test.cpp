@@ -436,4 +436,22 @@ TEST_F(EstadosTest, SettingsWithoutAVersionStillRestore)
     }
 }
 
+// The scene a reader saved in may be gone from a later version of the novel: the reading
+// then has no scene, and the variables still come back.
+TEST_F(EstadosTest, ARecordOfASceneNoLongerThereRestoresTheVariables)
+{
+    Tabla registro{{QStringLiteral("e"), 99},
+                   {QStringLiteral("v"), Tabla{{QStringLiteral("nombre"), QStringLiteral("Eva")}}},
+                   {QStringLiteral("u"), "ana"},
+                   {QStringLiteral("l"), ""}};
+    EscribePreferencias(Partidas(Tabla{{uno, Tabla{{2, registro}}}}));
+    Reinicia();
+    Lee();
+    Sale();
+    Usa("cargar", 2, QString());
+    EXPECT_EQ(Actual(), nullptr);
+    EXPECT_EQ(Variable(QStringLiteral("nombre")), QStringLiteral("Eva"));
+    EXPECT_TRUE(Menu().widget().isVisible());
+}
+
 } // namespace
