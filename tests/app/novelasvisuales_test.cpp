@@ -164,9 +164,9 @@ TEST_F(NovelasVisualesTest, ListsEveryHandlerTheButtonsMayCall)
     for (const char* nombre : nombres)
         EXPECT_TRUE(cargador->handlers().contains(QString::fromLatin1(nombre))) << nombre;
     Log::clear();
-    cargador->handlers().call(QStringLiteral("CargaFondo"), 2);
+    cargador->handlers().call(QStringLiteral("CargaSonido"), 2);
     EXPECT_TRUE(
-        Log::messages().join(QLatin1Char('\n')).contains(QStringLiteral("CargaFondo is not available")));
+        Log::messages().join(QLatin1Char('\n')).contains(QStringLiteral("CargaSonido is not available")));
 }
 
 struct EleccionIdioma {
