@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/archivo.h"
 #include "app/cierres.h"
 #include "document/estado.h"
 #include "document/texto.h"
@@ -26,6 +27,7 @@ class Traductor;
 
 namespace platform {
 class ImageElement;
+class ResourceRequest;
 class SoundPlayer;
 } // namespace platform
 
@@ -100,6 +102,17 @@ public:
     void CreaEscena();
     void QuitaEscena();
     void ConectaEscena();
+    void ReproduceNovela();
+    void CargaNovela();
+    void GuardaNovela();
+    void EmpaquetaNovela();
+    void SubeNovela();
+    void CargaFondo();
+    void CargaSonido();
+    // A file opened from outside, as a desktop opens it: read as the play button reads it,
+    // or loaded into the editor.
+    void ReproduceArchivo(const QString& rutaArchivo);
+    void EditaArchivo(const QString& rutaArchivo);
     void ReproduceEscena();
     void ContinuaEscena(qint32 indice);
     void MuestraActividad();
@@ -132,7 +145,7 @@ public:
     std::vector<platform::ImageElement*> fondos;
     QPointer<Novela> novela;
     QPointer<Publicacion> publicacion;
-    QPointer<QWidget> archivo;
+    QPointer<Archivo> archivo;
     QPointer<Traductor> traductor;
     QPointer<QWidget> conversion;
     QPointer<Informacion> informacion;
@@ -149,6 +162,8 @@ public:
     std::shared_ptr<Texto> ruta = std::make_shared<Texto>();
     std::shared_ptr<Texto> rutaPublicacion = std::make_shared<Texto>();
     QString llaveUsuario;
+    // The folder of the package being read, removed when the reading ends.
+    QString carpetaPaquete;
     // The panels that Esc closes; a panel joins with its own close operation.
     Cierres cierres;
 
@@ -158,6 +173,24 @@ private:
     void OfreceManejadores(platform::Binder& binder);
     void OfreceManejadoresPaneles(platform::Binder& binder);
     void OfreceManejadoresEdicion(platform::Binder& binder);
+    void OfreceManejadoresArchivos(platform::Binder& binder);
+    void EscuchaArchivo();
+    void UneArchivoCerrable();
+    void AbreArchivo(Archivo::Accion accion, std::shared_ptr<Texto> holder);
+    // The cipher key text of a novel-file operation.
+    QString LlaveCifrado() const;
+    void EmpiezaAccion(const Archivo::Aceptado& aceptada);
+    void LeeNovela(const QString& rutaLeida);
+    void TerminaCargaLectura(const QString& nombre, const platform::ResourceRequest* respuesta);
+    // The reading is over: the folder of its package goes.
+    void TerminaLectura();
+    void CargaEnEditor();
+    void CargaImagenEscena(const QString& rutaImagen);
+    void GuardaArchivoNovela(const Archivo::Aceptado& aceptada);
+    void GuardaArchivoPaquete(const Archivo::Aceptado& aceptada);
+    static std::optional<QString> TextoRespuesta(const QString& nombre,
+                                                 const platform::ResourceRequest* respuesta);
+    static QString CarpetaDe(const QString& rutaArchivo);
     void OfreceManejadoresReproduccion(platform::Binder& binder);
     void OfreceManejadoresActividad(platform::Binder& binder);
     void OfreceManejadoresEstados(platform::Binder& binder);

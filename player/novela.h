@@ -42,9 +42,12 @@ public:
     void ReproduceEscenaSiguiente(qint32 escena);
     QString ReemplazaVariables(QString texto) const;
     void Limpia();
-    // The reading position as a play-state record: the current scene's identity and a copy
-    // of the variables; and back, for a record of a settings file of `version`.
+
+    // The reading position: the identity of the scene being read and the variables.
     Quelt::Tabla TomaDatos() const;
+    // Puts back a reading position of the given record version: the scene whose identity it
+    // names becomes current (none when no scene has it) and the variables are replaced. False
+    // for none, or a record that lacks a key or holds another kind there, which changes nothing.
     bool PoneDatos(const Quelt::Tabla* tabla, qint32 version);
 
     // The colour of exit `salida`: the editor's connector material of that exit.

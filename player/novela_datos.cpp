@@ -1,19 +1,27 @@
-// The reading position as a play-state record, and back.
+// The reading position as its play-state record, and back.
 #include "editor/editornovela.h"
 #include "editor/escena.h"
 #include "platform/log.h"
 #include "player/novela.h"
 
-#include <algorithm>
+namespace {
+
+const QString claveEscena = QStringLiteral("e");
+const QString claveVariables = QStringLiteral("v");
+// Below this a record holds nothing to restore.
+constexpr qint32 versionMinima = 1;
+
+} // namespace
 
 Quelt::Tabla Novela::TomaDatos() const
 {
     const Escena* actual = EscenaActual();
-    Quelt::Tabla copia;
+    Quelt::Tabla guardadas;
+    guardadas.reserve(variables.size());
     for (const QString& nombre : variables.keys())
-        copia.Pon(nombre, *variables.find(nombre));
-    return Quelt::Tabla{{QStringLiteral("e"), actual ? actual->identidad : qint32(-1)},
-                        {QStringLiteral("v"), std::move(copia)}};
+        guardadas.Pon(nombre, *variables.find(nombre));
+    return Quelt::Tabla{{claveEscena, actual ? actual->identidad : qint32(-1)},
+                        {claveVariables, std::move(guardadas)}};
 }
 
 bool Novela::PoneDatos(const Quelt::Tabla* tabla, qint32 version)
@@ -21,26 +29,23 @@ bool Novela::PoneDatos(const Quelt::Tabla* tabla, qint32 version)
     platform::Log::info(QStringLiteral(">>> 4"));
     if (!tabla)
         return false;
-    if (version < 1)
+    if (version < versionMinima)
         return true;
     platform::Log::info(QStringLiteral(">>> 5"));
-    // No writer makes a record without a scene identity or with other than texts for the
-    // variables; such a record changes nothing rather than half the reading.
-    const std::optional<qint32> identidad = (*tabla)[QStringLiteral("e")].entero();
-    const Quelt::Tabla* guardadas = (*tabla)[QStringLiteral("v")].tabla();
-    if (!identidad || !guardadas ||
-        !std::all_of(guardadas->begin(), guardadas->end(), [](const Quelt::Entrada& entrada) {
-            return entrada.clave.texto() && entrada.valor.texto();
-        }))
+    // The whole record is read before anything changes.
+    const std::optional<qint32> escena = (*tabla)[claveEscena].entero();
+    const Quelt::Tabla* guardadas = (*tabla)[claveVariables].tabla();
+    if (!escena || !guardadas || !editor)
         return false;
-    if (!editor)
-        return false;
+    for (const Quelt::Entrada& entrada : *guardadas)
+        if (!entrada.clave.texto() || !entrada.valor.texto())
+            return false;
     editor->LiberaEscena();
-    for (int hijo = editor->CuentaEscenas(); hijo >= 1; --hijo) {
+    for (int indice = editor->CuentaEscenas(); indice >= 1; --indice) {
         platform::Log::info(QStringLiteral(">>> 6"));
-        Escena* escena = editor->EscenaEn(hijo);
-        if (escena && escena->identidad == *identidad)
-            editor->AccionaEscena(escena);
+        Escena* candidata = editor->EscenaEn(indice);
+        if (candidata && candidata->identidad == *escena)
+            editor->AccionaEscena(candidata);
     }
     variables.clear();
     for (const Quelt::Entrada& entrada : *guardadas)

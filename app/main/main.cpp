@@ -1,12 +1,14 @@
 // The application: reads its options, loads the main screen and runs the frame loop.
 //
 //     kolma [--screens DIR] [--data DIR] [--demo edit|SCENE] [--screenshot FILE [--frames N]
-//     [--size WxH] [--press BUTTON | --tap XxY]...] [FILE]
+//     [--size WxH] [--press BUTTON | --tap XxY]...] [--edit] [FILE]
 //
 // Configuration options (--servidor, --usuario, --idiomaPrueba, ...) are read as the
 // configuration describes; --screenshot renders the window headless after N frames
-// into a PNG file and quits, after pressing the named buttons and tapping the given
-// window points in order (one a frame) so that any panel can be pictured.
+// into a PNG file (or the picture format that FILE's suffix names) and quits, after
+// pressing the named buttons and tapping the given window points in order (one a frame)
+// so that any panel can be pictured. FILE is read as the start screen's play button reads
+// it, or loaded into the editor with --edit.
 #include "app/demostracion.h"
 #include "app/novelasvisuales.h"
 #include "app/registro.h"
@@ -27,6 +29,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -43,18 +47,20 @@
 namespace {
 
 constexpr char usage[] =
-    "usage: kolma [--screens DIR] [--data DIR] [--NAME VALUE]... [FILE]\n"
+    "usage: kolma [--screens DIR] [--data DIR] [--NAME VALUE]... [--edit] [FILE]\n"
     "       kolma --version\n"
     "       kolma --screenshot FILE [--frames N] [--size WxH] [--press BUTTON | --tap XxY]...\n"
     "\n"
     "  FILE               a novel (.kolma) or package (.kolmax) file to read\n"
+    "  --edit             load FILE, a novel file, into the editor instead\n"
     "  --screens DIR      load the screen description from DIR instead of the built-in copy\n"
     "  --data DIR         keep the settings file and the log in DIR\n"
     "  --demo edit        open the editor on a small demonstration novel (its pictures are\n"
     "                     painted into DIR/demo of the data folder)\n"
     "  --demo SCENE       the same, and play its scene number SCENE (1 to 5) at once\n"
     "  --NAME VALUE       set a configuration value (servidor, usuario, idiomaPrueba, ...)\n"
-    "  --screenshot FILE  render the window headless after N frames (default 3) into a PNG and quit\n"
+    "  --screenshot FILE  render the window headless after N frames (default 3) into a PNG (or the\n"
+    "                     format of FILE's suffix, as .bmp) and quit\n"
     "  --size WxH         window size for the screenshot (default 1280x720)\n"
     "  --press BUTTON     press the button of that object name first (repeatable)\n"
     "  --tap XxY          tap that window point first (repeatable, in order with --press)\n"
@@ -72,6 +78,7 @@ struct Options {
     int demo = -1;
     QSize size{1280, 720};
     QString file;
+    bool edit = false;
     std::vector<Action> actions;
 };
 
@@ -103,10 +110,10 @@ std::optional<QSize> read_pair(const QString& value)
 }
 
 // The application's own options; each takes a value.
-const QStringList known_options{QStringLiteral("--screens"),    QStringLiteral("--data"),
-                                QStringLiteral("--demo"),       QStringLiteral("--screenshot"), QStringLiteral("--frames"),
-                                QStringLiteral("--press"),      QStringLiteral("--tap"),
-                                QStringLiteral("--size")};
+const QStringList known_options{QStringLiteral("--screens"), QStringLiteral("--data"),
+                                QStringLiteral("--demo"),    QStringLiteral("--screenshot"),
+                                QStringLiteral("--frames"),  QStringLiteral("--press"),
+                                QStringLiteral("--tap"),     QStringLiteral("--size")};
 
 platform::Expected<Options> read_options(QStringList arguments)
 {
@@ -120,6 +127,11 @@ platform::Expected<Options> read_options(QStringList arguments)
                 return platform::unexpected(QStringLiteral("Only one file can be read, not also ") +
                                             argument);
             options.file = argument;
+            arguments.remove(index);
+            continue;
+        }
+        if (argument == QStringLiteral("--edit")) {
+            options.edit = true;
             arguments.remove(index);
             continue;
         }
@@ -159,6 +171,8 @@ platform::Expected<Options> read_options(QStringList arguments)
             options.size = *size;
         }
     }
+    if (options.edit && options.file.isEmpty())
+        return platform::unexpected(QStringLiteral("--edit needs a novel file to load"));
     return options;
 }
 
@@ -176,6 +190,14 @@ void tap(QWidget& window, const QPoint& point)
     QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
     QApplication::sendEvent(target, &release);
+}
+
+// The screenshot's format follows its name's suffix when Qt writes that format (a BMP is
+// quick to write, which a start-up measurement wants), and is PNG otherwise.
+QByteArray screenshot_format(const QString& file)
+{
+    const QByteArray suffix = QFileInfo(file).suffix().toLower().toLatin1();
+    return QImageWriter::supportedImageFormats().contains(suffix) ? suffix : QByteArray("PNG");
 }
 
 // The version the start screen shows, read from the built-in screen description so
@@ -295,22 +317,23 @@ int main(int argc, char** argv)
     platform::ScreenService::set_window(window.get());
     window->show();
 
-    if (!options->file.isEmpty()) {
-        if (NovelasVisuales::_)
-            NovelasVisuales::_->ruta->texto = options->file;
-        platform::Log::info(QStringLiteral("Reading a file at start is not available in this build: ") +
-                            options->file);
-    }
-
     auto& engine = platform::Engine::instance();
-    // The controller starts in the first frame; the demonstration is built on it.
-    if (!options->screenshot.isEmpty() || options->demo >= 0)
+    // The controller starts in the first frame; the demonstration is built on it, and a file
+    // given is opened after it.
+    if (!options->screenshot.isEmpty() || options->demo >= 0 || !options->file.isEmpty())
         engine.step(frame_seconds);
     if (options->demo >= 0 &&
         (!NovelasVisuales::_ ||
          !Demostracion::Construye(*NovelasVisuales::_,
                                   platform::Directories::data() + QStringLiteral("/demo"), options->demo)))
         return fail(QStringLiteral("The demonstration novel cannot be built"));
+    if (!options->file.isEmpty() && NovelasVisuales::_) {
+        const QString file = QFileInfo(options->file).absoluteFilePath();
+        if (options->edit)
+            NovelasVisuales::_->EditaArchivo(file);
+        else
+            NovelasVisuales::_->ReproduceArchivo(file);
+    }
     if (!options->screenshot.isEmpty()) {
         for (const Action& action : options->actions) {
             if (const auto* point = std::get_if<QPoint>(&action)) {
@@ -326,7 +349,7 @@ int main(int argc, char** argv)
         }
         for (int frame = 1; frame < options->frames; ++frame)
             engine.step(frame_seconds);
-        if (!window->grab().save(options->screenshot, "PNG"))
+        if (!window->grab().save(options->screenshot, screenshot_format(options->screenshot).constData()))
             return fail(QStringLiteral("Cannot write the screenshot ") + options->screenshot);
         return 0;
     }
