@@ -1,4 +1,5 @@
 #include "document/serializacion.h"
+#include "document/textonovela.h"
 #include "platform/localization.h"
 #include "player/ayuda.h"
 #include "player/opcionpresentacion.h"
@@ -67,6 +68,38 @@ protected:
         Control().estado = NovelasVisuales::reproduciendo;
         EsperaEscena();
         // The exit help comes first in a run; the reader closes it.
+        if (Jugador().ayudaSalida->widget().isVisible())
+            Presiona(QStringLiteral("cerrarAyudaSalida"));
+    }
+
+    // A fresh start that reads the novel file at `ruta` from the start screen, as a reader
+    // picks it in the file panel; the scenes are those the file gives.
+    void LeeArchivo(const QString& ruta)
+    {
+        pantalla.reset();
+        platform::Engine::instance().reset();
+        Carga();
+        Presiona(QStringLiteral("botonReproducir"));
+        auto* campo = Objeto<QLineEdit>(QStringLiteral("rutaArchivo"));
+        ASSERT_NE(campo, nullptr);
+        campo->clear();
+        QTest::keyClicks(campo, ruta);
+        Presiona(QStringLiteral("aceptarArchivo"));
+        ASSERT_TRUE(step_until([this] { return Actual() && Mostrada(); }));
+        EXPECT_EQ(Control().estado, NovelasVisuales::reproduciendo);
+        EditorNovela& editor = *Control().editor;
+        ASSERT_EQ(editor.CuentaEscenas(), 3);
+        // The scenes as the file gives them, known by the identities they were saved with.
+        const auto conIdentidad = [&](qint32 identidad) {
+            for (int hijo = 1; hijo <= editor.CuentaEscenas(); ++hijo)
+                if (editor.EscenaEn(hijo)->identidad == identidad)
+                    return editor.EscenaEn(hijo);
+            return static_cast<Escena*>(nullptr);
+        };
+        pregunta = conIdentidad(0);
+        saludo = conIdentidad(1);
+        fin = conIdentidad(2);
+        ASSERT_TRUE(pregunta && saludo && fin);
         if (Jugador().ayudaSalida->widget().isVisible())
             Presiona(QStringLiteral("cerrarAyudaSalida"));
     }
@@ -452,6 +485,35 @@ TEST_F(EstadosTest, ARecordOfASceneNoLongerThereRestoresTheVariables)
     EXPECT_EQ(Actual(), nullptr);
     EXPECT_EQ(Variable(QStringLiteral("nombre")), QStringLiteral("Eva"));
     EXPECT_TRUE(Menu().widget().isVisible());
+}
+
+// The whole way a reader goes: a novel file read from the start screen, a position saved,
+// the application started anew, the same file read again and the position loaded.
+TEST_F(EstadosTest, APositionSavedWhileReadingAFileComesBackWhenTheFileIsReadAgain)
+{
+    Control().editor->identidad = uno;
+    const QString ruta = datos.filePath(QStringLiteral("faro.kolma"));
+    ASSERT_TRUE(Control().editor->GuardaNovela(
+        ruta, QString(),
+        Quelt::TextoNovela::Llave(NovelasVisuales::llave1, QString(), NovelasVisuales::llave2), false));
+
+    LeeArchivo(ruta);
+    Responde(QStringLiteral("Ana"));
+    Sale();
+    Usa("guardar", 2, QStringLiteral("k"));
+
+    LeeArchivo(ruta);
+    EXPECT_EQ(Actual(), pregunta);
+    Sale();
+    EXPECT_EQ(Marcas()[1], Texto("SlotSaved"));
+    Usa("cargar", 2, QStringLiteral("k"));
+    EXPECT_EQ(Actual(), saludo);
+    EXPECT_EQ(Variable(QStringLiteral("nombre")), QStringLiteral("Ana"));
+    ASSERT_TRUE(step_until([this] { return Cajas().narracion->widget().isVisible(); }));
+    EXPECT_EQ(Cajas().narracion->dialogo->text(), QStringLiteral("Hello Ana"));
+    Presiona(QStringLiteral("continuarNovela"));
+    Presiona(Cajas().opcionNarracion->widget());
+    ASSERT_TRUE(step_until([this] { return Actual() == fin && Mostrada(); }));
 }
 
 } // namespace
