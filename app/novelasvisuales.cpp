@@ -29,7 +29,7 @@ namespace {
 // Handlers whose subject is not part of this build yet: the name is there, and a press
 // says so in the log.
 const char* const manejadoresPendientes[] = {
-    "GuardaEstado", "CargaEstado", "BorraEstado", "ContinuaNovela", "CancelaSubidaNovela",
+    "CancelaSubidaNovela",
 };
 
 // The editor's picture cache holds scene thumbnails at this many pixels a side.
@@ -105,6 +105,7 @@ void NovelasVisuales::OfreceManejadores(platform::Binder& binder)
     OfreceManejadoresReproduccion(binder);
     OfreceManejadoresActividad(binder);
     OfreceManejadoresHistorial(binder);
+    OfreceManejadoresEstados(binder);
     for (const char* nombre : manejadoresPendientes) {
         const QString manejador = QString::fromLatin1(nombre);
         binder.handler(manejador, [manejador](int argumento) {
@@ -149,6 +150,7 @@ void NovelasVisuales::start()
     platform::FileBrowser::add_quick_link(QStringLiteral("Movies"), platform::Directories::movies());
     PreparaReproduccion();
     PreparaActividad();
+    PreparaEstados();
     Inicia();
     PreparaRecuperacion();
 }
