@@ -63,12 +63,12 @@ void NovelasVisuales::PreparaRecuperacion()
 {
     KOLMA_ASSERT(editor && inicio, return);
     // The copy is for the author alone: it is written under no user key.
-    recuperacion.escribe = [this](const QString& rutaCopia) -> platform::Expected<void> {
-        KOLMA_ASSERT(editor, return platform::unexpected(QStringLiteral("no editor")));
-        return editor->GuardaNovela(rutaCopia, QString(),
-                                    Quelt::TextoNovela::Llave(llave1, QString(), llave2), false);
+    recuperacion.llave = Quelt::TextoNovela::Llave(llave1, QString(), llave2);
+    recuperacion.toma = [this](const QString& rutaCopia) -> std::optional<EscritoNovela> {
+        if (!editor || editor->CuentaEscenas() == 0)
+            return std::nullopt;
+        return editor->TomaEscrito(rutaCopia);
     };
-    recuperacion.vacia = [this] { return !editor || editor->CuentaEscenas() == 0; };
     connect(editor, &EditorNovela::cambiado, this,
             [this] { recuperacion.Anota(platform::Engine::instance().time()); });
     connect(editor, &EditorNovela::limpiado, this, [this] { recuperacion.Borra(); });

@@ -5,6 +5,29 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
+
+#include <chrono>
+#include <utility>
+
+namespace {
+
+// Makes the novel text and writes it whole: a run that dies part way leaves the earlier copy.
+platform::Expected<void> EscribeCopia(const EscritoNovela& escrito, const QString& ruta, const QString& llave)
+{
+    const platform::Expected<QString> texto = escrito.Escribe(llave);
+    if (!texto)
+        return platform::unexpected(texto.error());
+    QSaveFile copia(ruta);
+    if (!copia.open(QIODevice::WriteOnly))
+        return platform::unexpected(copia.errorString());
+    copia.write(texto->toUtf8());
+    if (!copia.commit())
+        return platform::unexpected(copia.errorString());
+    return {};
+}
+
+} // namespace
 
 Recuperacion::~Recuperacion()
 {
@@ -41,27 +64,48 @@ void Recuperacion::Anota(double ahora)
 
 void Recuperacion::Actualiza(double ahora)
 {
-    if (m_debida && ahora >= *m_debida)
+    if (m_escritura.valid() && m_escritura.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        Concluye();
+    // A copy still being written is finished first; the next one waits for it.
+    if (m_debida && ahora >= *m_debida && !m_escritura.valid())
         Escribe();
+}
+
+void Recuperacion::Espera()
+{
+    if (m_escritura.valid())
+        Concluye();
 }
 
 void Recuperacion::Escribe()
 {
     m_debida.reset();
-    if (vacia && vacia()) {
+    std::optional<EscritoNovela> escrito = toma ? toma(Ruta()) : std::nullopt;
+    if (!escrito) {
         Borra();
         return;
     }
-    if (!escribe)
-        return;
-    if (const platform::Expected<void> escrita = escribe(Ruta()); !escrita)
+    m_escritura =
+        std::async(std::launch::async, [escrito = std::move(*escrito), ruta = Ruta(), llave = llave] {
+            return EscribeCopia(escrito, ruta, llave);
+        });
+}
+
+void Recuperacion::Concluye()
+{
+    const platform::Expected<void> escrita = m_escritura.get();
+    if (!escrita)
         platform::Log::error(QStringLiteral("Failed recovery copy ") + Ruta() + QStringLiteral(": ") +
                              escrita.error());
+    if (std::exchange(m_borradaEnCurso, false))
+        QFile::remove(Ruta());
 }
 
 void Recuperacion::Borra()
 {
     m_debida.reset();
+    if (m_escritura.valid())
+        m_borradaEnCurso = true;
     if (QFile::exists(Ruta()) && !QFile::remove(Ruta()))
         platform::Log::error(QStringLiteral("Failed to remove the recovery copy ") + Ruta());
 }
@@ -79,6 +123,7 @@ void Recuperacion::Termina()
     if (!m_empezada)
         return;
     m_empezada = false;
+    Espera();
     Borra();
     QFile::remove(RutaMarca());
 }

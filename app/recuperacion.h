@@ -1,17 +1,20 @@
 #pragma once
 
+#include "editor/escritonovela.h"
 #include "platform/expected.h"
 
 #include <QString>
 
 #include <functional>
+#include <future>
 #include <optional>
 
 // The recovery copy of the novel being edited: a novel file in the data folder, written a
 // moment after the author changes something, so that a run that ends without warning loses
-// nothing. A mark in the same folder says a run is going; a run that ends cleanly takes the
-// mark and the copy away, so a copy found beside the mark at start-up was left by a run that
-// did not end cleanly.
+// nothing. The scenes are read on the interface thread; the text is made and written on
+// another, so no frame waits for it. A mark in the same folder says a run is going; a run that
+// ends cleanly takes the mark and the copy away, so a copy found beside the mark at start-up
+// was left by a run that did not end cleanly.
 class Recuperacion {
 public:
     static inline const QString archivo = QStringLiteral("recovery.kolma");
@@ -24,10 +27,10 @@ public:
     Recuperacion(const Recuperacion&) = delete;
     Recuperacion& operator=(const Recuperacion&) = delete;
 
-    // Writes the novel at a path, as a save does.
-    std::function<platform::Expected<void>(const QString& ruta)> escribe;
-    // Whether the editor holds nothing worth keeping.
-    std::function<bool()> vacia;
+    // What the copy at a path is written from; none when the editor holds nothing worth keeping.
+    std::function<std::optional<EscritoNovela>(const QString& ruta)> toma;
+    // The cipher key text the copy is written under.
+    QString llave;
 
     static QString Ruta();
     static QString RutaMarca();
@@ -37,20 +40,24 @@ public:
     bool Empieza();
     // The author changed the novel at application time `ahora`.
     void Anota(double ahora);
-    // Once a frame: writes the copy when it is due.
+    // Once a frame: starts writing the copy when it is due, and finishes a copy written.
     void Actualiza(double ahora);
+    // Waits for a copy being written, and finishes it.
+    void Espera();
     // The novel is saved or the editor emptied: no copy is needed any more.
     void Borra();
-    // The copy's novel text, once it is offered and until it is restored or thrown away.
+    // The copy's novel text, if there is one.
     std::optional<QString> Lee() const;
     // The run ends cleanly.
     void Termina();
 
-    bool Pendiente() const { return m_debida.has_value(); }
-
 private:
     void Escribe();
+    void Concluye();
 
     std::optional<double> m_debida;
+    std::future<platform::Expected<void>> m_escritura;
+    // The copy was taken away while it was being written: it goes again once written.
+    bool m_borradaEnCurso = false;
     bool m_empezada = false;
 };

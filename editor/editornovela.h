@@ -7,6 +7,7 @@
 #include "editor/busquedaescenas.h"
 #include "editor/conector.h"
 #include "editor/escena.h"
+#include "editor/escritonovela.h"
 #include "editor/historialedicion.h"
 #include "editor/opciones.h"
 #include "editor/referenciaescena.h"
@@ -95,6 +96,8 @@ public:
     // scenes, then their exits, then the start scene. False for none, a published novel while
     // editing, or a table that lacks a key or holds another kind, which takes back what it made.
     bool PoneDatos(const Quelt::Tabla* tabla, const QString& ruta);
+    // What the novel file at ruta is written from, as the scenes stand now.
+    EscritoNovela TomaEscrito(const QString& ruta);
     // Writes the novel file at ruta; the earlier file is first copied over rutaRespaldo.
     // Write failures are logged.
     platform::Expected<void> GuardaNovela(const QString& ruta, const QString& rutaRespaldo,

@@ -35,6 +35,17 @@ protected:
         return Quelt::TextoNovela::Llave(NovelasVisuales::llave1, QString(), NovelasVisuales::llave2);
     }
     static bool HayCopia() { return QFile::exists(Recuperacion::Ruta()); }
+    // Lets `segundos` of application time pass, then waits for a copy being written: the
+    // writing runs beside the frames, and a test must not race it.
+    void Pasa(double segundos)
+    {
+        Paso(segundos);
+        for (int vuelta = 0; vuelta < 2; ++vuelta) {
+            Control().recuperacion.Espera();
+            Paso();
+        }
+        Control().recuperacion.Espera();
+    }
 
     void Edita()
     {
@@ -81,8 +92,7 @@ TEST_F(RecuperacionTest, AChangeIsInTheCopyWithinTwoSecondsAndTypingOnDoesNotPut
     Edita();
     CreaConTitulo(QStringLiteral("Faro"));
     EXPECT_FALSE(HayCopia());
-    Paso(1.0);
-    Paso();
+    Pasa(1.0);
     EXPECT_EQ(TitulosDeLaCopia(), QStringList{QStringLiteral("Faro")});
     // Typing on, a key every half second: every change reaches the copy within two seconds.
     QString escrito = QStringLiteral("Faro");
@@ -91,7 +101,7 @@ TEST_F(RecuperacionTest, AChangeIsInTheCopyWithinTwoSecondsAndTypingOnDoesNotPut
         escrito += letra;
         Paso(0.5);
     }
-    Paso(1.5);
+    Pasa(1.5);
     EXPECT_EQ(TitulosDeLaCopia(), QStringList{escrito});
 }
 
@@ -99,15 +109,15 @@ TEST_F(RecuperacionTest, ASaveOrAnEmptyEditorTakesTheCopyAway)
 {
     Edita();
     CreaConTitulo(QStringLiteral("Faro"));
-    Paso(1.5);
+    Pasa(1.5);
     ASSERT_TRUE(HayCopia());
     // Removing the last scene leaves nothing worth keeping.
     Editor().opciones->EligeAccion(Opciones::quitando);
     Editor().AccionaEscena(Editor().EscenaEn(1));
-    Paso(1.5);
+    Pasa(1.5);
     EXPECT_FALSE(HayCopia());
     Editor().Deshace();
-    Paso(1.5);
+    Pasa(1.5);
     ASSERT_TRUE(HayCopia());
     // A new novel, once the author agrees.
     Pulsa(QStringLiteral("menuCrear"));
@@ -115,7 +125,7 @@ TEST_F(RecuperacionTest, ASaveOrAnEmptyEditorTakesTheCopyAway)
     EXPECT_FALSE(HayCopia());
     // A save.
     CreaConTitulo(QStringLiteral("Muelle"));
-    Paso(1.5);
+    Pasa(1.5);
     ASSERT_TRUE(HayCopia());
     QTemporaryDir carpeta;
     Pulsa(QStringLiteral("menuGuardar"));
@@ -125,7 +135,7 @@ TEST_F(RecuperacionTest, ASaveOrAnEmptyEditorTakesTheCopyAway)
     QTest::keyClick(ruta, Qt::Key_Delete);
     QTest::keyClicks(ruta, carpeta.filePath(QStringLiteral("muelle")));
     Pulsa(QStringLiteral("aceptarArchivo"));
-    Paso(1.5);
+    Pasa(1.5);
     EXPECT_TRUE(QFile::exists(carpeta.filePath(QStringLiteral("muelle.kolma"))));
     EXPECT_FALSE(HayCopia());
     EXPECT_FALSE(Editor().TieneCambiosSinGuardar());
@@ -135,7 +145,7 @@ TEST_F(RecuperacionTest, ACopyLeftByARunThatDidNotEndIsOfferedAndRestoredIntoThe
 {
     Edita();
     CreaConTitulo(QStringLiteral("Faro"));
-    Paso(1.5);
+    Pasa(1.5);
     ASSERT_TRUE(HayCopia());
     // The run dies here: its copy and its mark stay as they are on disk.
     QTemporaryDir aparte;
@@ -160,7 +170,7 @@ TEST_F(RecuperacionTest, ACopyLeftByARunThatDidNotEndIsOfferedAndRestoredIntoThe
     EXPECT_EQ(Editor().EscenaEn(1)->titulo->text(), QStringLiteral("Faro"));
     // Still unsaved: it is kept in the copy and asked about before it goes.
     EXPECT_TRUE(Editor().TieneCambiosSinGuardar());
-    Paso(1.5);
+    Pasa(1.5);
     EXPECT_TRUE(HayCopia());
     EXPECT_FALSE(restaurar->isVisible());
 }
@@ -169,7 +179,7 @@ TEST_F(RecuperacionTest, ACopyWithoutTheMarkOfARunningEditorIsNotOffered)
 {
     Edita();
     CreaConTitulo(QStringLiteral("Faro"));
-    Paso(1.5);
+    Pasa(1.5);
     QTemporaryDir aparte;
     ASSERT_TRUE(QFile::copy(Recuperacion::Ruta(), aparte.filePath(Recuperacion::archivo)));
     pantalla.reset();
