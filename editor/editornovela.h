@@ -209,6 +209,8 @@ private:
     // Makes a scene taken off the canvas again, with its identity, values, place and exits.
     Escena* RecreaEscena(const FotoEscena& foto);
     void RecuerdaTextos();
+    // The node's thumbnail of the scene's picture as it now is.
+    void MuestraMiniatura(Escena& escena);
 
     bool m_mostrado = false;
     // The application's handlers, which the nodes' play and activity buttons call.

@@ -1,6 +1,7 @@
 #include "editor/editornovela.h"
 
 #include "platform/soft_assert.h"
+#include "quelt/aplicacion.h"
 
 #include <QGraphicsProxyWidget>
 
@@ -115,6 +116,23 @@ void EditorNovela::AnotaConexion(Escena& fuente, size_t salida, Escena* destino)
         Anota(CambioEdicion::Conexion{fuente.identidad, int(salida), antes, IdentidadDe(destino)});
 }
 
+void EditorNovela::MuestraMiniatura(Escena& escena)
+{
+    if (!escena.fondo)
+        return;
+    if (!escena.rutaImagen->texto) {
+        escena.fondo->set_display_image(nullptr);
+        return;
+    }
+    recursos.CargaImagen(
+        *escena.rutaImagen->texto, escena.fondo,
+        [](const std::shared_ptr<platform::Picture>&) {
+            if (Quelt::Aplicacion::_)
+                Quelt::Aplicacion::_->liberandoMemoria = true;
+        },
+        false);
+}
+
 Escena* EditorNovela::RecreaEscena(const FotoEscena& foto)
 {
     Escena* nueva = CreaEscena();
@@ -125,6 +143,8 @@ Escena* EditorNovela::RecreaEscena(const FotoEscena& foto)
     --cuentaEscenas;
     foto.PoneValores(*nueva);
     foto.PonePosicion(*nueva);
+    if (foto.rutaImagen)
+        MuestraMiniatura(*nueva);
     for (size_t k = 0; k < foto.siguientes.size(); ++k)
         nueva->siguientes[k] = EscenaDeIdentidad(foto.siguientes[k]);
     return nueva;
@@ -190,8 +210,11 @@ void EditorNovela::Aplica(const CambioEdicion::Cambio& cambio, Sentido sentido)
                     if (platform::TextField* campo = CampoDe(*escrita, paso.campo))
                         campo->setText(deshaciendo ? paso.antes : paso.despues);
             } else if constexpr (std::is_same_v<Paso, Valores>) {
-                if (Escena* cambiada = EscenaDeIdentidad(paso.antes.identidad))
+                if (Escena* cambiada = EscenaDeIdentidad(paso.antes.identidad)) {
                     (deshaciendo ? paso.antes : paso.despues).PoneValores(*cambiada);
+                    if (paso.antes.rutaImagen != paso.despues.rutaImagen)
+                        MuestraMiniatura(*cambiada);
+                }
             }
         },
         cambio);

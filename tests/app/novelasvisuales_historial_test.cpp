@@ -2,10 +2,14 @@
 #include "editor/editornovela.h"
 #include "editor/escena.h"
 #include "editor/opciones.h"
+#include "platform/image_element.h"
 #include "player/actividad.h"
 #include "tests/app/lectura.h"
+#include "tests/support/frames.h"
+#include "tests/support/loopback_server.h"
 #include "tests/support/printers.h"
 
+#include <QLineEdit>
 #include <QTest>
 
 namespace {
@@ -45,6 +49,38 @@ TEST_F(HistorialTest, TheMenuButtonsUndoAndRedoAnAcceptedActivityPanelAndANewNov
     EXPECT_EQ(editor.CuentaEscenas(), 0);
     EXPECT_EQ(editor.Historial().CuentaHechos(), 0u);
     EXPECT_EQ(editor.Historial().CuentaDeshechos(), 0u);
+}
+
+TEST_F(HistorialTest, AChosenPictureIsUndoneAndRedoneWithTheNodesThumbnail)
+{
+    LoopbackServer servidor;
+    servidor.route_ok("/faro.png", LoopbackServer::png(16, 16), "image/png");
+    const QString foto = servidor.url(QStringLiteral("/faro.png")).toString();
+    Escena* escena = Crea({});
+    Paso();
+    EditorNovela& editor = *Control().editor;
+    editor.AccionaEscena(escena);
+    Paso();
+    escena->botonActividad->click();
+    Pulsa(QStringLiteral("cargarFondo"));
+    auto* ruta = Objeto<QLineEdit>(QStringLiteral("rutaArchivo"));
+    ASSERT_NE(ruta, nullptr);
+    ruta->selectAll();
+    QTest::keyClick(ruta, Qt::Key_Delete);
+    QTest::keyClicks(ruta, foto);
+    Pulsa(QStringLiteral("aceptarArchivo"));
+    const auto cargada = [&] {
+        return step_until([&] { return escena->fondo->display_image() != nullptr; });
+    };
+    ASSERT_EQ(escena->rutaImagen->texto, foto);
+    ASSERT_TRUE(cargada());
+
+    Pulsa(QStringLiteral("menuDeshacer"));
+    EXPECT_FALSE(escena->rutaImagen->texto.has_value());
+    EXPECT_EQ(escena->fondo->display_image(), nullptr);
+    Pulsa(QStringLiteral("menuRehacer"));
+    EXPECT_EQ(escena->rutaImagen->texto, foto);
+    EXPECT_TRUE(cargada());
 }
 
 struct Descarte {
