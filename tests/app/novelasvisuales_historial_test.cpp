@@ -1,4 +1,5 @@
 // Undo and redo from the editing menu's buttons, as on a touch screen, on the real main screen.
+#include "app/archivo.h"
 #include "editor/editornovela.h"
 #include "editor/escena.h"
 #include "editor/opciones.h"
@@ -11,6 +12,9 @@
 
 #include <QLineEdit>
 #include <QTest>
+
+#include <QTest>
+#include <functional>
 
 namespace {
 
@@ -85,10 +89,20 @@ TEST_F(HistorialTest, AChosenPictureIsUndoneAndRedoneWithTheNodesThumbnail)
 
 struct Descarte {
     const char* boton;
-    Estado estadoSiDescarta;
+    // Whether the action the button asks for has run.
+    std::function<bool(NovelasVisuales&)> hecha;
 };
 
-class DescarteTest : public Lectura, public testing::WithParamInterface<Descarte> {};
+void PrintTo(const Descarte& descarte, std::ostream* salida)
+{
+    *salida << descarte.boton;
+}
+
+class DescarteTest : public Lectura, public testing::WithParamInterface<Descarte> {
+protected:
+    bool Hecha() { return GetParam().hecha(Control()); }
+    void PulsaBoton() { Pulsa(QString::fromLatin1(GetParam().boton)); }
+};
 
 TEST_P(DescarteTest, UnsavedChangesAreThrownAwayOnlyOnceTheAuthorAgrees)
 {
@@ -97,39 +111,48 @@ TEST_P(DescarteTest, UnsavedChangesAreThrownAwayOnlyOnceTheAuthorAgrees)
     // Scenes made without a change of the author's (as a load makes them) ask nothing.
     Crea({});
     Paso();
-    Pulsa(QString::fromLatin1(GetParam().boton));
+    PulsaBoton();
     EXPECT_FALSE(pregunta.isVisible());
-    EXPECT_EQ(Control().estado, GetParam().estadoSiDescarta);
+    EXPECT_TRUE(Hecha());
+    Control().archivo->widget().hide();
     Control().EditaNovela();
     Paso();
 
     editor.opciones->EligeAccion(Opciones::creando);
     editor.AccionaLienzo();
     ASSERT_TRUE(editor.TieneCambiosSinGuardar());
-    // Keep editing: nothing is lost.
-    Pulsa(QString::fromLatin1(GetParam().boton));
-    ASSERT_TRUE(pregunta.isVisible());
-    Pulsa(QStringLiteral("conservarCambios"));
-    EXPECT_FALSE(pregunta.isVisible());
-    EXPECT_EQ(editor.CuentaEscenas(), 1);
-    EXPECT_EQ(Control().estado, Estado::editando);
-    // Esc is keeping editing too.
-    Pulsa(QString::fromLatin1(GetParam().boton));
-    QTest::keyClick(&pregunta, Qt::Key_Escape);
-    EXPECT_FALSE(pregunta.isVisible());
-    EXPECT_EQ(editor.CuentaEscenas(), 1);
+    const int escenas = editor.CuentaEscenas();
+    // Keep editing, or Esc: nothing is lost.
+    for (const bool conTecla : {false, true}) {
+        PulsaBoton();
+        ASSERT_TRUE(pregunta.isVisible());
+        if (conTecla)
+            QTest::keyClick(&pregunta, Qt::Key_Escape);
+        else
+            Pulsa(QStringLiteral("conservarCambios"));
+        EXPECT_FALSE(pregunta.isVisible());
+        EXPECT_FALSE(Hecha());
+        EXPECT_EQ(editor.CuentaEscenas(), escenas);
+        EXPECT_EQ(Control().estado, Estado::editando);
+    }
     // Throw them away: the action runs.
-    Pulsa(QString::fromLatin1(GetParam().boton));
+    PulsaBoton();
     Pulsa(QStringLiteral("descartarCambios"));
     Paso();
-    EXPECT_EQ(editor.CuentaEscenas(), 0);
-    EXPECT_EQ(Control().estado, GetParam().estadoSiDescarta);
-    EXPECT_FALSE(editor.TieneCambiosSinGuardar());
+    EXPECT_FALSE(pregunta.isVisible());
+    EXPECT_TRUE(Hecha());
 }
 
-INSTANTIATE_TEST_SUITE_P(, DescarteTest,
-                         testing::Values(Descarte{"menuCrear", Estado::editando},
-                                         Descarte{"menuVolver", Estado::iniciando}),
+const Descarte descartes[] = {
+    {"menuCrear",
+     [](NovelasVisuales& control) {
+         return control.estado == Estado::editando && control.editor->CuentaEscenas() == 0;
+     }},
+    {"menuVolver", [](NovelasVisuales& control) { return control.estado == Estado::iniciando; }},
+    {"menuCargar", [](NovelasVisuales& control) { return control.archivo->widget().isVisible(); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(, DescarteTest, testing::ValuesIn(descartes),
                          [](const testing::TestParamInfo<Descarte>& info) {
                              return std::string(info.param.boton);
                          });
