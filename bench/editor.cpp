@@ -221,8 +221,19 @@ void MemoriaPorEscena(benchmark::State& estado)
     estado.counters["KiB_asignada"] = asignada / iteraciones / 1024;
 }
 
+// Counts the paints a widget receives.
+struct ContadorDePintados : QObject {
+    int pintados = 0;
+    bool eventFilter(QObject*, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::Paint)
+            ++pintados;
+        return false;
+    }
+};
+
 // One drag frame as the application runs it: the node moved and its connectors placed, then
-// the engine's frame with the canvas repainted on the screen; its floor is the same move with
+// the engine's frame, which repaints the canvas on the screen; its floor is the same move with
 // the canvas painted into a picture, without the frame. The two take turns.
 void ArrastreConMotor(benchmark::State& estado)
 {
@@ -232,15 +243,17 @@ void ArrastreConMotor(benchmark::State& estado)
     banco.EnlazaEscenas();
     banco.paso();
     banco.editor->RefrescaConectores();
+    banco.paso();
     QImage imagen(ancho, alto, QImage::Format_ARGB32_Premultiplied);
     Escena* arrastrada = banco.editor->EscenaEn(1);
     arrastrada->EmpiezaArrastre(QPointF(150, 100));
-    QWidget* vista = banco.editor->lienzo->viewport();
     {
         QPainter pintor(&imagen);
         banco.editor->lienzo->paint_into(pintor);
     }
-    vista->repaint();
+    ContadorDePintados pintados;
+    int pintadosEnPasos = 0;
+    banco.editor->lienzo->viewport()->installEventFilter(&pintados);
     int paso = 0;
     const auto mueve = [&] {
         ++paso;
@@ -253,8 +266,9 @@ void ArrastreConMotor(benchmark::State& estado)
     };
     const auto operacion = [&] {
         mueve();
+        const int antes = pintados.pintados;
         banco.paso();
-        vista->repaint();
+        pintadosEnPasos += pintados.pintados - antes;
     };
     using Reloj = std::chrono::steady_clock;
     double segundosSuelo = 0;
@@ -279,6 +293,8 @@ void ArrastreConMotor(benchmark::State& estado)
     const double iteraciones = double(estado.iterations());
     estado.counters["suelo_ms"] = segundosSuelo / iteraciones * 1e3;
     estado.counters["ratio"] = segundosOperacion / segundosSuelo;
+    // The frame must have painted the canvas each time for the figure to mean anything.
+    estado.counters["pintados_por_paso"] = pintadosEnPasos / iteraciones;
 }
 
 BENCHMARK(PasoDeArrastre)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);

@@ -58,9 +58,6 @@ private:
     std::vector<Routine::Handle> m_routines;
 };
 
-// Marks a widget that has been detached for destruction at the end of the frame.
-inline constexpr char detached_property[] = "kolma_detached";
-
 // Whether a widget and every parent below its window are shown.
 bool is_active_in_hierarchy(const QWidget& widget);
 
