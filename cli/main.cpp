@@ -4,6 +4,8 @@
 #include "cli/decodifica.h"
 #include "cli/empaqueta.h"
 #include "cli/muestra.h"
+#include "cli/recorre.h"
+#include "cli/revisa.h"
 #include "platform/log.h"
 
 #include <QCoreApplication>
@@ -23,6 +25,8 @@ std::vector<std::unique_ptr<Cli::Comando>> Comandos()
     comandos.push_back(std::make_unique<Cli::Muestra>());
     comandos.push_back(std::make_unique<Cli::Construye>());
     comandos.push_back(std::make_unique<Cli::Empaqueta>());
+    comandos.push_back(std::make_unique<Cli::Revisa>());
+    comandos.push_back(std::make_unique<Cli::Recorre>());
     return comandos;
 }
 
