@@ -7,6 +7,7 @@
 #include "platform/input.h"
 #include "platform/soft_assert.h"
 
+#include <QBackingStore>
 #include <QGraphicsProxyWidget>
 #include <QMouseEvent>
 #include <QPainter>
@@ -256,8 +257,24 @@ void Escena::Arrastra(const QPointF& puntero)
     editor->RefrescaConectores();
 }
 
+void Escena::SincronizaNodo(QEvent& peticion)
+{
+    // The node is a window of its own only for its item: Qt sizes a paint buffer for it
+    // before handing the changed area to the item, which paints the node itself. The buffer
+    // is let go at once, so that a node off the screen holds no picture of itself.
+    m_sincronizando = true;
+    static_cast<QObject&>(widget()).event(&peticion);
+    if (QBackingStore* almacen = widget().backingStore())
+        almacen->resize(QSize());
+    m_sincronizando = false;
+}
+
 bool Escena::eventFilter(QObject* objeto, QEvent* evento)
 {
+    if (objeto == &widget() && evento->type() == QEvent::UpdateRequest && !m_sincronizando) {
+        SincronizaNodo(*evento);
+        return true;
+    }
     if (objeto == &widget() && evento->type() == QEvent::Paint) {
         PintaNodo();
         return true;

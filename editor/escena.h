@@ -117,6 +117,8 @@ private:
     void ConectaBotones();
     void PoneEditable(bool editable);
     void PintaNodo();
+    // Answers the node's request to repaint, which goes to its item.
+    void SincronizaNodo(QEvent& peticion);
 
     QGraphicsProxyWidget* m_nodo = nullptr;
     const QObject* m_cubierta = nullptr;
@@ -124,6 +126,8 @@ private:
     std::array<QRectF, salidas_por_escena> m_rectangulosEntradas;
     std::array<QRectF, salidas_por_escena> m_rectangulosSalidas;
     bool m_quitada = false;
+    // While the node's own repaint request is being answered.
+    bool m_sincronizando = false;
     quint32 m_lugar = 0;
     QColor m_color{236, 239, 244};
     std::optional<QColor> m_marcaFuente;
