@@ -19,7 +19,8 @@ const QColor colorBorde(122, 133, 150);
 constexpr double anchoMarcaFuente = 3;
 } // namespace
 
-Escena::Escena(QWidget& nodo) : platform::Component(nodo)
+// A scene does its work when it is told; it has nothing to do each frame.
+Escena::Escena(QWidget& nodo) : platform::Component(nodo, Updates::never)
 {
     BuscaPartes();
     ConectaBotones();

@@ -19,7 +19,8 @@ bool is_active_in_hierarchy(const QWidget& widget)
     return true;
 }
 
-Component::Component(QWidget& widget) : QObject(&widget), m_widget(&widget)
+Component::Component(QWidget& widget, Updates updates)
+    : QObject(&widget), m_widget(&widget), m_updates(updates)
 {
     Engine::instance().add_component(*this);
 }

@@ -122,7 +122,8 @@ void Engine::update_components()
     const size_t count = m_components.size();
     for (size_t index = 0; index < count && index < m_components.size(); ++index) {
         Component* component = m_components[index];
-        if (component && component->m_started && component->is_active())
+        if (component && component->m_updates == Component::Updates::each_frame && component->m_started &&
+            component->is_active())
             component->update();
     }
 }
@@ -131,9 +132,10 @@ void Engine::resume_routines()
 {
     const size_t count = m_components.size();
     for (size_t index = 0; index < count && index < m_components.size(); ++index) {
-        QPointer<Component> component = m_components[index];
-        if (!component || component->m_routines.empty())
+        // Most components run no routine: they are passed over without taking a guard.
+        if (!m_components[index] || m_components[index]->m_routines.empty())
             continue;
+        QPointer<Component> component = m_components[index];
         if (!component->is_active()) {
             component->stop_routines();
             continue;
