@@ -112,10 +112,15 @@ QWidget* copy_tree(const QWidget& model, QWidget* parent, bool& keyed)
 {
     QWidget* copy = make_like(model, parent);
     copy->setObjectName(model.objectName());
-    copy->setMinimumSize(model.minimumSize());
-    copy->setMaximumSize(model.maximumSize());
+    // Limits and a font are copied only where the description set them: setting even the
+    // default ones costs every copied widget a block of its own.
+    if (model.minimumSize() != copy->minimumSize())
+        copy->setMinimumSize(model.minimumSize());
+    if (model.maximumSize() != copy->maximumSize())
+        copy->setMaximumSize(model.maximumSize());
     copy->setGeometry(model.geometry());
-    copy->setFont(model.font());
+    if (model.testAttribute(Qt::WA_SetFont))
+        copy->setFont(model.font());
     if (model.testAttribute(Qt::WA_SetPalette))
         copy->setPalette(model.palette());
     if (!model.styleSheet().isEmpty())

@@ -28,6 +28,8 @@ void Describe(const QWidget& widget, const QString& indent, QStringList& lines)
     line +=
         QStringLiteral(" %1,%2 %3x%4").arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height());
     line += QStringLiteral(" min %1x%2").arg(widget.minimumWidth()).arg(widget.minimumHeight());
+    line += QStringLiteral(" max %1x%2").arg(widget.maximumWidth()).arg(widget.maximumHeight());
+    line += QStringLiteral(" font=") + widget.font().toString();
     line += widget.isHidden() ? QStringLiteral(" hidden") : QString();
     for (const char* name : {"text", "placeholderText", "multiLine", "flat", "alignment", "plainText"})
         if (const QVariant value = widget.property(name); value.isValid())
@@ -58,6 +60,8 @@ constexpr char every_kind[] = R"(<?xml version="1.0" encoding="UTF-8"?>
   <property name="geometry"><rect><x>0</x><y>0</y><width>300</width><height>200</height></rect></property>
   <property name="role" stdset="0"><string>node</string></property>
   <widget class="QFrame" name="marco"><property name="geometry"><rect><x>1</x><y>2</y><width>30</width><height>40</height></rect></property>
+   <property name="maximumSize"><size><width>60</width><height>80</height></size></property>
+   <property name="font"><font><pointsize>15</pointsize><bold>true</bold></font></property>
    <widget class="QLabel" name="etiqueta"><property name="text"><string>Hola</string></property><property name="alignment"><set>Qt::AlignCenter</set></property></widget>
   </widget>
   <widget class="QLineEdit" name="linea"><property name="placeholderText"><string>Name</string></property></widget>
