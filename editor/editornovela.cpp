@@ -147,6 +147,9 @@ Escena* EditorNovela::ClonaPlantilla()
     elemento->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
     auto* nueva = new Escena(*nodo);
     nueva->editor = this;
+    // The template read from the description knows where the anchors lie; its copies do not.
+    if (escena)
+        nueva->TomaAnclas(*escena);
     nueva->PoneNodo(*elemento);
     const quint32 lugar = m_registro.Registra(*nueva, *elemento);
     nueva->PoneLugar(lugar);

@@ -53,6 +53,9 @@ public:
 
     // Takes this node off the canvas; it is destroyed at the end of the frame.
     void Quita();
+    // Where the anchors lie within the node, taken from the scene it was copied from where
+    // the node itself has no widgets for them.
+    void TomaAnclas(const Escena& modelo);
     // The screen centres of the ten anchors, from the node's current placement on `lienzo`.
     void SituaAnclas(const platform::Canvas& lienzo, RegistroEscenas::Anclas& anclas) const;
 
@@ -91,8 +94,6 @@ public:
     QPointer<QAbstractButton> botonActividad;
     QPointer<QAbstractButton> botonInicio;
     QPointer<QWidget> iconoInicio;
-    std::array<QPointer<QWidget>, salidas_por_escena> entradas;
-    std::array<QPointer<QWidget>, salidas_por_escena> salidas;
     qint32 indice = 0;
     std::shared_ptr<Texto> rutaImagen = std::make_shared<Texto>();
     std::shared_ptr<Texto> rutaSonido = std::make_shared<Texto>();
@@ -122,7 +123,8 @@ private:
 
     QGraphicsProxyWidget* m_nodo = nullptr;
     const QObject* m_cubierta = nullptr;
-    // Where the anchors lie within the node: fixed by the template, read once.
+    // Where the anchors lie within the node: fixed by the template's description, read once;
+    // empty where not known.
     std::array<QRectF, salidas_por_escena> m_rectangulosEntradas;
     std::array<QRectF, salidas_por_escena> m_rectangulosSalidas;
     bool m_quitada = false;

@@ -39,8 +39,11 @@ QList<const QWidget*> described_children(const QWidget& model)
     if (qobject_cast<const QLineEdit*>(&model) || qobject_cast<const QPlainTextEdit*>(&model) ||
         qobject_cast<const TextField*>(&model))
         return children;
+    // A child that only marks a place (its owner paints it and reads where it lies from the
+    // description) is not made again in a copy.
     for (QObject* child : model.children())
-        if (auto* widget = qobject_cast<QWidget*>(child); widget && !widget->isWindow())
+        if (auto* widget = qobject_cast<QWidget*>(child);
+            widget && !widget->isWindow() && !widget->property(place_only_property).toBool())
             children.append(widget);
     return children;
 }

@@ -413,6 +413,10 @@ TEST_F(ToquesTest, ScenesMadeManyInOneFrameAnswerTapsAndRepaintTheirChanges)
     paso();
     EXPECT_EQ(colorEn(*tocada, relleno, 1.5), editor->colorEscenaEditada);
     EXPECT_EQ(colorEn(*escenas[3], relleno), editor->colorEscenaNormal);
+    // The node paints its anchors where the description places them, exits in their colours.
+    const QImage pintado = editor->lienzo->viewport()->grab().toImage();
+    EXPECT_EQ(pintado.pixelColor(CentroDeAncla(*editor, *escenas[3], QStringLiteral("salida2")).toPoint()),
+              editor->materialesConectores[2]->color);
     editor->LiberaEscena();
     // A change of look alone, at the same size: the ring of the scene a connection starts from.
     opciones->EligeAccion(Opciones::conectando);
