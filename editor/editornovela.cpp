@@ -225,6 +225,7 @@ void EditorNovela::Limpia()
         Quelt::Aplicacion::_->liberandoMemoria = true;
     escenas->setPos(0, 0);
     opciones->EligeAccion(Opciones::editando);
+    emit limpiado();
 }
 
 void EditorNovela::Muestra()
