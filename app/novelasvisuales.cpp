@@ -28,7 +28,7 @@ namespace {
 // Handlers whose subject is not part of this build yet: the name is there, and a press
 // says so in the log.
 const char* const manejadoresPendientes[] = {
-    "GuardaEstado", "CargaEstado", "BorraEstado", "ContinuaNovela", "CancelaSubidaNovela",
+    "CancelaSubidaNovela",
 };
 
 // The editor's picture cache holds scene thumbnails at this many pixels a side.
@@ -102,6 +102,7 @@ void NovelasVisuales::OfreceManejadores(platform::Binder& binder)
     OfreceManejadoresArchivos(binder);
     OfreceManejadoresReproduccion(binder);
     OfreceManejadoresActividad(binder);
+    OfreceManejadoresEstados(binder);
     for (const char* nombre : manejadoresPendientes) {
         const QString manejador = QString::fromLatin1(nombre);
         binder.handler(manejador, [manejador](int argumento) {
@@ -146,6 +147,7 @@ void NovelasVisuales::start()
     platform::FileBrowser::add_quick_link(QStringLiteral("Movies"), platform::Directories::movies());
     PreparaReproduccion();
     PreparaActividad();
+    PreparaEstados();
     Inicia();
 }
 

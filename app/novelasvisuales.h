@@ -125,6 +125,17 @@ public:
     void EligePregunta();
     void EligeRompecabezas();
     void PreveSonido();
+    // The play menu's slots: each handler reads the key typed into the slot's field and
+    // guards the slot with it under the controller's user name.
+    void GuardaEstado(qint32 estado);
+    void CargaEstado(qint32 estado);
+    void BorraEstado(qint32 estado);
+    void ContinuaNovela();
+    // The same on the settings table, with the user name and slot key given: false, and
+    // nothing changes, when the slot was saved under another name or key.
+    bool GuardaEstado(qint32 estado, const std::optional<QString>& usuario, const QString& llave);
+    bool CargaEstado(qint32 estado, const std::optional<QString>& usuario, const QString& llave);
+    bool BorraEstado(qint32 estado, const std::optional<QString>& usuario, const QString& llave);
 
     Estado estado = iniciando;
     QString usuario;
@@ -182,9 +193,21 @@ private:
     static QString CarpetaDe(const QString& rutaArchivo);
     void OfreceManejadoresReproduccion(platform::Binder& binder);
     void OfreceManejadoresActividad(platform::Binder& binder);
+    void OfreceManejadoresEstados(platform::Binder& binder);
     // Gives the player and the activity panel what they read of the controller.
     void PreparaReproduccion();
     void PreparaActividad();
+    void PreparaEstados();
+    // The saved positions of the novel being read, when the settings table holds a slot
+    // table for it; and that table, made where it is missing or of another kind.
+    const Quelt::Tabla* RanurasNovela() const;
+    Quelt::Tabla& RanurasNovelaParaGuardar();
+    // The play-state record in a slot of the novel being read, when there is one.
+    const Quelt::Tabla* RegistroEstado(qint32 estado) const;
+    // The text typed into a slot's key field; none for a slot the menu does not offer.
+    std::optional<QString> LlaveRanura(qint32 estado) const;
+    // Marks every slot of the play menu as holding a position or not.
+    void MarcaRanuras();
     // The activity panel, which the editor holds.
     Actividad* PanelActividad() const;
     void EligeTipo(qint32 tipo);
