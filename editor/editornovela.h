@@ -196,6 +196,7 @@ private:
     void PreparaPlantilla();
     Escena* ClonaPlantilla();
     QWidget* CopiaNodo() const;
+    void EntregaPendientes();
     // Places the five connectors of a scene, exit 4 first, from anchors already placed.
     void ColocaConectores(const Escena& escena);
     void AccionaAtajo(AtajosEditor::Atajo atajo);
@@ -229,4 +230,7 @@ private:
     QPointF m_movimientoAntes;
     AtajosEditor* m_atajos = nullptr;
     std::vector<Escena*> m_refrescadas;
+    // Scenes made since this editor's last frame, and how many may wait for the frame.
+    int m_creadasEnFrame = 0;
+    static constexpr int creadasSinEntregar = 8;
 };
