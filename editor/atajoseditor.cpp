@@ -1,6 +1,9 @@
 #include "editor/atajoseditor.h"
 
 #include <QCoreApplication>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QKeyEvent>
 
 AtajosEditor::AtajosEditor(QWidget& panel) : QObject(&panel), m_panel(&panel)
@@ -29,13 +32,29 @@ std::optional<AtajosEditor::Atajo> AtajosEditor::AtajoDe(const QKeyEvent& tecla)
     return std::nullopt;
 }
 
+bool AtajosEditor::EnPanel(const QWidget& receptor) const
+{
+    const QWidget* ventana = receptor.window();
+    if (ventana == m_panel->window())
+        return true;
+    // A scene node's fields live in their own window, drawn on the canvas.
+    const QGraphicsProxyWidget* nodo = ventana->graphicsProxyWidget();
+    const QGraphicsScene* escena = nodo ? nodo->scene() : nullptr;
+    if (!escena)
+        return false;
+    for (const QGraphicsView* vista : escena->views())
+        if (vista->window() == m_panel->window())
+            return true;
+    return false;
+}
+
 bool AtajosEditor::eventFilter(QObject* objeto, QEvent* evento)
 {
     const QEvent::Type tipo = evento->type();
     if (tipo != QEvent::KeyPress && tipo != QEvent::ShortcutOverride)
         return false;
     const auto* receptor = qobject_cast<QWidget*>(objeto);
-    if (!receptor || !m_panel || !m_panel->isVisible() || receptor->window() != m_panel->window())
+    if (!receptor || !m_panel || !m_panel->isVisible() || !EnPanel(*receptor))
         return false;
     const std::optional<Atajo> atajo = AtajoDe(*static_cast<QKeyEvent*>(evento));
     if (!atajo)

@@ -200,8 +200,10 @@ TEST_F(HistorialEdicionTest, EachEditOfAFieldIsOneStepAndANewChangeDropsWhatWasU
     editor->EditaEscena(a);
     QTest::keyClicks(a->titulo->editor(), QStringLiteral(" viejo"));
     EXPECT_EQ(editor->Historial().CuentaHechos(), 3u);
-    Deshaz();
+    // Pressed in the field itself, the key is the editor's, not the field's own undo.
+    QTest::keyClick(a->titulo->editor(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(a->titulo->text(), QStringLiteral("Puerto"));
+    EXPECT_EQ(editor->Historial().CuentaDeshechos(), 1u);
     Deshaz();
     EXPECT_EQ(a->dialogo->text(), QString());
     EXPECT_EQ(a->titulo->text(), QStringLiteral("Puerto"));
