@@ -203,7 +203,7 @@ private:
     void ConectaEscena(Escena& nueva);
     void Anota(CambioEdicion::Cambio cambio);
     void AnotaTexto(const Escena& escrita, CambioEdicion::Campo campo, const QString& texto);
-    void AnotaQuita(const Escena& quitada);
+    void AnotaQuita(Escena& quitada);
     void AnotaConexion(Escena& fuente, size_t salida, Escena* destino);
     enum class Sentido { deshaciendo, rehaciendo };
     void Aplica(const CambioEdicion::Cambio& cambio, Sentido sentido);

@@ -96,7 +96,7 @@ void EditorNovela::AnotaMovimiento(const Escena& movida)
         Anota(CambioEdicion::Movimiento{movida.identidad, m_movimientoAntes, movida.Nodo()->pos(), m_gesto});
 }
 
-void EditorNovela::AnotaQuita(const Escena& quitada)
+void EditorNovela::AnotaQuita(Escena& quitada)
 {
     CambioEdicion::Quita cambio{FotoEscena::De(quitada), {}, escenaInicio.get() == &quitada};
     for (int indice = 1; indice <= CuentaEscenas(); ++indice)
@@ -104,7 +104,7 @@ void EditorNovela::AnotaQuita(const Escena& quitada)
             for (size_t k = 0; k < otra->siguientes.size(); ++k)
                 if (otra->siguientes[k].get() == &quitada && otra != &quitada)
                     cambio.entradas.emplace_back(otra->identidad, int(k));
-    QuitaEscena(const_cast<Escena*>(&quitada));
+    QuitaEscena(&quitada);
     Anota(std::move(cambio));
 }
 
