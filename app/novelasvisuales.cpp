@@ -28,10 +28,9 @@ namespace {
 // Handlers whose subject is not part of this build yet: the name is there, and a press
 // says so in the log.
 const char* const manejadoresPendientes[] = {
-    "GuardaEstado",        "CargaEstado",     "BorraEstado",     "ContinuaNovela",
-    "CargaNovela",         "GuardaNovela",    "EmpaquetaNovela", "SubeNovela",
-    "EligeGaleria",        "EligeArchivo",    "AceptaArchivo",   "CierraArchivo",
-    "CancelaSubidaNovela", "ReproduceNovela", "CargaFondo",      "CargaSonido",
+    "GuardaEstado",  "CargaEstado",     "BorraEstado",     "ContinuaNovela", "CargaNovela",
+    "GuardaNovela",  "EmpaquetaNovela", "SubeNovela",      "EligeGaleria",   "EligeArchivo",
+    "AceptaArchivo", "CierraArchivo",   "ReproduceNovela", "CargaFondo",     "CargaSonido",
 };
 
 // The editor's picture cache holds scene thumbnails at this many pixels a side.
@@ -100,6 +99,7 @@ void NovelasVisuales::OfreceManejadores(platform::Binder& binder)
     binder.handler(QStringLiteral("SaleNovela"), [this] { SaleNovela(); });
     OfreceManejadoresPaneles(binder);
     OfreceManejadoresEdicion(binder);
+    OfreceManejadoresPublicacion(binder);
     OfreceManejadoresReproduccion(binder);
     OfreceManejadoresActividad(binder);
     for (const char* nombre : manejadoresPendientes) {

@@ -20,6 +20,7 @@ class Informacion;
 class Inicio;
 class Novela;
 class Publicacion;
+class SubidaNovela;
 class Traductor;
 
 namespace platform {
@@ -88,6 +89,9 @@ public:
     void CierraInformacion();
     void CierraAyudaSalida();
     void PublicaNovela();
+    // The upload steps for the package file at rutaLocal, once the file panel has accepted it.
+    void SubePaquete(const QString& rutaLocal);
+    void CancelaSubidaNovela();
     void EditaNovela();
     void CreaNovela();
     void AccionaEditor();
@@ -133,12 +137,17 @@ public:
     std::shared_ptr<Texto> ruta = std::make_shared<Texto>();
     std::shared_ptr<Texto> rutaPublicacion = std::make_shared<Texto>();
     QString llaveUsuario;
+    // The upload steps, made at the first upload; they keep the newest upload's
+    // cancellation source `cancelacionSubida`.
+    QPointer<SubidaNovela> subidaNovela;
 
 private:
     // Each subject's file registers the handlers of its own buttons.
     void OfreceManejadores(platform::Binder& binder);
     void OfreceManejadoresPaneles(platform::Binder& binder);
     void OfreceManejadoresEdicion(platform::Binder& binder);
+    void OfreceManejadoresPublicacion(platform::Binder& binder);
+    SubidaNovela& Subida();
     void OfreceManejadoresReproduccion(platform::Binder& binder);
     void OfreceManejadoresActividad(platform::Binder& binder);
     // Gives the player and the activity panel what they read of the controller.
