@@ -3,6 +3,8 @@
 #include "platform/binder.h"
 #include "platform/localization.h"
 
+#include <QAbstractButton>
+
 Idioma::Idioma(QWidget& fila) : platform::Component(fila) {}
 
 void Idioma::bind(platform::Binder& binder)
@@ -16,4 +18,10 @@ void Idioma::Elige()
 {
     platform::Localization::instance().set_language(idioma);
     emit elegido();
+}
+
+void Idioma::MarcaActual()
+{
+    if (auto* boton = qobject_cast<QAbstractButton*>(&widget()))
+        boton->setChecked(idioma == platform::Localization::instance().language());
 }

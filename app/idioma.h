@@ -15,6 +15,8 @@ public:
     void bind(platform::Binder& binder) override;
 
     void Elige();
+    // Checks the row when its language is the current one, and clears it otherwise.
+    void MarcaActual();
 
     QPointer<QLabel> texto;
     QString idioma;

@@ -3,6 +3,8 @@
 #include "platform/binder.h"
 #include "platform/soft_assert.h"
 
+#include <algorithm>
+
 Informacion::Informacion(QWidget& panel) : platform::Component(panel) {}
 
 void Informacion::bind(platform::Binder& binder)
@@ -22,6 +24,7 @@ void Informacion::bind(platform::Binder& binder)
                    [this] { MuestraRecuperacionUsuario(); });
     binder.handler(QStringLiteral("Informacion.MuestraPerfilUsuario"), [this] { MuestraPerfilUsuario(); });
     binder.handler(QStringLiteral("Informacion.OcultaCuenta"), [this] { OcultaCuenta(); });
+    binder.handler(QStringLiteral("Informacion.CierraCuenta"), [this] { CierraCuenta(); });
 }
 
 void Informacion::wake()
@@ -41,11 +44,20 @@ void Informacion::Cierra()
     emit visibilidadCambiada(false);
 }
 
+std::array<QWidget*, 4> Informacion::SeccionesGuia() const
+{
+    return {guia.data(), directorio.data(), condicionesDirectorio.data(), adicionDirectorio.data()};
+}
+
+std::array<QWidget*, 4> Informacion::SeccionesCuenta() const
+{
+    return {registroUsuario.data(), ingresoUsuario.data(), recuperacionUsuario.data(), perfilUsuario.data()};
+}
+
 void Informacion::OcultaSecciones()
 {
     KOLMA_ASSERT(guia && directorio && condicionesDirectorio && adicionDirectorio, return);
-    for (QWidget* seccion :
-         {guia.data(), directorio.data(), condicionesDirectorio.data(), adicionDirectorio.data()})
+    for (QWidget* seccion : SeccionesGuia())
         seccion->hide();
 }
 
@@ -99,7 +111,15 @@ void Informacion::MuestraPerfilUsuario()
 void Informacion::OcultaCuenta()
 {
     KOLMA_ASSERT(registroUsuario && ingresoUsuario && recuperacionUsuario && perfilUsuario, return);
-    for (QWidget* seccion :
-         {registroUsuario.data(), ingresoUsuario.data(), recuperacionUsuario.data(), perfilUsuario.data()})
+    for (QWidget* seccion : SeccionesCuenta())
         seccion->hide();
+}
+
+void Informacion::CierraCuenta()
+{
+    OcultaCuenta();
+    const auto guias = SeccionesGuia();
+    if (std::none_of(guias.begin(), guias.end(),
+                     [](QWidget* seccion) { return seccion && !seccion->isHidden(); }))
+        MuestraGuia();
 }

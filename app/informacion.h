@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
+
 // The information panel: four guide sections (guide, directory, its terms, adding a
 // novel) and four account sections. Choosing a guide section hides the other guide
 // sections only; an account section stays until the panel's own controls hide it.
@@ -26,8 +28,10 @@ public:
     void MuestraIngresoUsuario();
     void MuestraRecuperacionUsuario();
     void MuestraPerfilUsuario();
-    // The account sections' own close control.
+    // The account sections' own controls: hiding them all before moving to another, and
+    // closing them back to the guide when no other section is left on the panel.
     void OcultaCuenta();
+    void CierraCuenta();
 
     QPointer<QWidget> guia;
     QPointer<QWidget> directorio;
@@ -43,5 +47,7 @@ signals:
     void visibilidadCambiada(bool visible);
 
 private:
+    std::array<QWidget*, 4> SeccionesGuia() const;
+    std::array<QWidget*, 4> SeccionesCuenta() const;
     void MuestraSeccion(QWidget* seccion);
 };

@@ -140,6 +140,7 @@ void NovelasVisuales::start()
     for (QWidget* panel : {conversion.data(), &publicacion->widget(), archivo.data(), &traductor->widget(),
                            &novela->ayudaSalida->widget()})
         panel->hide();
+    UnePanelesCerrables();
     platform::FileBrowser::add_quick_link(QStringLiteral("Pictures"), platform::Directories::pictures());
     platform::FileBrowser::add_quick_link(QStringLiteral("Music"), platform::Directories::music());
     platform::FileBrowser::add_quick_link(QStringLiteral("Movies"), platform::Directories::movies());
@@ -185,6 +186,16 @@ void NovelasVisuales::EligeIdioma()
     const QString nombre = IdiomaDeCodigo(codigo);
     if (!platform::Localization::instance().set_language(nombre))
         platform::Log::error(QStringLiteral("The translation sheet has no language ") + nombre);
+}
+
+std::optional<QUrl> NovelasVisuales::DireccionServicio(const QString& rutaPeticion)
+{
+    if (servidor.isEmpty()) {
+        platform::Log::error(QStringLiteral("No publishing service is configured: the setting servidor is "
+                                            "empty, so nothing is sent"));
+        return std::nullopt;
+    }
+    return QUrl(servidor + rutaPeticion);
 }
 
 QString NovelasVisuales::RutaPreferencias()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/cierres.h"
 #include "document/estado.h"
 #include "document/texto.h"
 #include "document/valor.h"
@@ -9,6 +10,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 
 #include <memory>
 #include <optional>
@@ -64,6 +66,9 @@ public:
     static QString IdiomaDeCodigo(int codigo);
     static std::optional<QString> Enruta(const QString& rutaBase, const std::optional<QString>& ruta,
                                          Quelt::DiccionarioOrdenado<QString>* rutas);
+    // The publishing service's address for a request path; none, said in the log, when
+    // no service is configured, so that a publishing step fails at once.
+    static std::optional<QUrl> DireccionServicio(const QString& rutaPeticion);
     static QString RutaPreferencias();
     static QString RutaPreferenciasRespaldo();
 
@@ -140,8 +145,11 @@ public:
     // The upload steps, made at the first upload; they keep the newest upload's
     // cancellation source `cancelacionSubida`.
     QPointer<SubidaNovela> subidaNovela;
+    // The panels that Esc closes; a panel joins with its own close operation.
+    Cierres cierres;
 
 private:
+    void UnePanelesCerrables();
     // Each subject's file registers the handlers of its own buttons.
     void OfreceManejadores(platform::Binder& binder);
     void OfreceManejadoresPaneles(platform::Binder& binder);
@@ -158,6 +166,6 @@ private:
     void EligeTipo(qint32 tipo);
     void EscuchaComponentes();
     void EligeIdioma();
-    void Abre(const QString& pagina) const;
+    void Abre(const char* nombre, const QString& pagina) const;
     void EligeAccion(qint32 accion);
 };

@@ -5,6 +5,7 @@
 #include "app/traductor.h"
 #include "editor/opciones.h"
 #include "platform/binder.h"
+#include "platform/log.h"
 #include "platform/screen_service.h"
 #include "platform/soft_assert.h"
 #include "player/ayuda.h"
@@ -33,14 +34,36 @@ void NovelasVisuales::OfreceManejadoresPaneles(platform::Binder& binder)
     binder.handler(QStringLiteral("PublicaNovela"), [this] { PublicaNovela(); });
 }
 
+void NovelasVisuales::UnePanelesCerrables()
+{
+    if (informacion)
+        cierres.Une(informacion->widget(), [this] { CierraInformacion(); });
+    if (publicacion)
+        cierres.Une(publicacion->widget(), [this] {
+            if (publicacion)
+                publicacion->Cierra();
+        });
+    if (traductor)
+        cierres.Une(traductor->widget(), [this] { CierraTraductor(); });
+    if (conversion)
+        cierres.Une(*conversion, [this] { CierraConversion(); });
+    if (novela && novela->ayudaSalida)
+        cierres.Une(novela->ayudaSalida->widget(), [this] { CierraAyudaSalida(); });
+}
+
 void NovelasVisuales::CierraConversion()
 {
     KOLMA_ASSERT(conversion, return);
     conversion->hide();
 }
 
-void NovelasVisuales::Abre(const QString& pagina) const
+void NovelasVisuales::Abre(const char* nombre, const QString& pagina) const
 {
+    if (pagina.isEmpty()) {
+        platform::Log::info(QStringLiteral("No page is configured: the setting ") + QLatin1String(nombre) +
+                            QStringLiteral(" is empty, so nothing is opened"));
+        return;
+    }
     platform::ScreenService::open_url(QUrl(pagina));
 }
 
@@ -52,17 +75,17 @@ void NovelasVisuales::AbreTienda()
 
 void NovelasVisuales::AbreComunidad()
 {
-    Abre(paginaComunidad);
+    Abre("paginaComunidad", paginaComunidad);
 }
 
 void NovelasVisuales::AbrePropina()
 {
-    Abre(paginaPropina);
+    Abre("paginaPropina", paginaPropina);
 }
 
 void NovelasVisuales::AbreGustar()
 {
-    Abre(paginaGustar);
+    Abre("paginaGustar", paginaGustar);
 }
 
 void NovelasVisuales::Traduce()
@@ -74,7 +97,7 @@ void NovelasVisuales::Traduce()
 void NovelasVisuales::CierraTraductor()
 {
     KOLMA_ASSERT(traductor, return);
-    traductor->widget().hide();
+    traductor->Cierra();
 }
 
 void NovelasVisuales::MuestraInformacion()

@@ -72,8 +72,8 @@ void SubidaNovela::Sube(const QString& rutaLocal, const QString& email)
 {
     const std::optional<QString> direccion = DireccionPeticion(email);
     if (!direccion) {
-        platform::Log::error(
-            QStringLiteral("No publishing service is configured: the setting servidor is empty"));
+        platform::Log::error(QStringLiteral(
+            "No publishing service is configured: the setting servidor is empty, so nothing is sent"));
         emit peticionRespondida();
         Falla(Resultado::fallida);
         return;

@@ -8,6 +8,7 @@
 #include "platform/soft_assert.h"
 
 #include <QBoxLayout>
+#include <QMouseEvent>
 
 Traductor::Traductor(QWidget& panel) : platform::Component(panel) {}
 
@@ -19,6 +20,7 @@ void Traductor::bind(platform::Binder& binder)
 
 void Traductor::wake()
 {
+    widget().installEventFilter(this);
     KOLMA_ASSERT(idioma, return);
     idioma->widget().hide();
 }
@@ -32,7 +34,24 @@ void Traductor::Muestra()
 {
     // The rows are there before the panel's first frame on screen.
     ConstruyeIdiomas();
+    for (const auto& fila : idiomas)
+        if (fila)
+            fila->MarcaActual();
     widget().show();
+}
+
+void Traductor::Cierra()
+{
+    widget().hide();
+}
+
+bool Traductor::eventFilter(QObject* objeto, QEvent* evento)
+{
+    // Only a press on the veil itself, where no child of the panel lies.
+    if (objeto == &widget() && evento->type() == QEvent::MouseButtonPress &&
+        !widget().childAt(static_cast<QMouseEvent*>(evento)->position().toPoint()))
+        Cierra();
+    return false;
 }
 
 void Traductor::ConstruyeIdiomas()
@@ -57,7 +76,7 @@ void Traductor::ConstruyeIdiomas()
         if (!fila)
             continue;
         fila->idioma = nombre;
-        connect(fila, &Idioma::elegido, this, [this] { widget().hide(); });
+        connect(fila, &Idioma::elegido, this, [this] { Cierra(); });
         if (fila->texto)
             fila->texto->setText(localizacion.text(nombre, QStringLiteral("Language")));
         (*copia)->show();

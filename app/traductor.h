@@ -13,7 +13,8 @@ class ScreenLoader;
 }
 
 // The language panel: one row per language of the translation sheet, copied from the
-// hidden template row before the panel is first on screen, and kept.
+// hidden template row before the panel is first on screen, and kept. The row of the
+// current language is marked; a press outside the panel's card closes it.
 class Traductor : public platform::Component {
     Q_OBJECT
 public:
@@ -22,11 +23,17 @@ public:
     void wake() override;
     void start() override;
 
+    // Shows the panel with the current language's row marked.
     void Muestra();
+    void Cierra();
 
     QPointer<Idioma> idioma;
     // The copies, in the sheet's order.
     std::vector<QPointer<Idioma>> idiomas;
+
+protected:
+    // A press on the veil around the panel's card closes the panel.
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     void ConstruyeIdiomas();

@@ -1,24 +1,80 @@
 #include "platform/configuration.h"
 
 #include "platform/log.h"
+#include "platform/system_language.h"
 
 #include <QFile>
 #include <QStandardPaths>
+#include <QUrl>
 
 namespace platform {
 
+namespace {
+
+// The cipher key text is built from fixed parts of this length (a shorter first part
+// would change the key and leave every novel file unreadable).
+constexpr qsizetype key_part_length = 16;
+
+Expected<QString> check_key_part(const QString& value)
+{
+    if (value.size() != key_part_length)
+        return unexpected(
+            QStringLiteral("it must be %1 characters long, not %2").arg(key_part_length).arg(value.size()));
+    return value;
+}
+
+// An address to open in a browser or to send requests to: empty (none configured), or
+// http(s) with a host and neither query nor fragment.
+Expected<QString> check_address(const QString& value)
+{
+    if (value.isEmpty())
+        return value;
+    const QUrl address(value, QUrl::StrictMode);
+    const QString scheme = address.scheme();
+    if (!address.isValid() || (scheme != QStringLiteral("http") && scheme != QStringLiteral("https")) ||
+        address.host().isEmpty() || address.hasQuery() || address.hasFragment())
+        return unexpected(QStringLiteral("it must be an http or https address with a host, as "
+                                         "https://host.example"));
+    return value;
+}
+
+// Request paths are appended to the service address, so it ends without "/".
+Expected<QString> check_service_address(const QString& value)
+{
+    QString address = value;
+    while (address.endsWith(QLatin1Char('/')))
+        address.chop(1);
+    return check_address(address);
+}
+
+Expected<QString> check_language_code(const QString& value)
+{
+    bool whole = false;
+    const int code = value.toInt(&whole);
+    constexpr int last = static_cast<int>(SystemLanguage::unknown);
+    if (!whole || code < 0 || code > last)
+        return unexpected(QStringLiteral("it must be a system language code from 0 to %1").arg(last));
+    return QString::number(code);
+}
+
+} // namespace
+
 Configuration Configuration::standard()
 {
-    const QString publisher_site = QStringLiteral("https://quelt.co");
+    // No address is built in: this project controls no host it could point at.
     Configuration configuration;
-    configuration.define(QStringLiteral("servidor"), publisher_site);
-    configuration.define(QStringLiteral("paginaComunidad"), publisher_site);
-    configuration.define(QStringLiteral("paginaPropina"), publisher_site);
-    configuration.define(QStringLiteral("paginaGustar"), publisher_site);
+    configuration.define(QStringLiteral("servidor"), QString(), Secrecy::plain, check_service_address);
+    configuration.define(QStringLiteral("paginaComunidad"), QString(), Secrecy::plain, check_address);
+    configuration.define(QStringLiteral("paginaPropina"), QString(), Secrecy::plain, check_address);
+    configuration.define(QStringLiteral("paginaGustar"), QString(), Secrecy::plain, check_address);
     configuration.define(QStringLiteral("usuario"), QString());
-    configuration.define(QStringLiteral("idiomaPrueba"), QStringLiteral("42"));
-    configuration.define(QStringLiteral("llave1"), QStringLiteral("Tq7\u00b7#LupRk;.mwd?"));
-    configuration.define(QStringLiteral("llave2"), QStringLiteral("\u00b7hiyGrtN=+[)kb.>"));
+    configuration.define(QStringLiteral("idiomaPrueba"),
+                         QString::number(static_cast<int>(SystemLanguage::unknown)), Secrecy::plain,
+                         check_language_code);
+    configuration.define(QStringLiteral("llave1"), QStringLiteral("Tq7\u00b7#LupRk;.mwd?"), Secrecy::plain,
+                         check_key_part);
+    configuration.define(QStringLiteral("llave2"), QStringLiteral("\u00b7hiyGrtN=+[)kb.>"), Secrecy::plain,
+                         check_key_part);
     configuration.define(QStringLiteral("dropboxToken"), QString(), Secrecy::secret);
     configuration.define(QStringLiteral("comandoCorreo"), QStringLiteral("xdg-email"));
     configuration.define(QStringLiteral("dropboxRefreshToken"), QString(), Secrecy::secret);
@@ -28,15 +84,17 @@ Configuration Configuration::standard()
     return configuration;
 }
 
-void Configuration::define(const QString& name, const QString& default_value, Secrecy secrecy)
+void Configuration::define(const QString& name, const QString& default_value, Secrecy secrecy, Check check)
 {
     if (!m_entries.contains(name))
         m_order.append(name);
     Entry entry;
     entry.secrecy = secrecy;
+    entry.check = std::move(check);
     // Secrets have no built-in value: only the user's own configuration gives one.
     if (secrecy == Secrecy::plain)
-        entry.value = default_value;
+        entry.built_in = default_value;
+    entry.value = entry.built_in;
     m_entries.insert(name, entry);
 }
 
@@ -46,14 +104,28 @@ bool Configuration::is_secret(const QString& name) const
     return found != m_entries.constEnd() && found->secrecy == Secrecy::secret;
 }
 
-void Configuration::set(const QString& name, const QString& value)
+Expected<void> Configuration::set(const QString& name, const QString& value, const QString& source)
 {
     auto found = m_entries.find(name);
     if (found == m_entries.end()) {
         define(name, value);
-        return;
+        return {};
     }
-    found->value = value;
+    if (!found->check) {
+        found->value = value;
+        return {};
+    }
+    const Expected<QString> checked = found->check(value);
+    if (checked) {
+        found->value = *checked;
+        return {};
+    }
+    found->value = found->built_in;
+    const QString refusal = QStringLiteral("The setting ") + name + QStringLiteral(" from ") + source +
+                            QStringLiteral(" is refused: ") + checked.error() +
+                            QStringLiteral("; it keeps its built-in value");
+    m_refusals.append(refusal);
+    return unexpected(refusal);
 }
 
 std::optional<QString> Configuration::value(const QString& name) const
@@ -98,7 +170,9 @@ Expected<void> Configuration::read_file(const QString& path)
                        QStringLiteral(": unknown configuration name ") + name);
             continue;
         }
-        set(name, line.mid(equals + 1).trimmed());
+        set(name, line.mid(equals + 1).trimmed(),
+            QStringLiteral("the configuration file ") + path + QStringLiteral(" line ") +
+                QString::number(index + 1));
     }
     return {};
 }
@@ -108,7 +182,7 @@ void Configuration::read_environment(const QProcessEnvironment& environment)
     for (const QString& name : std::as_const(m_order)) {
         const QString variable = environment_name(name);
         if (environment.contains(variable))
-            set(name, environment.value(variable));
+            set(name, environment.value(variable), QStringLiteral("the environment variable ") + variable);
     }
 }
 
@@ -128,13 +202,14 @@ Expected<void> Configuration::read_arguments(QStringList& arguments)
             return unexpected(QStringLiteral("The option --") + name +
                               QStringLiteral(" is not accepted: give it in the configuration file or as ") +
                               environment_name(name));
+        const QString source = QStringLiteral("the option --") + name;
         if (equals >= 0) {
-            set(name, argument.mid(equals + 1));
+            set(name, argument.mid(equals + 1), source);
             continue;
         }
         if (index + 1 >= arguments.size())
             return unexpected(QStringLiteral("The option --") + name + QStringLiteral(" needs a value"));
-        set(name, arguments[++index]);
+        set(name, arguments[++index], source);
     }
     arguments = rest;
     return {};

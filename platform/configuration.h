@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace platform {
@@ -17,12 +18,21 @@ enum class Secrecy { plain, secret };
 // kolma.conf in the user's configuration folder, KOLMA_<NAME> environment variables
 // and command-line options (--name VALUE or --name=VALUE). A secret has no built-in
 // value, is never written to the log, a screen or a file, and is not taken from an option.
+//
+// A value may come with a check that tidies it or tells why it cannot be used. A value
+// that fails its check is refused: the setting goes back to its built-in value and the
+// refusal, naming the setting and where the value came from (never the value), is kept
+// for whoever starts the application to report.
 class Configuration {
 public:
-    // The configuration every build knows: its names, defaults and secrets.
+    // The value as it is to be used, or why it cannot be.
+    using Check = std::function<Expected<QString>(const QString& value)>;
+
+    // The configuration every build knows: its names, defaults, checks and secrets.
     static Configuration standard();
 
-    void define(const QString& name, const QString& default_value, Secrecy secrecy = Secrecy::plain);
+    void define(const QString& name, const QString& default_value, Secrecy secrecy = Secrecy::plain,
+                Check check = {});
     bool is_defined(const QString& name) const { return m_entries.contains(name); }
     bool is_secret(const QString& name) const;
     QStringList names() const { return m_order; }
@@ -37,9 +47,13 @@ public:
     read_all(QStringList& arguments,
              const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment());
 
-    void set(const QString& name, const QString& value);
+    // `source` says where the value came from, for a refusal's message.
+    Expected<void> set(const QString& name, const QString& value,
+                       const QString& source = QStringLiteral("the program"));
     std::optional<QString> value(const QString& name) const;
     QString text(const QString& name) const { return value(name).value_or(QString()); }
+    // The messages of the values refused so far, in the order they were read.
+    const QStringList& refusals() const { return m_refusals; }
 
     // Where the configuration file is looked for.
     static QString file_path();
@@ -48,10 +62,13 @@ public:
 private:
     struct Entry {
         std::optional<QString> value;
+        std::optional<QString> built_in;
         Secrecy secrecy = Secrecy::plain;
+        Check check;
     };
     QHash<QString, Entry> m_entries;
     QStringList m_order;
+    QStringList m_refusals;
 };
 
 } // namespace platform

@@ -5,7 +5,6 @@
 #include <QAbstractButton>
 #include <QFile>
 #include <QLabel>
-#include <QLineEdit>
 #include <QTextEdit>
 
 namespace platform {
@@ -106,6 +105,12 @@ void Localization::track(QWidget& root)
     apply_tree(root);
 }
 
+void Localization::follow(QWidget& root)
+{
+    apply_tree(root);
+    connect(this, &Localization::language_changed, &root, [this, &root] { apply_tree(root); });
+}
+
 void Localization::set_key(QWidget& widget, const QString& key)
 {
     widget.setProperty(key_property, key);
@@ -114,6 +119,8 @@ void Localization::set_key(QWidget& widget, const QString& key)
 
 void Localization::apply(QWidget& widget) const
 {
+    if (const QString tip = widget.property(tooltip_key_property).toString(); !tip.isEmpty())
+        widget.setToolTip(text(tip));
     const QString key = widget.property(key_property).toString();
     if (key.isEmpty())
         return;
@@ -122,10 +129,11 @@ void Localization::apply(QWidget& widget) const
         label->setText(shown);
     else if (auto* button = qobject_cast<QAbstractButton*>(&widget))
         button->setText(shown);
-    else if (auto* field = qobject_cast<QLineEdit*>(&widget))
-        field->setPlaceholderText(shown);
     else if (auto* area = qobject_cast<QTextEdit*>(&widget))
         area->setPlainText(shown);
+    // A field of any kind shows the text as its placeholder.
+    else if (widget.metaObject()->indexOfProperty("placeholderText") >= 0)
+        widget.setProperty("placeholderText", shown);
 }
 
 void Localization::apply_all()

@@ -14,13 +14,15 @@ namespace platform {
 
 // The localisation package. A translation sheet is a tab-separated text: a header row
 // naming the languages after a first column of keys, then one key a row. Widgets that
-// carry a key in their dynamic property "textKey" show its text and read it again
-// whenever the current language changes.
+// carry a key in their dynamic property "textKey" show its text (a field, as its
+// placeholder) and those with "toolTipKey" show its text as their tooltip; both are read
+// again whenever the current language changes.
 class Localization : public QObject {
     Q_OBJECT
 public:
     static Localization& instance();
     static inline constexpr char key_property[] = "textKey";
+    static inline constexpr char tooltip_key_property[] = "toolTipKey";
 
     // Reads the sheet from text; the previous sheet is forgotten.
     Expected<void> read_sheet_text(const QString& text, const QString& origin);
@@ -45,6 +47,10 @@ public:
     void track(QWidget& root);
     // Shows the key's text on a label, button or field and keeps it up to date.
     static void set_key(QWidget& widget, const QString& key);
+
+    // Shows the keyed texts of a tree that no tracked screen holds (a copy outside the
+    // screen) and has them follow the language, for as long as the tree lives.
+    void follow(QWidget& root);
 
 signals:
     void language_changed(const QString& language);

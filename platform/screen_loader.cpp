@@ -1,5 +1,7 @@
 #include "platform/screen_loader.h"
 
+#include "platform/flow_layout.h"
+
 #include "platform/screen_files.h"
 
 #include "platform/binder.h"
@@ -49,6 +51,18 @@ public:
             return QUiLoader::createWidget(class_name, parent, name);
         widget->setObjectName(name);
         return widget;
+    }
+
+    QLayout* createLayout(const QString& class_name, QObject* parent, const QString& name) override
+    {
+        if (class_name != QStringLiteral("platform::FlowLayout"))
+            return QUiLoader::createLayout(class_name, parent, name);
+        auto* layout = new FlowLayout();
+        layout->setObjectName(name);
+        // A layout made for a widget belongs to it; one inside another layout is added there.
+        if (auto* widget = qobject_cast<QWidget*>(parent); widget && !widget->layout())
+            widget->setLayout(layout);
+        return layout;
     }
 };
 
@@ -105,10 +119,19 @@ QString ScreenLoader::path_of(const QString& file) const
 
 Expected<std::unique_ptr<QWidget>> ScreenLoader::read(const QString& file) const
 {
-    return read_widgets(path_of(file));
+    // The screen's keyed texts are shown once it is prepared, with its components.
+    return read_description(path_of(file));
 }
 
 Expected<std::unique_ptr<QWidget>> ScreenLoader::read_widgets(const QString& path)
+{
+    auto widgets = read_description(path);
+    if (widgets)
+        Localization::instance().follow(**widgets);
+    return widgets;
+}
+
+Expected<std::unique_ptr<QWidget>> ScreenLoader::read_description(const QString& path)
 {
     QFile source(path);
     if (!source.open(QIODevice::ReadOnly))
@@ -240,17 +263,23 @@ Expected<void> ScreenLoader::prepare(Build& build)
 
     for (QWidget* widget : std::as_const(widgets)) {
         auto* button = qobject_cast<QAbstractButton*>(widget);
-        const QString name = widget->property(handler_property).toString();
-        if (!button || name.isEmpty())
+        const QString names = widget->property(handler_property).toString();
+        if (!button || names.isEmpty())
             continue;
         const int scope = build.scope_of(*widget);
         const QString& file = build.scopes[static_cast<size_t>(scope)].file;
-        auto handler = build.find_handler(name, scope);
-        if (!handler) {
-            build.errors.append(file + QStringLiteral(": the button ") + describe_widget(*widget) +
-                                QStringLiteral(" calls the handler ") + name +
-                                QStringLiteral(", which no component offers"));
-            continue;
+        // A button may call several handlers, named in order and separated by commas.
+        std::vector<std::function<void(int)>> handlers;
+        for (const QString& listed : names.split(QLatin1Char(','))) {
+            const QString name = listed.trimmed();
+            auto handler = build.find_handler(name, scope);
+            if (!handler) {
+                build.errors.append(file + QStringLiteral(": the button ") + describe_widget(*widget) +
+                                    QStringLiteral(" calls the handler ") + name +
+                                    QStringLiteral(", which no component offers"));
+                continue;
+            }
+            handlers.push_back(std::move(handler));
         }
         int argument = 0;
         const QVariant given = widget->property(argument_property);
@@ -264,8 +293,10 @@ Expected<void> ScreenLoader::prepare(Build& build)
                 continue;
             }
         }
-        QObject::connect(button, &QAbstractButton::clicked, button,
-                         [handler, argument] { handler(argument); });
+        QObject::connect(button, &QAbstractButton::clicked, button, [handlers, argument] {
+            for (const auto& handler : handlers)
+                handler(argument);
+        });
     }
 
     if (!build.errors.isEmpty()) {

@@ -20,10 +20,10 @@ class Configuration;
 // components are made from the dynamic property "component" (class names, separated by
 // commas); every component binds its fields; every button with a dynamic property
 // "handler" (and an optional whole-number "argument") is wired to the handler of that
-// name; widgets with "overlay" lay out their children over one another, and those with
-// "passThrough" let touches through between their children; keyed texts are
-// shown in the current language; the new components are woken. Any missing object or
-// unknown name fails the whole load with one message, and nothing of it is kept.
+// name, or to each of several names separated by commas, in order; widgets with "overlay" lay out their
+// children over one another, and those with "passThrough" let touches through between their children; keyed
+// texts are shown in the current language; the new components are woken. Any missing object or unknown name
+// fails the whole load with one message, and nothing of it is kept.
 class ScreenLoader {
 public:
     ScreenLoader(const ComponentRegistry& registry, const Configuration* configuration = nullptr);
@@ -42,8 +42,9 @@ public:
     // A fresh copy of the template that made `original` (a copy itself) under parent.
     Expected<QWidget*> clone(const QWidget& original, QWidget& parent);
 
-    // The widgets of the description at `path` and nothing more: no components, bindings
-    // or handlers. For a template whose owner makes its components itself.
+    // The widgets of the description at `path`, their keyed texts shown in the current
+    // language and following it, and nothing more: no components, bindings or handlers.
+    // For a template whose owner makes its components itself.
     static Expected<std::unique_ptr<QWidget>> read_widgets(const QString& path);
 
     // Handlers offered by the main screen's components, and any added from outside.
@@ -53,6 +54,7 @@ public:
 private:
     struct Build;
     Expected<std::unique_ptr<QWidget>> read(const QString& file) const;
+    static Expected<std::unique_ptr<QWidget>> read_description(const QString& path);
     Expected<void> prepare(Build& build);
 
     const ComponentRegistry& m_registry;

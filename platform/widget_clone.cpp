@@ -1,6 +1,7 @@
 #include "platform/widget_clone.h"
 
 #include "platform/image_element.h"
+#include "platform/localization.h"
 #include "platform/text_field.h"
 
 #include <QFrame>
@@ -105,7 +106,9 @@ QWidget* make_like(const QWidget& model, QWidget* parent)
     return new QWidget(parent);
 }
 
-QWidget* copy_tree(const QWidget& model, QWidget* parent)
+// The copy of `model` and its children; `keyed` is raised when any of them carries a
+// translation key.
+QWidget* copy_tree(const QWidget& model, QWidget* parent, bool& keyed)
 {
     QWidget* copy = make_like(model, parent);
     copy->setObjectName(model.objectName());
@@ -117,10 +120,13 @@ QWidget* copy_tree(const QWidget& model, QWidget* parent)
         copy->setPalette(model.palette());
     if (!model.styleSheet().isEmpty())
         copy->setStyleSheet(model.styleSheet());
-    for (const QByteArray& name : model.dynamicPropertyNames())
+    copy->setToolTip(model.toolTip());
+    for (const QByteArray& name : model.dynamicPropertyNames()) {
         copy->setProperty(name.constData(), model.property(name.constData()));
+        keyed = keyed || name == Localization::key_property || name == Localization::tooltip_key_property;
+    }
     for (const QWidget* child : described_children(model))
-        if (QWidget* child_copy = copy_tree(*child, copy); child->isHidden())
+        if (QWidget* child_copy = copy_tree(*child, copy, keyed); child->isHidden())
             // Children of a widget not yet shown show with it unless hidden themselves.
             child_copy->hide();
     return copy;
@@ -134,7 +140,11 @@ Expected<QWidget*> clone_widget(const QWidget& model, QWidget* parent)
         return unexpected(QStringLiteral("\"") + uncopyable->objectName() + QStringLiteral("\" is a ") +
                           QString::fromLatin1(uncopyable->metaObject()->className()) +
                           QStringLiteral(", which a copy cannot make"));
-    return copy_tree(model, parent);
+    bool keyed = false;
+    QWidget* copy = copy_tree(model, parent, keyed);
+    if (keyed)
+        Localization::instance().follow(*copy);
+    return copy;
 }
 
 } // namespace platform

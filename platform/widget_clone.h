@@ -11,7 +11,8 @@ namespace platform {
 // reading it again. It knows the kinds a template is made of (plain widgets and frames,
 // labels, line and text fields, push buttons, the seam's image elements and text fields);
 // a tree with any other kind is not copied, and the error names it, so that its owner
-// reads the description instead.
+// reads the description instead. Keyed texts of the copy show in the current language
+// and follow it.
 Expected<QWidget*> clone_widget(const QWidget& model, QWidget* parent = nullptr);
 
 } // namespace platform

@@ -23,14 +23,19 @@
 #include "platform/screen_loader.h"
 #include "platform/screen_service.h"
 
+#include "quelt/textos.h"
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSize>
+#include <QXmlStreamReader>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <variant>
@@ -40,6 +45,7 @@ namespace {
 
 constexpr char usage[] =
     "usage: kolma [--screens DIR] [--data DIR] [--NAME VALUE]... [FILE]\n"
+    "       kolma --version\n"
     "       kolma --screenshot FILE [--frames N] [--size WxH] [--press BUTTON | --tap XxY]...\n"
     "\n"
     "  FILE               a novel (.kolma) or package (.kolmax) file to read\n"
@@ -52,7 +58,8 @@ constexpr char usage[] =
     "  --screenshot FILE  render the window headless after N frames (default 3) into a PNG and quit\n"
     "  --size WxH         window size for the screenshot (default 1280x720)\n"
     "  --press BUTTON     press the button of that object name first (repeatable)\n"
-    "  --tap XxY          tap that window point first (repeatable, in order with --press)\n";
+    "  --tap XxY          tap that window point first (repeatable, in order with --press)\n"
+    "  --version          print the version and quit\n";
 
 // Before a screenshot: press the button of that object name, or tap that window point.
 using Action = std::variant<QString, QPoint>;
@@ -96,12 +103,20 @@ std::optional<QSize> read_pair(const QString& value)
     return QSize(match.captured(1).toInt(), match.captured(2).toInt());
 }
 
+// The application's own options; each takes a value.
+const QStringList known_options{QStringLiteral("--screens"),    QStringLiteral("--data"),
+                                QStringLiteral("--screenshot"), QStringLiteral("--frames"),
+                                QStringLiteral("--press"),      QStringLiteral("--tap"),
+                                QStringLiteral("--size")};
+
 platform::Expected<Options> read_options(QStringList arguments)
 {
     Options options;
     for (qsizetype index = 0; index < arguments.size();) {
         const QString argument = arguments[index];
-        if (!argument.startsWith(QStringLiteral("--"))) {
+        // "-" alone names no option; anything else with a leading "-" is one.
+        const bool option = argument.startsWith(QLatin1Char('-')) && argument != QStringLiteral("-");
+        if (!option) {
             if (!options.file.isEmpty())
                 return platform::unexpected(QStringLiteral("Only one file can be read, not also ") +
                                             argument);
@@ -109,6 +124,8 @@ platform::Expected<Options> read_options(QStringList arguments)
             arguments.remove(index);
             continue;
         }
+        if (!known_options.contains(argument))
+            return platform::unexpected(QStringLiteral("Unknown option ") + argument);
         const auto value = take_value(arguments, index);
         if (!value)
             return platform::unexpected(QStringLiteral("The option ") + argument +
@@ -141,8 +158,6 @@ platform::Expected<Options> read_options(QStringList arguments)
             if (!size)
                 return platform::unexpected(QStringLiteral("--size needs WIDTHxHEIGHT, as 720x1280"));
             options.size = *size;
-        } else {
-            return platform::unexpected(QStringLiteral("Unknown option ") + argument);
         }
     }
     return options;
@@ -164,33 +179,79 @@ void tap(QWidget& window, const QPoint& point)
     QApplication::sendEvent(target, &release);
 }
 
-// Looked for before the application object exists, which needs a display or a platform.
-bool has_argument(int argc, char** argv, const char* wanted)
+// The version the start screen shows, read from the built-in screen description so
+// that both say the same.
+QString version_text()
 {
-    for (int index = 1; index < argc; ++index)
-        if (QByteArray(argv[index]) == wanted)
-            return true;
-    return false;
+    QFile screen(platform::ScreenFiles::path(QStringLiteral("main.ui")));
+    if (!screen.open(QIODevice::ReadOnly))
+        return QStringLiteral("unknown");
+    QXmlStreamReader reader(&screen);
+    while (reader.readNextStartElement()) {
+        if (reader.name() == QStringLiteral("property") &&
+            reader.attributes().value(QStringLiteral("name")) == QStringLiteral("version")) {
+            if (reader.readNextStartElement() && reader.name() == QStringLiteral("number"))
+                return Quelt::Textos::TextoVersion(reader.readElementText().toInt());
+            break;
+        }
+        if (reader.name() != QStringLiteral("ui") && reader.name() != QStringLiteral("widget"))
+            reader.skipCurrentElement();
+    }
+    return QStringLiteral("unknown");
+}
+
+// Whether a window system can be reached. Only the common case is seen here, a desktop
+// platform without its display variable; a display that is named but does not answer
+// is caught when the application object is made (refuse_missing_display).
+bool display_named()
+{
+#if defined(Q_OS_LINUX)
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    const bool x11 = !qgetenv("DISPLAY").isEmpty();
+    const bool wayland = !qgetenv("WAYLAND_DISPLAY").isEmpty();
+    if (platform.startsWith("xcb"))
+        return x11;
+    if (platform.startsWith("wayland"))
+        return wayland;
+    return !platform.isEmpty() || x11 || wayland;
+#else
+    return true;
+#endif
+}
+
+constexpr char no_display[] = "kolma: no display was found; kolma --screenshot FILE runs without one\n";
+
+// While the application object is made: the platform's complaints are held back, and a
+// platform that cannot start ends the program with one line instead of an abort.
+QtMessageHandler outer_handler = nullptr;
+QStringList held_messages;
+
+void refuse_missing_display(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtFatalMsg) {
+        std::fputs(no_display, stderr);
+        std::_Exit(1);
+    }
+    held_messages.append(message);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (has_argument(argc, argv, "--help") || has_argument(argc, argv, "-h")) {
+    QStringList arguments;
+    for (int index = 1; index < argc; ++index)
+        arguments.append(QString::fromLocal8Bit(argv[index]));
+    if (arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
         std::fputs(usage, stdout);
         return 0;
     }
-    // A screenshot needs no display.
-    if (has_argument(argc, argv, "--screenshot") && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    const auto network_ends_first = qScopeGuard(platform::Network::shut_down);
-    QApplication::setApplicationName(QStringLiteral("kolma"));
-    QApplication::setOrganizationName(QStringLiteral("Quelt"));
-
-    QStringList arguments = QApplication::arguments();
-    arguments.removeFirst();
+    if (arguments.contains(QStringLiteral("--version"))) {
+        std::printf("kolma %s\n", qPrintable(version_text()));
+        return 0;
+    }
+    // Options are read before the application object, so a mistyped one is told as such
+    // even where no display could be opened.
     platform::Configuration configuration = platform::Configuration::standard();
     if (auto read = configuration.read_all(arguments); !read)
         return fail(read.error());
@@ -200,9 +261,28 @@ int main(int argc, char** argv)
     platform::DesktopAndroidRuntime::install(configuration);
     platform::CloudStorage::main().configure(configuration);
 
+    // A screenshot needs no display.
+    if (!options->screenshot.isEmpty() && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (!display_named()) {
+        std::fputs(no_display, stderr);
+        return 1;
+    }
+    outer_handler = qInstallMessageHandler(refuse_missing_display);
+    QApplication application(argc, argv);
+    qInstallMessageHandler(outer_handler);
+    for (const QString& message : std::as_const(held_messages))
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+    held_messages.clear();
+    const auto network_ends_first = qScopeGuard(platform::Network::shut_down);
+    QApplication::setApplicationName(QStringLiteral("kolma"));
+    QApplication::setOrganizationName(QStringLiteral("Quelt"));
+
     if (!options->data.isEmpty())
         platform::Directories::set_data(options->data);
     platform::Log::set_file(platform::Directories::data() + QStringLiteral("/kolma.log"));
+    for (const QString& refusal : configuration.refusals())
+        platform::Log::error(refusal);
 
     platform::ComponentRegistry registry;
     RegistraComponentes(registry);

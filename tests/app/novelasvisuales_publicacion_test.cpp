@@ -288,8 +288,8 @@ TEST_F(PublicacionTest, NoServiceAddressFailsAtOnceAndSaysSo)
     EXPECT_EQ(Publica().textoSubida->text(), falloRed);
     EXPECT_TRUE(Visible(Publica().cerrarSubida));
     EXPECT_FALSE(Visible(Publica().aceptarSubida));
-    EXPECT_TRUE(platform::Log::messages().contains(
-        QStringLiteral("No publishing service is configured: the setting servidor is empty")));
+    EXPECT_TRUE(platform::Log::messages().contains(QStringLiteral(
+        "No publishing service is configured: the setting servidor is empty, so nothing is sent")));
     EXPECT_TRUE(servicio.server().requests().isEmpty());
 }
 

@@ -6,8 +6,10 @@
 #include "editor/editornovela.h"
 #include "platform/canvas.h"
 #include "platform/image_element.h"
+#include "platform/input.h"
 #include "platform/localization.h"
 #include "platform/sound_player.h"
+#include "platform/text_field.h"
 #include "player/ayuda.h"
 #include "player/novela.h"
 #include "player/reproduccion.h"
@@ -16,10 +18,12 @@
 #include "tests/app/pantalla.h"
 #include "tests/support/printers.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QTest>
 
 using namespace platform;
 using Quelt::Serializacion;
@@ -413,13 +417,43 @@ TEST_F(NovelasVisualesTest, LinksOpenTheirConfiguredAddresses)
                            QUrl(QStringLiteral("market://details?id=co.quelt.kolma.pro"))}));
 }
 
-TEST_F(NovelasVisualesTest, CipherKeysComeFromTheConfiguration)
+TEST_F(NovelasVisualesTest, LinksWithoutAnAddressOpenNothingAndSaySo)
+{
+    configuracion.set(QStringLiteral("paginaGustar"), QStringLiteral("https://example.org/like"));
+    Carga();
+    for (const char* boton : {"botonComunidad", "botonPropina", "botonGustar"})
+        Pulsa(QString::fromLatin1(boton));
+    EXPECT_EQ(ScreenService::opened_urls(), QList<QUrl>{QUrl(QStringLiteral("https://example.org/like"))});
+    const QString registro = Log::messages().join(u'\n');
+    for (const char* pagina : {"paginaComunidad", "paginaPropina"})
+        EXPECT_TRUE(registro.contains(QStringLiteral("No page is configured: the setting ") +
+                                      QLatin1String(pagina) + QStringLiteral(" is empty")))
+            << registro.toStdString();
+}
+
+TEST_F(NovelasVisualesTest, PublishingServiceAddressIsNoneUntilOneIsConfigured)
+{
+    Carga();
+    EXPECT_EQ(NovelasVisuales::DireccionServicio(QStringLiteral("/$/paquetes/crea-paquete.php")),
+              std::nullopt);
+    EXPECT_TRUE(Log::messages().join(u'\n').contains(QStringLiteral("No publishing service is configured")));
+    configuracion.set(QStringLiteral("servidor"), QStringLiteral("http://127.0.0.1:8080/"));
+    Carga();
+    EXPECT_EQ(NovelasVisuales::DireccionServicio(QStringLiteral("/$/paquetes/crea-paquete.php")),
+              QUrl(QStringLiteral("http://127.0.0.1:8080/$/paquetes/crea-paquete.php")));
+}
+
+TEST_F(NovelasVisualesTest, CipherKeysComeFromTheConfigurationAndABadOneKeepsTheBuiltInKey)
 {
     Carga();
     EXPECT_EQ(NovelasVisuales::llave1, QStringLiteral("Tq7\u00b7#LupRk;.mwd?")) << "the standard default";
     configuracion.set(QStringLiteral("llave2"), QStringLiteral("another key text"));
     Carga();
     EXPECT_EQ(NovelasVisuales::llave2, QStringLiteral("another key text"));
+    // A first key part cut short would make every novel file unreadable.
+    EXPECT_FALSE(configuracion.set(QStringLiteral("llave1"), QStringLiteral("Tq7\u00b7#Lup")));
+    Carga();
+    EXPECT_EQ(NovelasVisuales::llave1, QStringLiteral("Tq7\u00b7#LupRk;.mwd?"));
 }
 
 TEST_F(NovelasVisualesTest, ClosedExitHelpStaysClosedForTheRun)
@@ -447,6 +481,57 @@ TEST_F(NovelasVisualesTest, TapsBesideTheEditorsMenusReachItsCanvas)
         << tocado->objectName().toStdString();
     const QWidget* menu = Control().editor->menu;
     EXPECT_TRUE(menu->isAncestorOf(pantalla->childAt(menu->mapTo(pantalla.get(), QPoint(20, 20)))));
+}
+
+TEST_F(NovelasVisualesTest, NoDestructiveButtonHoldsTheFocusWhenTheNovelMenuOpens)
+{
+    Carga();
+    pantalla->activateWindow();
+    QApplication::setActiveWindow(pantalla.get());
+    auto haz_clic = [this](const char* nombre) {
+        auto* boton = Objeto<QAbstractButton>(QString::fromLatin1(nombre));
+        ASSERT_NE(boton, nullptr) << nombre;
+        QTest::mouseClick(boton, Qt::LeftButton);
+    };
+    haz_clic("botonEditar");
+    haz_clic("menuNovelaBoton");
+    ASSERT_TRUE(Control().editor->menuNovela->isVisible());
+    // The focus leaves the pressed button as its menu hides; it must not land on a
+    // button that empties the graph.
+    QWidget* foco = QApplication::focusWidget();
+    EXPECT_NE(foco, Objeto(QStringLiteral("menuCrear")));
+    EXPECT_NE(foco, Objeto(QStringLiteral("menuVolver")));
+    // Space on whatever holds the focus leaves the novel menu open and the editor on.
+    bool creada = false;
+    QObject::connect(Objeto<QAbstractButton>(QStringLiteral("menuCrear")), &QAbstractButton::clicked,
+                     [&creada] { creada = true; });
+    QTest::keyClick(foco ? foco : pantalla.get(), Qt::Key_Space);
+    EXPECT_FALSE(creada) << (foco ? foco->objectName().toStdString() : "");
+}
+
+TEST_F(NovelasVisualesTest, SceneNodeHintsAndTipsAreInTheCurrentLanguageAndFollowIt)
+{
+    Carga();
+    Pulsa(QStringLiteral("botonEditar"));
+    Localization::instance().set_language(QStringLiteral("Spanish"));
+    Input::instance().set_pointer({400, 300});
+    Escena* escena = Control().editor->CreaEscena();
+    ASSERT_NE(escena, nullptr);
+    auto indicaciones = [escena] {
+        QStringList textos;
+        for (const char* campo : {"titulo", "nombre", "dialogo"})
+            textos << escena->widget().findChild<TextField*>(QString::fromLatin1(campo))->placeholderText();
+        for (const char* boton : {"botonReproducir", "botonActividad", "botonInicio"})
+            textos << escena->widget().findChild<QWidget*>(QString::fromLatin1(boton))->toolTip();
+        return textos;
+    };
+    EXPECT_EQ(indicaciones(),
+              (QStringList{"T\u00edtulo", "Narrador", "Di\u00e1logo", "Probar esta escena",
+                           "Actividad, imagen y sonido de esta escena", "Hacer de esta la escena inicial"}));
+    Localization::instance().set_language(QStringLiteral("English"));
+    EXPECT_EQ(indicaciones(),
+              (QStringList{"Title", "Speaker", "Dialogue", "Try this scene",
+                           "Activity, picture and sound of this scene", "Make this the start scene"}));
 }
 
 TEST_F(NovelasVisualesTest, IniciaReturnsToTheStartScreenFromTheEditor)

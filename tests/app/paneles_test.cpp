@@ -12,6 +12,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
 using namespace platform;
 
@@ -21,6 +22,15 @@ class PanelesTest : public Pantalla {
 protected:
     Informacion& Info() const { return *Control().informacion; }
     Publicacion& Publica() const { return *Control().publicacion; }
+    QStringList SeccionesPublicacion() const
+    {
+        QStringList visibles;
+        for (QWidget* seccion : {Publica().inicio.data(), Publica().informacion.data(),
+                                 Publica().aplicacion.data(), Publica().subida.data()})
+            if (!seccion->isHidden())
+                visibles << seccion->objectName();
+        return visibles;
+    }
     QStringList SeccionesVisibles() const
     {
         QStringList visibles;
@@ -47,11 +57,34 @@ TEST_F(PanelesTest, InformationStartsOnTheGuideAndKeepsAnAccountSectionBesideThe
     EXPECT_EQ(SeccionesVisibles(), QStringList{"guia"});
 }
 
+TEST_F(PanelesTest, AccountControlsMoveFromOneAccountSectionToAnotherAndCloseBackToTheGuide)
+{
+    Carga();
+    // Each press of the panel's own controls, and the one section it leaves on the panel.
+    const std::pair<const char*, const char*> recorrido[] = {
+        {"pasaCuenta", "perfilUsuario"},
+        {"perfilIngreso", "ingresoUsuario"},
+        {"ingresoRegistro", "registroUsuario"},
+        {"registroIngreso", "ingresoUsuario"},
+        {"ingresoRecuperacion", "recuperacionUsuario"},
+        {"pasaCuenta", "perfilUsuario"},
+        {"perfilCerrar", "guia"},
+    };
+    for (const auto& [boton, seccion] : recorrido) {
+        Pulsa(QString::fromLatin1(boton));
+        EXPECT_EQ(SeccionesVisibles(), QStringList{QString::fromLatin1(seccion)}) << "after " << boton;
+    }
+    // Closing the account beside a guide section leaves that section.
+    Pulsa(QStringLiteral("pasaCuenta"));
+    Pulsa(QStringLiteral("pasaDirectorio"));
+    Pulsa(QStringLiteral("perfilCerrar"));
+    EXPECT_EQ(SeccionesVisibles(), QStringList{"directorio"});
+}
+
 TEST_F(PanelesTest, InformationPaintsTheEditorsInformationButtonWhenItOpensAndCloses)
 {
     Carga();
-    if (!Control().editor->opciones)
-        GTEST_SKIP() << "the editor binds no action menu yet";
+    ASSERT_NE(Control().editor->opciones, nullptr) << "the editor binds its action menu";
     const Opciones& opciones = *Control().editor->opciones;
     ASSERT_NE(opciones.informar, nullptr);
     Info().Cierra();
@@ -68,8 +101,9 @@ TEST_F(PanelesTest, ApplicationAcceptButtonFollowsTheEmailFieldWhileTheSectionIs
     Publicacion& publicacion = Publica();
     publicacion.Inicia();
     publicacion.Muestra();
-    EXPECT_EQ(SeccionesVisibles().size(), 1);
+    EXPECT_EQ(SeccionesPublicacion(), QStringList{"inicio"});
     publicacion.MuestraAplicacion();
+    EXPECT_EQ(SeccionesPublicacion(), QStringList{"aplicacion"});
     Paso();
     EXPECT_TRUE(publicacion.aceptarAplicacion->isHidden());
     publicacion.email->setText(QStringLiteral("ana@example.org"));
@@ -168,6 +202,40 @@ TEST_F(PanelesTest, LanguagePanelListsTheSheetsLanguagesAndChoosingOneSwitchesTh
     Pulsa(QStringLiteral("botonIdioma"));
     Paso();
     EXPECT_EQ(traductor.idiomas.size(), 3u);
+}
+
+TEST_F(PanelesTest, LanguagePanelMarksTheCurrentLanguageAndClosesOnAPressOutsideItsCard)
+{
+    Carga();
+    auto marcados = [this] {
+        QStringList idiomas;
+        for (const auto& fila : Control().traductor->idiomas)
+            if (qobject_cast<QAbstractButton*>(&fila->widget())->isChecked())
+                idiomas << fila->idioma;
+        return idiomas;
+    };
+    // A press as the window delivers it: to the widget under the point.
+    auto presiona = [this](const QPoint& punto) {
+        QWidget* destino = pantalla->childAt(punto);
+        ASSERT_NE(destino, nullptr);
+        QTest::mouseClick(destino, Qt::LeftButton, {}, destino->mapFrom(pantalla.get(), punto));
+    };
+    Traductor& traductor = *Control().traductor;
+    Pulsa(QStringLiteral("botonIdioma"));
+    Paso();
+    EXPECT_EQ(marcados(), QStringList{"English"});
+    QWidget& tarjeta = *Objeto(QStringLiteral("traductorTarjeta"));
+    // Inside the card, beside its title, the panel stays.
+    presiona(Objeto(QStringLiteral("traductorTitulo"))->mapTo(pantalla.get(), QPoint(2, 2)));
+    EXPECT_TRUE(traductor.widget().isVisible());
+    presiona(tarjeta.mapTo(pantalla.get(), QPoint(tarjeta.width() / 2, 3)));
+    EXPECT_TRUE(traductor.widget().isVisible());
+    presiona(tarjeta.mapTo(pantalla.get(), QPoint(-8, tarjeta.height() / 2)));
+    EXPECT_TRUE(traductor.widget().isHidden());
+
+    Localization::instance().set_language(QStringLiteral("Spanish"));
+    Pulsa(QStringLiteral("botonIdioma"));
+    EXPECT_EQ(marcados(), QStringList{"Spanish"});
 }
 
 TEST_F(PanelesTest, RealSheetGivesEveryLanguageARowWithItsOwnName)

@@ -1,11 +1,12 @@
 #pragma once
 
 // Runs the built command-line companion as a separate process, as a person or a script would.
+#include "tests/support/corrida.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -13,22 +14,12 @@
 
 namespace Pruebas {
 
-struct Corrida {
-    int salida = -1;
-    QByteArray salidaEstandar;
-    QByteArray errores;
-};
+using ::Corrida;
 
 // Runs kolma-cli with the arguments, feeding it the bytes on standard input.
 inline Corrida Corre(const QStringList& argumentos, const QByteArray& entrada = {})
 {
-    QProcess proceso;
-    proceso.start(QStringLiteral(KOLMA_BINARY_DIR "/bin/kolma-cli"), argumentos);
-    EXPECT_TRUE(proceso.waitForStarted());
-    proceso.write(entrada);
-    proceso.closeWriteChannel();
-    EXPECT_TRUE(proceso.waitForFinished(60000));
-    return {proceso.exitCode(), proceso.readAllStandardOutput(), proceso.readAllStandardError()};
+    return ::Corre(QStringLiteral("kolma-cli"), argumentos, entrada);
 }
 
 // A temporary folder for the files a command reads and writes.

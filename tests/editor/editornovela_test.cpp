@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 
 namespace {
@@ -441,12 +442,13 @@ protected:
 // Whoever edits the layout with --screens sees their scene node, not the built-in one.
 TEST_F(PlantillaTest, SceneNodesComeFromTheScreensFolderWhenOneIsGiven)
 {
-    ASSERT_NO_FATAL_FAILURE(PreparaConPlantilla(QStringLiteral("<string>Title</string>"),
-                                                QStringLiteral("<string>Own title</string>")));
+    ASSERT_NO_FATAL_FAILURE(PreparaConPlantilla(QStringLiteral("<string>\u2605</string>"),
+                                                QStringLiteral("<string>Own mark</string>")));
     Escena* escena = CreaEn({300, 200});
     ASSERT_NE(escena, nullptr);
-    ASSERT_NE(escena->titulo, nullptr);
-    EXPECT_EQ(escena->titulo->property("placeholderText").toString(), QStringLiteral("Own title"));
+    const auto* marca = escena->widget().findChild<QLabel*>(QStringLiteral("iconoInicio"));
+    ASSERT_NE(marca, nullptr);
+    EXPECT_EQ(marca->text(), QStringLiteral("Own mark"));
 }
 
 // A node with a kind of widget that a copy cannot make is read from its description each time.

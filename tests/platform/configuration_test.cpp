@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 using platform::Configuration;
@@ -18,9 +20,11 @@ void write(const QString& path, const QByteArray& text)
     file.write(text);
 }
 
-TEST(Configuration, StandardDefaultsHoldTheDocumentedValuesAndNoSecret)
+TEST(Configuration, StandardDefaultsHoldTheDocumentedValuesNoSecretAndNoAddress)
 {
     const Configuration configuration = Configuration::standard();
+    for (const char* address : {"servidor", "paginaComunidad", "paginaPropina", "paginaGustar"})
+        EXPECT_EQ(configuration.text(QString::fromLatin1(address)), QString()) << address;
     EXPECT_EQ(configuration.text(QStringLiteral("idiomaPrueba")), QStringLiteral("42"));
     EXPECT_EQ(configuration.text(QStringLiteral("llave1")), QStringLiteral("Tq7\u00b7#LupRk;.mwd?"));
     EXPECT_EQ(configuration.text(QStringLiteral("llave2")), QStringLiteral("\u00b7hiyGrtN=+[)kb.>"));
@@ -59,7 +63,7 @@ TEST_P(ConfigurationLayers, LaterSourcesWin)
 
 INSTANTIATE_TEST_SUITE_P(
     Sources, ConfigurationLayers,
-    testing::Values(Layering{"Default", {}, {}, {}, QStringLiteral("https://quelt.co")},
+    testing::Values(Layering{"Default", {}, {}, {}, QString()},
                     Layering{
                         "File", "# comment\nservidor = http://file\n", {}, {}, QStringLiteral("http://file")},
                     Layering{"Environment",
@@ -75,18 +79,18 @@ INSTANTIATE_TEST_SUITE_P(
                     Layering{"OptionWithEquals",
                              {},
                              {},
-                             {QStringLiteral("--servidor=http://a=b")},
-                             QStringLiteral("http://a=b")}),
+                             {QStringLiteral("--servidor=http://a.example/x=b")},
+                             QStringLiteral("http://a.example/x=b")}),
     [](const testing::TestParamInfo<Layering>& info) { return std::string(info.param.name); });
 
 TEST(Configuration, KeysWithCommentCharactersSurviveTheFile)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("kolma.conf"));
-    write(path, QStringLiteral("llave1 = ab#;cd\u00b7\ndropboxToken=secret-token\n").toUtf8());
+    write(path, QStringLiteral("llave1 = ab#;cd\u00b7efghijklm\ndropboxToken=secret-token\n").toUtf8());
     Configuration configuration = Configuration::standard();
     ASSERT_TRUE(configuration.read_file(path));
-    EXPECT_EQ(configuration.text(QStringLiteral("llave1")), QStringLiteral("ab#;cd\u00b7"));
+    EXPECT_EQ(configuration.text(QStringLiteral("llave1")), QStringLiteral("ab#;cd\u00b7efghijklm"));
     EXPECT_EQ(configuration.text(QStringLiteral("dropboxToken")), QStringLiteral("secret-token"));
 }
 
@@ -133,6 +137,89 @@ TEST(Configuration, OptionsItDoesNotKnowStayForTheApplication)
     EXPECT_EQ(configuration.text(QStringLiteral("idiomaPrueba")), QStringLiteral("34"));
     QStringList dangling{QStringLiteral("--usuario")};
     EXPECT_FALSE(configuration.read_arguments(dangling));
+}
+
+struct Comprobacion {
+    const char* name;
+    QString setting;
+    QString given;
+    // The value taken; none when the value is refused.
+    std::optional<QString> taken;
+};
+
+void PrintTo(const Comprobacion& caso, std::ostream* salida)
+{
+    *salida << caso.name;
+}
+
+class ConfigurationChecks : public testing::TestWithParam<Comprobacion> {};
+
+TEST_P(ConfigurationChecks, ValuesAreTidiedOrRefusedBackToTheBuiltInValue)
+{
+    const Comprobacion& caso = GetParam();
+    Configuration configuration = Configuration::standard();
+    const QString built_in = configuration.text(caso.setting);
+    QProcessEnvironment environment;
+    environment.insert(Configuration::environment_name(caso.setting), caso.given);
+    configuration.read_environment(environment);
+    if (caso.taken) {
+        EXPECT_EQ(configuration.text(caso.setting), *caso.taken);
+        EXPECT_TRUE(configuration.refusals().isEmpty()) << configuration.refusals().join(u'\n').toStdString();
+        return;
+    }
+    EXPECT_EQ(configuration.text(caso.setting), built_in);
+    ASSERT_EQ(configuration.refusals().size(), 1);
+    const QString& refusal = configuration.refusals().first();
+    EXPECT_TRUE(refusal.contains(QStringLiteral("The setting ") + caso.setting)) << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains(QStringLiteral("the environment variable KOLMA_") + caso.setting.toUpper()))
+        << refusal.toStdString();
+    // A refused key part may be a near miss of the real one: it is not repeated.
+    if (!caso.given.isEmpty()) {
+        EXPECT_FALSE(refusal.contains(caso.given)) << refusal.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ConfigurationChecks,
+    testing::Values(
+        Comprobacion{"KeyOfSixteen", "llave1", QStringLiteral("0123456789abcdef"),
+                     QStringLiteral("0123456789abcdef")},
+        Comprobacion{"ShortFirstKey", "llave1", QStringLiteral("Tq7\u00b7#Lup"), std::nullopt},
+        Comprobacion{"LongSecondKey", "llave2", QStringLiteral("0123456789abcdefg"), std::nullopt},
+        Comprobacion{"EmptySecondKey", "llave2", QString(), std::nullopt},
+        Comprobacion{"ServiceTrailingSlash", "servidor", QStringLiteral("https://publish.example/"),
+                     QStringLiteral("https://publish.example")},
+        Comprobacion{"ServiceWithPath", "servidor", QStringLiteral("http://127.0.0.1:8080/base//"),
+                     QStringLiteral("http://127.0.0.1:8080/base")},
+        Comprobacion{"ServiceEmpty", "servidor", QString(), QString()},
+        Comprobacion{"ServiceWithoutScheme", "servidor", QStringLiteral("publish.example"), std::nullopt},
+        Comprobacion{"ServiceOtherScheme", "servidor", QStringLiteral("ftp://publish.example"), std::nullopt},
+        Comprobacion{"ServiceWithQuery", "servidor", QStringLiteral("https://publish.example/?a=1"),
+                     std::nullopt},
+        Comprobacion{"PageAddress", "paginaPropina", QStringLiteral("https://tip.example/page"),
+                     QStringLiteral("https://tip.example/page")},
+        Comprobacion{"PageWithoutHost", "paginaGustar", QStringLiteral("https:///like"), std::nullopt},
+        Comprobacion{"LanguageCode", "idiomaPrueba", QStringLiteral("34"), QStringLiteral("34")},
+        Comprobacion{"LanguageCodeOutOfRange", "idiomaPrueba", QStringLiteral("43"), std::nullopt},
+        Comprobacion{"LanguageCodeNotANumber", "idiomaPrueba", QStringLiteral("Spanish"), std::nullopt}),
+    [](const testing::TestParamInfo<Comprobacion>& info) { return std::string(info.param.name); });
+
+TEST(Configuration, RefusalNamesTheFileLineOrOptionAndAnEarlierGoodValueIsNotKept)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("kolma.conf"));
+    write(path, "usuario = ana\nllave2 = short\n");
+    Configuration configuration = Configuration::standard();
+    const QString built_in = configuration.text(QStringLiteral("llave2"));
+    ASSERT_TRUE(configuration.read_file(path));
+    QStringList arguments{QStringLiteral("--servidor=https://publish.example"), QStringLiteral("--servidor"),
+                          QStringLiteral("publish")};
+    ASSERT_TRUE(configuration.read_arguments(arguments));
+    EXPECT_EQ(configuration.text(QStringLiteral("llave2")), built_in);
+    EXPECT_EQ(configuration.text(QStringLiteral("servidor")), QString());
+    ASSERT_EQ(configuration.refusals().size(), 2);
+    EXPECT_TRUE(configuration.refusals()[0].contains(path + QStringLiteral(" line 2")));
+    EXPECT_TRUE(configuration.refusals()[1].contains(QStringLiteral("the option --servidor")));
 }
 
 TEST(Configuration, MalformedLineIsAnErrorThatNamesTheLine)

@@ -106,16 +106,20 @@ protected:
 TEST_F(ScreenLoaderTest, MakesComponentsBindsTheirFieldsAndWiresButtonsWithArguments)
 {
     write(QStringLiteral("pantalla.ui"),
-          ui(widget_xml(QStringLiteral("QWidget"), QStringLiteral("raiz"),
-                        dynamic(QStringLiteral("component"), QStringLiteral("Panel")) +
-                            number(QStringLiteral("limite"), 12) +
-                            dynamic(QStringLiteral("nombre"), QStringLiteral("principal")),
-                        widget_xml(QStringLiteral("QLabel"), QStringLiteral("etiqueta"), {}) +
-                            widget_xml(QStringLiteral("QPushButton"), QStringLiteral("uno"),
-                                       dynamic(QStringLiteral("handler"), QStringLiteral("Cuenta")) +
-                                           number(QStringLiteral("argument"), 3)) +
-                            widget_xml(QStringLiteral("QPushButton"), QStringLiteral("cero"),
-                                       dynamic(QStringLiteral("handler"), QStringLiteral("Cuenta"))))));
+          ui(widget_xml(
+              QStringLiteral("QWidget"), QStringLiteral("raiz"),
+              dynamic(QStringLiteral("component"), QStringLiteral("Panel")) +
+                  number(QStringLiteral("limite"), 12) +
+                  dynamic(QStringLiteral("nombre"), QStringLiteral("principal")),
+              widget_xml(QStringLiteral("QLabel"), QStringLiteral("etiqueta"), {}) +
+                  widget_xml(QStringLiteral("QPushButton"), QStringLiteral("uno"),
+                             dynamic(QStringLiteral("handler"), QStringLiteral("Cuenta")) +
+                                 number(QStringLiteral("argument"), 3)) +
+                  widget_xml(QStringLiteral("QPushButton"), QStringLiteral("cero"),
+                             dynamic(QStringLiteral("handler"), QStringLiteral("Cuenta"))) +
+                  widget_xml(QStringLiteral("QPushButton"), QStringLiteral("ambos"),
+                             dynamic(QStringLiteral("handler"), QStringLiteral("Panel.Toca, Cuenta")) +
+                                 number(QStringLiteral("argument"), 5)))));
     auto screen = loader.load(QStringLiteral("pantalla.ui"));
     ASSERT_TRUE(screen) << screen.error().toStdString();
     auto* panel = (*screen)->findChild<Panel*>();
@@ -129,6 +133,10 @@ TEST_F(ScreenLoaderTest, MakesComponentsBindsTheirFieldsAndWiresButtonsWithArgum
     (*screen)->findChild<QPushButton*>(QStringLiteral("uno"))->click();
     (*screen)->findChild<QPushButton*>(QStringLiteral("cero"))->click();
     EXPECT_EQ(panel->argumentos, (QList<int>{3, 0}));
+    // Several handlers, each called in order with the button's argument.
+    (*screen)->findChild<QPushButton*>(QStringLiteral("ambos"))->click();
+    EXPECT_EQ(panel->argumentos, (QList<int>{3, 0, 5}));
+    EXPECT_EQ(panel->toques, 1);
     EXPECT_TRUE(loader.handlers().contains(QStringLiteral("Cuenta")));
 }
 
@@ -190,6 +198,13 @@ INSTANTIATE_TEST_SUITE_P(
                                            dynamic(QStringLiteral("handler"), QStringLiteral("Vuela"))),
                             {},
                             {QStringLiteral("roto.ui"), QStringLiteral("boton"), QStringLiteral("Vuela")}},
+                    Failure{
+                        "UnknownHandlerInAList",
+                        widget_xml(QStringLiteral("QLabel"), QStringLiteral("etiqueta"), {}) +
+                            widget_xml(QStringLiteral("QPushButton"), QStringLiteral("boton"),
+                                       dynamic(QStringLiteral("handler"), QStringLiteral("Cuenta,Vuela"))),
+                        {},
+                        {QStringLiteral("roto.ui"), QStringLiteral("boton"), QStringLiteral("Vuela")}},
                     Failure{"ArgumentThatIsNoNumber",
                             widget_xml(QStringLiteral("QLabel"), QStringLiteral("etiqueta"), {}) +
                                 widget_xml(QStringLiteral("QPushButton"), QStringLiteral("boton"),

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+// The panels that Esc closes. A panel joins with its own close operation; Esc, pressed
+// anywhere in the panel's window, runs the operation of the topmost joined panel on
+// screen (which may keep it, as the publication panel does during an upload). With no
+// joined panel on screen the key goes on as usual.
+class Cierres : public QObject {
+    Q_OBJECT
+public:
+    Cierres();
+
+    void Une(QWidget& panel, std::function<void()> cierra);
+    // Runs the close operation of the topmost joined panel on screen; false when none is.
+    bool CierraSuperior();
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
+    struct Cerrable {
+        QPointer<QWidget> panel;
+        std::function<void()> cierra;
+    };
+    const Cerrable* Superior() const;
+
+    std::vector<Cerrable> m_paneles;
+};

@@ -1,0 +1,85 @@
+#include "tests/support/corrida.h"
+#include "tests/support/printers.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs the built application with the arguments and the environment given, without a
+// display unless the environment names one, and with a configuration folder of its own.
+Corrida Corre(const QStringList& argumentos, const QStringList& entorno = {})
+{
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    for (const char* nombre : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        variables.remove(QString::fromLatin1(nombre));
+    for (const QString& variable : entorno)
+        variables.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+    const QTemporaryDir configuracion;
+    variables.insert(QStringLiteral("XDG_CONFIG_HOME"), configuracion.path());
+    Corrida corrida = Corre(QStringLiteral("kolma"), argumentos, {}, variables);
+    EXPECT_EQ(corrida.estado, QProcess::NormalExit) << "no abort";
+    return corrida;
+}
+
+struct Caso {
+    const char* nombre;
+    QStringList argumentos;
+    QStringList entorno;
+    int salida;
+    // The one line the application says, on standard output for 0 and on standard
+    // error otherwise.
+    QByteArray linea;
+};
+
+void PrintTo(const Caso& caso, std::ostream* salida)
+{
+    *salida << caso.nombre;
+}
+
+class LineaDeOrdenes : public testing::TestWithParam<Caso> {};
+
+TEST_P(LineaDeOrdenes, SaysOneClearLineAndExitsWithItsCode)
+{
+    const Caso& caso = GetParam();
+    const Corrida corrida = Corre(caso.argumentos, caso.entorno);
+    EXPECT_EQ(corrida.salida, caso.salida) << corrida.errores.toStdString();
+    const QByteArray dicho = caso.salida == 0 ? corrida.salidaEstandar : corrida.errores;
+    EXPECT_EQ(dicho, caso.linea + '\n');
+}
+
+const QByteArray sinPantalla = "kolma: no display was found; kolma --screenshot FILE runs without one";
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, LineaDeOrdenes,
+    testing::Values(
+        Caso{"Version", {"--version"}, {}, 0, "kolma 1.0"}, Caso{"NoDisplay", {}, {}, 1, sinPantalla},
+        Caso{"NoDisplayWithAFile", {"novela.kolma"}, {}, 1, sinPantalla},
+        Caso{"DisplayThatDoesNotAnswer", {}, {"DISPLAY=:97", "QT_QPA_PLATFORM=xcb"}, 1, sinPantalla},
+        Caso{"UnknownOptionLast", {"--bogus"}, {}, 2, "kolma: Unknown option --bogus"},
+        Caso{"UnknownOptionWithAValue", {"--bogus", "3"}, {}, 2, "kolma: Unknown option --bogus"},
+        Caso{"ShortOptionIsNoFileName", {"-x"}, {}, 2, "kolma: Unknown option -x"},
+        Caso{"KnownOptionWithoutItsValue",
+             {"--screenshot"},
+             {},
+             2,
+             "kolma: The option --screenshot needs a value"}),
+    [](const testing::TestParamInfo<Caso>& info) { return std::string(info.param.nombre); });
+
+TEST(LineaDeOrdenes, ScreenshotRunsWithoutADisplayAndABadSettingIsRefusedByName)
+{
+    QTemporaryDir carpeta;
+    const QString imagen = carpeta.filePath(QStringLiteral("inicio.png"));
+    const Corrida corrida = Corre({QStringLiteral("--screenshot"), imagen, QStringLiteral("--data"),
+                                   carpeta.path(), QStringLiteral("--frames"), QStringLiteral("1")},
+                                  {QStringLiteral("KOLMA_LLAVE1=short")});
+    EXPECT_EQ(corrida.salida, 0) << corrida.errores.toStdString();
+    EXPECT_TRUE(QFile::exists(imagen));
+    EXPECT_TRUE(corrida.errores.contains("The setting llave1 from the environment variable KOLMA_LLAVE1 is "
+                                         "refused: it must be 16 characters long, not 5; it keeps its "
+                                         "built-in value"))
+        << corrida.errores.toStdString();
+}
+
+} // namespace
