@@ -31,6 +31,11 @@ bool EstaEncima(const QWidget& uno, const QWidget& otro)
     return hermanos.indexOf(lineaUno[comun]) > hermanos.indexOf(lineaOtro[comun]);
 }
 
+QRect AreaEnPantalla(const QWidget& widget)
+{
+    return QRect(widget.mapToGlobal(QPoint(0, 0)), widget.size());
+}
+
 } // namespace
 
 Cierres::Cierres()
@@ -65,13 +70,37 @@ bool Cierres::CierraSuperior()
     return true;
 }
 
+const Cierres::Cerrable* Cierres::Contenedor(const QWidget& widget) const
+{
+    for (const QWidget* actual = &widget; actual; actual = actual->parentWidget())
+        for (const Cerrable& cerrable : m_paneles)
+            if (cerrable.panel == actual && actual->isVisible())
+                return &cerrable;
+    return nullptr;
+}
+
 bool Cierres::eventFilter(QObject* objeto, QEvent* evento)
 {
     if (evento->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(evento)->key() != Qt::Key_Escape)
         return false;
     const auto* receptor = qobject_cast<QWidget*>(objeto);
+    if (!receptor)
+        return false;
+    // The panel being worked in closes first, unless a panel lies over it: panels side
+    // by side are not above one another, whatever their stacking order.
+    if (const Cerrable* contenedor = Contenedor(*receptor)) {
+        const Cerrable* elegido = contenedor;
+        for (const Cerrable& cerrable : m_paneles)
+            if (cerrable.panel && cerrable.panel->isVisible() && &cerrable != contenedor &&
+                AreaEnPantalla(*cerrable.panel).intersects(AreaEnPantalla(*contenedor->panel)) &&
+                EstaEncima(*cerrable.panel, *elegido->panel))
+                elegido = &cerrable;
+        const std::function<void()> cierra = elegido->cierra;
+        cierra();
+        return true;
+    }
     const Cerrable* superior = Superior();
-    if (!receptor || !superior || receptor->window() != superior->panel->window())
+    if (!superior || receptor->window() != superior->panel->window())
         return false;
     return CierraSuperior();
 }

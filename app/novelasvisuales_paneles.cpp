@@ -47,6 +47,9 @@ void NovelasVisuales::UnePanelesCerrables()
         cierres.Une(traductor->widget(), [this] { CierraTraductor(); });
     if (conversion)
         cierres.Une(*conversion, [this] { CierraConversion(); });
+    // Esc leaves a reading as the player's exit button does; its help lies above it.
+    if (novela)
+        cierres.Une(novela->widget(), [this] { SaleNovela(); });
     if (novela && novela->ayudaSalida)
         cierres.Une(novela->ayudaSalida->widget(), [this] { CierraAyudaSalida(); });
 }

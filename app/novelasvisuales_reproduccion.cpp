@@ -30,11 +30,8 @@ void NovelasVisuales::PreparaReproduccion()
 void NovelasVisuales::ReproduceEscena()
 {
     rutaSonido.reset();
-    if (editor) {
-        if (editor->conectores)
-            editor->conectores->setVisible(false);
-        editor->widget().hide();
-    }
+    if (editor)
+        editor->Oculta();
     if (!novela)
         return;
     novela->Inicia();

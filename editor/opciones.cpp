@@ -7,6 +7,7 @@
 #include "platform/soft_assert.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QMouseEvent>
 
 #include <algorithm>
@@ -199,7 +200,13 @@ void Opciones::Recoloca()
     if (!padre)
         return;
     const QPointF centro = QRectF(paleta.geometry()).center();
-    paleta.resize(paleta.sizeHint());
+    // In a window narrower than one row of buttons, the row wraps.
+    QSize tamano = paleta.sizeHint();
+    if (tamano.width() > padre->width() && paleta.layout() && paleta.layout()->hasHeightForWidth()) {
+        tamano.setWidth(padre->width());
+        tamano.setHeight(paleta.layout()->totalHeightForWidth(padre->width()));
+    }
+    paleta.resize(tamano);
     if (m_colocada) {
         MueveDentro((centro - QPointF(paleta.width() * 0.5, paleta.height() * 0.5)).toPoint());
         return;

@@ -105,7 +105,7 @@ std::optional<QSize> read_pair(const QString& value)
 
 // The application's own options; each takes a value.
 const QStringList known_options{QStringLiteral("--screens"),    QStringLiteral("--data"),
-                                QStringLiteral("--screenshot"), QStringLiteral("--frames"),
+                                QStringLiteral("--demo"),       QStringLiteral("--screenshot"), QStringLiteral("--frames"),
                                 QStringLiteral("--press"),      QStringLiteral("--tap"),
                                 QStringLiteral("--size")};
 

@@ -4,6 +4,7 @@
 #include "platform/localization.h"
 #include "player/ayuda.h"
 #include "player/novela.h"
+#include "player/reproduccion.h"
 #include "tests/app/pantalla.h"
 #include "tests/support/printers.h"
 
@@ -172,11 +173,11 @@ const std::vector<std::pair<const char*, std::function<void(AjusteTest&, Novelas
      [](AjusteTest&, NovelasVisuales& control) {
          control.conversion->hide();
          control.novela->widget().show();
-         control.novela->reproduccion->show();
+         control.novela->reproduccion->widget().show();
      }},
     {"exit help",
      [](AjusteTest&, NovelasVisuales& control) {
-         control.novela->reproduccion->hide();
+         control.novela->reproduccion->widget().hide();
          control.novela->ayudaSalida->widget().show();
      }},
 };

@@ -365,6 +365,9 @@ TEST_F(NovelaTest, APictureArrivingAfterTheReaderMovedOnIsDropped)
     Jugador().recursos.Limpia();
     Reproduce(*otra);
     ASSERT_TRUE(step_until([this] { return servidor.held_count() == 1; }));
+    // The exit help of the first play lies over the player and takes the first Esc.
+    QTest::keyClick(&Jugador().widget(), Qt::Key_Escape);
+    EXPECT_TRUE(Jugador().ayudaSalida->widget().isHidden());
     QTest::keyClick(&Jugador().widget(), Qt::Key_Escape);
     EXPECT_TRUE(Jugador().widget().isHidden());
     servidor.release();
@@ -476,6 +479,10 @@ TEST_F(NovelaTest, TheKeyboardGoesOnPicksShownOptionsAnswersAndLeaves)
     EsperaEscena();
     EXPECT_EQ(Actual(), narracion);
     EXPECT_EQ(*Jugador().variables.find(QStringLiteral("v")), QStringLiteral("Ana Sol"));
+    // The exit help of the first play lies over the player and takes the first Esc.
+    teclea(Qt::Key_Escape);
+    EXPECT_TRUE(Jugador().ayudaSalida->widget().isHidden());
+    EXPECT_TRUE(Jugador().widget().isVisible());
     teclea(Qt::Key_Escape);
     EXPECT_TRUE(Jugador().widget().isHidden());
     EXPECT_TRUE(Control().editor->widget().isVisible());
