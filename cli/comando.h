@@ -20,6 +20,10 @@ enum class Salida {
     ilegible = 1,
     // The input or the arguments are wrong: bad JSON, an unknown option, a missing file.
     erronea = 2,
+    // A service refused the request (publish: the e-mail address).
+    rechazada = 4,
+    // A network or service failure: no answer, a bad answer, a failed or cancelled upload.
+    fallida = 5,
 };
 
 // The arguments of a command that reads one file and writes another.
