@@ -77,6 +77,7 @@ protected:
             EXPECT_FALSE(Publica().textoSubida->text().contains(QString::fromLatin1(token)));
         }
         Pantalla::TearDown();
+        platform::CloudStorage::main().configure(platform::Configuration::standard());
         platform::CloudStorage::main().set_settings({});
     }
 
