@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
@@ -74,9 +75,14 @@ QString Comando::Llave(const QString& llaveUsuario) const
 
 platform::Expected<ArchivoNovela> Comando::LeeNovela(const QString& ruta) const
 {
+    const QTemporaryDir cache;
+    return LeeNovela(ruta, cache);
+}
+
+platform::Expected<ArchivoNovela> Comando::LeeNovela(const QString& ruta, const QTemporaryDir& cache) const
+{
     ArchivoNovela archivo;
     QString rutaTexto = ruta;
-    QTemporaryDir cache;
     if (Quelt::ExtensionesNovela::EsPaquete(ruta)) {
         if (!cache.isValid())
             return platform::unexpected(QStringLiteral("cannot make a temporary folder: ") +
@@ -93,10 +99,27 @@ platform::Expected<ArchivoNovela> Comando::LeeNovela(const QString& ruta) const
     QByteArray bytes = texto.readAll();
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
+    archivo.rutaTexto = QFileInfo(rutaTexto).absoluteFilePath();
     archivo.lectura = Quelt::TextoNovela::Lee(QString::fromUtf8(bytes), Llave(QString()));
     if (!archivo.lectura.tabla)
         return platform::unexpected(ruta + QStringLiteral(": ") + archivo.lectura.tabla.error());
     return archivo;
+}
+
+std::variant<GrafoLeido, Salida> Comando::LeeGrafo(const QStringList& argumentos, const QTemporaryDir& cache)
+{
+    const platform::Expected<Opciones> opciones = LeeOpciones(argumentos, false);
+    if (!opciones)
+        return Falla(Salida::erronea, opciones.error());
+    if (!opciones->contrasenna.isEmpty())
+        return Falla(Salida::erronea, QStringLiteral("unknown option --password; see --help"));
+    const platform::Expected<ArchivoNovela> archivo = LeeNovela(opciones->entrada, cache);
+    if (!archivo)
+        return Falla(Salida::ilegible, archivo.error());
+    platform::Expected<Quelt::GrafoNovela> grafo = Quelt::GrafoNovela::Lee(*archivo->lectura.tabla);
+    if (!grafo)
+        return Falla(Salida::ilegible, opciones->entrada + QStringLiteral(": ") + grafo.error());
+    return GrafoLeido{archivo->rutaTexto, std::move(*grafo)};
 }
 
 platform::Expected<void> Comando::GuardaArchivo(const QString& ruta, const QByteArray& bytes)

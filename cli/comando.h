@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/grafonovela.h"
 #include "document/textonovela.h"
 #include "platform/expected.h"
 #include "platform/zip_archive.h"
@@ -7,8 +8,10 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <optional>
+#include <variant>
 
 namespace Cli {
 
@@ -20,6 +23,8 @@ enum class Salida {
     ilegible = 1,
     // The input or the arguments are wrong: bad JSON, an unknown option, a missing file.
     erronea = 2,
+    // Done, with findings to report.
+    hallazgos = 3,
     // A service refused the request (publish: the e-mail address).
     rechazada = 4,
     // A network or service failure: no answer, a bad answer, a failed or cancelled upload.
@@ -37,7 +42,16 @@ struct Opciones {
 // A novel or package file as read: the novel text's reading, and a package's entries.
 struct ArchivoNovela {
     Quelt::LecturaNovela lectura;
+    // Where the novel text was read: the novel file, or a package's entry "_" in the folder
+    // it was extracted to, against which the stored paths resolve.
+    QString rutaTexto;
     std::optional<QList<platform::ZipEntryInfo>> entradas;
+};
+
+// A novel's scene graph, and where its novel text was read.
+struct GrafoLeido {
+    QString rutaTexto;
+    Quelt::GrafoNovela grafo;
 };
 
 // One command of kolma-cli. Each reads its arguments after the command name, writes its
@@ -68,6 +82,11 @@ protected:
     // The novel file, or the package extracted into a temporary folder, read with the cipher
     // key text of an empty user key; fails saying why, the novel table included.
     platform::Expected<ArchivoNovela> LeeNovela(const QString& ruta) const;
+    // The same, extracting a package into `cache`, which keeps its entries for the caller.
+    platform::Expected<ArchivoNovela> LeeNovela(const QString& ruta, const QTemporaryDir& cache) const;
+    // The scene graph of the novel or package file that the arguments name, a package extracted
+    // into `cache`; or the exit status of a failure, said on standard error.
+    std::variant<GrafoLeido, Salida> LeeGrafo(const QStringList& argumentos, const QTemporaryDir& cache);
     // Writes bytes as the whole file; an earlier file is replaced only by a complete one.
     static platform::Expected<void> GuardaArchivo(const QString& ruta, const QByteArray& bytes);
     // The identity the application writes into a novel header, and today.

@@ -5,6 +5,8 @@
 #include "cli/empaqueta.h"
 #include "cli/muestra.h"
 #include "cli/publica.h"
+#include "cli/recorre.h"
+#include "cli/revisa.h"
 #include "platform/log.h"
 #include "platform/network.h"
 
@@ -26,6 +28,8 @@ std::vector<std::unique_ptr<Cli::Comando>> Comandos()
     comandos.push_back(std::make_unique<Cli::Muestra>());
     comandos.push_back(std::make_unique<Cli::Construye>());
     comandos.push_back(std::make_unique<Cli::Empaqueta>());
+    comandos.push_back(std::make_unique<Cli::Revisa>());
+    comandos.push_back(std::make_unique<Cli::Recorre>());
     comandos.push_back(std::make_unique<Cli::Publica>());
     return comandos;
 }

@@ -1,5 +1,6 @@
 #include "player/novela.h"
 
+#include "document/reglasescena.h"
 #include "editor/editornovela.h"
 #include "editor/escena.h"
 #include "platform/binder.h"
@@ -22,8 +23,6 @@
 #include <algorithm>
 
 namespace {
-
-const QChar puntosSuspensivos(0x2026);
 
 QString Localizado(const char* llave)
 {
@@ -208,8 +207,8 @@ void Novela::MuestraActividad(const Escena& escena)
     if (!presentacion)
         return;
     const QString nombre = ReemplazaVariables(escena.nombre ? escena.nombre->text() : QString());
-    const QString texto = escena.dialogo ? escena.dialogo->text() : QString();
-    const QString dialogo = texto.isEmpty() ? QString(puntosSuspensivos) : ReemplazaVariables(texto);
+    const QString dialogo =
+        Quelt::ReglasEscena::DialogoMostrado(escena.dialogo ? escena.dialogo->text() : QString(), variables);
     switch (escena.actividad) {
     case TipoActividad::pregunta:
         MuestraPregunta(escena, nombre, dialogo);
@@ -251,25 +250,22 @@ void Novela::MuestraEleccion(const Escena& escena, const QString& nombre, const 
     if (!panel)
         return;
     panel->Pone(nombre, dialogo);
-    int mostrados = 0;
+    const std::vector<qint32> ofrecidas =
+        Quelt::ReglasEscena::SalidasOfrecidas(escena.actividad, escena.etiquetas);
     const int cuenta = std::min<int>(int(presentacion->opcionesEleccion.size()), Escena::salidas_por_escena);
     for (int salida = cuenta - 1; salida >= 0; --salida) {
         OpcionPresentacion* boton = presentacion->opcionesEleccion[size_t(salida)];
         const QString& etiqueta = escena.etiquetas[size_t(salida)];
         if (boton->salida)
             boton->salida->set_colour(ColorSalida(salida));
-        if (etiqueta.isEmpty()) {
+        if (std::find(ofrecidas.begin(), ofrecidas.end(), salida) == ofrecidas.end()) {
             Muestra(boton, false);
             continue;
         }
-        boton->Pone(ReemplazaVariables(etiqueta), ColorSalida(salida));
+        // Only an unlabelled choice offers an exit without a label: its one "Continue".
+        boton->Pone(etiqueta.isEmpty() ? Localizado("Continue") : ReemplazaVariables(etiqueta),
+                    ColorSalida(salida));
         Muestra(boton, true);
-        ++mostrados;
-    }
-    if (mostrados == 0 && cuenta > 0) {
-        OpcionPresentacion* primero = presentacion->opcionesEleccion[0];
-        primero->Pone(Localizado("Continue"), ColorSalida(0));
-        Muestra(primero, true);
     }
     OrdenaOpciones(escena);
     panel->widget().show();
@@ -280,18 +276,15 @@ void Novela::OrdenaOpciones(const Escena& escena)
 {
     const auto& opciones = presentacion->opcionesEleccion;
     for (auto boton = opciones.rbegin(); boton != opciones.rend(); ++boton) {
-        if (!escena.aleatorizandoSeleccion) {
-            presentacion->MueveOpcionAlPrincipio(**boton);
-            continue;
-        }
-        switch (QRandomGenerator::global()->bounded(3)) {
-        case 0:
+        switch (
+            Quelt::ReglasEscena::MueveOpcion(escena.aleatorizandoSeleccion, *QRandomGenerator::global())) {
+        case Quelt::ReglasEscena::Movimiento::alPrincipio:
             presentacion->MueveOpcionAlPrincipio(**boton);
             break;
-        case 2:
+        case Quelt::ReglasEscena::Movimiento::alFinal:
             presentacion->MueveOpcionAlFinal(**boton);
             break;
-        default:
+        case Quelt::ReglasEscena::Movimiento::quieto:
             break;
         }
     }
@@ -359,9 +352,7 @@ void Novela::OcultaBotones(const Escena& escena)
 
 QString Novela::ReemplazaVariables(QString texto) const
 {
-    for (const QString& nombre : variables.keys())
-        texto.replace(QLatin1Char('%') + nombre + QLatin1Char('%'), *variables.find(nombre));
-    return texto;
+    return Quelt::ReglasEscena::ReemplazaVariables(std::move(texto), variables);
 }
 
 void Novela::Limpia()

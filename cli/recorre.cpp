@@ -1,0 +1,271 @@
+#include "cli/recorre.h"
+
+#include "document/recorridonovela.h"
+
+#include <nlohmann/json.hpp>
+
+namespace Cli {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr qint32 profundidadOmision = 1000;
+
+struct OpcionesRecorrido {
+    std::vector<qint32> elecciones;
+    QStringList respuestas;
+    bool comoJson = false;
+    bool explorando = false;
+    qint32 profundidad = profundidadOmision;
+    // What is left for the file and the keys.
+    QStringList resto;
+};
+
+platform::Expected<std::vector<qint32>> LeeElecciones(const QString& texto)
+{
+    std::vector<qint32> elecciones;
+    for (const QString& parte : texto.split(QLatin1Char(','))) {
+        bool numero = false;
+        const qint32 salida = parte.trimmed().toInt(&numero);
+        if (!numero || salida < 0 || salida >= Quelt::TablaEscena::salidas)
+            return platform::unexpected(
+                QStringLiteral("--choose takes exits from 0 to 4 separated by commas, not %1").arg(texto));
+        elecciones.push_back(salida);
+    }
+    return elecciones;
+}
+
+platform::Expected<OpcionesRecorrido> LeeArgumentos(const QStringList& argumentos)
+{
+    OpcionesRecorrido opciones;
+    for (qsizetype indice = 0; indice < argumentos.size(); ++indice) {
+        QString argumento = argumentos[indice];
+        std::optional<QString> valor;
+        if (const qsizetype igual = argumento.indexOf(QLatin1Char('='));
+            argumento.startsWith(QStringLiteral("--")) && igual > 0) {
+            valor = argumento.mid(igual + 1);
+            argumento.truncate(igual);
+        }
+        const bool conValor = argumento == u"--choose" || argumento == u"--answer" || argumento == u"--depth";
+        if (conValor && !valor) {
+            if (indice + 1 >= argumentos.size())
+                return platform::unexpected(QStringLiteral("%1 needs a value; see --help").arg(argumento));
+            valor = argumentos[++indice];
+        }
+        if (argumento == u"--choose") {
+            const platform::Expected<std::vector<qint32>> elecciones = LeeElecciones(*valor);
+            if (!elecciones)
+                return platform::unexpected(elecciones.error());
+            opciones.elecciones.insert(opciones.elecciones.end(), elecciones->begin(), elecciones->end());
+        } else if (argumento == u"--answer") {
+            opciones.respuestas << *valor;
+        } else if (argumento == u"--depth") {
+            bool numero = false;
+            opciones.profundidad = valor->toInt(&numero);
+            if (!numero || opciones.profundidad < 1)
+                return platform::unexpected(
+                    QStringLiteral("--depth takes a number of scenes from 1 up, not %1").arg(*valor));
+        } else if (argumento == u"--json" && !valor) {
+            opciones.comoJson = true;
+        } else if (argumento == u"--explore" && !valor) {
+            opciones.explorando = true;
+        } else {
+            opciones.resto << argumentos[indice];
+        }
+    }
+    return opciones;
+}
+
+QString Titulo(const Quelt::GrafoNovela& grafo, qint32 escena)
+{
+    return QStringLiteral("scene %1 \"%2\"").arg(escena).arg(grafo.escenas[size_t(escena)].titulo);
+}
+
+// Lines after the first of a text stand under its first.
+QString Sangra(QString texto)
+{
+    return texto.replace(QLatin1Char('\n'), QStringLiteral("\n    "));
+}
+
+QString EtiquetaMostrada(const Quelt::OpcionLeida& opcion, TipoActividad actividad)
+{
+    if (opcion.etiqueta)
+        return *opcion.etiqueta;
+    return actividad == TipoActividad::pregunta ? QStringLiteral("Answer") : QStringLiteral("Continue");
+}
+
+QString Final(const Quelt::Lectura& lectura)
+{
+    const Quelt::PasoLectura* ultimo = lectura.pasos.empty() ? nullptr : &lectura.pasos.back();
+    switch (lectura.fin) {
+    case Quelt::FinLectura::fin:
+        return QStringLiteral("the end");
+    case Quelt::FinLectura::rompecabezas:
+        return QStringLiteral("a puzzle: the reading stops here");
+    case Quelt::FinLectura::sinEleccion: {
+        QStringList salidas;
+        for (const Quelt::OpcionLeida& opcion : ultimo->opciones)
+            salidas << QString::number(opcion.salida);
+        return QStringLiteral("waits for a choice: --choose one of ") + salidas.join(QStringLiteral(", "));
+    }
+    case Quelt::FinLectura::sinRespuesta:
+        return QStringLiteral("waits for an answer: --answer TEXT");
+    case Quelt::FinLectura::eleccionAjena:
+        return QStringLiteral("stops: the choice is no exit this scene offers");
+    case Quelt::FinLectura::circulo:
+        return QStringLiteral("goes round for ever from scene %1 without asking the reader")
+            .arg(lectura.pasos.back().escena);
+    case Quelt::FinLectura::vacia:
+        return QStringLiteral("the novel has no scenes");
+    }
+    return {};
+}
+
+QByteArray TextoLectura(const Quelt::Lectura& lectura, const Quelt::GrafoNovela& grafo)
+{
+    QString texto;
+    for (const Quelt::PasoLectura& paso : lectura.pasos) {
+        const TipoActividad actividad = grafo.escenas[size_t(paso.escena)].actividad;
+        texto += Titulo(grafo, paso.escena) + QLatin1Char('\n');
+        texto += QStringLiteral("  ") +
+                 (paso.nombre.isEmpty() ? QString() : paso.nombre + QStringLiteral(": ")) +
+                 Sangra(paso.dialogo) + QLatin1Char('\n');
+        for (size_t numero = 0; numero < paso.opciones.size(); ++numero)
+            texto += QStringLiteral("  %1. %2 (exit %3)\n")
+                         .arg(numero + 1)
+                         .arg(EtiquetaMostrada(paso.opciones[numero], actividad))
+                         .arg(paso.opciones[numero].salida);
+        if (paso.respuesta)
+            texto += QStringLiteral("  answer: ") + *paso.respuesta + QLatin1Char('\n');
+        if (paso.salidaTomada)
+            texto += QStringLiteral("  -> exit %1\n").arg(*paso.salidaTomada);
+    }
+    return (texto + Final(lectura) + QLatin1Char('\n')).toUtf8();
+}
+
+QByteArray JsonLectura(const Quelt::Lectura& lectura)
+{
+    Json pasos = Json::array();
+    for (const Quelt::PasoLectura& paso : lectura.pasos) {
+        Json opciones = Json::array();
+        for (const Quelt::OpcionLeida& opcion : paso.opciones)
+            opciones.push_back(
+                {{"exit", opcion.salida},
+                 {"label", opcion.etiqueta ? Json(opcion.etiqueta->toStdString()) : Json(nullptr)}});
+        pasos.push_back({{"scene", paso.escena},
+                         {"narrator", paso.nombre.toStdString()},
+                         {"dialogue", paso.dialogo.toStdString()},
+                         {"options", std::move(opciones)}});
+    }
+    return QByteArray::fromStdString(pasos.dump(2, ' ', false, Json::error_handler_t::replace) + "\n");
+}
+
+QString Elecciones(const std::vector<qint32>& elecciones)
+{
+    QStringList textos;
+    for (const qint32 eleccion : elecciones)
+        textos << QString::number(eleccion);
+    return textos.join(QLatin1Char(','));
+}
+
+QByteArray TextoExploracion(const Quelt::Exploracion& exploracion, const Quelt::GrafoNovela& grafo,
+                            qint32 profundidad)
+{
+    QString texto = QStringLiteral("endings:\n");
+    for (const Quelt::Desenlace& desenlace : exploracion.desenlaces) {
+        texto += QStringLiteral("  ") + Titulo(grafo, desenlace.escena) + QStringLiteral(": ") +
+                 (desenlace.salida ? QStringLiteral("exit %1 leads nowhere").arg(*desenlace.salida)
+                                   : QStringLiteral("a puzzle")) +
+                 QStringLiteral(", %1 scene%2 in")
+                     .arg(desenlace.profundidad)
+                     .arg(desenlace.profundidad == 1 ? "" : "s");
+        if (!desenlace.elecciones.empty())
+            texto += QStringLiteral(": --choose ") + Elecciones(desenlace.elecciones);
+        texto += QLatin1Char('\n');
+    }
+    texto += QStringLiteral("not reached in %1 scenes:\n").arg(profundidad);
+    for (const qint32 escena : exploracion.sinAlcanzar)
+        texto += QStringLiteral("  ") + Titulo(grafo, escena) + QLatin1Char('\n');
+    return texto.toUtf8();
+}
+
+QByteArray JsonExploracion(const Quelt::Exploracion& exploracion)
+{
+    Json desenlaces = Json::array();
+    for (const Quelt::Desenlace& desenlace : exploracion.desenlaces)
+        desenlaces.push_back({{"scene", desenlace.escena},
+                              {"exit", desenlace.salida ? Json(*desenlace.salida) : Json(nullptr)},
+                              {"depth", desenlace.profundidad},
+                              {"choose", desenlace.elecciones}});
+    const Json json = {{"endings", std::move(desenlaces)}, {"unreached", exploracion.sinAlcanzar}};
+    return QByteArray::fromStdString(json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n");
+}
+
+} // namespace
+
+QString Recorre::nombre() const
+{
+    return QStringLiteral("play");
+}
+
+QString Recorre::resumen() const
+{
+    return QStringLiteral("reads a route through a novel as a reader would");
+}
+
+QString Recorre::ayuda() const
+{
+    return QStringLiteral(
+        "usage: kolma-cli play FILE [--choose 0,2,1] [--answer TEXT]... [--json]\n"
+        "       kolma-cli play FILE --explore [--depth N] [--json]\n"
+        "\n"
+        "Reads a novel file (.kolma) or a package (.kolmax) from its start scene as a reader would, with\n"
+        "the player's variable replacement and options (a random order is shown in exit order): for each\n"
+        "scene its narrator, its dialogue and the numbered options with their exit. A narration or a\n"
+        "question goes on through exit 0; --choose gives the exit to take at each choice in turn, and\n"
+        "each --answer the text typed at the next question. The reading stops at an exit that leads\n"
+        "nowhere (the end), at a puzzle, at a choice or a question with nothing left to give it, or where\n"
+        "it would go round the same scenes for ever. --json writes [{\"scene\": N, \"narrator\": ...,\n"
+        "\"dialogue\": ..., \"options\": [{\"exit\": K, \"label\": ...}]}] in reading order; a label is\n"
+        "null where the player shows its own word.\n"
+        "\n"
+        "--explore walks every route of at most N scenes (1000 unless --depth says) and lists the endings\n"
+        "reached, each with the choices of a shortest route there, and the scenes no route reaches.\n"
+        "\n"
+        "Exit status: 0 read; 1 the file cannot be read; 2 bad arguments, or a choice that is no exit\n"
+        "the scene offers.\n");
+}
+
+Salida Recorre::Ejecuta(const QStringList& argumentos)
+{
+    const platform::Expected<OpcionesRecorrido> recorrido = LeeArgumentos(argumentos);
+    if (!recorrido)
+        return Falla(Salida::erronea, recorrido.error());
+    const QTemporaryDir cache;
+    std::variant<GrafoLeido, Salida> leido = LeeGrafo(recorrido->resto, cache);
+    if (const Salida* falla = std::get_if<Salida>(&leido))
+        return *falla;
+    const Quelt::GrafoNovela& grafo = std::get<GrafoLeido>(leido).grafo;
+    if (recorrido->explorando) {
+        const Quelt::Exploracion exploracion = Quelt::RecorridoNovela::Explora(grafo, recorrido->profundidad);
+        EscribeSalida(recorrido->comoJson ? JsonExploracion(exploracion)
+                                          : TextoExploracion(exploracion, grafo, recorrido->profundidad));
+        return Salida::correcta;
+    }
+    const Quelt::Lectura lectura =
+        Quelt::RecorridoNovela::Lee(grafo, recorrido->elecciones, recorrido->respuestas);
+    EscribeSalida(recorrido->comoJson ? JsonLectura(lectura) : TextoLectura(lectura, grafo));
+    if (lectura.fin == Quelt::FinLectura::eleccionAjena)
+        return Falla(Salida::erronea, QStringLiteral("scene %1 offers no exit %2")
+                                          .arg(lectura.pasos.back().escena)
+                                          .arg(recorrido->elecciones[size_t(lectura.eleccionesUsadas - 1)]));
+    const qsizetype sobrantes = qsizetype(recorrido->elecciones.size()) - lectura.eleccionesUsadas +
+                                recorrido->respuestas.size() - lectura.respuestasUsadas;
+    if (sobrantes > 0)
+        Falla(Salida::correcta,
+              QStringLiteral("%1 of the choices and answers given were not used").arg(sobrantes));
+    return Salida::correcta;
+}
+
+} // namespace Cli

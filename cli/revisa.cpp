@@ -1,0 +1,113 @@
+#include "cli/revisa.h"
+
+#include "document/revisionnovela.h"
+#include "document/rutasnovela.h"
+
+#include <QUrl>
+
+#include <nlohmann/json.hpp>
+
+namespace Cli {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Quelt::UbicacionRecurso Ubica(const QString& rutaTexto, const QString& guardada)
+{
+    const std::optional<QString> resuelta = Quelt::RutasNovela::Resuelve(rutaTexto, guardada);
+    if (!resuelta)
+        return {};
+    const QUrl direccion(*resuelta);
+    const QString esquema = direccion.scheme().toLower();
+    if (esquema == u"http" || esquema == u"https")
+        return {Quelt::UbicacionRecurso::Tipo::red, {}};
+    if (!direccion.isLocalFile())
+        return {};
+    return {Quelt::UbicacionRecurso::Tipo::archivo, direccion.toLocalFile()};
+}
+
+// A title on one line, so that each finding keeps its own.
+QString EnUnaLinea(QString texto)
+{
+    return texto.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+}
+
+QByteArray Texto(const std::vector<Quelt::Hallazgo>& hallazgos, const Quelt::GrafoNovela& grafo)
+{
+    QString texto;
+    for (const Quelt::Hallazgo& hallazgo : hallazgos) {
+        texto += QStringLiteral("scene %1 \"%2\": %3")
+                     .arg(hallazgo.escena)
+                     .arg(EnUnaLinea(grafo.escenas[size_t(hallazgo.escena)].titulo),
+                          Quelt::RevisionNovela::Clase(hallazgo.tipo));
+        if (!hallazgo.detalle.isEmpty())
+            texto += QStringLiteral(": ") + EnUnaLinea(hallazgo.detalle);
+        texto += QLatin1Char('\n');
+    }
+    return texto.toUtf8();
+}
+
+QByteArray ComoJson(const std::vector<Quelt::Hallazgo>& hallazgos, const Quelt::GrafoNovela& grafo)
+{
+    Json lista = Json::array();
+    for (const Quelt::Hallazgo& hallazgo : hallazgos)
+        lista.push_back(
+            {{"kind", Quelt::RevisionNovela::Clase(hallazgo.tipo).toStdString()},
+             {"scene", hallazgo.escena},
+             {"title", grafo.escenas[size_t(hallazgo.escena)].titulo.toStdString()},
+             {"detail", hallazgo.detalle.isEmpty() ? Json(nullptr) : Json(hallazgo.detalle.toStdString())}});
+    return QByteArray::fromStdString(lista.dump(2, ' ', false, Json::error_handler_t::replace) + "\n");
+}
+
+} // namespace
+
+QString Revisa::nombre() const
+{
+    return QStringLiteral("check");
+}
+
+QString Revisa::resumen() const
+{
+    return QStringLiteral("what would go wrong for a reader of a novel");
+}
+
+QString Revisa::ayuda() const
+{
+    return QStringLiteral(
+        "usage: kolma-cli check FILE [--json] [--llave1 TEXT] [--llave2 TEXT]\n"
+        "\n"
+        "Reads a novel file (.kolma) or a package (.kolmax) and lists what would go wrong for a reader,\n"
+        "one finding a line: the scene's position in the novel and its title, the kind, and a detail.\n"
+        "  unreachable     no route the player offers leads there from the start scene\n"
+        "  unset-variable  a %name% shown there that no question on the way there stores (the name)\n"
+        "  missing-file    a picture or sound that is no readable file (the stored path); web\n"
+        "                  addresses are not fetched\n"
+        "  no-options      a choice without a labelled exit: the reader sees one Continue\n"
+        "  no-variable     a question without a variable name: the answer is lost\n"
+        "  unused-label    a label on an exit the scene never shows (the exit and the label)\n"
+        "  too-large       a picture of more than 2048 pixels a side, which the player refuses\n"
+        "                  (the stored path)\n"
+        "--json writes [{\"kind\": ..., \"scene\": N, \"title\": ..., \"detail\": ...}] instead.\n"
+        "\n"
+        "Exit status: 0 nothing found; 1 the file cannot be read; 2 bad arguments; 3 findings listed.\n");
+}
+
+Salida Revisa::Ejecuta(const QStringList& argumentos)
+{
+    QStringList resto = argumentos;
+    const bool comoJson = resto.removeAll(QStringLiteral("--json")) > 0;
+    // A package's pictures and sounds are checked in the folder it is extracted to.
+    const QTemporaryDir cache;
+    std::variant<GrafoLeido, Salida> leido = LeeGrafo(resto, cache);
+    if (const Salida* falla = std::get_if<Salida>(&leido))
+        return *falla;
+    const GrafoLeido& novela = std::get<GrafoLeido>(leido);
+    const QString& rutaTexto = novela.rutaTexto;
+    const std::vector<Quelt::Hallazgo> hallazgos = Quelt::RevisionNovela::Revisa(
+        novela.grafo, [&rutaTexto](const QString& guardada) { return Ubica(rutaTexto, guardada); });
+    EscribeSalida(comoJson ? ComoJson(hallazgos, novela.grafo) : Texto(hallazgos, novela.grafo));
+    return hallazgos.empty() ? Salida::correcta : Salida::hallazgos;
+}
+
+} // namespace Cli

@@ -1,0 +1,172 @@
+#include "document/revisionnovela.h"
+
+#include "platform/picture_file.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+#include <deque>
+
+namespace Quelt {
+
+namespace {
+
+using Marcas = std::vector<bool>;
+
+// Where each exit the player offers leads, skipping exits to nowhere.
+std::vector<qint32> Destinos(const EscenaGrafo& escena)
+{
+    std::vector<qint32> destinos;
+    for (const qint32 salida : ReglasEscena::SalidasOfrecidas(escena.actividad, escena.etiquetas))
+        if (const std::optional<qint32> destino = escena.siguientes[size_t(salida)])
+            destinos.push_back(*destino);
+    return destinos;
+}
+
+Marcas Alcanzables(const GrafoNovela& grafo)
+{
+    Marcas alcanzables(grafo.escenas.size(), false);
+    if (!grafo.inicio)
+        return alcanzables;
+    std::deque<qint32> pendientes{*grafo.inicio};
+    alcanzables[size_t(*grafo.inicio)] = true;
+    while (!pendientes.empty()) {
+        const qint32 escena = pendientes.front();
+        pendientes.pop_front();
+        for (const qint32 destino : Destinos(grafo.escenas[size_t(escena)]))
+            if (!alcanzables[size_t(destino)]) {
+                alcanzables[size_t(destino)] = true;
+                pendientes.push_back(destino);
+            }
+    }
+    return alcanzables;
+}
+
+// For each reachable scene, the variables that some route from the start stores before it:
+// what the questions left on the way, spread along the offered exits until nothing grows.
+std::vector<QSet<QString>> VariablesPrevias(const GrafoNovela& grafo, const Marcas& alcanzables)
+{
+    std::vector<QSet<QString>> previas(grafo.escenas.size());
+    std::deque<qint32> pendientes;
+    for (qint32 escena = 0; escena < qint32(grafo.escenas.size()); ++escena)
+        if (alcanzables[size_t(escena)])
+            pendientes.push_back(escena);
+    while (!pendientes.empty()) {
+        const qint32 escena = pendientes.front();
+        pendientes.pop_front();
+        const EscenaGrafo& datos = grafo.escenas[size_t(escena)];
+        QSet<QString> salida = previas[size_t(escena)];
+        if (datos.actividad == TipoActividad::pregunta && !datos.variablePregunta.isEmpty())
+            salida.insert(datos.variablePregunta);
+        for (const qint32 destino : Destinos(datos)) {
+            QSet<QString>& llegada = previas[size_t(destino)];
+            const qsizetype antes = llegada.size();
+            llegada.unite(salida);
+            if (llegada.size() != antes)
+                pendientes.push_back(destino);
+        }
+    }
+    return previas;
+}
+
+// The percent-enclosed names the reader would see in the scene, in order of appearance.
+QStringList NombresMostrados(const EscenaGrafo& escena)
+{
+    static const QRegularExpression variable(QStringLiteral("%([^%\\s]+)%"));
+    QStringList textos{escena.nombre, escena.dialogo};
+    for (const qint32 salida : ReglasEscena::SalidasOfrecidas(escena.actividad, escena.etiquetas))
+        textos << escena.etiquetas[size_t(salida)];
+    QStringList nombres;
+    for (const QString& texto : textos)
+        for (const QRegularExpressionMatch& encontrado : variable.globalMatch(texto))
+            if (!nombres.contains(encontrado.captured(1)))
+                nombres << encontrado.captured(1);
+    return nombres;
+}
+
+void RevisaArchivo(const std::optional<QString>& guardada, bool esImagen, qint32 posicion,
+                   const RevisionNovela::Localiza& localiza, std::vector<Hallazgo>& faltantes,
+                   std::vector<Hallazgo>& grandes)
+{
+    if (!guardada || guardada->isEmpty())
+        return;
+    const UbicacionRecurso ubicacion = localiza(*guardada);
+    if (ubicacion.tipo == UbicacionRecurso::Tipo::red)
+        return;
+    const QFileInfo archivo(ubicacion.ruta);
+    if (ubicacion.ruta.isEmpty() || !archivo.isFile() || !archivo.isReadable()) {
+        faltantes.push_back({TipoHallazgo::archivoFaltante, posicion, *guardada});
+        return;
+    }
+    if (!esImagen)
+        return;
+    const std::optional<QSize> tamanno = platform::PictureFile::declared_size(ubicacion.ruta);
+    if (tamanno && std::max(tamanno->width(), tamanno->height()) > RevisionNovela::tamannoMaximoImagen)
+        grandes.push_back({TipoHallazgo::demasiadoGrande, posicion, *guardada});
+}
+
+void RevisaEscena(const EscenaGrafo& escena, qint32 posicion, bool alcanzable, const QSet<QString>& previas,
+                  const RevisionNovela::Localiza& localiza, std::vector<Hallazgo>& hallazgos)
+{
+    if (!alcanzable)
+        hallazgos.push_back({TipoHallazgo::inalcanzable, posicion, {}});
+    else
+        for (const QString& nombre : NombresMostrados(escena))
+            if (!previas.contains(nombre))
+                hallazgos.push_back({TipoHallazgo::variableSinValor, posicion, nombre});
+    std::vector<Hallazgo> grandes;
+    RevisaArchivo(escena.rutaImagen, true, posicion, localiza, hallazgos, grandes);
+    RevisaArchivo(escena.rutaSonido, false, posicion, localiza, hallazgos, grandes);
+    const bool conEtiqueta = std::any_of(escena.etiquetas.begin(), escena.etiquetas.end(),
+                                         [](const QString& etiqueta) { return !etiqueta.isEmpty(); });
+    if (escena.actividad == TipoActividad::eleccion && !conEtiqueta)
+        hallazgos.push_back({TipoHallazgo::sinOpciones, posicion, {}});
+    if (escena.actividad == TipoActividad::pregunta && escena.variablePregunta.isEmpty())
+        hallazgos.push_back({TipoHallazgo::sinVariable, posicion, {}});
+    const std::vector<qint32> ofrecidas = ReglasEscena::SalidasOfrecidas(escena.actividad, escena.etiquetas);
+    for (qint32 salida = 0; salida < qint32(escena.etiquetas.size()); ++salida) {
+        const QString& etiqueta = escena.etiquetas[size_t(salida)];
+        if (!etiqueta.isEmpty() && std::find(ofrecidas.begin(), ofrecidas.end(), salida) == ofrecidas.end())
+            hallazgos.push_back({TipoHallazgo::etiquetaSinUso, posicion,
+                                 QStringLiteral("exit %1: %2").arg(salida).arg(etiqueta)});
+    }
+    hallazgos.insert(hallazgos.end(), grandes.begin(), grandes.end());
+}
+
+} // namespace
+
+std::vector<Hallazgo> RevisionNovela::Revisa(const GrafoNovela& grafo, const Localiza& localiza)
+{
+    const Marcas alcanzables = Alcanzables(grafo);
+    const std::vector<QSet<QString>> previas = VariablesPrevias(grafo, alcanzables);
+    std::vector<Hallazgo> hallazgos;
+    for (qint32 posicion = 0; posicion < qint32(grafo.escenas.size()); ++posicion)
+        RevisaEscena(grafo.escenas[size_t(posicion)], posicion, alcanzables[size_t(posicion)],
+                     previas[size_t(posicion)], localiza, hallazgos);
+    return hallazgos;
+}
+
+QString RevisionNovela::Clase(TipoHallazgo tipo)
+{
+    switch (tipo) {
+    case TipoHallazgo::inalcanzable:
+        return QStringLiteral("unreachable");
+    case TipoHallazgo::variableSinValor:
+        return QStringLiteral("unset-variable");
+    case TipoHallazgo::archivoFaltante:
+        return QStringLiteral("missing-file");
+    case TipoHallazgo::sinOpciones:
+        return QStringLiteral("no-options");
+    case TipoHallazgo::sinVariable:
+        return QStringLiteral("no-variable");
+    case TipoHallazgo::etiquetaSinUso:
+        return QStringLiteral("unused-label");
+    case TipoHallazgo::demasiadoGrande:
+        return QStringLiteral("too-large");
+    }
+    return {};
+}
+
+} // namespace Quelt

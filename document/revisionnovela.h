@@ -1,0 +1,65 @@
+#pragma once
+
+#include "document/grafonovela.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace Quelt {
+
+// What the check of a story finds, in the order a scene's findings are listed.
+enum class TipoHallazgo {
+    // No route the player offers leads from the start scene to the scene.
+    inalcanzable,
+    // A "%name%" shown in the scene that no question on the way there stores.
+    variableSinValor,
+    // A picture or sound path that leads to no readable file.
+    archivoFaltante,
+    // A choice without a labelled exit: the reader sees one "Continue".
+    sinOpciones,
+    // A question that keeps its answer under no name, so the answer is lost.
+    sinVariable,
+    // A label on an exit whose button the scene never shows.
+    etiquetaSinUso,
+    // A picture the player refuses, larger than its limit on a side.
+    demasiadoGrande,
+};
+
+struct Hallazgo {
+    TipoHallazgo tipo = TipoHallazgo::inalcanzable;
+    // The scene's position in the novel.
+    qint32 escena = 0;
+    // The variable's name, the stored path or the exit and its label; empty when the kind
+    // says it all.
+    QString detalle;
+};
+
+// Where a stored path leads: a file on this machine, or an address on the web that the check
+// does not fetch.
+struct UbicacionRecurso {
+    enum class Tipo { archivo, red };
+    Tipo tipo = Tipo::archivo;
+    // The local file; empty when the stored path leads nowhere.
+    QString ruta;
+};
+
+// The check of a story: what would go wrong for a reader, scene by scene. It reads the graph
+// only, so the command line and the editor can both ask it.
+class RevisionNovela {
+public:
+    // The player's largest picture side, in pixels.
+    static constexpr int tamannoMaximoImagen = 2048;
+
+    using Localiza = std::function<UbicacionRecurso(const QString& guardada)>;
+
+    // The findings, scene by scene in novel order and by kind within a scene. `localiza` says
+    // where each stored picture and sound path lies.
+    static std::vector<Hallazgo> Revisa(const GrafoNovela& grafo, const Localiza& localiza);
+
+    // The kind's name in the check's output: "unreachable", "unset-variable", ...
+    static QString Clase(TipoHallazgo tipo);
+};
+
+} // namespace Quelt

@@ -1,0 +1,138 @@
+#include "tests/cli/corrida.h"
+#include "tests/support/printers.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using Pruebas::Corre;
+using Pruebas::Corrida;
+
+// A pier, a question for the name, a door chosen in random order, a lamp puzzle, and an attic
+// nothing leads to.
+class Recorre : public Pruebas::CarpetaCli {
+public:
+    void SetUp() override
+    {
+        Escribe("tale.json", R"({"title": "Tale", "start": 0, "scenes": [
+            {"id": 0, "title": "Pier", "exits": [{"to": 1}]},
+            {"id": 1, "title": "Name", "activity": "question", "narrator": "Keeper", "dialogue": "Who are you?",
+             "variable": "name", "exits": [{"to": 2}]},
+            {"id": 2, "title": "Door", "activity": "choice", "narrator": "Keeper", "dialogue": "Come in, %name%?",
+             "randomOrder": true,
+             "exits": [{"to": null}, {"to": 3, "label": "Yes, %name% will"}, {"to": null},
+                       {"to": null, "label": "No"}]},
+            {"id": 3, "title": "Lamp", "activity": "puzzle"},
+            {"id": 4, "title": "Attic", "exits": [{"to": 0}]}]})");
+        const Corrida construida = Corre({"build", Ruta("tale.json"), "-o", Ruta("tale.kolma")});
+        ASSERT_EQ(construida.salida, 0) << construida.errores.toStdString();
+    }
+};
+
+TEST_F(Recorre, ReadsTheRouteWithTheAnswerPutInAndStopsAtThePuzzle)
+{
+    const Corrida corrida = Corre({"play", Ruta("tale.kolma"), "--answer", "  Ana ", "--choose", "1"});
+
+    EXPECT_EQ(corrida.salida, 0) << corrida.errores.toStdString();
+    EXPECT_EQ(corrida.salidaEstandar, QByteArray("scene 0 \"Pier\"\n"
+                                                 "  \u2026\n"
+                                                 "  1. Continue (exit 0)\n"
+                                                 "  -> exit 0\n"
+                                                 "scene 1 \"Name\"\n"
+                                                 "  Keeper: Who are you?\n"
+                                                 "  1. Answer (exit 0)\n"
+                                                 "  answer: Ana\n"
+                                                 "  -> exit 0\n"
+                                                 "scene 2 \"Door\"\n"
+                                                 "  Keeper: Come in, Ana?\n"
+                                                 "  1. Yes, Ana will (exit 1)\n"
+                                                 "  2. No (exit 3)\n"
+                                                 "  -> exit 1\n"
+                                                 "scene 3 \"Lamp\"\n"
+                                                 "  \u2026\n"
+                                                 "a puzzle: the reading stops here\n"));
+    EXPECT_TRUE(corrida.errores.isEmpty()) << corrida.errores.toStdString();
+}
+
+TEST_F(Recorre, JsonListsTheScenesInReadingOrder)
+{
+    const Corrida corrida = Corre({"play", Ruta("tale.kolma"), "--json", "--answer=Bo", "--choose=3"});
+
+    EXPECT_EQ(corrida.salida, 0) << corrida.errores.toStdString();
+    const auto json = nlohmann::ordered_json::parse(corrida.salidaEstandar.toStdString());
+    ASSERT_EQ(json.size(), 3u);
+    EXPECT_EQ(json[0].dump(),
+              R"({"scene":0,"narrator":"","dialogue":"…","options":[{"exit":0,"label":null}]})");
+    EXPECT_EQ(json[2].dump(), R"({"scene":2,"narrator":"Keeper","dialogue":"Come in, Bo?","options":)"
+                              R"([{"exit":1,"label":"Yes, Bo will"},{"exit":3,"label":"No"}]})");
+}
+
+TEST_F(Recorre, StopsWhereTheReaderIsAskedAndNothingIsGiven)
+{
+    const struct {
+        QStringList argumentos;
+        int salida;
+        const char* ultimaLinea;
+        const char* errores;
+    } casos[] = {
+        {{}, 0, "waits for an answer: --answer TEXT", ""},
+        {{"--answer", "Ana"}, 0, "waits for a choice: --choose one of 1, 3", ""},
+        {{"--answer", "Ana", "--choose", "3"}, 0, "the end", ""},
+        {{"--answer", "Ana", "--choose", "3,1", "--answer", "Bo"},
+         0,
+         "the end",
+         "kolma-cli play: 2 of the choices and answers given were not used\n"},
+        {{"--answer", "Ana", "--choose", "0"},
+         2,
+         "stops: the choice is no exit this scene offers",
+         "kolma-cli play: scene 2 offers no exit 0\n"},
+    };
+    for (const auto& caso : casos) {
+        const Corrida corrida = Corre(QStringList{"play", Ruta("tale.kolma")} + caso.argumentos);
+        const QString nombre = caso.argumentos.join(' ');
+        EXPECT_EQ(corrida.salida, caso.salida) << nombre.toStdString();
+        EXPECT_TRUE(corrida.salidaEstandar.endsWith(QByteArray("\n") + caso.ultimaLinea + "\n"))
+            << nombre.toStdString() << "\n"
+            << corrida.salidaEstandar.toStdString();
+        EXPECT_EQ(corrida.errores, QByteArray(caso.errores)) << nombre.toStdString();
+    }
+}
+
+TEST_F(Recorre, ExploringListsTheEndingsWithTheirChoicesAndTheScenesNotReached)
+{
+    const Corrida texto = Corre({"play", Ruta("tale.kolma"), "--explore"});
+    EXPECT_EQ(texto.salida, 0) << texto.errores.toStdString();
+    EXPECT_EQ(texto.salidaEstandar, "endings:\n"
+                                    "  scene 2 \"Door\": exit 3 leads nowhere, 3 scenes in: --choose 3\n"
+                                    "  scene 3 \"Lamp\": a puzzle, 4 scenes in: --choose 1\n"
+                                    "not reached in 1000 scenes:\n"
+                                    "  scene 4 \"Attic\"\n");
+
+    const Corrida json = Corre({"play", Ruta("tale.kolma"), "--explore", "--depth", "3", "--json"});
+    EXPECT_EQ(json.salida, 0) << json.errores.toStdString();
+    EXPECT_EQ(nlohmann::ordered_json::parse(json.salidaEstandar.toStdString()).dump(),
+              R"({"endings":[{"scene":2,"exit":3,"depth":3,"choose":[3]}],"unreached":[3,4]})");
+}
+
+TEST_F(Recorre, BadArgumentsExitTwoAndAnUnreadableFileOne)
+{
+    const struct {
+        QStringList argumentos;
+        int salida;
+    } casos[] = {
+        {{"play", Ruta("tale.kolma"), "--choose", "1,x"}, 2},
+        {{"play", Ruta("tale.kolma"), "--choose", "5"}, 2},
+        {{"play", Ruta("tale.kolma"), "--answer"}, 2},
+        {{"play", Ruta("tale.kolma"), "--explore", "--depth", "0"}, 2},
+        {{"play", Ruta("tale.kolma"), "--fast"}, 2},
+        {{"play", Ruta("missing.kolma")}, 1},
+    };
+    for (const auto& caso : casos) {
+        const Corrida corrida = Corre(caso.argumentos);
+        EXPECT_EQ(corrida.salida, caso.salida) << caso.argumentos.join(' ').toStdString();
+        EXPECT_TRUE(corrida.salidaEstandar.isEmpty()) << caso.argumentos.join(' ').toStdString();
+    }
+}
+
+} // namespace

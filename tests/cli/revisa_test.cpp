@@ -1,0 +1,132 @@
+#include "tests/cli/corrida.h"
+#include "tests/support/printers.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using Pruebas::Corre;
+using Pruebas::Corrida;
+
+class Revisa : public Pruebas::CarpetaCli {
+public:
+    void EscribeImagen(const QString& nombre, int ancho, int alto) const
+    {
+        QDir().mkpath(QFileInfo(Ruta(nombre)).path());
+        QImage imagen(ancho, alto, QImage::Format_RGB32);
+        imagen.fill(Qt::darkCyan);
+        ASSERT_TRUE(imagen.save(Ruta(nombre)));
+    }
+
+    // Builds novel/NAME.kolma from the scenes' JSON.
+    void Construye(const QString& nombre, const QByteArray& escenas) const
+    {
+        Escribe("novel/" + nombre + ".json", R"({"title": "Check", "start": 0, "scenes": )" + escenas + "}");
+        const Corrida construida =
+            Corre({"build", Ruta("novel/" + nombre + ".json"), "-o", Ruta("novel/" + nombre + ".kolma")});
+        ASSERT_EQ(construida.salida, 0) << construida.errores.toStdString();
+    }
+};
+
+// One scene for each kind of finding; scene 4 is reached by nothing, and its web picture is
+// not fetched.
+const QByteArray todas = R"([
+    {"id": 0, "title": "Start", "dialogue": "Hi %name%", "picture": "img/ok.png", "sound": "gone.ogg",
+     "exits": [{"to": 1}, {"to": null}, {"to": null, "label": "Never"}]},
+    {"id": 1, "title": "Ask", "activity": "question", "exits": [{"to": 2}]},
+    {"id": 2, "title": "Pick", "activity": "choice", "exits": [{"to": 3}]},
+    {"id": 3, "title": "Big", "picture": "img/big.png"},
+    {"id": 4, "title": "Lost", "picture": "https://example.org/a.png", "exits": [{"to": 0}]}])";
+
+TEST_F(Revisa, ListsEachFindingOnItsOwnLineNamingTheSceneAndExitsThree)
+{
+    EscribeImagen("novel/img/ok.png", 64, 64);
+    EscribeImagen("novel/img/big.png", 3000, 10);
+    Construye("all", todas);
+
+    const Corrida corrida = Corre({"check", Ruta("novel/all.kolma")});
+
+    EXPECT_EQ(corrida.salida, 3) << corrida.errores.toStdString();
+    EXPECT_EQ(corrida.salidaEstandar, "scene 0 \"Start\": unset-variable: name\n"
+                                      "scene 0 \"Start\": missing-file: gone.ogg\n"
+                                      "scene 0 \"Start\": unused-label: exit 2: Never\n"
+                                      "scene 1 \"Ask\": no-variable\n"
+                                      "scene 2 \"Pick\": no-options\n"
+                                      "scene 3 \"Big\": too-large: img/big.png\n"
+                                      "scene 4 \"Lost\": unreachable\n");
+    EXPECT_TRUE(corrida.errores.isEmpty()) << corrida.errores.toStdString();
+}
+
+TEST_F(Revisa, JsonGivesKindSceneTitleAndDetail)
+{
+    EscribeImagen("novel/img/ok.png", 64, 64);
+    EscribeImagen("novel/img/big.png", 3000, 10);
+    Construye("all", todas);
+
+    const Corrida corrida = Corre({"check", "--json", Ruta("novel/all.kolma")});
+
+    EXPECT_EQ(corrida.salida, 3) << corrida.errores.toStdString();
+    const auto json = nlohmann::ordered_json::parse(corrida.salidaEstandar.toStdString());
+    ASSERT_EQ(json.size(), 7u);
+    EXPECT_EQ(json[0].dump(), R"({"kind":"unset-variable","scene":0,"title":"Start","detail":"name"})");
+    EXPECT_EQ(json[3].dump(), R"({"kind":"no-variable","scene":1,"title":"Ask","detail":null})");
+    EXPECT_EQ(json[6].dump(), R"({"kind":"unreachable","scene":4,"title":"Lost","detail":null})");
+}
+
+TEST_F(Revisa, ASoundNovelExitsZeroWithNothingToSay)
+{
+    EscribeImagen("novel/img/ok.png", 2048, 2048);
+    Escribe("novel/sea.ogg", "waves");
+    Construye("sound", R"([{"id": 0, "picture": "img/ok.png", "sound": "sea.ogg", "exits": [{"to": 1}]},
+                           {"id": 1, "activity": "question", "variable": "name", "exits": [{"to": 2}]},
+                           {"id": 2, "activity": "choice", "dialogue": "Well, %name%?",
+                            "exits": [{"to": null, "label": "Stay"}, {"to": 0, "label": "Again, %name%"}]}])");
+
+    const Corrida texto = Corre({"check", Ruta("novel/sound.kolma")});
+    EXPECT_EQ(texto.salida, 0) << texto.salidaEstandar.toStdString() << texto.errores.toStdString();
+    EXPECT_TRUE(texto.salidaEstandar.isEmpty());
+    const Corrida json = Corre({"check", Ruta("novel/sound.kolma"), "--json"});
+    EXPECT_EQ(json.salida, 0);
+    EXPECT_EQ(json.salidaEstandar, "[]\n");
+}
+
+TEST_F(Revisa, APackageIsCheckedAgainstItsOwnEntries)
+{
+    EscribeImagen("novel/img/ok.png", 64, 64);
+    EscribeImagen("novel/img/big.png", 64, 2049);
+    Construye("book", R"([{"id": 0, "picture": "img/ok.png", "exits": [{"to": 1}]},
+                          {"id": 1, "title": "Tall", "picture": "img/big.png"}])");
+    const Corrida empaquetada = Corre({"pack", Ruta("novel/book.kolma"), "-o", Ruta("book.kolmax")});
+    ASSERT_EQ(empaquetada.salida, 0) << empaquetada.errores.toStdString();
+    QDir(Ruta("novel")).removeRecursively();
+
+    const Corrida corrida = Corre({"check", Ruta("book.kolmax")});
+
+    EXPECT_EQ(corrida.salida, 3) << corrida.errores.toStdString();
+    EXPECT_EQ(corrida.salidaEstandar, "scene 1 \"Tall\": too-large: 1\n");
+}
+
+TEST_F(Revisa, AnUnreadableFileExitsOneAndBadArgumentsTwo)
+{
+    Escribe("broken.kolma", "not a novel");
+    const struct {
+        QStringList argumentos;
+        int salida;
+    } casos[] = {
+        {{"check", Ruta("missing.kolma")}, 1},
+        {{"check", Ruta("broken.kolma")}, 1},
+        {{"check"}, 2},
+        {{"check", Ruta("broken.kolma"), "--deep"}, 2},
+    };
+    for (const auto& caso : casos) {
+        const Corrida corrida = Corre(caso.argumentos);
+        EXPECT_EQ(corrida.salida, caso.salida) << caso.argumentos.join(' ').toStdString();
+        EXPECT_TRUE(corrida.salidaEstandar.isEmpty()) << caso.argumentos.join(' ').toStdString();
+        EXPECT_TRUE(corrida.errores.startsWith("kolma-cli check: ")) << corrida.errores.toStdString();
+    }
+}
+
+} // namespace

@@ -1,0 +1,175 @@
+#include "document/recorridonovela.h"
+
+#include "tests/support/printers.h"
+
+#include <gtest/gtest.h>
+
+using Quelt::EscenaGrafo;
+using Quelt::FinLectura;
+using Quelt::GrafoNovela;
+using Quelt::Lectura;
+using Quelt::RecorridoNovela;
+
+namespace {
+
+constexpr std::nullopt_t ninguna = std::nullopt;
+
+EscenaGrafo Narracion(std::optional<qint32> siguiente)
+{
+    return {.siguientes = {siguiente}};
+}
+
+EscenaGrafo Eleccion(std::array<std::optional<qint32>, 5> siguientes,
+                     Quelt::ReglasEscena::Etiquetas etiquetas)
+{
+    return {.actividad = TipoActividad::eleccion, .siguientes = siguientes, .etiquetas = etiquetas};
+}
+
+EscenaGrafo Pregunta(std::optional<qint32> siguiente, QString variable)
+{
+    return {.actividad = TipoActividad::pregunta,
+            .variablePregunta = std::move(variable),
+            .siguientes = {siguiente}};
+}
+
+std::vector<qint32> Escenas(const Lectura& lectura)
+{
+    std::vector<qint32> escenas;
+    for (const Quelt::PasoLectura& paso : lectura.pasos)
+        escenas.push_back(paso.escena);
+    return escenas;
+}
+
+TEST(RecorridoNovela, AReadingShowsWhatTheReaderSeesWithTheAnswersPutIn)
+{
+    EscenaGrafo bienvenida = Narracion(1);
+    bienvenida.nombre = QStringLiteral("%name%");
+    EscenaGrafo cruce = Eleccion({ninguna, 3, ninguna, ninguna}, {"", "Home, %name%", "", "Sea %Name%"});
+    cruce.nombre = QStringLiteral("%name%");
+    cruce.dialogo = QStringLiteral("Where, %name%?");
+    EscenaGrafo despedida = Narracion(ninguna);
+    despedida.dialogo = QStringLiteral("Bye %name%");
+    const GrafoNovela grafo{.escenas = {bienvenida, Pregunta(2, QStringLiteral("name")), cruce, despedida},
+                            .inicio = 0};
+
+    const Lectura lectura = RecorridoNovela::Lee(grafo, {1}, {QStringLiteral("  Ana \t")});
+
+    EXPECT_EQ(Escenas(lectura), (std::vector<qint32>{0, 1, 2, 3}));
+    EXPECT_EQ(lectura.fin, FinLectura::fin);
+    // Before the answer the name shows as written; an empty dialogue is an ellipsis.
+    EXPECT_EQ(lectura.pasos[0].nombre, QStringLiteral("%name%"));
+    EXPECT_EQ(lectura.pasos[0].dialogo, QString(QChar(0x2026)));
+    ASSERT_EQ(lectura.pasos[0].opciones.size(), 1u);
+    EXPECT_EQ(lectura.pasos[0].opciones[0].etiqueta, std::nullopt);
+    EXPECT_EQ(lectura.pasos[1].respuesta, QStringLiteral("Ana"));
+    EXPECT_EQ(lectura.pasos[2].nombre, QStringLiteral("Ana"));
+    EXPECT_EQ(lectura.pasos[2].dialogo, QStringLiteral("Where, Ana?"));
+    ASSERT_EQ(lectura.pasos[2].opciones.size(), 2u);
+    EXPECT_EQ(lectura.pasos[2].opciones[0].salida, 1);
+    EXPECT_EQ(lectura.pasos[2].opciones[0].etiqueta, QStringLiteral("Home, Ana"));
+    EXPECT_EQ(lectura.pasos[2].opciones[1].salida, 3);
+    EXPECT_EQ(lectura.pasos[2].opciones[1].etiqueta, QStringLiteral("Sea %Name%"));
+    EXPECT_EQ(lectura.pasos[2].salidaTomada, 1);
+    EXPECT_EQ(lectura.pasos[3].dialogo, QStringLiteral("Bye Ana"));
+    EXPECT_EQ(lectura.pasos[3].salidaTomada, 0);
+}
+
+TEST(RecorridoNovela, AReadingStopsWhereTheReaderCannotGoOn)
+{
+    const struct {
+        const char* caso;
+        GrafoNovela grafo;
+        std::vector<qint32> elecciones;
+        QStringList respuestas;
+        std::vector<qint32> escenas;
+        FinLectura fin;
+    } casos[] = {
+        {"an exit to nowhere",
+         {.escenas = {Narracion(1), Narracion(ninguna)}, .inicio = 0},
+         {},
+         {},
+         {0, 1},
+         FinLectura::fin},
+        {"a chosen exit to nowhere",
+         {.escenas = {Eleccion({0}, {"Again", "Leave"})}, .inicio = 0},
+         {0, 1},
+         {},
+         {0, 0},
+         FinLectura::fin},
+        {"an unlabelled choice's Continue",
+         {.escenas = {Eleccion({1}, {}), Narracion(ninguna)}, .inicio = 0},
+         {0},
+         {},
+         {0, 1},
+         FinLectura::fin},
+        {"a puzzle",
+         {.escenas = {Narracion(1), {.actividad = TipoActividad::rompecabezas, .siguientes = {0}}},
+          .inicio = 0},
+         {},
+         {},
+         {0, 1},
+         FinLectura::rompecabezas},
+        {"a choice with no choice left",
+         {.escenas = {Eleccion({0, 0}, {"A", "B"})}, .inicio = 0},
+         {1, 0},
+         {},
+         {0, 0, 0},
+         FinLectura::sinEleccion},
+        {"a question with no answer left",
+         {.escenas = {Pregunta(1, QStringLiteral("a")), Pregunta(ninguna, QStringLiteral("b"))}, .inicio = 0},
+         {},
+         {QStringLiteral("x")},
+         {0, 1},
+         FinLectura::sinRespuesta},
+        {"a choice of an exit the scene does not offer",
+         {.escenas = {Eleccion({1, 1, 1}, {"A", "", "C"}), Narracion(ninguna)}, .inicio = 0},
+         {1},
+         {},
+         {0},
+         FinLectura::eleccionAjena},
+        {"narrations that go round for ever",
+         {.escenas = {Narracion(1), Narracion(2), Narracion(1)}, .inicio = 0},
+         {},
+         {},
+         {0, 1, 2},
+         FinLectura::circulo},
+        {"a round the reader is asked on goes on while there are answers",
+         {.escenas = {Narracion(1), Pregunta(0, QStringLiteral("a"))}, .inicio = 0},
+         {},
+         {QStringLiteral("x"), QStringLiteral("y")},
+         {0, 1, 0, 1, 0, 1},
+         FinLectura::sinRespuesta},
+        {"a novel without scenes", {}, {}, {}, {}, FinLectura::vacia},
+    };
+    for (const auto& caso : casos) {
+        const Lectura lectura = RecorridoNovela::Lee(caso.grafo, caso.elecciones, caso.respuestas);
+        EXPECT_EQ(Escenas(lectura), caso.escenas) << caso.caso;
+        EXPECT_EQ(lectura.fin, caso.fin) << caso.caso;
+    }
+}
+
+TEST(RecorridoNovela, ExploringFindsEveryEndingWithinTheDepthAndTheScenesNoRouteReaches)
+{
+    // 0 chooses 1, 2 or nowhere; 1 leads on to 3, which ends; 2 is a puzzle; 4 leads into
+    // the novel but nothing leads to it.
+    const GrafoNovela grafo{.escenas = {Eleccion({1, 2, ninguna}, {"A", "B", "C"}),
+                                        Narracion(3),
+                                        {.actividad = TipoActividad::rompecabezas},
+                                        Narracion(ninguna),
+                                        Narracion(0)},
+                            .inicio = 0};
+    const auto desenlaces = [&](qint32 profundidad) {
+        std::vector<std::tuple<qint32, std::optional<qint32>, qint32, std::vector<qint32>>> vistos;
+        for (const Quelt::Desenlace& desenlace : RecorridoNovela::Explora(grafo, profundidad).desenlaces)
+            vistos.emplace_back(desenlace.escena, desenlace.salida, desenlace.profundidad,
+                                desenlace.elecciones);
+        return vistos;
+    };
+    using Desenlace = std::tuple<qint32, std::optional<qint32>, qint32, std::vector<qint32>>;
+    EXPECT_EQ(desenlaces(10), (std::vector<Desenlace>{{0, 2, 1, {2}}, {2, ninguna, 2, {1}}, {3, 0, 3, {0}}}));
+    EXPECT_EQ(RecorridoNovela::Explora(grafo, 10).sinAlcanzar, (std::vector<qint32>{4}));
+    EXPECT_EQ(desenlaces(2), (std::vector<Desenlace>{{0, 2, 1, {2}}, {2, ninguna, 2, {1}}}));
+    EXPECT_EQ(RecorridoNovela::Explora(grafo, 2).sinAlcanzar, (std::vector<qint32>{3, 4}));
+}
+
+} // namespace

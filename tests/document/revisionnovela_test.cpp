@@ -1,0 +1,164 @@
+#include "document/revisionnovela.h"
+
+#include "tests/support/printers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using Quelt::EscenaGrafo;
+using Quelt::GrafoNovela;
+using Quelt::Hallazgo;
+using Quelt::RevisionNovela;
+
+using Quelt::TipoHallazgo;
+using Quelt::UbicacionRecurso;
+
+namespace {
+
+// A finding as the check's output shows it: kind, scene position and detail.
+struct Esperado {
+    QString clase;
+    qint32 escena = 0;
+    QString detalle = {};
+
+    bool operator==(const Esperado& otro) const = default;
+};
+
+void PrintTo(const Esperado& esperado, std::ostream* salida)
+{
+    *salida << esperado.clase.toStdString() << " @" << esperado.escena << " "
+            << esperado.detalle.toStdString();
+}
+
+// Pictures and sounds live in a temporary folder: "ok.png" (10 x 10), "ok.wav", "wide.png"
+// (2049 x 1), "high.png" (1 x 2049) and "edge.png" (2048 x 2048); stored paths are relative to
+// it, and web addresses are left alone.
+class RevisionNovelaTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(carpeta.isValid());
+        for (const auto& [nombre, ancho, alto] : {std::tuple{"ok.png", 10, 10},
+                                                  {"wide.png", 2049, 1},
+                                                  {"high.png", 1, 2049},
+                                                  {"edge.png", 2048, 2048}}) {
+            QImage imagen(ancho, alto, QImage::Format_RGB32);
+            imagen.fill(Qt::blue);
+            ASSERT_TRUE(imagen.save(carpeta.filePath(QString::fromUtf8(nombre))));
+        }
+        QFile sonido(carpeta.filePath(QStringLiteral("ok.wav")));
+        ASSERT_TRUE(sonido.open(QIODevice::WriteOnly));
+        sonido.write("RIFF");
+    }
+
+    std::vector<Esperado> Revisa(const GrafoNovela& grafo) const
+    {
+        const QDir base(carpeta.path());
+        const auto localiza = [&base](const QString& guardada) {
+            if (guardada.startsWith(QStringLiteral("https:")))
+                return UbicacionRecurso{UbicacionRecurso::Tipo::red, {}};
+            return UbicacionRecurso{UbicacionRecurso::Tipo::archivo, base.filePath(guardada)};
+        };
+        std::vector<Esperado> encontrados;
+        for (const Hallazgo& hallazgo : RevisionNovela::Revisa(grafo, localiza))
+            encontrados.push_back({RevisionNovela::Clase(hallazgo.tipo), hallazgo.escena, hallazgo.detalle});
+        return encontrados;
+    }
+
+    QTemporaryDir carpeta;
+};
+
+EscenaGrafo Narracion(std::optional<qint32> siguiente, QString dialogo = {})
+{
+    return {.dialogo = std::move(dialogo), .siguientes = {siguiente}};
+}
+
+TEST_F(RevisionNovelaTest, EachKindIsFoundOnANovelMadeForIt)
+{
+    const struct {
+        const char* caso;
+        GrafoNovela grafo;
+        std::vector<Esperado> esperados;
+    } casos[] = {
+        {"a scene no exit leads to, and one only a puzzle's or an unlabelled exit would reach",
+         {.escenas =
+              {{.actividad = TipoActividad::eleccion, .siguientes = {1, 2, 3}, .etiquetas = {"", "Left"}},
+               Narracion(std::nullopt),
+               Narracion(std::nullopt),
+               Narracion(std::nullopt),
+               {.actividad = TipoActividad::rompecabezas, .siguientes = {5}},
+               Narracion(std::nullopt)},
+          .inicio = 0},
+         {{"unreachable", 1}, {"unreachable", 3}, {"unreachable", 4}, {"unreachable", 5}}},
+        {"a narration's exit 1 and a question's exit 3 are never followed",
+         {.escenas = {{.siguientes = {1, 2}},
+                      {.actividad = TipoActividad::pregunta,
+                       .variablePregunta = "n",
+                       .siguientes = {std::nullopt, {}, {}, 2}},
+                      Narracion(std::nullopt)},
+          .inicio = 0},
+         {{"unreachable", 2}}},
+        {"a name shown before the question that stores it, and one no question stores",
+         {.escenas = {Narracion(1, "Hello %name%"),
+                      {.actividad = TipoActividad::pregunta, .variablePregunta = "name", .siguientes = {2}},
+                      {.nombre = "%name%", .dialogo = "%name% and %mood% and %Name%", .siguientes = {}}},
+          .inicio = 0},
+         {{"unset-variable", 0, "name"}, {"unset-variable", 2, "mood"}, {"unset-variable", 2, "Name"}}},
+        {"a question on one branch stores the name for the scene both branches meet",
+         {.escenas =
+              {{.actividad = TipoActividad::eleccion, .siguientes = {1, 2}, .etiquetas = {"Ask", "Skip"}},
+               {.actividad = TipoActividad::pregunta, .variablePregunta = "name", .siguientes = {2}},
+               {.etiquetas = {"Bye %name%"}}},
+          .inicio = 0},
+         {}},
+        {"labels: a choice's shown label uses a name, a narration's unused one does not count",
+         {.escenas = {{.actividad = TipoActividad::eleccion,
+                       .siguientes = {std::nullopt, 1},
+                       .etiquetas = {"", "Go, %who%"}},
+                      {.etiquetas = {"", "%ghost%"}}},
+          .inicio = 0},
+         {{"unset-variable", 0, "who"}, {"unused-label", 1, "exit 1: %ghost%"}}},
+        {"pictures and sounds that lead to no file; a web address and files that exist are fine",
+         {.escenas = {{.rutaImagen = "gone.png", .rutaSonido = "ok.wav"},
+                      {.rutaImagen = "https://example.org/sea.png", .rutaSonido = "gone.ogg"},
+                      {.rutaImagen = "ok.png", .rutaSonido = "https://example.org/sea.ogg"}},
+          .inicio = 0},
+         {{"missing-file", 0, "gone.png"},
+          {"unreachable", 1},
+          {"missing-file", 1, "gone.ogg"},
+          {"unreachable", 2}}},
+        {"a choice without labels offers one Continue",
+         {.escenas = {{.actividad = TipoActividad::eleccion, .siguientes = {1}}, Narracion(std::nullopt)},
+          .inicio = 0},
+         {{"no-options", 0}}},
+        {"a question without a variable loses its answer",
+         {.escenas = {{.actividad = TipoActividad::pregunta}}, .inicio = 0},
+         {{"no-variable", 0}}},
+        {"labels on exits the scene's type never shows",
+         {.escenas =
+              {{.etiquetas = {"Go on", "", "", "", "Never"}},
+               {.actividad = TipoActividad::pregunta, .variablePregunta = "n", .etiquetas = {"", "Nor this"}},
+               {.actividad = TipoActividad::rompecabezas, .etiquetas = {"Solved"}}},
+          .inicio = 0},
+         {{"unused-label", 0, "exit 4: Never"},
+          {"unreachable", 1},
+          {"unused-label", 1, "exit 1: Nor this"},
+          {"unreachable", 2},
+          {"unused-label", 2, "exit 0: Solved"}}},
+        {"pictures past 2048 a side, not at it",
+         {.escenas = {{.rutaImagen = "wide.png", .siguientes = {1}},
+                      {.rutaImagen = "high.png", .siguientes = {2}},
+                      {.rutaImagen = "edge.png"}},
+          .inicio = 0},
+         {{"too-large", 0, "wide.png"}, {"too-large", 1, "high.png"}}},
+        {"a novel without scenes", {}, {}},
+    };
+    for (const auto& caso : casos)
+        EXPECT_EQ(Revisa(caso.grafo), caso.esperados) << caso.caso;
+}
+
+} // namespace
