@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
 namespace {
 
@@ -22,19 +23,22 @@ Tabla Escena(int numero)
 {
     Tabla escena;
     escena.Pon("i", numero);
-    escena.Pon("p", Lista{static_cast<float>(numero % 40) * 212.5f, static_cast<float>(numero / 40) * -137.25f});
+    escena.Pon("p",
+               Lista{static_cast<float>(numero % 40) * 212.5f, static_cast<float>(numero / 40) * -137.25f});
     escena.Pon("a", numero % 4);
     escena.Pon("t", QStringLiteral("Capítulo %1").arg(numero));
     escena.Pon("n", numero % 3 == 0 ? QStringLiteral("Narrador") : QStringLiteral("Ana"));
-    escena.Pon("d", QStringLiteral("La marea subía despacio y %1 miraba el faro, preguntándose si la luz volvería "
-                                   "a encenderse esta noche. «¿Vienes, %%nombre%%?», dijo al fin, sin volverse. "
-                                   "Escena número %2.")
-                        .arg(numero % 2 ? "Ana" : "Bruno")
-                        .arg(numero));
+    escena.Pon("d",
+               QStringLiteral("La marea subía despacio y %1 miraba el faro, preguntándose si la luz volvería "
+                              "a encenderse esta noche. «¿Vienes, %%nombre%%?», dijo al fin, sin volverse. "
+                              "Escena número %2.")
+                   .arg(numero % 2 ? "Ana" : "Bruno")
+                   .arg(numero));
     escena.Pon("as", numero % 5 == 0);
     escena.Pon("vp", numero % 4 == 2 ? Valor("respuesta") : Valor());
     escena.Pon("ri", QStringLiteral("../Pictures/fondos/escena-%1.png").arg(numero % 60));
-    escena.Pon("rs", numero % 3 ? Valor(QStringLiteral("sonidos/ambiente-%1.ogg").arg(numero % 12)) : Valor());
+    escena.Pon("rs",
+               numero % 3 ? Valor(QStringLiteral("sonidos/ambiente-%1.ogg").arg(numero % 12)) : Valor());
     escena.Pon("rts", 0.5f * static_cast<float>(numero % 7));
     escena.Pon("cs", numero % 2 == 1);
     Lista siguientes;
@@ -72,38 +76,45 @@ const QString& Cuerpo()
     return cuerpo;
 }
 
-// The fastest of many timed checksums of the body: seconds for one.
-double PisoMD5()
+// The checksum of the body: the floor.
+void Suelo()
 {
-    static const double piso = [] {
-        double mejor = 1e9;
-        for (int vez = 0; vez < 200; ++vez) {
-            const auto inicio = std::chrono::steady_clock::now();
-            benchmark::DoNotOptimize(Quelt::Textos::MD5(Cuerpo()));
-            const std::chrono::duration<double> tiempo = std::chrono::steady_clock::now() - inicio;
-            mejor = std::min(mejor, tiempo.count());
-        }
-        return mejor;
-    }();
-    return piso;
+    benchmark::DoNotOptimize(Quelt::Textos::MD5(Cuerpo()));
 }
 
-// Runs the operation as the benchmark's loop and reports, beside the time, its ratio to the
-// floor ("xMD5") and the size of the body in UTF-8.
-template <typename Operacion>
-void Mide(benchmark::State& estado, Operacion operacion)
+// Runs the floor and the operation in turns, the floor first in every other iteration, and
+// reports, beside the operation's time, its ratio to the floor ("xMD5") and the size of the
+// body in UTF-8.
+template <typename Operacion> void Mide(benchmark::State& estado, Operacion operacion)
 {
-    const auto inicio = std::chrono::steady_clock::now();
-    for (auto _ : estado)
+    using Reloj = std::chrono::steady_clock;
+    double segundosSuelo = 0;
+    double segundosOperacion = 0;
+    bool sueloPrimero = true;
+    for (auto _ : estado) {
+        const auto inicio = Reloj::now();
+        if (sueloPrimero)
+            Suelo();
+        const auto medio = Reloj::now();
         operacion();
-    const std::chrono::duration<double> tiempo = std::chrono::steady_clock::now() - inicio;
-    estado.counters["xMD5"] = tiempo.count() / static_cast<double>(estado.iterations()) / PisoMD5();
+        const auto fin = Reloj::now();
+        if (!sueloPrimero)
+            Suelo();
+        const auto despues = Reloj::now();
+        const double tiempoOperacion = std::chrono::duration<double>(fin - medio).count();
+        segundosOperacion += tiempoOperacion;
+        segundosSuelo += std::chrono::duration<double>(sueloPrimero ? medio - inicio : despues - fin).count();
+        estado.SetIterationTime(tiempoOperacion);
+        sueloPrimero = !sueloPrimero;
+    }
+    estado.counters["floor_us"] = segundosSuelo / static_cast<double>(estado.iterations()) * 1e6;
+    estado.counters["xMD5"] = segundosOperacion / segundosSuelo;
     estado.counters["bodyKiB"] = static_cast<double>(Cuerpo().toUtf8().size()) / 1024.0;
 }
 
 void BM_MD5DelCuerpo(benchmark::State& estado)
 {
-    Mide(estado, [] { benchmark::DoNotOptimize(Quelt::Textos::MD5(Cuerpo())); });
+    Mide(estado, Suelo);
 }
 
 void BM_Serializa(benchmark::State& estado)
@@ -111,14 +122,36 @@ void BM_Serializa(benchmark::State& estado)
     Mide(estado, [] { benchmark::DoNotOptimize(Serializacion::Serializa(Novela())); });
 }
 
+// The value read is destroyed within the timed call, as a reader's caller would drop it.
 void BM_Deserializa(benchmark::State& estado)
 {
     Mide(estado, [] { benchmark::DoNotOptimize(Serializacion::Deserializa(Texto())); });
 }
 
-BENCHMARK(BM_MD5DelCuerpo)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_Serializa)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_Deserializa)->Unit(benchmark::kMicrosecond)->UseRealTime();
+double Menor(const std::vector<double>& valores)
+{
+    return *std::min_element(valores.begin(), valores.end());
+}
+
+double Mayor(const std::vector<double>& valores)
+{
+    return *std::max_element(valores.begin(), valores.end());
+}
+
+// Three repetitions, reported as their least, median and greatest.
+void Repite(benchmark::internal::Benchmark* medida)
+{
+    medida->Unit(benchmark::kMicrosecond)
+        ->UseManualTime()
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true)
+        ->ComputeStatistics("min", Menor)
+        ->ComputeStatistics("max", Mayor);
+}
+
+BENCHMARK(BM_MD5DelCuerpo)->Apply(Repite);
+BENCHMARK(BM_Serializa)->Apply(Repite);
+BENCHMARK(BM_Deserializa)->Apply(Repite);
 
 } // namespace
 

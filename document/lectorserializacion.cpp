@@ -1,11 +1,11 @@
+#include "document/bloquetextos.h"
 #include "document/formasnumericas.h"
 #include "document/marcasserializacion.h"
 #include "document/serializacion.h"
+#include "document/sumaaparte.h"
 
 #include "quelt/textos.h"
 
-#include <array>
-#include <cstring>
 #include <deque>
 #include <limits>
 
@@ -206,7 +206,7 @@ private:
             posicion = MarcasSerializacion::PrimeraMarca(Datos(), posicion + 1, fin);
         if (posicion == fin || m_texto[posicion] == Serializacion::finDato) {
             m_indice = posicion + 1;
-            destino = Comparte(m_texto.sliced(inicio, posicion - inicio));
+            destino = m_textos.Copia(m_texto.sliced(inicio, posicion - inicio), fin - inicio);
             return true;
         }
         while (posicion < fin) {
@@ -222,62 +222,54 @@ private:
         if (posicion > fin)
             return false;
         m_indice = posicion + 1;
-        destino = Desescapa(m_texto.sliced(inicio, posicion - inicio));
+        destino = Desescapado(m_texto.sliced(inicio, posicion - inicio), fin - inicio);
         return true;
+    }
+
+    // The unescaped text is never longer than the escaped one.
+    QString Desescapado(QStringView escapado, qsizetype restante)
+    {
+        if (char16_t* compartido = m_textos.Reserva(escapado.size(), restante))
+            return m_textos.Cierra(compartido, Desescapa(escapado, compartido));
+        QString propio(escapado.size(), Qt::Uninitialized);
+        propio.truncate(
+            static_cast<qsizetype>(Desescapa(escapado, reinterpret_cast<char16_t*>(propio.data()))));
+        return propio;
     }
 
     const char16_t* Datos() const { return reinterpret_cast<const char16_t*>(m_texto.data()); }
 
-    // Keys and short values repeat from record to record ("i", "t", a narrator's name): the
-    // texts read share one copy of each, which saves an allocation per repetition.
-    QString Comparte(QStringView texto)
-    {
-        constexpr qsizetype largoCompartido = 16;
-        if (texto.size() > largoCompartido)
-            return texto.toString();
-        std::size_t resumen = 14695981039346656037ULL;
-        for (const QChar caracter : texto)
-            resumen = (resumen ^ caracter.unicode()) * 1099511628211ULL;
-        QString& compartido = m_compartidos[resumen % m_compartidos.size()];
-        // Same length, then the units: short enough to compare inline.
-        if (compartido.size() != texto.size() ||
-            std::memcmp(compartido.constData(), texto.data(),
-                        static_cast<std::size_t>(texto.size()) * sizeof(QChar)) != 0)
-            compartido = texto.toString();
-        return compartido;
-    }
-
     // Every escape before an end-of-item mark goes, then every doubled escape becomes one;
     // both replacements are done in one pass, the second one over the output of the first.
-    static QString Desescapa(QStringView escapado)
+    // Gives the number of units written.
+    static qsizetype Desescapa(QStringView escapado, char16_t* texto)
     {
-        QString texto;
-        texto.reserve(escapado.size());
+        char16_t* escrito = texto;
         bool escapePendiente = false;
-        const auto emite = [&](QChar caracter) {
+        const auto emite = [&](char16_t caracter) {
             if (escapePendiente) {
                 escapePendiente = false;
-                texto.append(Serializacion::escape);
-                if (caracter == Serializacion::escape)
+                *escrito++ = Serializacion::escape.unicode();
+                if (caracter == Serializacion::escape.unicode())
                     return;
             }
-            if (caracter == Serializacion::escape)
+            if (caracter == Serializacion::escape.unicode())
                 escapePendiente = true;
             else
-                texto.append(caracter);
+                *escrito++ = caracter;
         };
         for (qsizetype posicion = 0; posicion < escapado.size(); ++posicion) {
             if (escapado[posicion] == Serializacion::escape && posicion + 1 < escapado.size() &&
                 escapado[posicion + 1] == Serializacion::finDato) {
-                emite(Serializacion::finDato);
+                emite(Serializacion::finDato.unicode());
                 ++posicion;
             } else {
-                emite(escapado[posicion]);
+                emite(escapado[posicion].unicode());
             }
         }
         if (escapePendiente)
-            texto.append(Serializacion::escape);
-        return texto;
+            *escrito++ = Serializacion::escape.unicode();
+        return escrito - texto;
     }
 
     QStringView m_texto;
@@ -287,7 +279,7 @@ private:
     // The innermost open group, the back of the deque; null when none is open.
     Grupo* m_abierto = nullptr;
     qsizetype m_sinFinDatoDesde = std::numeric_limits<qsizetype>::max();
-    std::array<QString, 256> m_compartidos;
+    BloqueTextos m_textos;
     Serializacion::Fallo m_fallo = Serializacion::Fallo::ninguno;
 };
 
@@ -297,6 +289,11 @@ std::optional<Valor> Serializacion::ObjetoTexto(QStringView texto, qsizetype& in
 {
     return LectorSerializacion(texto, indice).Lee();
 }
+
+// A long body is read while another thread computes its checksum: the two take about as
+// long, and a body whose checksum differs is read in vain but safely, since the reader
+// accepts any text. A short one is not worth the hand-over.
+constexpr qsizetype largoSumaAparte = 32 * 1024;
 
 Serializacion::Lectura Serializacion::Lee(const QString& texto)
 {
@@ -308,11 +305,15 @@ Serializacion::Lectura Serializacion::Lee(const QString& texto)
     if (finSuma == 0)
         return {std::nullopt, Fallo::sumaVacia};
     const QString cuerpo = QString::fromRawData(texto.constData() + finSuma + 1, texto.size() - finSuma - 1);
-    if (!texto.startsWith(Textos::MD5(cuerpo)))
+    SumaAparte sumaAparte;
+    const bool aparte = cuerpo.size() >= largoSumaAparte && sumaAparte.Empieza(cuerpo);
+    if (!aparte && !texto.startsWith(Textos::MD5(cuerpo)))
         return {std::nullopt, Fallo::sumaDistinta};
     qsizetype indice = finSuma + 1;
     LectorSerializacion lector(texto, indice);
     std::optional<Valor> valor = lector.Lee();
+    if (aparte && !texto.startsWith(sumaAparte.Espera()))
+        return {std::nullopt, Fallo::sumaDistinta};
     return {std::move(valor), lector.fallo()};
 }
 

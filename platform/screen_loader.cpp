@@ -15,6 +15,7 @@
 #include "platform/text_field.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -137,7 +138,13 @@ Expected<std::unique_ptr<QWidget>> ScreenLoader::read_description(const QString&
     if (!source.open(QIODevice::ReadOnly))
         return unexpected(QStringLiteral("Cannot read the screen description ") + path +
                           QStringLiteral(": ") + source.errorString());
+    // No description names a Designer plug-in's widget, and a loader loads every plug-in it
+    // finds when it is made (the Qt Quick one brings Qt Quick and QML): it is made where it
+    // finds none.
+    const QStringList library_paths = QCoreApplication::libraryPaths();
+    QCoreApplication::setLibraryPaths({});
     Reader reader;
+    QCoreApplication::setLibraryPaths(library_paths);
     reader.setWorkingDirectory(QFileInfo(path).dir());
     std::unique_ptr<QWidget> widget(reader.load(&source));
     if (!widget)

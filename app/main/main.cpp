@@ -5,8 +5,9 @@
 //
 // Configuration options (--servidor, --usuario, --idiomaPrueba, ...) are read as the
 // configuration describes; --screenshot renders the window headless after N frames
-// into a PNG file and quits, after pressing the named buttons and tapping the given
-// window points in order (one a frame) so that any panel can be pictured.
+// into a PNG file (or the picture format that FILE's suffix names) and quits, after
+// pressing the named buttons and tapping the given window points in order (one a frame)
+// so that any panel can be pictured.
 #include "app/demostracion.h"
 #include "app/novelasvisuales.h"
 #include "app/registro.h"
@@ -28,6 +29,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QImageWriter>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -55,7 +58,8 @@ constexpr char usage[] =
     "                     painted into DIR/demo of the data folder)\n"
     "  --demo SCENE       the same, and play its scene number SCENE (1 to 5) at once\n"
     "  --NAME VALUE       set a configuration value (servidor, usuario, idiomaPrueba, ...)\n"
-    "  --screenshot FILE  render the window headless after N frames (default 3) into a PNG and quit\n"
+    "  --screenshot FILE  render the window headless after N frames (default 3) into a PNG (or the\n"
+    "                     format of FILE's suffix, as .bmp) and quit\n"
     "  --size WxH         window size for the screenshot (default 1280x720)\n"
     "  --press BUTTON     press the button of that object name first (repeatable)\n"
     "  --tap XxY          tap that window point first (repeatable, in order with --press)\n"
@@ -177,6 +181,14 @@ void tap(QWidget& window, const QPoint& point)
     QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
     QApplication::sendEvent(target, &release);
+}
+
+// The screenshot's format follows its name's suffix when Qt writes that format (a BMP is
+// quick to write, which a start-up measurement wants), and is PNG otherwise.
+QByteArray screenshot_format(const QString& file)
+{
+    const QByteArray suffix = QFileInfo(file).suffix().toLower().toLatin1();
+    return QImageWriter::supportedImageFormats().contains(suffix) ? suffix : QByteArray("PNG");
 }
 
 // The version the start screen shows, read from the built-in screen description so
@@ -328,7 +340,7 @@ int main(int argc, char** argv)
         }
         for (int frame = 1; frame < options->frames; ++frame)
             engine.step(frame_seconds);
-        if (!window->grab().save(options->screenshot, "PNG"))
+        if (!window->grab().save(options->screenshot, screenshot_format(options->screenshot).constData()))
             return fail(QStringLiteral("Cannot write the screenshot ") + options->screenshot);
         return 0;
     }

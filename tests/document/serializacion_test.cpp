@@ -368,5 +368,59 @@ TEST(Serializacion, ManyNumberTagsWithoutMarksReadInOnePass)
     EXPECT_EQ(lectura.valor->lista()->size(), 1000000U);
 }
 
+// Texts of every length the reader keeps apart or together, escaped or not, in lists short
+// enough to be checked alone and long enough to be checked beside the reading.
+Valor Textos(int cuantos)
+{
+    Lista textos;
+    for (int numero = 0; numero < cuantos; ++numero) {
+        const int largo = (numero * 37) % 200 + (numero % 50 == 0 ? 5000 : 0);
+        QString texto(largo, QChar(u'a' + numero % 26));
+        if (numero % 3 == 0)
+            texto += F1 + F3 + QString::number(numero);
+        textos.push_back(std::move(texto));
+    }
+    return textos;
+}
+
+TEST(Serializacion, TextsOfAnyBodyLengthStandOnTheirOwn)
+{
+    for (const int cuantos : {3, 60, 2000}) {
+        const Valor escrito = Textos(cuantos);
+        std::optional<Valor> leido;
+        {
+            const QString texto = *Serializacion::Serializa(escrito);
+            leido = Serializacion::Deserializa(texto);
+            ASSERT_TRUE(leido.has_value()) << cuantos;
+            // A wrong checksum is found however long the body.
+            QString otro = texto;
+            otro[otro.indexOf(u'\n') + 3] = u'z';
+            EXPECT_EQ(Serializacion::Lee(otro).fallo, Fallo::sumaDistinta) << cuantos;
+        }
+        // The texts outlive the serialized text, and changing one leaves its neighbours alone.
+        EXPECT_EQ(*leido, escrito) << cuantos;
+        Lista& textos = *leido->lista();
+        QString cambiado = *textos[1].texto();
+        textos[1] = Valor();
+        cambiado += QString(100, u'x');
+        textos[1] = cambiado;
+        EXPECT_EQ(*textos[2].texto(), *escrito.lista()->at(2).texto()) << cuantos;
+        EXPECT_EQ(textos[1].texto()->size(), escrito.lista()->at(1).texto()->size() + 100) << cuantos;
+        EXPECT_EQ(*textos[0].texto(), *escrito.lista()->at(0).texto()) << cuantos;
+    }
+}
+
+TEST(Serializacion, AShortReadKeepsNoMoreRoomThanItsBody)
+{
+    // Many small records may be read and kept one by one: none may hold room for more.
+    const QString texto = *Serializacion::Serializa(Tabla{{"nombre", "Ana"}});
+    const std::optional<Valor> leido = Serializacion::Deserializa(texto);
+    ASSERT_TRUE(leido.has_value());
+    for (const Entrada& entrada : *leido->tabla()) {
+        EXPECT_LE(entrada.clave.texto()->capacity(), texto.size());
+        EXPECT_LE(entrada.valor.texto()->capacity(), texto.size());
+    }
+}
+
 } // namespace
 } // namespace Quelt
