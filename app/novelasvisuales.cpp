@@ -25,14 +25,6 @@
 
 namespace {
 
-// Handlers whose subject is not part of this build yet: the name is there, and a press
-// says so in the log.
-const char* const manejadoresPendientes[] = {
-    "GuardaEstado",  "CargaEstado",     "BorraEstado",     "ContinuaNovela", "CargaNovela",
-    "GuardaNovela",  "EmpaquetaNovela", "SubeNovela",      "EligeGaleria",   "EligeArchivo",
-    "AceptaArchivo", "CierraArchivo",   "ReproduceNovela", "CargaFondo",     "CargaSonido",
-};
-
 // The editor's picture cache holds scene thumbnails at this many pixels a side.
 constexpr int ladoMiniatura = 64;
 
@@ -42,6 +34,7 @@ NovelasVisuales::NovelasVisuales(QWidget& pantalla) : platform::Component(pantal
 
 NovelasVisuales::~NovelasVisuales()
 {
+    TerminaLectura();
     // The player keeps a reference to the path of the sound loaded here.
     if (novela)
         novela->rutaSonido = nullptr;
@@ -75,6 +68,7 @@ void NovelasVisuales::bind(platform::Binder& binder)
 
 void NovelasVisuales::EscuchaComponentes()
 {
+    EscuchaArchivo();
     // The components below announce what happened to them; what follows is decided here.
     // A field the screen lacks is the binder's error already, and the load fails on it.
     if (editor) {
@@ -100,15 +94,10 @@ void NovelasVisuales::OfreceManejadores(platform::Binder& binder)
     OfreceManejadoresPaneles(binder);
     OfreceManejadoresEdicion(binder);
     OfreceManejadoresPublicacion(binder);
+    OfreceManejadoresArchivos(binder);
     OfreceManejadoresReproduccion(binder);
     OfreceManejadoresActividad(binder);
-    for (const char* nombre : manejadoresPendientes) {
-        const QString manejador = QString::fromLatin1(nombre);
-        binder.handler(manejador, [manejador](int argumento) {
-            platform::Log::info(manejador + QStringLiteral(" is not available in this build (argument ") +
-                                QString::number(argumento) + QStringLiteral(")"));
-        });
-    }
+    OfreceManejadoresEstados(binder);
 }
 
 void NovelasVisuales::wake()
@@ -137,8 +126,8 @@ void NovelasVisuales::start()
     if (Quelt::Aplicacion::_)
         inicio->version->setText(QStringLiteral("v") +
                                  Quelt::Textos::TextoVersion(Quelt::Aplicacion::_->version));
-    for (QWidget* panel : {conversion.data(), &publicacion->widget(), archivo.data(), &traductor->widget(),
-                           &novela->ayudaSalida->widget()})
+    for (QWidget* panel : {conversion.data(), &publicacion->widget(), &archivo->widget(),
+                           &traductor->widget(), &novela->ayudaSalida->widget()})
         panel->hide();
     UnePanelesCerrables();
     platform::FileBrowser::add_quick_link(QStringLiteral("Pictures"), platform::Directories::pictures());
@@ -146,6 +135,7 @@ void NovelasVisuales::start()
     platform::FileBrowser::add_quick_link(QStringLiteral("Movies"), platform::Directories::movies());
     PreparaReproduccion();
     PreparaActividad();
+    PreparaEstados();
     Inicia();
 }
 
@@ -251,6 +241,7 @@ void NovelasVisuales::update()
 void NovelasVisuales::Inicia()
 {
     estado = iniciando;
+    TerminaLectura();
     KOLMA_ASSERT(editor && novela && informacion && inicio, return);
     editor->Limpia();
     novela->Limpia();

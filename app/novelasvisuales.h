@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/archivo.h"
 #include "app/cierres.h"
 #include "document/estado.h"
 #include "document/texto.h"
@@ -27,6 +28,7 @@ class Traductor;
 
 namespace platform {
 class ImageElement;
+class ResourceRequest;
 class SoundPlayer;
 } // namespace platform
 
@@ -104,6 +106,17 @@ public:
     void CreaEscena();
     void QuitaEscena();
     void ConectaEscena();
+    void ReproduceNovela();
+    void CargaNovela();
+    void GuardaNovela();
+    void EmpaquetaNovela();
+    void SubeNovela();
+    void CargaFondo();
+    void CargaSonido();
+    // A file opened from outside, as a desktop opens it: read as the play button reads it,
+    // or loaded into the editor.
+    void ReproduceArchivo(const QString& rutaArchivo);
+    void EditaArchivo(const QString& rutaArchivo);
     void ReproduceEscena();
     void ContinuaEscena(qint32 indice);
     void MuestraActividad();
@@ -116,6 +129,17 @@ public:
     void EligePregunta();
     void EligeRompecabezas();
     void PreveSonido();
+    // The play menu's slots: each handler reads the key typed into the slot's field and
+    // guards the slot with it under the controller's user name.
+    void GuardaEstado(qint32 estado);
+    void CargaEstado(qint32 estado);
+    void BorraEstado(qint32 estado);
+    void ContinuaNovela();
+    // The same on the settings table, with the user name and slot key given: false, and
+    // nothing changes, when the slot was saved under another name or key.
+    bool GuardaEstado(qint32 estado, const std::optional<QString>& usuario, const QString& llave);
+    bool CargaEstado(qint32 estado, const std::optional<QString>& usuario, const QString& llave);
+    bool BorraEstado(qint32 estado, const std::optional<QString>& usuario, const QString& llave);
 
     Estado estado = iniciando;
     QString usuario;
@@ -125,7 +149,7 @@ public:
     std::vector<platform::ImageElement*> fondos;
     QPointer<Novela> novela;
     QPointer<Publicacion> publicacion;
-    QPointer<QWidget> archivo;
+    QPointer<Archivo> archivo;
     QPointer<Traductor> traductor;
     QPointer<QWidget> conversion;
     QPointer<Informacion> informacion;
@@ -145,6 +169,8 @@ public:
     // The upload steps, made at the first upload; they keep the newest upload's
     // cancellation source `cancelacionSubida`.
     QPointer<SubidaNovela> subidaNovela;
+    // The folder of the package being read, removed when the reading ends.
+    QString carpetaPaquete;
     // The panels that Esc closes; a panel joins with its own close operation.
     Cierres cierres;
 
@@ -156,11 +182,41 @@ private:
     void OfreceManejadoresEdicion(platform::Binder& binder);
     void OfreceManejadoresPublicacion(platform::Binder& binder);
     SubidaNovela& Subida();
+    void OfreceManejadoresArchivos(platform::Binder& binder);
+    void EscuchaArchivo();
+    void UneArchivoCerrable();
+    void AbreArchivo(Archivo::Accion accion, std::shared_ptr<Texto> holder);
+    // The cipher key text of a novel-file operation.
+    QString LlaveCifrado() const;
+    void EmpiezaAccion(const Archivo::Aceptado& aceptada);
+    void LeeNovela(const QString& rutaLeida);
+    void TerminaCargaLectura(const QString& nombre, const platform::ResourceRequest* respuesta);
+    // The reading is over: the folder of its package goes.
+    void TerminaLectura();
+    void CargaEnEditor();
+    void CargaImagenEscena(const QString& rutaImagen);
+    void GuardaArchivoNovela(const Archivo::Aceptado& aceptada);
+    void GuardaArchivoPaquete(const Archivo::Aceptado& aceptada);
+    static std::optional<QString> TextoRespuesta(const QString& nombre,
+                                                 const platform::ResourceRequest* respuesta);
+    static QString CarpetaDe(const QString& rutaArchivo);
     void OfreceManejadoresReproduccion(platform::Binder& binder);
     void OfreceManejadoresActividad(platform::Binder& binder);
+    void OfreceManejadoresEstados(platform::Binder& binder);
     // Gives the player and the activity panel what they read of the controller.
     void PreparaReproduccion();
     void PreparaActividad();
+    void PreparaEstados();
+    // The saved positions of the novel being read, when the settings table holds a slot
+    // table for it; and that table, made where it is missing or of another kind.
+    const Quelt::Tabla* RanurasNovela() const;
+    Quelt::Tabla& RanurasNovelaParaGuardar();
+    // The play-state record in a slot of the novel being read, when there is one.
+    const Quelt::Tabla* RegistroEstado(qint32 estado) const;
+    // The text typed into a slot's key field; none for a slot the menu does not offer.
+    std::optional<QString> LlaveRanura(qint32 estado) const;
+    // Marks every slot of the play menu as holding a position or not.
+    void MarcaRanuras();
     // The activity panel, which the editor holds.
     Actividad* PanelActividad() const;
     void EligeTipo(qint32 tipo);

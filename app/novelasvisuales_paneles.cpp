@@ -47,6 +47,7 @@ void NovelasVisuales::UnePanelesCerrables()
         cierres.Une(traductor->widget(), [this] { CierraTraductor(); });
     if (conversion)
         cierres.Une(*conversion, [this] { CierraConversion(); });
+    UneArchivoCerrable();
     // Esc leaves a reading as the player's exit button does; its help lies above it.
     if (novela)
         cierres.Une(novela->widget(), [this] { SaleNovela(); });

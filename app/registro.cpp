@@ -1,5 +1,6 @@
 #include "app/registro.h"
 
+#include "app/archivo.h"
 #include "app/idioma.h"
 #include "app/informacion.h"
 #include "app/inicio.h"
@@ -32,6 +33,7 @@ void RegistraComponentes(platform::ComponentRegistry& registro)
     registro.add<Inicio>(QStringLiteral("Inicio"));
     registro.add<Informacion>(QStringLiteral("Informacion"));
     registro.add<Publicacion>(QStringLiteral("Publicacion"));
+    registro.add<Archivo>(QStringLiteral("Archivo"));
     registro.add<Traductor>(QStringLiteral("Traductor"));
     registro.add<Idioma>(QStringLiteral("Idioma"));
     registro.add<Ayuda>(QStringLiteral("Ayuda"));

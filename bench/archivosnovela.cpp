@@ -9,6 +9,7 @@
 // sound that deflates) beside Info-ZIP's `zip -9` over the same files, which is the floor; the
 // sizes of the two archives are compared too.
 #include "bench/mide_contra_suelo.h"
+#include "bench/novela_banco.h"
 #include "document/paquetenovela.h"
 #include "document/rijndael.h"
 #include "document/serializacion.h"
@@ -37,46 +38,6 @@ using Quelt::TablaEscena;
 const QString llave = Quelt::TextoNovela::Llave(QStringLiteral("Tq7·#LupRk;.mwd?"), QString(),
                                                 QStringLiteral("·hiyGrtN=+[)kb.>"));
 
-Quelt::Tabla Novela(qint32 escenas)
-{
-    Quelt::Lista lista;
-    lista.reserve(std::size_t(escenas));
-    for (qint32 escena = 0; escena < escenas; ++escena) {
-        Quelt::Lista siguientes;
-        Quelt::Lista etiquetas;
-        for (qint32 salida = 0; salida < TablaEscena::salidas; ++salida) {
-            siguientes.emplace_back((escena + salida + 1) % escenas);
-            etiquetas.emplace_back(QStringLiteral("Option %1 of scene %2").arg(salida).arg(escena));
-        }
-        Quelt::Tabla tabla;
-        tabla.Pon(TablaEscena::identidad, escena);
-        tabla.Pon(TablaEscena::posicion,
-                  Quelt::Lista{float(escena % 40) * 180.5f, float(escena / 40) * -120.25f});
-        tabla.Pon(TablaEscena::actividad, escena % 4);
-        tabla.Pon(TablaEscena::titulo, QStringLiteral("Scene %1").arg(escena));
-        tabla.Pon(TablaEscena::nombre, QStringLiteral("Ana"));
-        tabla.Pon(TablaEscena::dialogo,
-                  QStringLiteral("The tide came in slowly, %name%, and the lanterns of the "
-                                 "harbour were lit one by one. ¿Volverá el barco? 物語は続く。"));
-        tabla.Pon(TablaEscena::aleatorizandoSeleccion, escena % 2 == 0);
-        tabla.Pon(TablaEscena::variablePregunta,
-                  escena % 4 == 2 ? Quelt::Valor(QStringLiteral("name")) : Quelt::Valor());
-        tabla.Pon(TablaEscena::rutaImagen, QStringLiteral("img/harbour %1.png").arg(escena % 50));
-        tabla.Pon(TablaEscena::rutaSonido, QStringLiteral("../Music/waves %1.ogg").arg(escena % 20));
-        tabla.Pon(TablaEscena::retrasoSonido, 0.5f);
-        tabla.Pon(TablaEscena::ciclandoSonido, true);
-        tabla.Pon(TablaEscena::siguientes, std::move(siguientes));
-        tabla.Pon(TablaEscena::etiquetas, std::move(etiquetas));
-        lista.emplace_back(std::move(tabla));
-    }
-    Quelt::Tabla novela;
-    novela.Pon(Quelt::TablaNovela::version, Quelt::TablaNovela::versionNovela);
-    novela.Pon(Quelt::TablaNovela::publicada, false);
-    novela.Pon(Quelt::TablaNovela::escenas, std::move(lista));
-    novela.Pon(Quelt::TablaNovela::escenaInicio, 0);
-    return novela;
-}
-
 bool EscribeBytes(const QString& ruta, const QByteArray& bytes)
 {
     QFile archivo(ruta);
@@ -86,7 +47,7 @@ bool EscribeBytes(const QString& ruta, const QByteArray& bytes)
 void GuardaNovela(benchmark::State& state)
 {
     QTemporaryDir carpeta;
-    const Quelt::Valor tabla(Novela(qint32(state.range(0))));
+    const Quelt::Valor tabla(Banco::Novela(qint32(state.range(0))));
     const Quelt::CabeceraNovela cabecera{QString(64, u'a'), QStringLiteral("Sea"), QStringLiteral("Ana"),
                                          QStringLiteral("1"), QStringLiteral("2024-03-07")};
     const Quelt::FirmaNovela firma{2016, QStringLiteral("Quelt"), 1000, QDate::currentDate()};

@@ -6,18 +6,24 @@
 namespace Quelt {
 
 std::optional<QString> RutasNovela::Enruta(const QString& rutaBase, const std::optional<QString>& ruta,
-                                           DiccionarioOrdenado<QString>* rutas)
+                                           DiccionarioOrdenado<QString>* rutas, Relativas* relativas)
 {
     if (!ruta || ruta->isEmpty())
         return std::nullopt;
     if (!rutas) {
+        if (relativas)
+            if (const auto hecha = relativas->constFind(*ruta); hecha != relativas->constEnd())
+                return *hecha;
         const platform::Expected<QString> relativa = Rutas::Relativa(rutaBase, *ruta);
-        if (!relativa) {
+        std::optional<QString> guardada;
+        if (relativa)
+            guardada = *relativa;
+        else
             platform::Log::error(QStringLiteral("Cannot relate ") + *ruta + QStringLiteral(" to ") +
                                  rutaBase + QStringLiteral(": ") + relativa.error());
-            return std::nullopt;
-        }
-        return *relativa;
+        if (relativas)
+            relativas->insert(*ruta, guardada);
+        return guardada;
     }
     if (const QString* nombre = rutas->find(*ruta))
         return *nombre;

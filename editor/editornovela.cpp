@@ -220,6 +220,7 @@ void EditorNovela::Limpia()
         Quelt::Aplicacion::_->liberandoMemoria = true;
     escenas->setPos(0, 0);
     opciones->EligeAccion(Opciones::editando);
+    emit limpiado();
 }
 
 void EditorNovela::Muestra()

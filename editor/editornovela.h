@@ -1,6 +1,8 @@
 #pragma once
 
 #include "document/estado.h"
+#include "document/textonovela.h"
+#include "document/valor.h"
 #include "editor/conector.h"
 #include "editor/escena.h"
 #include "editor/opciones.h"
@@ -9,9 +11,11 @@
 #include "platform/canvas.h"
 #include "platform/component.h"
 #include "platform/connector_parts.h"
+#include "platform/expected.h"
 #include "platform/handler_table.h"
 #include "platform/material.h"
 #include "platform/ordered_container.h"
+#include "quelt/diccionario_ordenado.h"
 #include "quelt/recursos.h"
 
 #include <QColor>
@@ -21,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The scene-graph editor: the one in-memory model of a novel, its header texts, the start
@@ -53,6 +58,27 @@ public:
     void PoneEscenaInicio(Escena* escena);
     void CentraEscenas();
     void RefrescaConectores();
+
+    // The novel as its table: none without scenes. Resource paths are relative to the file at
+    // ruta, or named by their package entries when rutas collects them.
+    std::optional<Quelt::Tabla> TomaDatos(const QString& ruta, bool publicada,
+                                          Quelt::DiccionarioOrdenado<QString>* rutas);
+    // Builds the scenes of a novel table read from the file at ruta after those already here:
+    // scenes, then their exits, then the start scene. False for none, a published novel while
+    // editing, or a table that lacks a key or holds another kind, which takes back what it made.
+    bool PoneDatos(const Quelt::Tabla* tabla, const QString& ruta);
+    // Writes the novel file at ruta; the earlier file is first copied over rutaRespaldo.
+    // Write failures are logged.
+    platform::Expected<void> GuardaNovela(const QString& ruta, const QString& rutaRespaldo,
+                                          const QString& llave, bool bloqueada);
+    // Writes the package at ruta once every web address among its pictures and sounds has
+    // answered, then calls hecho. A resource that cannot be read writes nothing (logged), so
+    // an earlier package stays whole.
+    void GuardaPaquete(const QString& ruta, const QString& rutaRespaldo, const QString& llave, bool bloqueada,
+                       std::function<void(platform::Expected<void>)> hecho = {});
+    // Empties the editor, starts a new novel and reads the novel text read from ruta into it.
+    // Every false is logged in one line that says why.
+    bool CargaNovela(const QString& texto, const QString& ruta, const QString& llave);
 
     // A tap on the empty canvas, as the controller's `AccionaEditor` handles it.
     void AccionaLienzo();
@@ -113,6 +139,10 @@ public:
     static inline const QString plantillaEscena = QStringLiteral("escena.ui");
 
 signals:
+    // The editor holds no novel any more.
+    void limpiado();
+    // A load begins from nothing: what the player showed goes too.
+    void cargaEmpezada();
     // The editor's first frame on screen.
     void mostrado();
     // The node buttons that belong to the application: play from a scene, open its activity.
@@ -123,6 +153,8 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    Quelt::CabeceraNovela Cabecera() const;
+    void PoneCabecera(const Quelt::CabeceraNovela& cabecera);
     void PreparaLienzo();
     // Moves the pan offset by a shift in the canvas's own units.
     void DesplazaEscenas(const QPointF& enPlano);

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "document/rutasnovela.h"
 #include "document/texto.h"
 #include "document/tipoactividad.h"
+#include "document/valor.h"
 #include "editor/referenciaescena.h"
 #include "editor/registroescenas.h"
 #include "platform/component.h"
 #include "platform/drag_gesture.h"
 #include "platform/image_element.h"
 #include "platform/text_field.h"
+#include "quelt/diccionario_ordenado.h"
 
 #include <QAbstractButton>
 #include <QPointF>
@@ -74,6 +77,16 @@ public:
     quint32 Lugar() const { return m_lugar; }
     void PoneLugar(quint32 lugar) { m_lugar = lugar; }
 
+    // The scene as its table inside the novel table: resource paths relative to the novel file
+    // at ruta, or named by their package entries when rutas collects them. Exit targets are
+    // written from the scenes' `indice`; relativas keeps the relative forms for the next scene.
+    Quelt::Tabla TomaDatos(const QString& ruta, Quelt::DiccionarioOrdenado<QString>* rutas,
+                           Quelt::RutasNovela::Relativas* relativas = nullptr) const;
+    // Fills the scene from its table read from a file at ruta: pass 1 its own values, pass 2
+    // its exits, once every scene of the novel exists. False when the table lacks a key or
+    // holds another kind there; a table of none leaves the scene as made.
+    bool PoneDatos(const Quelt::Tabla* tabla, const QString& ruta, qint32 version, qint32 paso);
+
     qint32 identidad = -1;
     TipoActividad actividad = TipoActividad::narracion;
     std::array<ReferenciaEscena, salidas_por_escena> siguientes;
@@ -113,6 +126,8 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    bool PoneValores(const Quelt::Tabla& tabla, const QString& ruta, qint32 version);
+    bool PoneSalidas(const Quelt::Tabla& tabla);
     void BuscaPartes();
     void ConectaBotones();
     void PoneEditable(bool editable);

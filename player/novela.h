@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/valor.h"
 #include "platform/component.h"
 #include "platform/image_element.h"
 #include "platform/sound_player.h"
@@ -41,6 +42,13 @@ public:
     void ReproduceEscenaSiguiente(qint32 escena);
     QString ReemplazaVariables(QString texto) const;
     void Limpia();
+
+    // The reading position: the identity of the scene being read and the variables.
+    Quelt::Tabla TomaDatos() const;
+    // Puts back a reading position of the given record version: the scene whose identity it
+    // names becomes current (none when no scene has it) and the variables are replaced. False
+    // for none, or a record that lacks a key or holds another kind there, which changes nothing.
+    bool PoneDatos(const Quelt::Tabla* tabla, qint32 version);
 
     // The colour of exit `salida`: the editor's connector material of that exit.
     QColor ColorSalida(int salida) const;

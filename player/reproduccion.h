@@ -2,6 +2,7 @@
 
 #include "platform/component.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -13,12 +14,28 @@
 class Reproduccion : public platform::Component {
     Q_OBJECT
 public:
+    // Whether a slot holds a reading position of the novel being read.
+    enum class Ranura { vacia, ocupada };
+
     explicit Reproduccion(QWidget& panel);
     void bind(platform::Binder& binder) override;
+
+    // Says on slot `ranura` (from 1) whether it holds a position; a slot without a mark
+    // on the screen shows nothing.
+    void MarcaRanura(int ranura, Ranura ocupacion);
 
     QPointer<QWidget> opcionClaveNovela;
     QPointer<QWidget> opcionGuardado;
     // Save slot n reads the key of field n - 1.
     std::vector<QLineEdit*> clavesGuardado;
+    // Save slot n shows on mark n - 1 whether it holds a position.
+    std::vector<QLabel*> marcasGuardado;
     QPointer<QWidget> opcionOtras;
+
+signals:
+    // The menu came on screen: its owner tells it what the slots hold.
+    void mostrada();
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 };

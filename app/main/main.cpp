@@ -1,13 +1,14 @@
 // The application: reads its options, loads the main screen and runs the frame loop.
 //
 //     kolma [--screens DIR] [--data DIR] [--demo edit|SCENE] [--screenshot FILE [--frames N]
-//     [--size WxH] [--press BUTTON | --tap XxY]...] [FILE]
+//     [--size WxH] [--press BUTTON | --tap XxY]...] [--edit] [FILE]
 //
 // Configuration options (--servidor, --usuario, --idiomaPrueba, ...) are read as the
 // configuration describes; --screenshot renders the window headless after N frames
 // into a PNG file (or the picture format that FILE's suffix names) and quits, after
 // pressing the named buttons and tapping the given window points in order (one a frame)
-// so that any panel can be pictured.
+// so that any panel can be pictured. FILE is read as the start screen's play button reads
+// it, or loaded into the editor with --edit.
 #include "app/demostracion.h"
 #include "app/novelasvisuales.h"
 #include "app/registro.h"
@@ -47,11 +48,12 @@
 namespace {
 
 constexpr char usage[] =
-    "usage: kolma [--screens DIR] [--data DIR] [--NAME VALUE]... [FILE]\n"
+    "usage: kolma [--screens DIR] [--data DIR] [--NAME VALUE]... [--edit] [FILE]\n"
     "       kolma --version\n"
     "       kolma --screenshot FILE [--frames N] [--size WxH] [--press BUTTON | --tap XxY]...\n"
     "\n"
     "  FILE               a novel (.kolma) or package (.kolmax) file to read\n"
+    "  --edit             load FILE, a novel file, into the editor instead\n"
     "  --screens DIR      load the screen description from DIR instead of the built-in copy\n"
     "  --data DIR         keep the settings file and the log in DIR\n"
     "  --demo edit        open the editor on a small demonstration novel (its pictures are\n"
@@ -77,6 +79,7 @@ struct Options {
     int demo = -1;
     QSize size{1280, 720};
     QString file;
+    bool edit = false;
     std::vector<Action> actions;
 };
 
@@ -108,10 +111,10 @@ std::optional<QSize> read_pair(const QString& value)
 }
 
 // The application's own options; each takes a value.
-const QStringList known_options{QStringLiteral("--screens"),    QStringLiteral("--data"),
-                                QStringLiteral("--demo"),       QStringLiteral("--screenshot"), QStringLiteral("--frames"),
-                                QStringLiteral("--press"),      QStringLiteral("--tap"),
-                                QStringLiteral("--size")};
+const QStringList known_options{QStringLiteral("--screens"), QStringLiteral("--data"),
+                                QStringLiteral("--demo"),    QStringLiteral("--screenshot"),
+                                QStringLiteral("--frames"),  QStringLiteral("--press"),
+                                QStringLiteral("--tap"),     QStringLiteral("--size")};
 
 platform::Expected<Options> read_options(QStringList arguments)
 {
@@ -125,6 +128,11 @@ platform::Expected<Options> read_options(QStringList arguments)
                 return platform::unexpected(QStringLiteral("Only one file can be read, not also ") +
                                             argument);
             options.file = argument;
+            arguments.remove(index);
+            continue;
+        }
+        if (argument == QStringLiteral("--edit")) {
+            options.edit = true;
             arguments.remove(index);
             continue;
         }
@@ -164,6 +172,8 @@ platform::Expected<Options> read_options(QStringList arguments)
             options.size = *size;
         }
     }
+    if (options.edit && options.file.isEmpty())
+        return platform::unexpected(QStringLiteral("--edit needs a novel file to load"));
     return options;
 }
 
@@ -309,22 +319,23 @@ int main(int argc, char** argv)
     platform::ScreenService::set_window(window.get());
     window->show();
 
-    if (!options->file.isEmpty()) {
-        if (NovelasVisuales::_)
-            NovelasVisuales::_->ruta->texto = options->file;
-        platform::Log::info(QStringLiteral("Reading a file at start is not available in this build: ") +
-                            options->file);
-    }
-
     auto& engine = platform::Engine::instance();
-    // The controller starts in the first frame; the demonstration is built on it.
-    if (!options->screenshot.isEmpty() || options->demo >= 0)
+    // The controller starts in the first frame; the demonstration is built on it, and a file
+    // given is opened after it.
+    if (!options->screenshot.isEmpty() || options->demo >= 0 || !options->file.isEmpty())
         engine.step(frame_seconds);
     if (options->demo >= 0 &&
         (!NovelasVisuales::_ ||
          !Demostracion::Construye(*NovelasVisuales::_,
                                   platform::Directories::data() + QStringLiteral("/demo"), options->demo)))
         return fail(QStringLiteral("The demonstration novel cannot be built"));
+    if (!options->file.isEmpty() && NovelasVisuales::_) {
+        const QString file = QFileInfo(options->file).absoluteFilePath();
+        if (options->edit)
+            NovelasVisuales::_->EditaArchivo(file);
+        else
+            NovelasVisuales::_->ReproduceArchivo(file);
+    }
     if (!options->screenshot.isEmpty()) {
         for (const Action& action : options->actions) {
             if (const auto* point = std::get_if<QPoint>(&action)) {

@@ -162,11 +162,11 @@ const std::vector<std::pair<const char*, std::function<void(AjusteTest&, Novelas
     {"file panel",
      [](AjusteTest&, NovelasVisuales& control) {
          control.publicacion->widget().hide();
-         control.archivo->show();
+         control.SubeNovela();
      }},
     {"conversion",
      [](AjusteTest&, NovelasVisuales& control) {
-         control.archivo->hide();
+         control.archivo->CierraArchivo();
          control.conversion->show();
      }},
     {"play menu",

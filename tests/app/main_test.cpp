@@ -60,6 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"UnknownOptionLast", {"--bogus"}, {}, 2, "kolma: Unknown option --bogus"},
         Caso{"UnknownOptionWithAValue", {"--bogus", "3"}, {}, 2, "kolma: Unknown option --bogus"},
         Caso{"ShortOptionIsNoFileName", {"-x"}, {}, 2, "kolma: Unknown option -x"},
+        Caso{"EditWithoutAFile", {"--edit"}, {}, 2, "kolma: --edit needs a novel file to load"},
         Caso{"KnownOptionWithoutItsValue",
              {"--screenshot"},
              {},
@@ -81,5 +82,49 @@ TEST(LineaDeOrdenes, ScreenshotRunsWithoutADisplayAndABadSettingIsRefusedByName)
                                          "built-in value"))
         << corrida.errores.toStdString();
 }
+
+// A file on the command line is opened after the first frame: read as the play button reads
+// it, or loaded into the editor; a package is never edited.
+struct CasoArchivo {
+    const char* nombre;
+    QStringList argumentos;
+    const char* dicho;
+};
+
+class ArchivoEnLineaDeOrdenes : public testing::TestWithParam<CasoArchivo> {};
+
+TEST_P(ArchivoEnLineaDeOrdenes, OpensTheFileAsTheDesktopAsked)
+{
+    QTemporaryDir carpeta;
+    const QString faro = QStringLiteral(KOLMA_SOURCE_DIR "/samples/faro/faro.kolma");
+    QStringList argumentos{QStringLiteral("--screenshot"), carpeta.filePath(QStringLiteral("a.png")),
+                           QStringLiteral("--data"),       carpeta.path(),
+                           QStringLiteral("--frames"),     QStringLiteral("30")};
+    for (const QString& argumento : GetParam().argumentos)
+        argumentos << (argumento == u"FARO"      ? faro
+                       : argumento == u"PAQUETE" ? carpeta.filePath(QStringLiteral("b.kolmax"))
+                                                 : argumento);
+    const Corrida corrida = Corre(argumentos);
+    EXPECT_EQ(corrida.salida, 0) << corrida.errores.toStdString();
+    const QString registro = QString::fromUtf8(corrida.errores);
+    EXPECT_TRUE(registro.contains(
+        QString::fromUtf8(GetParam().dicho)
+            .replace(QStringLiteral("FARO"), faro)
+            .replace(QStringLiteral("PAQUETE"), carpeta.filePath(QStringLiteral("b.kolmax")))))
+        << registro.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, ArchivoEnLineaDeOrdenes,
+    testing::Values(
+        // The start scene's background is fetched once the novel is read or loaded.
+        CasoArchivo{"Read", {"FARO"}, "Loaded file file://" KOLMA_SOURCE_DIR "/samples/faro/img/harbour.png"},
+        CasoArchivo{"Edit",
+                    {"--edit", "FARO"},
+                    "Loaded file file://" KOLMA_SOURCE_DIR "/samples/faro/img/harbour.png"},
+        CasoArchivo{
+            "EditAPackage", {"--edit", "PAQUETE"}, "Failed load PAQUETE: a package is read, not edited"},
+        CasoArchivo{"ReadAMissingFile", {"PAQUETE"}, "Refused package PAQUETE: "}),
+    [](const testing::TestParamInfo<CasoArchivo>& info) { return std::string(info.param.nombre); });
 
 } // namespace

@@ -189,6 +189,41 @@ TEST_F(PublicacionTest, PackageGoesFromTheFormToDropboxAndTheServiceHearsOfIt)
     EXPECT_FALSE(Visible(&Publica().widget()));
 }
 
+TEST_F(PublicacionTest, FromTheFormThroughTheFilePanelToTheUploadedPackage)
+{
+    AbrePanel();
+    servicio.answer(Reply::created, QStringLiteral("pkg-from-form.kolmax"));
+    QTest::keyClicks(Publica().titulo, QStringLiteral("Sea"));
+    QTest::keyClicks(Publica().autor, QStringLiteral("Ana"));
+    QTest::keyClicks(Publica().version, QStringLiteral("2"));
+    auto* ruta = Objeto<QLineEdit>(QStringLiteral("rutaArchivo"));
+    ASSERT_NE(ruta, nullptr);
+    const QString escrito = datos.filePath(QStringLiteral("sea"));
+    // Packaging: the file panel writes the package, typed without its extension.
+    Pulsa(QStringLiteral("publicacionEmpaquetar"));
+    ruta->clear();
+    QTest::keyClicks(ruta, escrito);
+    Pulsa(QStringLiteral("aceptarArchivo"));
+    ASSERT_TRUE(Visible(Publica().aplicacion));
+    QFile paqueteEscrito(escrito + QStringLiteral(".kolmax"));
+    ASSERT_TRUE(paqueteEscrito.open(QIODevice::ReadOnly));
+    const QByteArray bytesEscritos = paqueteEscrito.readAll();
+
+    // Uploading: the address, then the file panel offers the package just written.
+    Escribe(QStringLiteral("ana@example.com"));
+    Paso();
+    Pulsa(QStringLiteral("aceptarAplicacion"));
+    ASSERT_TRUE(Visible(Objeto(QStringLiteral("archivo"))));
+    EXPECT_EQ(ruta->text(), escrito + QStringLiteral(".kolmax"));
+    Pulsa(QStringLiteral("aceptarArchivo"));
+    EXPECT_FALSE(Visible(Objeto(QStringLiteral("archivo"))));
+    EXPECT_TRUE(Visible(Publica().subida));
+    ASSERT_TRUE(step_until([this] { return servicio.notices().size() == 1; }));
+    EXPECT_EQ(dropbox.file(QStringLiteral("/pkg-from-form.kolmax")), bytesEscritos);
+    EXPECT_EQ(Publica().textoSubida->text(), escrito + QStringLiteral(".kolmax (100%)"));
+    EXPECT_TRUE(Visible(Publica().aceptarSubida));
+}
+
 TEST_F(PublicacionTest, NonAsciiPackageNameIsUploadedUnderThatName)
 {
     const QString nombre = QStringLiteral("Novela ñandú 物語.kolmax");

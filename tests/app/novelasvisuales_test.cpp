@@ -66,7 +66,7 @@ TEST_F(NovelasVisualesTest, StartUpEndsOnTheStartScreenWithEveryPanelInItsFirstS
     EXPECT_TRUE(control.inicio->widget().isVisible());
     EXPECT_TRUE(control.informacion->widget().isVisible());
     for (QWidget* oculto :
-         {control.conversion.data(), &control.publicacion->widget(), control.archivo.data(),
+         {control.conversion.data(), &control.publicacion->widget(), &control.archivo->widget(),
           &control.traductor->widget(), &control.novela->ayudaSalida->widget(), &control.editor->widget(),
           &control.novela->widget(), &control.novela->reproduccion->widget()})
         EXPECT_TRUE(oculto->isHidden()) << oculto->objectName().toStdString();
@@ -163,10 +163,6 @@ TEST_F(NovelasVisualesTest, ListsEveryHandlerTheButtonsMayCall)
                                    "ConectaEscena"};
     for (const char* nombre : nombres)
         EXPECT_TRUE(cargador->handlers().contains(QString::fromLatin1(nombre))) << nombre;
-    Log::clear();
-    cargador->handlers().call(QStringLiteral("GuardaEstado"), 2);
-    EXPECT_TRUE(
-        Log::messages().join(QLatin1Char('\n')).contains(QStringLiteral("GuardaEstado is not available")));
 }
 
 struct EleccionIdioma {

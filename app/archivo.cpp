@@ -1,0 +1,210 @@
+#include "app/archivo.h"
+
+#include "document/extensionesnovela.h"
+#include "platform/binder.h"
+#include "platform/directories.h"
+#include "platform/file_browser.h"
+#include "platform/localization.h"
+#include "platform/screen_service.h"
+#include "platform/soft_assert.h"
+
+namespace {
+
+using Quelt::ExtensionesNovela;
+
+struct Textos {
+    const char* titulo;
+    const char* descripcion;
+    const char* aceptar;
+};
+
+Textos TextosDe(Archivo::Accion accion)
+{
+    switch (accion) {
+    case Archivo::cargandoImagen:
+        return {"LoadImage", "EnterPathOnline", "LOAD"};
+    case Archivo::cargandoSonido:
+        return {"LoadAudio", "EnterPathOnline", "LOAD"};
+    case Archivo::guardandoNovela:
+        return {"SaveNovel", "EnterPath", "SAVE"};
+    case Archivo::publicandoNovela:
+        return {"PublishNovel", "EnterPathBackup", "PUBLISH"};
+    case Archivo::subiendoNovela:
+        return {"UploadNovel", "EnterPath", "UPLOAD"};
+    default:
+        return {"LoadNovel", "EnterPath", "LOAD"};
+    }
+}
+
+// The dialog of an action: its mode, filter and first folder.
+platform::FileBrowser::Request DialogoDe(Archivo::Accion accion)
+{
+    using Modo = platform::FileBrowser::Mode;
+    const QString novelas = QStringLiteral("Novels");
+    const QString paquetes = QStringLiteral("Novel packages");
+    const QString documentos = platform::Directories::documents();
+    switch (accion) {
+    case Archivo::cargandoImagen:
+        return {Modo::load,
+                QStringLiteral("Images"),
+                {QStringLiteral(".jpg"), QStringLiteral(".png")},
+                {},
+                platform::Directories::pictures(),
+                {},
+                {},
+                {}};
+    case Archivo::cargandoSonido:
+        return {Modo::load,
+                QStringLiteral("Sounds"),
+                {QStringLiteral(".wav"), QStringLiteral(".mp3"), QStringLiteral(".ogg")},
+                {},
+                platform::Directories::music(),
+                {},
+                {},
+                {}};
+    case Archivo::guardandoNovela:
+        return {Modo::save, novelas, {ExtensionesNovela::extensionNovela}, {}, documentos, {}, {}, {}};
+    case Archivo::publicandoNovela:
+        return {Modo::save, paquetes, {ExtensionesNovela::extensionPaquete}, {}, documentos, {}, {}, {}};
+    case Archivo::subiendoNovela:
+        return {Modo::load, paquetes, {ExtensionesNovela::extensionPaquete}, {}, documentos, {}, {}, {}};
+    default:
+        return {
+            Modo::load, novelas,    {ExtensionesNovela::extensionNovela, ExtensionesNovela::extensionPaquete},
+            {},         documentos, {},
+            {},         {}};
+    }
+}
+
+bool EnTelefono()
+{
+    const platform::RunningPlatform plataforma = platform::ScreenService::platform();
+    return plataforma == platform::RunningPlatform::android || plataforma == platform::RunningPlatform::ios;
+}
+
+QString Localizado(const char* clave)
+{
+    return platform::Localization::instance().text(QString::fromLatin1(clave));
+}
+
+} // namespace
+
+Archivo::Archivo(QWidget& panel) : platform::Component(panel) {}
+
+void Archivo::bind(platform::Binder& binder)
+{
+    binder.field("tituloArchivo", titulo);
+    binder.field("rutaArchivo", ruta);
+    binder.field("descripcionArchivo", descripcion);
+    binder.field("elegirGaleria", elegirGaleria);
+    binder.field("aceptarArchivo", aceptar);
+}
+
+bool Archivo::EsAccionNovela(Accion accion)
+{
+    return accion == reproduciendoNovela || accion == cargandoNovela || accion == guardandoNovela;
+}
+
+bool Archivo::EsAccionPaquete(Accion accion)
+{
+    return accion == publicandoNovela || accion == subiendoNovela;
+}
+
+void Archivo::Inicia()
+{
+    imagen = nullptr;
+    tamannoMaximoImagen = -1;
+}
+
+void Archivo::Muestra(Accion accion1, std::shared_ptr<Texto> ruta1)
+{
+    KOLMA_ASSERT(titulo && ruta && descripcion && elegirGaleria && aceptar && ruta1, return);
+    rutaArchivo = std::move(ruta1);
+    accion = accion1;
+    elegirGaleria->hide();
+    const Textos textos = TextosDe(accion);
+    platform::Localization::set_key(*titulo, QString::fromLatin1(textos.titulo));
+    platform::Localization::set_key(*descripcion, QString::fromLatin1(textos.descripcion));
+    platform::Localization::set_key(*aceptar, QString::fromLatin1(textos.aceptar));
+    if (accion == cargandoImagen && tamannoMaximoImagen > 0)
+        descripcion->setText(descripcion->text() + u' ' + Localizado("MaximumSize") + QStringLiteral(": ") +
+                             QString::number(tamannoMaximoImagen) + u' ' + Localizado("pixels") + u'.');
+    if ((accion == cargandoImagen || accion == cargandoSonido) && EnTelefono())
+        elegirGaleria->show();
+    QString texto = rutaArchivo->texto.value_or(QString());
+    if (texto.isEmpty())
+        texto = rutaBase;
+    texto = texto.trimmed();
+    if (texto.startsWith(QStringLiteral("file://")))
+        texto = texto.mid(7).trimmed();
+    ruta->setText(texto);
+    widget().show();
+    widget().raise();
+}
+
+void Archivo::EligeGaleria()
+{
+    if (accion != cargandoImagen && accion != cargandoSonido)
+        return EligeArchivo();
+    KOLMA_ASSERT(ruta, return);
+    const bool sonido = accion == cargandoSonido;
+    platform::FileBrowser::Request pedido = DialogoDe(accion);
+    // The gallery of a desktop: the same dialog, by media type, on the pictures or music folder.
+    pedido.media_types = {sonido ? QStringLiteral("audio/*") : QStringLiteral("image/*")};
+    pedido.title = sonido ? QStringLiteral("Audio") : QStringLiteral("Image");
+    pedido.submit_text = Localizado("LOAD");
+    pedido.on_success = [panel = QPointer<Archivo>(this)](const QStringList& rutas) {
+        if (!panel || !panel->ruta)
+            return;
+        panel->ruta->setText(rutas.value(0));
+        panel->AceptaArchivo();
+    };
+    platform::FileBrowser::show(widget(), std::move(pedido));
+}
+
+void Archivo::EligeArchivo()
+{
+    platform::FileBrowser::Request pedido = DialogoDe(accion);
+    const Textos textos = TextosDe(accion);
+    pedido.title = Localizado(textos.titulo);
+    pedido.submit_text = Localizado(textos.aceptar);
+    pedido.on_success = [panel = QPointer<Archivo>(this)](const QStringList& rutas) {
+        if (!panel || !panel->ruta || rutas.isEmpty())
+            return;
+        panel->ruta->setText(rutas.first());
+        panel->AceptaArchivo();
+    };
+    platform::FileBrowser::show(widget(), std::move(pedido));
+}
+
+void Archivo::AceptaArchivo()
+{
+    KOLMA_ASSERT(ruta && rutaArchivo, return);
+    const QString elegida = ruta->text().trimmed();
+    rutaArchivo->texto = elegida;
+    if (elegida.isEmpty())
+        return;
+    Aceptado aceptada{accion, elegida, QString()};
+    if (EsAccionNovela(accion)) {
+        aceptada.ruta = ExtensionesNovela::RutaNovela(elegida);
+        aceptada.rutaRespaldo = ExtensionesNovela::EsPaquete(aceptada.ruta)
+                                    ? ExtensionesNovela::RespaldoPaquete(aceptada.ruta)
+                                    : ExtensionesNovela::RespaldoNovela(aceptada.ruta);
+    } else if (EsAccionPaquete(accion)) {
+        aceptada.ruta = ExtensionesNovela::RutaPaquete(elegida);
+        aceptada.rutaRespaldo = ExtensionesNovela::RespaldoPaquete(aceptada.ruta);
+    }
+    rutaArchivo->texto = aceptada.ruta;
+    if (aceptado)
+        aceptado(aceptada);
+    CierraArchivo();
+}
+
+void Archivo::CierraArchivo()
+{
+    if (platform::FileBrowser::is_open()) {
+        platform::FileBrowser::hide();
+        return;
+    }
+    widget().hide();
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "document/texto.h"
+#include "platform/component.h"
+#include "platform/image_element.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+// The file panel: every file the user chooses passes through it. It shows a title, a
+// description and the path field for one action, offers the file-browser dialog and, for
+// pictures and sounds on phones, the gallery, and writes the accepted path into the holder
+// of the operation that opened it. What the accepted path starts is the owner's.
+class Archivo : public platform::Component {
+    Q_OBJECT
+public:
+    enum Accion : qint32 {
+        reproduciendoNovela = 0,
+        cargandoNovela = 1,
+        cargandoImagen = 2,
+        cargandoSonido = 3,
+        guardandoNovela = 4,
+        publicandoNovela = 5,
+        subiendoNovela = 6,
+    };
+
+    // What an accepted path starts: the path normalised in the holder, and the backup path.
+    struct Aceptado {
+        Accion accion = reproduciendoNovela;
+        QString ruta;
+        QString rutaRespaldo;
+    };
+
+    explicit Archivo(QWidget& panel);
+    void bind(platform::Binder& binder) override;
+
+    void Inicia();
+    void Muestra(Accion accion1, std::shared_ptr<Texto> ruta1);
+    void EligeGaleria();
+    void EligeArchivo();
+    void AceptaArchivo();
+    void CierraArchivo();
+
+    static bool EsAccionNovela(Accion accion);
+    static bool EsAccionPaquete(Accion accion);
+
+    Accion accion = reproduciendoNovela;
+    QString rutaBase;
+    QPointer<platform::ImageElement> imagen;
+    qint32 tamannoMaximoImagen = -1;
+    QPointer<QLabel> titulo;
+    QPointer<QLineEdit> ruta;
+    QPointer<QLabel> descripcion;
+    QPointer<QAbstractButton> elegirGaleria;
+    QPointer<QAbstractButton> aceptar;
+    std::shared_ptr<Texto> rutaArchivo;
+
+    // The owner starts the action of an accepted path; the panel closes after it.
+    std::function<void(const Aceptado&)> aceptado;
+};

@@ -1,0 +1,51 @@
+#pragma once
+
+// The novel the measurements read and write: every scene with a picture path, a sound path,
+// five labels and every exit connected, as a large novel has them.
+#include "document/tablaescena.h"
+#include "document/tablanovela.h"
+#include "document/valor.h"
+
+namespace Banco {
+
+inline Quelt::Tabla Novela(qint32 escenas)
+{
+    Quelt::Lista lista;
+    lista.reserve(std::size_t(escenas));
+    for (qint32 escena = 0; escena < escenas; ++escena) {
+        Quelt::Lista siguientes;
+        Quelt::Lista etiquetas;
+        for (qint32 salida = 0; salida < Quelt::TablaEscena::salidas; ++salida) {
+            siguientes.emplace_back((escena + salida + 1) % escenas);
+            etiquetas.emplace_back(QStringLiteral("Option %1 of scene %2").arg(salida).arg(escena));
+        }
+        Quelt::Tabla tabla;
+        tabla.Pon(Quelt::TablaEscena::identidad, escena);
+        tabla.Pon(Quelt::TablaEscena::posicion,
+                  Quelt::Lista{float(escena % 40) * 180.5f, float(escena / 40) * -120.25f});
+        tabla.Pon(Quelt::TablaEscena::actividad, escena % 4);
+        tabla.Pon(Quelt::TablaEscena::titulo, QStringLiteral("Scene %1").arg(escena));
+        tabla.Pon(Quelt::TablaEscena::nombre, QStringLiteral("Ana"));
+        tabla.Pon(Quelt::TablaEscena::dialogo,
+                  QStringLiteral("The tide came in slowly, %name%, and the lanterns of the "
+                                 "harbour were lit one by one. ¿Volverá el barco? 物語は続く。"));
+        tabla.Pon(Quelt::TablaEscena::aleatorizandoSeleccion, escena % 2 == 0);
+        tabla.Pon(Quelt::TablaEscena::variablePregunta,
+                  escena % 4 == 2 ? Quelt::Valor(QStringLiteral("name")) : Quelt::Valor());
+        tabla.Pon(Quelt::TablaEscena::rutaImagen, QStringLiteral("img/harbour %1.png").arg(escena % 50));
+        tabla.Pon(Quelt::TablaEscena::rutaSonido, QStringLiteral("../Music/waves %1.ogg").arg(escena % 20));
+        tabla.Pon(Quelt::TablaEscena::retrasoSonido, 0.5f);
+        tabla.Pon(Quelt::TablaEscena::ciclandoSonido, true);
+        tabla.Pon(Quelt::TablaEscena::siguientes, std::move(siguientes));
+        tabla.Pon(Quelt::TablaEscena::etiquetas, std::move(etiquetas));
+        lista.emplace_back(std::move(tabla));
+    }
+    Quelt::Tabla novela;
+    novela.Pon(Quelt::TablaNovela::version, Quelt::TablaNovela::versionNovela);
+    novela.Pon(Quelt::TablaNovela::publicada, false);
+    novela.Pon(Quelt::TablaNovela::escenas, std::move(lista));
+    novela.Pon(Quelt::TablaNovela::escenaInicio, 0);
+    return novela;
+}
+
+} // namespace Banco

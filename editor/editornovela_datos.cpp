@@ -1,0 +1,233 @@
+// The novel as its table, and its novel and package files.
+#include "document/paquetenovela.h"
+#include "document/rutasnovela.h"
+#include "document/tablanovela.h"
+#include "document/textonovela.h"
+#include "editor/editornovela.h"
+#include "platform/log.h"
+#include "platform/resource_request.h"
+#include "platform/soft_assert.h"
+#include "quelt/aplicacion.h"
+#include "quelt/archivos.h"
+
+#include <QDate>
+#include <QHash>
+#include <QUrl>
+
+namespace {
+
+using Quelt::Lista;
+using Quelt::Tabla;
+using Quelt::TablaNovela;
+using Quelt::Valor;
+
+Quelt::FirmaNovela Firma()
+{
+    const QDate hoy = QDate::currentDate();
+    // Without the identity object (a measurement) the header names this year only.
+    const Quelt::Aplicacion* aplicacion = Quelt::Aplicacion::_;
+    if (!aplicacion)
+        return {hoy.year(), QString(), 0, hoy};
+    return {aplicacion->anno, aplicacion->desarrollador, aplicacion->version, hoy};
+}
+
+// A web address: its bytes are fetched before they go into a package.
+bool EsDireccionWeb(const QString& ruta)
+{
+    const QString esquema = QUrl(ruta).scheme().toLower();
+    return esquema == u"http" || esquema == u"https";
+}
+
+} // namespace
+
+std::optional<Tabla> EditorNovela::TomaDatos(const QString& ruta, bool publicada,
+                                             Quelt::DiccionarioOrdenado<QString>* rutas)
+{
+    const int cuenta = CuentaEscenas();
+    if (cuenta < 1)
+        return std::nullopt;
+    std::vector<Escena*> orden;
+    orden.reserve(size_t(cuenta));
+    for (int indice = 1; indice <= cuenta; ++indice) {
+        Escena* escena = EscenaEn(indice);
+        KOLMA_ASSERT(escena, return std::nullopt);
+        escena->indice = indice - 1;
+        orden.push_back(escena);
+    }
+    Lista escenasGuardadas;
+    escenasGuardadas.reserve(orden.size());
+    Quelt::RutasNovela::Relativas relativas;
+    for (const Escena* escena : orden)
+        escenasGuardadas.emplace_back(escena->TomaDatos(ruta, rutas, &relativas));
+    Tabla tabla;
+    tabla.Pon(TablaNovela::version, TablaNovela::versionNovela);
+    tabla.Pon(TablaNovela::publicada, publicada);
+    tabla.Pon(TablaNovela::escenas, std::move(escenasGuardadas));
+    const Escena* inicio = escenaInicio.get();
+    tabla.Pon(TablaNovela::escenaInicio, inicio ? inicio->indice : 0);
+    return tabla;
+}
+
+bool EditorNovela::PoneDatos(const Tabla* tabla, const QString& ruta)
+{
+    if (!tabla)
+        return false;
+    const std::optional<qint32> version = (*tabla)[TablaNovela::version].entero();
+    if (!version)
+        return false;
+    if (*version < TablaNovela::versionMinima)
+        return true;
+    const std::optional<bool> publicada = (*tabla)[TablaNovela::publicada].booleano();
+    const Lista* guardadas = (*tabla)[TablaNovela::escenas].lista();
+    const std::optional<qint32> inicio = (*tabla)[TablaNovela::escenaInicio].entero();
+    if (!publicada || !guardadas || !inicio)
+        return false;
+    // A published novel is read, never edited.
+    if (*publicada && estadoAplicacion && estadoAplicacion() == Estado::editando)
+        return false;
+    // A table of the wrong shape takes back every scene it made.
+    const int primera = CuentaEscenas() + 1;
+    const qint32 cuentaAnterior = cuentaEscenas;
+    const auto deshace = [this, primera, cuentaAnterior] {
+        while (CuentaEscenas() >= primera)
+            QuitaEscena(EscenaEn(CuentaEscenas()));
+        cuentaEscenas = cuentaAnterior;
+        return false;
+    };
+    for (const Valor& guardada : *guardadas) {
+        Escena* nueva = CreaEscena();
+        if (!nueva || !nueva->PoneDatos(guardada.tabla(), ruta, *version, 1))
+            return deshace();
+    }
+    for (qsizetype posicion = 0; posicion < qsizetype(guardadas->size()); ++posicion) {
+        Escena* escena = EscenaEn(primera + int(posicion));
+        if (!escena || !escena->PoneDatos((*guardadas)[size_t(posicion)].tabla(), ruta, *version, 2))
+            return deshace();
+    }
+    if (*inicio < 0 || *inicio >= qint32(guardadas->size()))
+        return guardadas->empty() ? true : deshace();
+    PoneEscenaInicio(EscenaEn(primera + *inicio));
+    return true;
+}
+
+platform::Expected<void> EditorNovela::GuardaNovela(const QString& ruta, const QString& rutaRespaldo,
+                                                    const QString& llave, bool bloqueada)
+{
+    const std::optional<Tabla> tabla = TomaDatos(ruta, false, nullptr);
+    const platform::Expected<QString> texto = Quelt::TextoNovela::Escribe(
+        tabla ? Valor(*tabla) : Valor(), Cabecera(), Firma(), Quelt::UsoNovela::archivo,
+        bloqueada ? Quelt::Proteccion::bloqueada : Quelt::Proteccion::libre, llave);
+    if (!texto) {
+        platform::Log::error(QStringLiteral("Failed save ") + ruta + QStringLiteral(": ") + texto.error());
+        return platform::unexpected(texto.error());
+    }
+    Quelt::Archivos::GuardaTexto(ruta, *texto, rutaRespaldo);
+    return {};
+}
+
+void EditorNovela::GuardaPaquete(const QString& ruta, const QString& rutaRespaldo, const QString& llave,
+                                 bool bloqueada, std::function<void(platform::Expected<void>)> hecho)
+{
+    auto rutas = std::make_shared<Quelt::DiccionarioOrdenado<QString>>();
+    const std::optional<Tabla> tabla = TomaDatos(ruta, true, rutas.get());
+    const platform::Expected<QString> texto = Quelt::TextoNovela::Escribe(
+        tabla ? Valor(*tabla) : Valor(), Cabecera(), Firma(), Quelt::UsoNovela::paquete,
+        bloqueada ? Quelt::Proteccion::bloqueada : Quelt::Proteccion::libre, llave);
+    const auto termina = [ruta, hecho](platform::Expected<void> resultado) {
+        if (!resultado)
+            platform::Log::error(QStringLiteral("Failed save ") + ruta + QStringLiteral(": ") +
+                                 resultado.error());
+        if (hecho)
+            hecho(std::move(resultado));
+    };
+    if (!texto)
+        return termina(platform::unexpected(texto.error()));
+
+    // The package is written when the last web address has answered, with the bytes it gave.
+    QStringList direcciones;
+    for (const QString& camino : rutas->keys())
+        if (EsDireccionWeb(camino))
+            direcciones.append(camino);
+    struct Pendiente {
+        QHash<QString, QByteArray> traidos;
+        QString fallo;
+        qsizetype faltan = 0;
+    };
+    auto pendiente = std::make_shared<Pendiente>();
+    pendiente->faltan = direcciones.size();
+    auto escribe = [ruta, rutaRespaldo, textoNovela = *texto, rutas, pendiente, termina] {
+        if (!pendiente->fallo.isEmpty())
+            return termina(platform::unexpected(pendiente->fallo));
+        const auto recursos = Quelt::PaqueteNovela::LeeRecursos(*rutas, pendiente->traidos);
+        if (!recursos)
+            return termina(platform::unexpected(recursos.error()));
+        termina(Quelt::PaqueteNovela::Escribe(ruta, rutaRespaldo, textoNovela, *recursos));
+    };
+    if (direcciones.isEmpty())
+        return escribe();
+    for (const QString& direccion : std::as_const(direcciones))
+        Quelt::Archivos::CargaRed(
+            direccion,
+            [direccion, pendiente, escribe](std::shared_ptr<platform::ResourceRequest> respuesta) {
+                if (!respuesta || !respuesta->error().isEmpty()) {
+                    if (pendiente->fallo.isEmpty())
+                        pendiente->fallo =
+                            QStringLiteral("cannot fetch ") + direccion +
+                            (respuesta ? QStringLiteral(": ") + respuesta->error() : QString());
+                } else {
+                    pendiente->traidos.insert(direccion, respuesta->body());
+                }
+                if (--pendiente->faltan == 0)
+                    escribe();
+            },
+            true);
+}
+
+bool EditorNovela::CargaNovela(const QString& texto, const QString& ruta, const QString& llave)
+{
+    if (texto.isEmpty()) {
+        platform::Log::error(QStringLiteral("Failed load ") + ruta + QStringLiteral(": the file is empty"));
+        return false;
+    }
+    emit cargaEmpezada();
+    Limpia();
+    Inicia();
+    const Quelt::LecturaNovela lectura = Quelt::TextoNovela::Lee(texto, llave);
+    PoneCabecera(lectura.cabecera);
+    if (!lectura.tabla) {
+        platform::Log::error(QStringLiteral("Failed load ") + ruta + QStringLiteral(": ") +
+                             lectura.tabla.error());
+        return false;
+    }
+    if (!PoneDatos(&*lectura.tabla, ruta)) {
+        const bool publicada = (*lectura.tabla)[TablaNovela::publicada].booleano().value_or(false);
+        platform::Log::error(QStringLiteral("Failed load ") + ruta +
+                             (publicada
+                                  ? QStringLiteral(": a published novel is read, not edited")
+                                  : QStringLiteral(": the novel table lacks a key or holds another kind")));
+        return false;
+    }
+    return true;
+}
+
+Quelt::CabeceraNovela EditorNovela::Cabecera() const
+{
+    const auto valor = [](const QString& texto) {
+        return texto.isNull() ? std::nullopt : std::optional<QString>(texto);
+    };
+    return {valor(identidad), valor(titulo), valor(autor), valor(version), valor(creacion)};
+}
+
+void EditorNovela::PoneCabecera(const Quelt::CabeceraNovela& cabecera)
+{
+    if (cabecera.identidad)
+        identidad = *cabecera.identidad;
+    if (cabecera.titulo)
+        titulo = *cabecera.titulo;
+    if (cabecera.autor)
+        autor = *cabecera.autor;
+    if (cabecera.version)
+        version = *cabecera.version;
+    if (cabecera.creacion)
+        creacion = *cabecera.creacion;
+}

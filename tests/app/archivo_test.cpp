@@ -1,0 +1,524 @@
+// The file panel as a person uses it: the real main screen, keys typed into its path field,
+// its buttons pressed, and real files in a temporary folder.
+#include "app/archivo.h"
+#include "app/inicio.h"
+#include "app/publicacion.h"
+#include "document/paquetenovela.h"
+#include "document/textonovela.h"
+#include "editor/editornovela.h"
+#include "editor/opciones.h"
+#include "platform/directories.h"
+#include "platform/localization.h"
+#include "platform/screen_service.h"
+#include "player/novela.h"
+#include "tests/app/pantalla.h"
+#include "tests/support/archivos_prueba.h"
+#include "tests/support/frames.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/printers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+
+namespace {
+
+class ArchivoTest : public Pantalla {
+protected:
+    static void SetUpTestSuite() { QStandardPaths::setTestModeEnabled(true); }
+
+    void SetUp() override
+    {
+        Pantalla::SetUp();
+        ASSERT_TRUE(carpeta.isValid());
+        Carga();
+    }
+
+    Archivo& Panel() const { return *Control().archivo; }
+    EditorNovela& Editor() const { return *Control().editor; }
+    QString Ruta(const QString& nombre) const { return carpeta.filePath(nombre); }
+    QString Llave() const
+    {
+        return Quelt::TextoNovela::Llave(NovelasVisuales::llave1, QString(), NovelasVisuales::llave2);
+    }
+
+    // Opens the editor from the start screen and the novel menu in it.
+    void Edita()
+    {
+        Pulsa(QStringLiteral("botonEditar"));
+        Paso();
+        Pulsa(QStringLiteral("menuNovelaBoton"));
+        Paso();
+    }
+
+    // A novel of two scenes, the second the start scene, the first leading to it.
+    void EscribeNovela()
+    {
+        Escena* a = Editor().CreaEscena();
+        Escena* b = Editor().CreaEscena();
+        a->titulo->setText(QStringLiteral("Shore"));
+        b->titulo->setText(QStringLiteral("Lighthouse"));
+        a->siguientes[0] = b;
+        Editor().PoneEscenaInicio(b);
+    }
+
+    // Replaces the path field's text by typing, then presses accept.
+    void Escribe(const QString& texto)
+    {
+        auto* campo = Objeto<QLineEdit>(QStringLiteral("rutaArchivo"));
+        ASSERT_NE(campo, nullptr);
+        campo->selectAll();
+        QTest::keyClick(campo, Qt::Key_Delete);
+        QTest::keyClicks(campo, texto);
+    }
+    void Acepta(const QString& texto)
+    {
+        Escribe(texto);
+        Pulsa(QStringLiteral("aceptarArchivo"));
+    }
+
+    QString Campo() const { return Objeto<QLineEdit>(QStringLiteral("rutaArchivo"))->text(); }
+    QString TextoDe(const char* nombre) const
+    {
+        return Objeto<QAbstractButton>(QString::fromLatin1(nombre))->text();
+    }
+    QString Etiqueta(const char* nombre) const { return Objeto<QLabel>(QString::fromLatin1(nombre))->text(); }
+    static QString Localizado(const char* clave)
+    {
+        return platform::Localization::instance().text(QString::fromLatin1(clave));
+    }
+
+    QTemporaryDir carpeta;
+};
+
+// What each opening operation shows: title, description, accept text, and where the gallery is.
+class AperturaTest;
+
+struct CasoApertura {
+    const char* nombre;
+    std::function<void(AperturaTest&)> abre;
+    const char* titulo;
+    const char* descripcion;
+    const char* aceptar;
+    bool galeriaEnTelefono;
+};
+
+class AperturaTest : public ArchivoTest, public testing::WithParamInterface<CasoApertura> {
+public:
+    using Pantalla::Pulsa;
+    void AbreDesdeMenu(const char* boton)
+    {
+        Edita();
+        Pulsa(QString::fromLatin1(boton));
+    }
+    void AbreEscena()
+    {
+        Edita();
+        Escena* escena = Editor().CreaEscena();
+        Editor().AccionaEscena(escena);
+        Paso();
+    }
+};
+
+TEST_P(AperturaTest, ShowsTheTextsOfItsActionAndTheGalleryOnlyForMediaOnPhones)
+{
+    for (const platform::RunningPlatform plataforma :
+         {platform::RunningPlatform::other, platform::RunningPlatform::android}) {
+        SCOPED_TRACE(int(plataforma));
+        platform::ScreenService::set_platform(plataforma);
+        GetParam().abre(*this);
+        ASSERT_TRUE(Panel().widget().isVisible());
+        EXPECT_EQ(Etiqueta("tituloArchivo"), Localizado(GetParam().titulo));
+        EXPECT_TRUE(Etiqueta("descripcionArchivo").startsWith(Localizado(GetParam().descripcion)));
+        EXPECT_EQ(TextoDe("aceptarArchivo"), Localizado(GetParam().aceptar));
+        const bool galeria = GetParam().galeriaEnTelefono && plataforma == platform::RunningPlatform::android;
+        EXPECT_EQ(Objeto(QStringLiteral("elegirGaleria"))->isVisible(), galeria);
+        Pulsa(QStringLiteral("cerrarArchivo"));
+        EXPECT_FALSE(Panel().widget().isVisible());
+        Control().Inicia();
+        Paso();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Acciones, AperturaTest,
+    testing::Values(CasoApertura{"read", [](AperturaTest& t) { t.Pulsa(QStringLiteral("botonReproducir")); },
+                                 "LoadNovel", "EnterPath", "LOAD", false},
+                    CasoApertura{"load", [](AperturaTest& t) { t.AbreDesdeMenu("menuCargar"); }, "LoadNovel",
+                                 "EnterPath", "LOAD", false},
+                    CasoApertura{"save", [](AperturaTest& t) { t.AbreDesdeMenu("menuGuardar"); }, "SaveNovel",
+                                 "EnterPath", "SAVE", false},
+                    CasoApertura{"publish",
+                                 [](AperturaTest& t) {
+                                     t.AbreDesdeMenu("menuPublicar");
+                                     t.Pulsa(QStringLiteral("publicacionEmpaquetar"));
+                                 },
+                                 "PublishNovel", "EnterPathBackup", "PUBLISH", false},
+                    CasoApertura{"upload", [](AperturaTest&) { NovelasVisuales::_->SubeNovela(); },
+                                 "UploadNovel", "EnterPath", "UPLOAD", false},
+                    CasoApertura{"picture",
+                                 [](AperturaTest& t) {
+                                     t.AbreEscena();
+                                     NovelasVisuales::_->CargaFondo();
+                                 },
+                                 "LoadImage", "EnterPathOnline", "LOAD", true},
+                    CasoApertura{"sound",
+                                 [](AperturaTest& t) {
+                                     t.AbreEscena();
+                                     NovelasVisuales::_->CargaSonido();
+                                 },
+                                 "LoadAudio", "EnterPathOnline", "LOAD", true}),
+    [](const testing::TestParamInfo<CasoApertura>& caso) { return std::string(caso.param.nombre); });
+
+TEST_F(ArchivoTest, AMediaPathIsKeptAsItIsInTheHolderOfItsOpener)
+{
+    LoopbackServer servidor;
+    servidor.route_ok("/sea.png", LoopbackServer::png(16, 16), "image/png");
+    const QString direccion = servidor.url(QStringLiteral("/sea.png")).toString();
+    Edita();
+    Escena* escena = Editor().CreaEscena();
+    Editor().AccionaEscena(escena);
+    Control().CargaFondo();
+    Acepta(direccion);
+    // An address is used as it is, and its picture becomes the scene's thumbnail.
+    EXPECT_EQ(escena->rutaImagen->texto, direccion);
+    ASSERT_TRUE(step_until([&] { return servidor.count("/sea.png") == 1; }));
+    ASSERT_TRUE(step_until([&] { return escena->fondo->display_image() != nullptr; }));
+    Control().CargaSonido();
+    Acepta(Ruta("waves.ogg"));
+    // The sound waits in the holder of the activity panel, not yet in the scene.
+    EXPECT_FALSE(escena->rutaSonido->texto.has_value());
+    Control().CargaSonido();
+    EXPECT_EQ(Campo(), Ruta("waves.ogg"));
+}
+
+TEST_F(ArchivoTest, EscClosesTheBrowseDialogFirstAndThenThePanel)
+{
+    Edita();
+    Pulsa(QStringLiteral("menuGuardar"));
+    Pulsa(QStringLiteral("elegirArchivo"));
+    ASSERT_TRUE(platform::FileBrowser::is_open());
+    QTest::keyClick(pantalla.get(), Qt::Key_Escape);
+    EXPECT_FALSE(platform::FileBrowser::is_open());
+    EXPECT_TRUE(Panel().widget().isVisible());
+    QTest::keyClick(Objeto(QStringLiteral("rutaArchivo")), Qt::Key_Escape);
+    EXPECT_FALSE(Panel().widget().isVisible());
+}
+
+TEST_F(ArchivoTest, APictureDescriptionNamesTheLargestSize)
+{
+    Edita();
+    Editor().AccionaEscena(Editor().CreaEscena());
+    Control().CargaFondo();
+    EXPECT_EQ(Etiqueta("descripcionArchivo"), Localizado("EnterPathOnline") + u' ' +
+                                                  Localizado("MaximumSize") + QStringLiteral(": 2048 ") +
+                                                  Localizado("pixels") + u'.');
+}
+
+TEST_F(ArchivoTest, SavingNormalisesThePathKeepsABackupAndOffersThePathNextTime)
+{
+    Edita();
+    EscribeNovela();
+    Pulsa(QStringLiteral("menuGuardar"));
+    // A cleared editor offers the data folder.
+    EXPECT_EQ(Campo(), platform::Directories::data() + u'/');
+    Acepta(QStringLiteral("  ") + Ruta("tale") + QStringLiteral("  "));
+    EXPECT_FALSE(Panel().widget().isVisible());
+    const QByteArray primera = BytesDe(Ruta("tale.kolma"));
+    ASSERT_FALSE(primera.isEmpty());
+    EXPECT_FALSE(QFile::exists(Ruta("tale.old.kolma")));
+
+    Editor().CreaEscena();
+    Pulsa(QStringLiteral("menuGuardar"));
+    EXPECT_EQ(Campo(), Ruta("tale.kolma"));
+    Pulsa(QStringLiteral("aceptarArchivo"));
+    EXPECT_EQ(BytesDe(Ruta("tale.old.kolma")), primera);
+    EXPECT_NE(BytesDe(Ruta("tale.kolma")), primera);
+
+    // An extension in other letters is the extension.
+    Pulsa(QStringLiteral("menuGuardar"));
+    Acepta(Ruta("story.KOLMA"));
+    EXPECT_TRUE(QFile::exists(Ruta("story.KOLMA")));
+    Pulsa(QStringLiteral("menuGuardar"));
+    Pulsa(QStringLiteral("aceptarArchivo"));
+    EXPECT_TRUE(QFile::exists(Ruta("story.old.kolma")));
+
+    // A blank path does nothing and the panel stays.
+    Pulsa(QStringLiteral("menuGuardar"));
+    Acepta(QStringLiteral("   "));
+    EXPECT_TRUE(Panel().widget().isVisible());
+}
+
+TEST_F(ArchivoTest, ANovelSavedAndLoadedIntoTheEditorComesBackAndOffersItsFolder)
+{
+    Edita();
+    EscribeNovela();
+    Pulsa(QStringLiteral("menuGuardar"));
+    Acepta(Ruta("tale"));
+    Editor().Limpia();
+    ASSERT_EQ(Editor().CuentaEscenas(), 0);
+
+    Control().ruta->texto = QStringLiteral("file://") + Ruta("tale.kolma");
+    Pulsa(QStringLiteral("menuCargar"));
+    // The address of a file is offered as its path.
+    EXPECT_EQ(Campo(), Ruta("tale.kolma"));
+    Pulsa(QStringLiteral("aceptarArchivo"));
+    ASSERT_TRUE(step_until([&] { return Editor().CuentaEscenas() == 2; }));
+    EXPECT_EQ(Editor().EscenaEn(1)->titulo->text(), QStringLiteral("Shore"));
+    EXPECT_EQ(Editor().escenaInicio.get(), Editor().EscenaEn(2));
+    EXPECT_EQ(Editor().EscenaEn(1)->siguientes[0].get(), Editor().EscenaEn(2));
+
+    Control().ruta->texto.reset();
+    Pulsa(QStringLiteral("menuCargar"));
+    EXPECT_EQ(Campo(), carpeta.path() + u'/');
+}
+
+TEST_F(ArchivoTest, AGraphBuiltByHandIsFoundAgainAfterSavingQuittingAndLoading)
+{
+    Edita();
+    Pulsa(QStringLiteral("cerrarInformacion"));
+    QWidget* lienzo = Editor().lienzo->viewport();
+    const auto toca = [&](QPoint punto) {
+        QTest::mouseClick(lienzo, Qt::LeftButton, Qt::NoModifier, lienzo->mapFrom(pantalla.get(), punto));
+        Paso();
+    };
+    Pulsa(QStringLiteral("crear"));
+    toca({300, 200});
+    Pulsa(QStringLiteral("crear"));
+    toca({600, 450});
+    ASSERT_EQ(Editor().CuentaEscenas(), 2);
+    Escena* orilla = Editor().EscenaEn(1);
+    Escena* faro = Editor().EscenaEn(2);
+    Pulsa(QStringLiteral("conectar"));
+    toca({300, 200});
+    toca({600, 450});
+    ASSERT_EQ(orilla->siguientes[0].get(), faro);
+    Pulsa(QStringLiteral("editar"));
+    toca({600, 450});
+    ASSERT_EQ(Editor().escenaActual.get(), faro);
+    QTest::keyClicks(faro->titulo->editor(), QStringLiteral("Lighthouse"));
+    faro->botonInicio->click();
+    ASSERT_EQ(Editor().escenaInicio.get(), faro);
+    const QPointF lugar = faro->Posicion();
+    Pulsa(QStringLiteral("menuNovelaBoton"));
+    Pulsa(QStringLiteral("menuGuardar"));
+    Acepta(Ruta("tale"));
+
+    // Quit to the start screen, which empties the editor, and come back to load it.
+    Control().Inicia();
+    Paso();
+    ASSERT_EQ(Editor().CuentaEscenas(), 0);
+    Pulsa(QStringLiteral("botonEditar"));
+    Paso();
+    Pulsa(QStringLiteral("menuNovelaBoton"));
+    Pulsa(QStringLiteral("menuCargar"));
+    Acepta(Ruta("tale.kolma"));
+    ASSERT_TRUE(step_until([&] { return Editor().CuentaEscenas() == 2; }));
+    Escena* a = Editor().EscenaEn(1);
+    Escena* b = Editor().EscenaEn(2);
+    EXPECT_EQ(a->titulo->text(), QString());
+    EXPECT_EQ(b->titulo->text(), QStringLiteral("Lighthouse"));
+    EXPECT_EQ(a->siguientes[0].get(), b);
+    EXPECT_EQ(Editor().escenaInicio.get(), b);
+    EXPECT_NEAR(b->Posicion().x(), lugar.x(), 1e-3);
+    EXPECT_NEAR(b->Posicion().y(), lugar.y(), 1e-3);
+}
+
+TEST_F(ArchivoTest, PublishingWritesThePackageThenShowsTheApplicationSectionAndUploadOffersIt)
+{
+    LoopbackServer servidor;
+    servidor.route_ok("/sea.png", LoopbackServer::png(16, 16), "image/png");
+    Edita();
+    EscribeNovela();
+    Editor().EscenaEn(1)->rutaImagen->texto = servidor.url(QStringLiteral("/sea.png")).toString();
+    Pulsa(QStringLiteral("menuPublicar"));
+    Objeto<QLineEdit>(QStringLiteral("clave"))->setText(QStringLiteral("secret"));
+    Pulsa(QStringLiteral("publicacionEmpaquetar"));
+    Acepta(Ruta("book"));
+    // The package waits for the picture on the web.
+    Publicacion& publicacion = *Control().publicacion;
+    ASSERT_TRUE(step_until([&] { return QFile::exists(Ruta("book.kolmax")); }));
+    EXPECT_TRUE(publicacion.aplicacion->isVisible());
+    EXPECT_TRUE(Control().llaveUsuario.isEmpty());
+    const auto extraido = Quelt::PaqueteNovela::Extrae(Ruta("book.kolmax"), Ruta("cache"));
+    ASSERT_TRUE(extraido);
+    EXPECT_EQ(BytesDe(extraido->carpeta + QStringLiteral("/0")), LoopbackServer::png(16, 16));
+    const QString texto = QString::fromUtf8(BytesDe(extraido->rutaTexto));
+    EXPECT_TRUE(texto.contains(QStringLiteral("\nPASSWORD PROTECTED\n")));
+    EXPECT_FALSE(texto.contains(QStringLiteral("secret")));
+
+    Control().SubeNovela();
+    EXPECT_EQ(Campo(), Ruta("book.kolmax"));
+    Pulsa(QStringLiteral("cerrarArchivo"));
+
+    // With the password left empty, the next save is not protected.
+    Pulsa(QStringLiteral("menuGuardar"));
+    Acepta(Ruta("tale"));
+    EXPECT_FALSE(QString::fromUtf8(BytesDe(Ruta("tale.kolma"))).contains(QStringLiteral("PASSWORD")));
+}
+
+TEST_F(ArchivoTest, APackageIsReadInThePlayerFromAFolderOfItsOwnAndRefusedInTheEditor)
+{
+    Edita();
+    EscribeNovela();
+    EscribeBytes(Ruta("sea.png"), LoopbackServer::png(4, 4));
+    Editor().EscenaEn(2)->rutaImagen->texto = Ruta("sea.png");
+    std::optional<platform::Expected<void>> escrito;
+    Editor().GuardaPaquete(Ruta("book.kolmax"), QString(), Llave(), false,
+                           [&](platform::Expected<void> hecho) { escrito = hecho; });
+    ASSERT_TRUE(escrito && *escrito);
+
+    platform::Log::clear();
+    Control().ruta->texto = Ruta("book.kolmax");
+    Pulsa(QStringLiteral("menuCargar"));
+    Pulsa(QStringLiteral("aceptarArchivo"));
+    step_frames(5);
+    EXPECT_EQ(ErroresDelRegistro(), QStringList{QStringLiteral("Failed load ") + Ruta("book.kolmax") +
+                                                QStringLiteral(": a package is read, not edited")});
+
+    Control().Inicia();
+    Paso();
+    Pulsa(QStringLiteral("botonReproducir"));
+    EXPECT_EQ(Campo(), Ruta("book.kolmax"));
+    Pulsa(QStringLiteral("aceptarArchivo"));
+    EXPECT_EQ(Control().estado, NovelasVisuales::reproduciendo);
+    ASSERT_TRUE(step_until([&] { return Editor().escenaActual.get() != nullptr; }));
+    EXPECT_EQ(Editor().CuentaEscenas(), 2);
+    EXPECT_EQ(Editor().escenaActual.get(), Editor().escenaInicio.get());
+    const QString carpetaPaquete = Control().carpetaPaquete;
+    ASSERT_FALSE(carpetaPaquete.isEmpty());
+    EXPECT_EQ(Editor().escenaInicio->rutaImagen->texto,
+              QStringLiteral("file://") + carpetaPaquete + QStringLiteral("/0"));
+    EXPECT_TRUE(Control().novela->widget().isVisible());
+    EXPECT_FALSE(Control().inicio->widget().isVisible());
+    // The reading over, its folder goes.
+    Control().Inicia();
+    EXPECT_FALSE(QDir(carpetaPaquete).exists());
+}
+
+TEST_F(ArchivoTest, AFileThatCannotBeReadBringsBackTheStartScreenWithOneLineSayingWhy)
+{
+    Edita();
+    EscribeNovela();
+    ASSERT_TRUE(Editor().GuardaNovela(Ruta("tale.kolma"), QString(), Llave(), false));
+    const QString bueno = QString::fromUtf8(BytesDe(Ruta("tale.kolma")));
+    const struct {
+        const char* nombre;
+        QByteArray bytes;
+    } casos[] = {
+        {"empty", QByteArray()},
+        {"truncated", bueno.left(bueno.size() - 10).toUtf8()},
+        {"damaged", QString(bueno).replace(bueno.size() - 40, 3, QStringLiteral("***")).toUtf8()},
+        {"not a package", QByteArray("PK but not really")},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const QString ruta = Ruta(QStringLiteral("bad") + (caso.nombre == std::string("not a package")
+                                                               ? QStringLiteral(".kolmax")
+                                                               : QStringLiteral(".kolma")));
+        EscribeBytes(ruta, caso.bytes);
+        Control().Inicia();
+        Paso();
+        platform::Log::clear();
+        Pulsa(QStringLiteral("botonReproducir"));
+        Acepta(ruta);
+        ASSERT_TRUE(step_until([&] { return Control().inicio->widget().isVisible(); }));
+        step_frames(2);
+        EXPECT_EQ(ErroresDelRegistro().size(), 1) << ErroresDelRegistro().join(u'\n').toStdString();
+        EXPECT_FALSE(Control().novela->widget().isVisible());
+        EXPECT_EQ(Editor().escenaActual.get(), nullptr);
+    }
+}
+
+TEST_F(ArchivoTest, TheBrowseDialogOffersTheFilesOfTheActionAndItsPickIsAccepted)
+{
+    // The user's folders are there on a desktop.
+    ASSERT_TRUE(QDir().mkpath(platform::Directories::documents()));
+    ASSERT_TRUE(QDir().mkpath(platform::Directories::pictures()));
+    Edita();
+    EscribeNovela();
+    Pulsa(QStringLiteral("menuGuardar"));
+    Pulsa(QStringLiteral("elegirArchivo"));
+    QFileDialog* dialogo = platform::FileBrowser::dialog();
+    ASSERT_NE(dialogo, nullptr);
+    EXPECT_TRUE(dialogo->isVisible());
+    EXPECT_EQ(dialogo->nameFilters(), QStringList{QStringLiteral("Novels (*.kolma)")});
+    EXPECT_EQ(dialogo->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(dialogo->directory().absolutePath(), QDir(platform::Directories::documents()).absolutePath());
+    EXPECT_EQ(platform::FileBrowser::title(), Localizado("SaveNovel"));
+    EXPECT_EQ(dialogo->labelText(QFileDialog::Accept), Localizado("SAVE"));
+    // The quick links the controller made at start-up.
+    EXPECT_TRUE(dialogo->sidebarUrls().contains(QUrl::fromLocalFile(platform::Directories::pictures())));
+
+    // Closing hides the dialog first, the panel next.
+    Pulsa(QStringLiteral("cerrarArchivo"));
+    EXPECT_FALSE(platform::FileBrowser::is_open());
+    EXPECT_TRUE(Panel().widget().isVisible());
+
+    Pulsa(QStringLiteral("elegirArchivo"));
+    dialogo = platform::FileBrowser::dialog();
+    ASSERT_NE(dialogo, nullptr);
+    auto* nombre = dialogo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(nombre, nullptr);
+    QTest::keyClicks(nombre, Ruta("picked"));
+    QTest::keyClick(nombre, Qt::Key_Return);
+    Paso();
+    EXPECT_FALSE(platform::FileBrowser::is_open());
+    EXPECT_FALSE(Panel().widget().isVisible());
+    EXPECT_TRUE(QFile::exists(Ruta("picked.kolma")));
+}
+
+TEST_F(ArchivoTest, OnAPhoneTheGalleryOffersPicturesOfTheirTypeAndItsPickIsAccepted)
+{
+    platform::ScreenService::set_platform(platform::RunningPlatform::android);
+    ASSERT_TRUE(QDir().mkpath(platform::Directories::pictures()));
+    EscribeBytes(Ruta("cove.png"), LoopbackServer::png(16, 16));
+    Edita();
+    Escena* escena = Editor().CreaEscena();
+    Editor().AccionaEscena(escena);
+    Control().CargaFondo();
+    Pulsa(QStringLiteral("elegirGaleria"));
+    QFileDialog* dialogo = platform::FileBrowser::dialog();
+    ASSERT_NE(dialogo, nullptr);
+    EXPECT_EQ(dialogo->mimeTypeFilters(), QStringList{QStringLiteral("image/*")});
+    EXPECT_EQ(platform::FileBrowser::title(), QStringLiteral("Image"));
+    EXPECT_EQ(dialogo->directory().absolutePath(), QDir(platform::Directories::pictures()).absolutePath());
+    auto* nombre = dialogo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(nombre, nullptr);
+    QTest::keyClicks(nombre, Ruta("cove.png"));
+    QTest::keyClick(nombre, Qt::Key_Return);
+    EXPECT_FALSE(Panel().widget().isVisible());
+    EXPECT_EQ(escena->rutaImagen->texto, Ruta("cove.png"));
+    ASSERT_TRUE(step_until([&] { return escena->fondo->display_image() != nullptr; }));
+}
+
+TEST_F(ArchivoTest, TheCompanionShowsOfASavedFileWhatTheEditorHeld)
+{
+    Edita();
+    EscribeNovela();
+    Editor().titulo = QStringLiteral("Sea");
+    Editor().EscenaEn(1)->etiquetas[0] = QStringLiteral("Climb");
+    Pulsa(QStringLiteral("menuGuardar"));
+    Acepta(Ruta("tale"));
+    QProcess companero;
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("KOLMA_LLAVE1"), NovelasVisuales::llave1);
+    entorno.insert(QStringLiteral("KOLMA_LLAVE2"), NovelasVisuales::llave2);
+    companero.setProcessEnvironment(entorno);
+    companero.start(QStringLiteral(KOLMA_BINARY_DIR "/bin/kolma-cli"),
+                    {QStringLiteral("show"), Ruta("tale.kolma")});
+    ASSERT_TRUE(companero.waitForFinished(20000));
+    ASSERT_EQ(companero.exitCode(), 0) << companero.readAllStandardError().toStdString();
+    const QString json = QString::fromUtf8(companero.readAllStandardOutput());
+    EXPECT_TRUE(json.contains(QStringLiteral("\"title\": \"Sea\""))) << json.toStdString();
+    EXPECT_TRUE(json.contains(QStringLiteral("\"start\": 1"))) << json.toStdString();
+    EXPECT_TRUE(json.contains(QStringLiteral("\"title\": \"Shore\""))) << json.toStdString();
+    EXPECT_TRUE(json.contains(QStringLiteral("{\"to\": 1, \"label\": \"Climb\"}"))) << json.toStdString();
+}
+
+} // namespace

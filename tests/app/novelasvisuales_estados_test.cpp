@@ -1,0 +1,519 @@
+#include "document/serializacion.h"
+#include "document/textonovela.h"
+#include "platform/localization.h"
+#include "player/ayuda.h"
+#include "player/opcionpresentacion.h"
+#include "player/reproduccion.h"
+#include "tests/app/lectura.h"
+#include "tests/support/printers.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+
+using platform::SoundPlayer;
+using Quelt::Tabla;
+using Quelt::Valor;
+
+namespace Quelt {
+// A table in a failure message reads as its serialized text.
+void PrintTo(const Tabla& tabla, std::ostream* out)
+{
+    const auto texto = Serializacion::Serializa(Valor(tabla));
+    *out << (texto ? texto->toStdString() : std::string("(unwritable)"));
+}
+} // namespace Quelt
+
+namespace {
+
+const QString uno = QStringLiteral("novela-uno");
+
+// A reader at the play menu of a novel of three scenes: a question that keeps the answer
+// in `nombre`, a narration that greets by it, and a last narration whose exit leads
+// nowhere. The controller reads it as it reads a file chosen from the start screen.
+class EstadosTest : public Lectura {
+protected:
+    void SetUp() override
+    {
+        Lectura::SetUp();
+        configuracion.set(QStringLiteral("usuario"), QStringLiteral("ana"));
+        Reinicia();
+    }
+
+    // A fresh start of the application on the same data folder.
+    void Reinicia()
+    {
+        pantalla.reset();
+        platform::Engine::instance().reset();
+        Carga();
+        Control().EditaNovela();
+        Paso();
+        pregunta = Crea({.actividad = TipoActividad::pregunta,
+                         .dialogo = QStringLiteral("Name?"),
+                         .variable = QStringLiteral("nombre")});
+        saludo = Crea({.dialogo = QStringLiteral("Hello %nombre%")});
+        fin = Crea({.dialogo = QStringLiteral("Bye")});
+        pregunta->siguientes[0] = saludo;
+        saludo->siguientes[0] = fin;
+    }
+
+    // Reads the novel of `identidad` from its first scene.
+    void Lee(const QString& identidad = uno)
+    {
+        Control().editor->identidad = identidad;
+        Reproduce(*pregunta);
+        Control().estado = NovelasVisuales::reproduciendo;
+        EsperaEscena();
+        // The exit help comes first in a run; the reader closes it.
+        if (Jugador().ayudaSalida->widget().isVisible())
+            Presiona(QStringLiteral("cerrarAyudaSalida"));
+    }
+
+    // A fresh start that reads the novel file at `ruta` from the start screen, as a reader
+    // picks it in the file panel; the scenes are those the file gives.
+    void LeeArchivo(const QString& ruta)
+    {
+        pantalla.reset();
+        platform::Engine::instance().reset();
+        Carga();
+        Presiona(QStringLiteral("botonReproducir"));
+        auto* campo = Objeto<QLineEdit>(QStringLiteral("rutaArchivo"));
+        ASSERT_NE(campo, nullptr);
+        campo->clear();
+        QTest::keyClicks(campo, ruta);
+        Presiona(QStringLiteral("aceptarArchivo"));
+        ASSERT_TRUE(step_until([this] { return Actual() && Mostrada(); }));
+        EXPECT_EQ(Control().estado, NovelasVisuales::reproduciendo);
+        EditorNovela& editor = *Control().editor;
+        ASSERT_EQ(editor.CuentaEscenas(), 3);
+        // The scenes as the file gives them, known by the identities they were saved with.
+        const auto conIdentidad = [&](qint32 identidad) {
+            for (int hijo = 1; hijo <= editor.CuentaEscenas(); ++hijo)
+                if (editor.EscenaEn(hijo)->identidad == identidad)
+                    return editor.EscenaEn(hijo);
+            return static_cast<Escena*>(nullptr);
+        };
+        pregunta = conIdentidad(0);
+        saludo = conIdentidad(1);
+        fin = conIdentidad(2);
+        ASSERT_TRUE(pregunta && saludo && fin);
+        if (Jugador().ayudaSalida->widget().isVisible())
+            Presiona(QStringLiteral("cerrarAyudaSalida"));
+    }
+
+    // Answers the question as a reader would and waits for the greeting.
+    void Responde(const QString& nombre)
+    {
+        QTest::keyClicks(Cajas().respuestaPregunta, nombre);
+        Presiona(Cajas().opcionPregunta->widget());
+        ASSERT_TRUE(step_until([this] { return Actual() == saludo && Mostrada(); }));
+    }
+
+    void Sale()
+    {
+        QTest::keyClick(&Jugador().widget(), Qt::Key_Escape);
+        ASSERT_TRUE(Menu().widget().isVisible());
+    }
+
+    Reproduccion& Menu() const { return *Jugador().reproduccion; }
+
+    void Presiona(QWidget& boton) const
+    {
+        ASSERT_TRUE(boton.isVisible()) << boton.objectName().toStdString();
+        QTest::mouseClick(&boton, Qt::LeftButton);
+    }
+    void Presiona(const QString& nombre) const
+    {
+        QWidget* boton = Objeto(nombre);
+        ASSERT_NE(boton, nullptr) << nombre.toStdString();
+        Presiona(*boton);
+    }
+
+    // Types the key of slot `ranura` into its field and presses one of its controls.
+    void Usa(const char* control, int ranura, const QString& llave)
+    {
+        QLineEdit* campo = Menu().clavesGuardado[size_t(ranura - 1)];
+        campo->clear();
+        QTest::keyClicks(campo, llave);
+        Presiona(QString::fromLatin1(control) + QString::number(ranura));
+    }
+
+    // What each slot's mark says, in the current language.
+    QStringList Marcas() const
+    {
+        QStringList marcas;
+        for (QLabel* marca : Menu().marcasGuardado)
+            marcas << marca->text();
+        return marcas;
+    }
+    static QString Texto(const char* llave)
+    {
+        return platform::Localization::instance().text(QString::fromLatin1(llave));
+    }
+
+    QString RutaPreferencias() const { return datos.filePath(QStringLiteral("settings")); }
+    QString TextoPreferencias() const
+    {
+        return Quelt::Archivos::CargaTexto(RutaPreferencias()).value_or(QString());
+    }
+    Tabla Preferencias() const
+    {
+        const std::optional<Valor> leido = Quelt::Serializacion::Deserializa(TextoPreferencias());
+        return leido && leido->tabla() ? *leido->tabla() : Tabla{};
+    }
+    void EscribePreferencias(const Tabla& tabla) const
+    {
+        const auto texto = Quelt::Serializacion::Serializa(Valor(tabla));
+        ASSERT_TRUE(texto);
+        Quelt::Archivos::GuardaTexto(RutaPreferencias(), *texto, QString());
+    }
+
+    QString Variable(const QString& nombre) const
+    {
+        const QString* valor = Jugador().variables.find(nombre);
+        return valor ? *valor : QStringLiteral("(none)");
+    }
+
+    Tabla Registro(const Escena& escena, const Tabla& variables, const Valor& usuario,
+                   const QString& llave) const
+    {
+        return Tabla{{QStringLiteral("e"), escena.identidad},
+                     {QStringLiteral("v"), variables},
+                     {QStringLiteral("u"), usuario},
+                     {QStringLiteral("l"), llave}};
+    }
+
+    static Tabla Partidas(const Tabla& novelas)
+    {
+        return Tabla{{QStringLiteral("v"), 1}, {QStringLiteral("g"), novelas}};
+    }
+
+    Escena* pregunta = nullptr;
+    Escena* saludo = nullptr;
+    Escena* fin = nullptr;
+};
+
+TEST_F(EstadosTest, APositionSavedInSlotTwoComesBackAfterARestart)
+{
+    Lee();
+    Responde(QStringLiteral("Ana"));
+    Sale();
+    EXPECT_EQ(Marcas(), QStringList({Texto("SlotEmpty"), Texto("SlotEmpty"), Texto("SlotEmpty")}));
+    Usa("guardar", 2, QStringLiteral("clave"));
+    EXPECT_EQ(Marcas(), QStringList({Texto("SlotEmpty"), Texto("SlotSaved"), Texto("SlotEmpty")}));
+    const Tabla guardado = Registro(*saludo, Tabla{{QStringLiteral("nombre"), QStringLiteral("Ana")}},
+                                    QStringLiteral("ana"), QStringLiteral("clave"));
+    const Tabla ranuras{{2, guardado}};
+    EXPECT_EQ(Preferencias(), Partidas(Tabla{{uno, ranuras}}));
+    const Tabla leidas = Preferencias();
+    const Tabla* novelas = leidas[QStringLiteral("g")].tabla();
+    const Tabla* escrito =
+        novelas && (*novelas)[uno].tabla() ? (*(*novelas)[uno].tabla())[2].tabla() : nullptr;
+    ASSERT_TRUE(escrito && escrito->size() == 4);
+    for (qsizetype posicion = 0; posicion < 4; ++posicion)
+        EXPECT_EQ(escrito->at(posicion).clave, guardado.at(posicion).clave)
+            << "the record's keys in their order";
+
+    // Continuing resumes the reading where it stopped.
+    Presiona(QStringLiteral("continuarNovela"));
+    EXPECT_TRUE(Menu().widget().isHidden());
+    Presiona(Cajas().opcionNarracion->widget());
+    ASSERT_TRUE(step_until([this] { return Actual() == fin && Mostrada(); }));
+
+    Reinicia();
+    Lee();
+    Sale();
+    EXPECT_EQ(Marcas(), QStringList({Texto("SlotEmpty"), Texto("SlotSaved"), Texto("SlotEmpty")}));
+    const QString antes = TextoPreferencias();
+    Usa("cargar", 2, QStringLiteral("Clave"));
+    EXPECT_EQ(Actual(), pregunta) << "a wrong key changes nothing";
+    EXPECT_EQ(Variable(QStringLiteral("nombre")), QStringLiteral("(none)"));
+    EXPECT_TRUE(Menu().widget().isVisible());
+
+    platform::Log::clear();
+    Usa("cargar", 2, QStringLiteral("clave"));
+    EXPECT_EQ(Actual(), saludo);
+    EXPECT_EQ(Variable(QStringLiteral("nombre")), QStringLiteral("Ana"));
+    EXPECT_TRUE(step_until([this] { return Cajas().narracion->widget().isVisible(); }));
+    EXPECT_EQ(Cajas().narracion->dialogo->text(), QStringLiteral("Hello Ana"));
+    EXPECT_TRUE(Menu().widget().isVisible()) << "the menu stays until the reader continues";
+    EXPECT_EQ(Registradas(QStringLiteral(">>> 3")), 1);
+    EXPECT_EQ(Registradas(QStringLiteral(">>> 6")), 3);
+    EXPECT_EQ(TextoPreferencias(), antes) << "a restore writes nothing";
+}
+
+TEST_F(EstadosTest, ContinuingResumesTheSoundTheMenuPaused)
+{
+    servidor.route_ok("/tema.wav", LoopbackServer::wav(2000), "audio/wav");
+    pregunta->rutaSonido->texto = Direccion("/tema.wav");
+    Lee();
+    ASSERT_TRUE(step_until([this] { return Control().reproductorSonido->is_playing(); }));
+    Sale();
+    EXPECT_EQ(Control().reproductorSonido->state(), SoundPlayer::State::paused);
+    Presiona(QStringLiteral("continuarNovela"));
+    EXPECT_TRUE(Control().reproductorSonido->is_playing());
+    EXPECT_TRUE(Menu().widget().isHidden());
+}
+
+// A slot opens only to the user name and key it was saved with, compared exactly; none is
+// not the empty text. A refused operation changes neither the reading nor the file.
+TEST_F(EstadosTest, ASlotOpensOnlyToItsOwnUserAndKey)
+{
+    Lee();
+    Responde(QStringLiteral("Ana"));
+    Sale();
+    NovelasVisuales& control = Control();
+    ASSERT_TRUE(control.GuardaEstado(2, QStringLiteral("ana"), QStringLiteral("a")));
+    ASSERT_TRUE(control.GuardaEstado(1, std::nullopt, QString()));
+    Jugador().variables.insert(QStringLiteral("nombre"), QStringLiteral("Eva"));
+
+    using Operacion = std::function<bool(qint32, const std::optional<QString>&, const QString&)>;
+    const std::pair<const char*, Operacion> operaciones[] = {
+        {"save", [&](auto... a) { return control.GuardaEstado(a...); }},
+        {"load", [&](auto... a) { return control.CargaEstado(a...); }},
+        {"delete", [&](auto... a) { return control.BorraEstado(a...); }},
+    };
+    struct Intento {
+        qint32 ranura;
+        std::optional<QString> usuario;
+        QString llave;
+    };
+    const Intento ajenos[] = {
+        {2, QStringLiteral("ana"), QStringLiteral("b")},
+        {2, QStringLiteral("ana"), QStringLiteral("A")},
+        {2, QStringLiteral("ana"), QStringLiteral("a ")},
+        {2, QStringLiteral("ana"), QString()},
+        {2, QStringLiteral("Ana"), QStringLiteral("a")},
+        {2, QString(), QStringLiteral("a")},
+        {2, std::nullopt, QStringLiteral("a")},
+        {1, QString(), QString()},
+        {1, QStringLiteral("ana"), QString()},
+    };
+    const QString antes = TextoPreferencias();
+    for (const auto& [nombre, operacion] : operaciones)
+        for (const Intento& intento : ajenos) {
+            SCOPED_TRACE(testing::Message() << nombre << " slot " << intento.ranura << " as "
+                                            << intento.usuario.value_or("(none)").toStdString() << " with '"
+                                            << intento.llave.toStdString() << "'");
+            EXPECT_FALSE(operacion(intento.ranura, intento.usuario, intento.llave));
+            EXPECT_EQ(TextoPreferencias(), antes);
+            EXPECT_EQ(Variable(QStringLiteral("nombre")), QStringLiteral("Eva"));
+            EXPECT_EQ(Actual(), saludo);
+        }
+
+    // The owner's key replaces, restores and deletes.
+    EXPECT_TRUE(control.GuardaEstado(2, QStringLiteral("ana"), QStringLiteral("a")));
+    Jugador().variables.insert(QStringLiteral("nombre"), QStringLiteral("Sol"));
+    EXPECT_TRUE(control.CargaEstado(2, QStringLiteral("ana"), QStringLiteral("a")));
+    EXPECT_EQ(Variable(QStringLiteral("nombre")), QStringLiteral("Eva"));
+    EXPECT_TRUE(control.CargaEstado(1, std::nullopt, QString()));
+    EXPECT_EQ(Variable(QStringLiteral("nombre")), QStringLiteral("Ana"));
+    EXPECT_TRUE(control.BorraEstado(2, QStringLiteral("ana"), QStringLiteral("a")));
+    EXPECT_FALSE(control.CargaEstado(2, QStringLiteral("ana"), QStringLiteral("a")));
+}
+
+TEST_F(EstadosTest, DeletingTakesOnlyTheSlotAndKeepsTheNovelsTable)
+{
+    Lee();
+    Sale();
+    Usa("guardar", 3, QStringLiteral("z"));
+    Usa("borrar", 3, QStringLiteral("y"));
+    EXPECT_EQ(Marcas()[2], Texto("SlotSaved")) << "a wrong key deletes nothing";
+    Usa("borrar", 3, QStringLiteral("z"));
+    EXPECT_EQ(Marcas()[2], Texto("SlotEmpty"));
+    EXPECT_EQ(Preferencias(), Partidas(Tabla{{uno, Tabla{}}}));
+    platform::Log::clear();
+    EXPECT_FALSE(Control().CargaEstado(3, QStringLiteral("ana"), QStringLiteral("z")));
+    EXPECT_EQ(platform::Log::messages(), QStringList({">>> 1", ">>> 2"}));
+    EXPECT_FALSE(Control().BorraEstado(3, QStringLiteral("ana"), QStringLiteral("z")));
+}
+
+TEST_F(EstadosTest, EachNovelKeepsItsOwnSlots)
+{
+    Lee(QStringLiteral("novela-dos"));
+    Responde(QStringLiteral("Eva"));
+    Sale();
+    Usa("guardar", 2, QString());
+
+    Reinicia();
+    Lee();
+    Sale();
+    EXPECT_EQ(Marcas()[1], Texto("SlotEmpty")) << "slot 2 of another novel";
+    platform::Log::clear();
+    Usa("cargar", 2, QString());
+    EXPECT_EQ(platform::Log::messages(), QStringList({">>> 1"})) << "this novel was never saved";
+    EXPECT_EQ(Actual(), pregunta);
+    Usa("guardar", 2, QString());
+
+    Control().editor->identidad = QStringLiteral("novela-dos");
+    Usa("cargar", 2, QString());
+    EXPECT_EQ(Actual(), saludo);
+    EXPECT_EQ(Variable(QStringLiteral("nombre")), QStringLiteral("Eva"));
+    const Tabla leidas = Preferencias();
+    const Tabla* novelas = leidas[QStringLiteral("g")].tabla();
+    ASSERT_NE(novelas, nullptr);
+    EXPECT_EQ((*novelas)[uno], Tabla({{2, Registro(*pregunta, Tabla{}, QStringLiteral("ana"), QString())}}));
+}
+
+// Settings written by hand or by another build: what is not a table where one belongs
+// holds no position. Such a slot reads as empty, and saving into it replaces only it.
+TEST_F(EstadosTest, SlotsOfAnotherKindReadAsEmptyAndASaveReplacesOnlyThem)
+{
+    const Tabla ajeno{{QStringLiteral("e"), 0},
+                      {QStringLiteral("v"), Tabla{}},
+                      {QStringLiteral("u"), "eva"},
+                      {QStringLiteral("l"), "x"}};
+    struct Caso {
+        const char* nombre;
+        Tabla novelas;
+        // The settings' "g" after the save, given the record saved.
+        std::function<Tabla(const Tabla&)> despues;
+    };
+    const Caso casos[] = {
+        {"saves are a list", Tabla{}, nullptr},
+        {"the novel's slots are a number", Tabla{{uno, 7}, {"otra", Tabla{{1, ajeno}}}},
+         [&](const Tabla& nuevo) {
+             return Tabla{{uno, Tabla{{2, nuevo}}}, {"otra", Tabla{{1, ajeno}}}};
+         }},
+        {"the slot is a text", Tabla{{uno, Tabla{{1, ajeno}, {2, "x"}}}},
+         [&](const Tabla& nuevo) {
+             return Tabla{{uno, Tabla{{1, ajeno}, {2, nuevo}}}};
+         }},
+        {"the slot's number is a text", Tabla{{uno, Tabla{{"2", ajeno}}}},
+         [&](const Tabla& nuevo) {
+             return Tabla{{uno, Tabla{{"2", ajeno}, {2, nuevo}}}};
+         }},
+        {"the slot's number is 64-bit", Tabla{{uno, Tabla{{qint64(2), ajeno}}}},
+         [&](const Tabla& nuevo) {
+             return Tabla{{uno, Tabla{{qint64(2), ajeno}, {2, nuevo}}}};
+         }},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        Tabla preferencias = Partidas(caso.novelas);
+        if (!caso.despues)
+            preferencias.Pon(QStringLiteral("g"), Quelt::Lista{1, "x"});
+        EscribePreferencias(preferencias);
+        Reinicia();
+        Lee();
+        Responde(QStringLiteral("Ana"));
+        Sale();
+        EXPECT_EQ(Marcas()[1], Texto("SlotEmpty"));
+        EXPECT_FALSE(Control().CargaEstado(2, QStringLiteral("ana"), QString()));
+        EXPECT_FALSE(Control().BorraEstado(2, QStringLiteral("ana"), QString()));
+        EXPECT_EQ(Actual(), saludo);
+        EXPECT_EQ(Preferencias(), preferencias) << "nothing written";
+
+        Usa("guardar", 2, QString());
+        EXPECT_EQ(Marcas()[1], Texto("SlotSaved"));
+        const Tabla nuevo = Registro(*saludo, Tabla{{QStringLiteral("nombre"), QStringLiteral("Ana")}},
+                                     QStringLiteral("ana"), QString());
+        const Tabla novelas = caso.despues ? caso.despues(nuevo) : Tabla{{uno, Tabla{{2, nuevo}}}};
+        EXPECT_EQ(Preferencias(), Partidas(novelas));
+    }
+}
+
+// A record that passes its guards but was not written by a player: restoring it reports
+// failure and leaves the reading as it was.
+TEST_F(EstadosTest, ADamagedRecordRestoresNothing)
+{
+    const Tabla variables{{QStringLiteral("nombre"), QStringLiteral("Eva")}};
+    const Tabla damaged[] = {
+        {{QStringLiteral("v"), variables}, {QStringLiteral("u"), "ana"}, {QStringLiteral("l"), ""}},
+        {{QStringLiteral("e"), "1"},
+         {QStringLiteral("v"), variables},
+         {QStringLiteral("u"), "ana"},
+         {QStringLiteral("l"), ""}},
+        {{QStringLiteral("e"), 1},
+         {QStringLiteral("v"), Quelt::Lista{}},
+         {QStringLiteral("u"), "ana"},
+         {QStringLiteral("l"), ""}},
+        {{QStringLiteral("e"), 1},
+         {QStringLiteral("v"), Tabla{{QStringLiteral("nombre"), 5}}},
+         {QStringLiteral("u"), "ana"},
+         {QStringLiteral("l"), ""}},
+    };
+    for (const Tabla& registro : damaged) {
+        EscribePreferencias(Partidas(Tabla{{uno, Tabla{{2, registro}}}}));
+        Reinicia();
+        Lee();
+        Responde(QStringLiteral("Ana"));
+        Sale();
+        EXPECT_FALSE(Control().CargaEstado(2, QStringLiteral("ana"), QString()));
+        EXPECT_EQ(Actual(), saludo);
+        EXPECT_EQ(Variable(QStringLiteral("nombre")), QStringLiteral("Ana"));
+        EXPECT_TRUE(Control().GuardaEstado(2, QStringLiteral("ana"), QString()))
+            << "its owner may save over it";
+    }
+}
+
+// A settings table without a 32-bit version still restores its positions, as the version
+// this build writes.
+TEST_F(EstadosTest, SettingsWithoutAVersionStillRestore)
+{
+    const Tabla registro = Registro(*saludo, Tabla{{QStringLiteral("nombre"), QStringLiteral("Eva")}},
+                                    QStringLiteral("ana"), QString());
+    for (const Valor& version : {Valor(), Valor("1"), Valor(qint64(1))}) {
+        Tabla preferencias{{QStringLiteral("v"), version},
+                           {QStringLiteral("g"), Tabla{{uno, Tabla{{2, registro}}}}}};
+        EscribePreferencias(preferencias);
+        Reinicia();
+        Lee();
+        Sale();
+        EXPECT_TRUE(Control().CargaEstado(2, QStringLiteral("ana"), QString()));
+        EXPECT_EQ(Actual(), saludo);
+        EXPECT_EQ(Variable(QStringLiteral("nombre")), QStringLiteral("Eva"));
+    }
+}
+
+// The scene a reader saved in may be gone from a later version of the novel: the reading
+// then has no scene, and the variables still come back.
+TEST_F(EstadosTest, ARecordOfASceneNoLongerThereRestoresTheVariables)
+{
+    Tabla registro{{QStringLiteral("e"), 99},
+                   {QStringLiteral("v"), Tabla{{QStringLiteral("nombre"), QStringLiteral("Eva")}}},
+                   {QStringLiteral("u"), "ana"},
+                   {QStringLiteral("l"), ""}};
+    EscribePreferencias(Partidas(Tabla{{uno, Tabla{{2, registro}}}}));
+    Reinicia();
+    Lee();
+    Sale();
+    Usa("cargar", 2, QString());
+    EXPECT_EQ(Actual(), nullptr);
+    EXPECT_EQ(Variable(QStringLiteral("nombre")), QStringLiteral("Eva"));
+    EXPECT_TRUE(Menu().widget().isVisible());
+}
+
+// The whole way a reader goes: a novel file read from the start screen, a position saved,
+// the application started anew, the same file read again and the position loaded.
+TEST_F(EstadosTest, APositionSavedWhileReadingAFileComesBackWhenTheFileIsReadAgain)
+{
+    Control().editor->identidad = uno;
+    const QString ruta = datos.filePath(QStringLiteral("faro.kolma"));
+    ASSERT_TRUE(Control().editor->GuardaNovela(
+        ruta, QString(),
+        Quelt::TextoNovela::Llave(NovelasVisuales::llave1, QString(), NovelasVisuales::llave2), false));
+
+    LeeArchivo(ruta);
+    Responde(QStringLiteral("Ana"));
+    Sale();
+    Usa("guardar", 2, QStringLiteral("k"));
+
+    LeeArchivo(ruta);
+    EXPECT_EQ(Actual(), pregunta);
+    Sale();
+    EXPECT_EQ(Marcas()[1], Texto("SlotSaved"));
+    Usa("cargar", 2, QStringLiteral("k"));
+    EXPECT_EQ(Actual(), saludo);
+    EXPECT_EQ(Variable(QStringLiteral("nombre")), QStringLiteral("Ana"));
+    ASSERT_TRUE(step_until([this] { return Cajas().narracion->widget().isVisible(); }));
+    EXPECT_EQ(Cajas().narracion->dialogo->text(), QStringLiteral("Hello Ana"));
+    Presiona(QStringLiteral("continuarNovela"));
+    Presiona(Cajas().opcionNarracion->widget());
+    ASSERT_TRUE(step_until([this] { return Actual() == fin && Mostrada(); }));
+}
+
+} // namespace

@@ -1,0 +1,468 @@
+// The novel as its table and its files, through the editor of the real screen.
+#include "document/paquetenovela.h"
+#include "document/tablaescena.h"
+#include "document/tablanovela.h"
+#include "document/textonovela.h"
+#include "platform/log.h"
+#include "tests/editor/editor_fixture.h"
+#include "tests/support/archivos_prueba.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using Quelt::Lista;
+using Quelt::Tabla;
+using Quelt::TablaEscena;
+using Quelt::TablaNovela;
+using Quelt::Valor;
+
+const QString llave = Quelt::TextoNovela::Llave(QStringLiteral("0123456789abcdef"), QString(),
+                                                QStringLiteral("fedcba9876543210"));
+
+class DatosNovelaTest : public EditorFixture {
+protected:
+    void SetUp() override
+    {
+        EditorFixture::SetUp();
+        ASSERT_TRUE(carpeta.isValid());
+        platform::Log::clear();
+    }
+
+    // The scene table the editor would write, with only the keys a case changes.
+    static Tabla TablaDeEscena(qint32 identidad, Lista siguientes = {-1, -1, -1, -1, -1})
+    {
+        return Tabla{{TablaEscena::identidad, identidad},
+                     {TablaEscena::posicion, Lista{Valor(100.0f), Valor(50.0f)}},
+                     {TablaEscena::actividad, 0},
+                     {TablaEscena::titulo, QStringLiteral("")},
+                     {TablaEscena::nombre, QStringLiteral("")},
+                     {TablaEscena::dialogo, QStringLiteral("")},
+                     {TablaEscena::aleatorizandoSeleccion, false},
+                     {TablaEscena::variablePregunta, nullptr},
+                     {TablaEscena::rutaImagen, nullptr},
+                     {TablaEscena::rutaSonido, nullptr},
+                     {TablaEscena::retrasoSonido, 0.0f},
+                     {TablaEscena::ciclandoSonido, true},
+                     {TablaEscena::siguientes, std::move(siguientes)},
+                     {TablaEscena::etiquetas, Lista{nullptr, nullptr, nullptr, nullptr, nullptr}}};
+    }
+
+    static Tabla TablaDeNovela(Lista escenas, qint32 version = TablaNovela::versionNovela, qint32 inicio = 0)
+    {
+        return Tabla{{TablaNovela::version, version},
+                     {TablaNovela::publicada, false},
+                     {TablaNovela::escenas, std::move(escenas)},
+                     {TablaNovela::escenaInicio, inicio}};
+    }
+
+    QString Ruta(const QString& nombre) const { return carpeta.filePath(nombre); }
+
+    QTemporaryDir carpeta;
+};
+
+TEST_F(DatosNovelaTest, ExitsAndTheStartSceneAreWrittenAsPositionsInTheSceneList)
+{
+    EXPECT_FALSE(editor->TomaDatos(Ruta("tale.kolma"), false, nullptr).has_value());
+    Escena* a = CreaEn({200, 200});
+    Escena* b = CreaEn({400, 200});
+    Escena* c = CreaEn({600, 200});
+    editor->PoneEscenaInicio(b);
+    a->siguientes[0] = c;
+    a->siguientes[3] = b;
+    c->siguientes[1] = a;
+    c->etiquetas[1] = QStringLiteral("Back");
+    editor->QuitaEscena(a);
+    b->siguientes[2] = a;
+
+    const std::optional<Tabla> tabla = editor->TomaDatos(Ruta("tale.kolma"), false, nullptr);
+    ASSERT_TRUE(tabla);
+    EXPECT_EQ((*tabla)[TablaNovela::version], Valor(3));
+    EXPECT_EQ((*tabla)[TablaNovela::publicada], Valor(false));
+    const Lista* escenas = (*tabla)[TablaNovela::escenas].lista();
+    ASSERT_NE(escenas, nullptr);
+    ASSERT_EQ(escenas->size(), 2u);
+    EXPECT_EQ((*tabla)[TablaNovela::escenaInicio], Valor(0));
+    // A target taken out of the novel leads nowhere.
+    EXPECT_EQ((*(*escenas)[0].tabla())[TablaEscena::siguientes], Valor(Lista{-1, -1, -1, -1, -1}));
+    EXPECT_EQ((*(*escenas)[1].tabla())[TablaEscena::siguientes], Valor(Lista{-1, -1, -1, -1, -1}));
+    EXPECT_EQ((*(*escenas)[1].tabla())[TablaEscena::etiquetas],
+              Valor(Lista{nullptr, QStringLiteral("Back"), nullptr, nullptr, nullptr}));
+}
+
+TEST_F(DatosNovelaTest, ThreeScenesGiveTheirExitTargetsByPosition)
+{
+    Escena* a = CreaEn({200, 200});
+    Escena* b = CreaEn({400, 200});
+    Escena* c = CreaEn({600, 200});
+    editor->PoneEscenaInicio(b);
+    a->siguientes[0] = c;
+    a->siguientes[3] = b;
+    const std::optional<Tabla> tabla = editor->TomaDatos(Ruta("tale.kolma"), false, nullptr);
+    ASSERT_TRUE(tabla);
+    const Lista& escenas = *(*tabla)[TablaNovela::escenas].lista();
+    ASSERT_EQ(escenas.size(), 3u);
+    EXPECT_EQ((*tabla)[TablaNovela::escenaInicio], Valor(1));
+    EXPECT_EQ((*escenas[0].tabla())[TablaEscena::siguientes], Valor(Lista{2, -1, -1, 1, -1}));
+    for (size_t posicion = 0; posicion < 3; ++posicion)
+        EXPECT_EQ((*escenas[posicion].tabla())[TablaEscena::identidad], Valor(qint32(posicion)));
+    EXPECT_EQ(a->indice, 0);
+    EXPECT_EQ(c->indice, 2);
+}
+
+TEST_F(DatosNovelaTest, PathsAreStoredRelativeToTheNovelFileAndLoadAsFileAddresses)
+{
+    Escena* a = CreaEn({200, 200});
+    Escena* b = CreaEn({400, 200});
+    CreaEn({600, 200});
+    a->rutaImagen->texto = QStringLiteral("/sdcard/Pictures/a.png");
+    b->rutaImagen->texto = QStringLiteral("/sdcard/Novels/img/b.png");
+    b->rutaSonido->texto = QStringLiteral("https://example.org/sea.ogg");
+    const QString novela = QStringLiteral("/sdcard/Novels/tale.kolma");
+    const std::optional<Tabla> tabla = editor->TomaDatos(novela, false, nullptr);
+    ASSERT_TRUE(tabla);
+    const Lista& escenas = *(*tabla)[TablaNovela::escenas].lista();
+    const auto clave = [&](size_t posicion, const QString& nombre) {
+        return (*escenas[posicion].tabla())[nombre];
+    };
+    EXPECT_EQ(clave(0, TablaEscena::rutaImagen), Valor(QStringLiteral("../Pictures/a.png")));
+    EXPECT_EQ(clave(1, TablaEscena::rutaImagen), Valor(QStringLiteral("img/b.png")));
+    EXPECT_EQ(clave(1, TablaEscena::rutaSonido), Valor(QStringLiteral("https://example.org/sea.ogg")));
+    // A scene without picture and sound stores none for both.
+    EXPECT_EQ(clave(2, TablaEscena::rutaImagen), Valor());
+    EXPECT_EQ(clave(2, TablaEscena::rutaSonido), Valor());
+
+    editor->Limpia();
+    ASSERT_TRUE(editor->PoneDatos(&*tabla, novela));
+    ASSERT_EQ(editor->CuentaEscenas(), 3);
+    EXPECT_EQ(editor->EscenaEn(1)->rutaImagen->texto, QStringLiteral("file:///sdcard/Pictures/a.png"));
+    EXPECT_EQ(editor->EscenaEn(2)->rutaImagen->texto, QStringLiteral("file:///sdcard/Novels/img/b.png"));
+    EXPECT_EQ(editor->EscenaEn(2)->rutaSonido->texto, QStringLiteral("https://example.org/sea.ogg"));
+    EXPECT_FALSE(editor->EscenaEn(3)->rutaImagen->texto.has_value());
+    EXPECT_FALSE(editor->EscenaEn(3)->rutaSonido->texto.has_value());
+}
+
+TEST_F(DatosNovelaTest, APackageNamesEachDistinctPathByItsEntryPicturesFirst)
+{
+    Escena* a = CreaEn({200, 200});
+    Escena* b = CreaEn({400, 200});
+    a->rutaImagen->texto = QStringLiteral("/sdcard/Pictures/sea.png");
+    b->rutaImagen->texto = QStringLiteral("/sdcard/Pictures/sea.png");
+    a->rutaSonido->texto = QStringLiteral("/sdcard/Music/waves.ogg");
+    b->rutaSonido->texto = QStringLiteral("/sdcard/Music/gulls.ogg");
+    Quelt::DiccionarioOrdenado<QString> rutas;
+    const std::optional<Tabla> tabla = editor->TomaDatos(QStringLiteral("/sdcard/book.kolmax"), true, &rutas);
+    ASSERT_TRUE(tabla);
+    EXPECT_EQ((*tabla)[TablaNovela::publicada], Valor(true));
+    const Lista& escenas = *(*tabla)[TablaNovela::escenas].lista();
+    EXPECT_EQ((*escenas[0].tabla())[TablaEscena::rutaImagen], Valor(QStringLiteral("0")));
+    EXPECT_EQ((*escenas[0].tabla())[TablaEscena::rutaSonido], Valor(QStringLiteral("1")));
+    EXPECT_EQ((*escenas[1].tabla())[TablaEscena::rutaImagen], Valor(QStringLiteral("0")));
+    EXPECT_EQ((*escenas[1].tabla())[TablaEscena::rutaSonido], Valor(QStringLiteral("2")));
+    EXPECT_EQ(rutas.keys(), (QStringList{QStringLiteral("/sdcard/Pictures/sea.png"),
+                                         QStringLiteral("/sdcard/Music/waves.ogg"),
+                                         QStringLiteral("/sdcard/Music/gulls.ogg")}));
+}
+
+TEST_F(DatosNovelaTest, LoadedIdentitiesKeepTheCounterAboveEveryOneAndVersionOneNumbersAfresh)
+{
+    const QString ruta = Ruta("tale.kolma");
+    const Tabla tres = TablaDeNovela(Lista{TablaDeEscena(0), TablaDeEscena(5), TablaDeEscena(2)});
+    ASSERT_TRUE(editor->PoneDatos(&tres, ruta));
+    EXPECT_EQ(editor->cuentaEscenas, 7);
+    EXPECT_EQ(editor->EscenaEn(2)->identidad, 5);
+    EXPECT_EQ(editor->EscenaEn(3)->identidad, 2);
+    EXPECT_EQ(CreaEn({100, 100})->identidad, 7);
+
+    editor->Limpia();
+    const Tabla primera = TablaDeNovela(Lista{TablaDeEscena(40), TablaDeEscena(41), TablaDeEscena(42)}, 1);
+    ASSERT_TRUE(editor->PoneDatos(&primera, ruta));
+    for (int indice = 1; indice <= 3; ++indice)
+        EXPECT_EQ(editor->EscenaEn(indice)->identidad, indice - 1);
+    EXPECT_EQ(editor->cuentaEscenas, 3);
+
+    editor->Limpia();
+    // Below the first version there is nothing to load, and that is no failure.
+    const Tabla ninguna = TablaDeNovela(Lista{TablaDeEscena(0)}, 0);
+    EXPECT_TRUE(editor->PoneDatos(&ninguna, ruta));
+    EXPECT_EQ(editor->CuentaEscenas(), 0);
+    EXPECT_FALSE(editor->PoneDatos(nullptr, ruta));
+}
+
+// A table that passes its checksum but is not of the shape a writer makes: a damage to one
+// scene table of two, or to the novel table that holds them.
+struct CasoTablaDanada {
+    const char* nombre;
+    std::function<void(Tabla&)> danaEscena;
+    std::function<void(Tabla&)> danaNovela;
+};
+
+class TablaDanadaTest : public DatosNovelaTest, public testing::WithParamInterface<CasoTablaDanada> {};
+
+TEST_P(TablaDanadaTest, LoadsAsFalseAndTakesBackEveryScene)
+{
+    Tabla escena = TablaDeEscena(0, {1, -1, -1, -1, -1});
+    if (GetParam().danaEscena)
+        GetParam().danaEscena(escena);
+    Tabla novela = TablaDeNovela(Lista{Valor(std::move(escena)), Valor(TablaDeEscena(1))});
+    if (GetParam().danaNovela)
+        GetParam().danaNovela(novela);
+    EXPECT_FALSE(editor->PoneDatos(&novela, Ruta("tale.kolma")));
+    EXPECT_EQ(editor->CuentaEscenas(), 0);
+    EXPECT_EQ(editor->escenaInicio.get(), nullptr);
+    EXPECT_EQ(CreaEn({100, 100})->identidad, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, TablaDanadaTest,
+    testing::Values(
+        CasoTablaDanada{"version_a_double", {}, [](Tabla& n) { n.Pon(TablaNovela::version, 3.0); }},
+        CasoTablaDanada{"no_published_flag", {}, [](Tabla& n) { n.Quita(TablaNovela::publicada); }},
+        CasoTablaDanada{"scene_list_a_number", {}, [](Tabla& n) { n.Pon(TablaNovela::escenas, 7); }},
+        CasoTablaDanada{"start_past_the_scenes", {}, [](Tabla& n) { n.Pon(TablaNovela::escenaInicio, 2); }},
+        CasoTablaDanada{"no_position", [](Tabla& e) { e.Quita(TablaEscena::posicion); }, {}},
+        CasoTablaDanada{"position_in_doubles",
+                        [](Tabla& e) {
+                            e.Pon(TablaEscena::posicion, Lista{Valor(1.0), Valor(2.0)});
+                        },
+                        {}},
+        CasoTablaDanada{"activity_out_of_range", [](Tabla& e) { e.Pon(TablaEscena::actividad, 9); }, {}},
+        CasoTablaDanada{"no_identity", [](Tabla& e) { e.Quita(TablaEscena::identidad); }, {}},
+        CasoTablaDanada{"four_exits",
+                        [](Tabla& e) {
+                            e.Pon(TablaEscena::siguientes, Lista{-1, -1, -1, -1});
+                        },
+                        {}},
+        CasoTablaDanada{"exit_past_the_last_scene",
+                        [](Tabla& e) {
+                            e.Pon(TablaEscena::siguientes, Lista{2, -1, -1, -1, -1});
+                        },
+                        {}},
+        CasoTablaDanada{
+            "labels_a_text", [](Tabla& e) { e.Pon(TablaEscena::etiquetas, QStringLiteral("Go")); }, {}},
+        CasoTablaDanada{"delay_a_double", [](Tabla& e) { e.Pon(TablaEscena::retrasoSonido, 0.5); }, {}}),
+    [](const testing::TestParamInfo<CasoTablaDanada>& caso) { return std::string(caso.param.nombre); });
+
+TEST_F(DatosNovelaTest, ASavedNovelLoadsIntoAFreshEditorAsItWasBuilt)
+{
+    const QString ruta = Ruta("tale.kolma");
+    EscribeBytes(Ruta("sea.png"), QByteArray("not really a picture"));
+    {
+        Escena* a = CreaEn({200, 150});
+        Escena* b = CreaEn({500, 300});
+        Escena* c = CreaEn({800, 450});
+        a->titulo->setText(QStringLiteral("Shore"));
+        a->nombre->setText(QStringLiteral("Ana"));
+        a->dialogo->setText(QStringLiteral("Hello %name%!\nWhere now?"));
+        a->actividad = TipoActividad::eleccion;
+        a->aleatorizandoSeleccion = true;
+        a->etiquetas[0] = QStringLiteral("Lighthouse");
+        a->etiquetas[4] = QStringLiteral("");
+        a->siguientes[0] = b;
+        a->siguientes[4] = c;
+        a->rutaImagen->texto = Ruta("sea.png");
+        a->rutaSonido->texto = QStringLiteral("https://example.org/waves.ogg");
+        a->retrasoSonido = 1.5f;
+        a->ciclandoSonido = false;
+        b->actividad = TipoActividad::pregunta;
+        b->variablePregunta = QStringLiteral("name");
+        b->siguientes[0] = c;
+        editor->PoneEscenaInicio(c);
+        editor->titulo = QStringLiteral("Sea");
+        editor->autor = QStringLiteral("Ana");
+        ASSERT_TRUE(editor->GuardaNovela(ruta, Ruta("tale.old.kolma"), llave, false));
+    }
+    const QByteArray guardado = BytesDe(ruta);
+    const QString identidad = editor->identidad;
+    Prepara(1280, 720);
+    ASSERT_TRUE(editor->CargaNovela(QString::fromUtf8(guardado), ruta, llave));
+    paso();
+    ASSERT_EQ(editor->CuentaEscenas(), 3);
+    Escena* a = editor->EscenaEn(1);
+    Escena* b = editor->EscenaEn(2);
+    Escena* c = editor->EscenaEn(3);
+    EXPECT_EQ(editor->identidad, identidad);
+    EXPECT_EQ(editor->titulo, QStringLiteral("Sea"));
+    EXPECT_EQ(editor->autor, QStringLiteral("Ana"));
+    EXPECT_EQ(editor->escenaInicio.get(), c);
+    EXPECT_EQ(a->titulo->text(), QStringLiteral("Shore"));
+    EXPECT_EQ(a->nombre->text(), QStringLiteral("Ana"));
+    EXPECT_EQ(a->dialogo->text(), QStringLiteral("Hello %name%!\nWhere now?"));
+    EXPECT_EQ(a->actividad, TipoActividad::eleccion);
+    EXPECT_TRUE(a->aleatorizandoSeleccion);
+    EXPECT_EQ(a->etiquetas[0], QStringLiteral("Lighthouse"));
+    EXPECT_TRUE(a->etiquetas[1].isNull());
+    EXPECT_FALSE(a->etiquetas[4].isNull());
+    EXPECT_EQ(a->siguientes[0].get(), b);
+    EXPECT_EQ(a->siguientes[4].get(), c);
+    EXPECT_EQ(a->siguientes[1].get(), nullptr);
+    EXPECT_EQ(b->siguientes[0].get(), c);
+    EXPECT_EQ(a->rutaImagen->texto, QStringLiteral("file://") + Ruta("sea.png"));
+    EXPECT_EQ(a->rutaSonido->texto, QStringLiteral("https://example.org/waves.ogg"));
+    EXPECT_FLOAT_EQ(a->retrasoSonido, 1.5f);
+    EXPECT_FALSE(a->ciclandoSonido);
+    EXPECT_EQ(b->actividad, TipoActividad::pregunta);
+    EXPECT_EQ(b->variablePregunta, QStringLiteral("name"));
+    EXPECT_NEAR(a->Posicion().x(), 200, 1e-3);
+    EXPECT_NEAR(c->Posicion().y(), 450, 1e-3);
+    // The exits are drawn, once every scene is there.
+    ASSERT_NE(editor->ConectorDe(*a, 4), nullptr);
+    EXPECT_TRUE(editor->ConectorDe(*a, 4)->is_shown());
+}
+
+TEST_F(DatosNovelaTest, TheHeaderSaysWhatThePeopleReadingTheFileNeed)
+{
+    CreaEn({200, 200});
+    CreaEn({400, 200});
+    editor->titulo = QStringLiteral("Sea");
+    editor->autor = QStringLiteral("Ana");
+    const QString ruta = Ruta("tale.kolma");
+    ASSERT_TRUE(editor->GuardaNovela(ruta, QString(), llave, true));
+    const QStringList lineas = QString::fromUtf8(BytesDe(ruta)).split(u'\n');
+    ASSERT_EQ(lineas.size(), 15);
+    EXPECT_EQ(lineas[0], QStringLiteral("KOLMA \u2013 Visual Novel Engine"));
+    EXPECT_EQ(lineas[3], QStringLiteral("PASSWORD PROTECTED"));
+    EXPECT_EQ(lineas[6], QStringLiteral("id: ") + editor->identidad);
+    EXPECT_EQ(lineas[7], QStringLiteral("novel: Sea"));
+    EXPECT_EQ(lineas[8], QStringLiteral("autor: Ana"));
+    EXPECT_EQ(lineas[12], QStringLiteral("scenes: 2"));
+    EXPECT_TRUE(lineas[13].isEmpty());
+}
+
+TEST_F(DatosNovelaTest, AFileThatCannotBeReadLoadsNothingAndTheLogSaysWhyInOneLine)
+{
+    CreaEn({200, 200});
+    const QString ruta = Ruta("tale.kolma");
+    ASSERT_TRUE(editor->GuardaNovela(ruta, QString(), llave, false));
+    const QString bueno = QString::fromUtf8(BytesDe(ruta));
+    const QString otraLlave =
+        Quelt::TextoNovela::Llave(QStringLiteral("ffffffffffffffff"), QString(), QStringLiteral("0"));
+    const struct {
+        const char* nombre;
+        QString texto;
+        QString llave;
+        // An empty text touches nothing; any other empties the editor first.
+        int escenasQuedan;
+    } casos[] = {
+        {"empty", QString(), llave, 1},
+        {"truncated", bueno.left(bueno.size() - 20), llave, 0},
+        {"damaged", QString(bueno).replace(bueno.size() - 30, 4, QStringLiteral("!!!!")), llave, 0},
+        {"trailing line feed", bueno + u'\n', llave, 0},
+        {"other key", bueno, otraLlave, 0},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        editor->titulo = QStringLiteral("kept?");
+        platform::Log::clear();
+        EXPECT_FALSE(editor->CargaNovela(caso.texto, ruta, caso.llave));
+        EXPECT_EQ(editor->CuentaEscenas(), caso.escenasQuedan);
+        const QStringList errores = ErroresDelRegistro();
+        ASSERT_EQ(errores.size(), 1) << errores.join(u'\n').toStdString();
+        EXPECT_TRUE(errores[0].startsWith(QStringLiteral("Failed load ") + ruta + QStringLiteral(": ")));
+        if (editor->CuentaEscenas() == 0)
+            CreaEn({200, 200});
+    }
+}
+
+// Root may write anywhere, so the save runs in a child process as an ordinary user, in a folder
+// that takes no file and beside a novel file and backup that it may not write either.
+TEST_F(DatosNovelaTest, ASaveWhereNothingCanBeWrittenLeavesTheFileAndItsBackupWhole)
+{
+    constexpr auto todosLeen = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther | QFile::ExeOwner |
+                               QFile::ExeGroup | QFile::ExeOther;
+    CreaEn({200, 200});
+    ASSERT_TRUE(QFile::setPermissions(carpeta.path(), todosLeen | QFile::WriteOwner));
+    ASSERT_TRUE(QDir(carpeta.path()).mkdir(QStringLiteral("locked")));
+    const QString ruta = Ruta("locked/tale.kolma");
+    const QString respaldo = Ruta("locked/tale.old.kolma");
+    EscribeBytes(ruta, "the novel as it was");
+    EscribeBytes(respaldo, "the backup as it was");
+    for (const QString& archivo : {ruta, respaldo})
+        ASSERT_TRUE(QFile::setPermissions(archivo, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_TRUE(QFile::setPermissions(Ruta("locked"), todosLeen));
+
+    enum Salida { dicho = 0, sinUsuario, callado };
+    const pid_t hijo = fork();
+    if (hijo == 0) {
+        constexpr uid_t nadie = 65534;
+        if (geteuid() == 0 && (setgid(nadie) != 0 || setuid(nadie) != 0))
+            _exit(sinUsuario);
+        platform::Log::clear();
+        editor->GuardaNovela(ruta, respaldo, llave, false);
+        const QStringList errores = ErroresDelRegistro();
+        _exit(errores.size() == 2 && errores[1].startsWith(QStringLiteral("Could not save ") + ruta)
+                  ? dicho
+                  : callado);
+    }
+    ASSERT_GT(hijo, 0);
+    int estado = 0;
+    ASSERT_EQ(waitpid(hijo, &estado, 0), hijo);
+    QFile::setPermissions(Ruta("locked"), todosLeen | QFile::WriteOwner);
+    ASSERT_TRUE(WIFEXITED(estado));
+    EXPECT_EQ(WEXITSTATUS(estado), dicho);
+    EXPECT_EQ(BytesDe(ruta), QByteArray("the novel as it was"));
+    EXPECT_EQ(BytesDe(respaldo), QByteArray("the backup as it was"));
+}
+
+TEST_F(DatosNovelaTest, APublishedNovelIsReadButNotEdited)
+{
+    CreaEn({200, 200});
+    const QString ruta = Ruta("book.kolmax");
+    ASSERT_TRUE(editor->TomaDatos(ruta, true, nullptr));
+    Tabla publicada = *editor->TomaDatos(ruta, true, nullptr);
+    Estado estado = Estado::editando;
+    editor->estadoAplicacion = [&estado] { return estado; };
+    editor->Limpia();
+    EXPECT_FALSE(editor->PoneDatos(&publicada, ruta));
+    EXPECT_EQ(editor->CuentaEscenas(), 0);
+    estado = Estado::reproduciendo;
+    EXPECT_TRUE(editor->PoneDatos(&publicada, ruta));
+    EXPECT_EQ(editor->CuentaEscenas(), 1);
+}
+
+TEST_F(DatosNovelaTest, APackageHoldsEveryPictureAndSoundAndAMissingOneKeepsTheEarlierPackage)
+{
+    EscribeBytes(Ruta("sea.png"), QByteArray("picture bytes"));
+    EscribeBytes(Ruta("waves.ogg"), QByteArray("sound bytes"));
+    Escena* a = CreaEn({200, 200});
+    Escena* b = CreaEn({400, 200});
+    a->rutaImagen->texto = Ruta("sea.png");
+    b->rutaImagen->texto = QStringLiteral("file://") + Ruta("sea.png");
+    b->rutaSonido->texto = Ruta("waves.ogg");
+    const QString ruta = Ruta("book.kolmax");
+    std::optional<platform::Expected<void>> resultado;
+    editor->GuardaPaquete(ruta, Ruta("book.old.kolmax"), llave, false,
+                          [&](platform::Expected<void> hecho) { resultado = std::move(hecho); });
+    ASSERT_TRUE(resultado && *resultado);
+    const auto extraido = Quelt::PaqueteNovela::Extrae(ruta, Ruta("cache"));
+    ASSERT_TRUE(extraido) << extraido.error().toStdString();
+    QStringList nombres;
+    for (const platform::ZipEntryInfo& entrada : extraido->entradas)
+        nombres << entrada.name;
+    // A path and its file address are read alike, each into an entry of its own.
+    EXPECT_EQ(nombres, (QStringList{QStringLiteral("_"), QStringLiteral("0"), QStringLiteral("1"),
+                                    QStringLiteral("2")}));
+    EXPECT_TRUE(QString::fromUtf8(BytesDe(extraido->rutaTexto))
+                    .contains(QStringLiteral("\nPUBLISHED WORK, EDITING IS NOT ALLOWED\n")));
+    EXPECT_EQ(BytesDe(extraido->carpeta + QStringLiteral("/0")), QByteArray("picture bytes"));
+    EXPECT_EQ(BytesDe(extraido->carpeta + QStringLiteral("/2")), QByteArray("sound bytes"));
+
+    const QByteArray anterior = BytesDe(ruta);
+    b->rutaSonido->texto = Ruta("gone.ogg");
+    platform::Log::clear();
+    resultado.reset();
+    editor->GuardaPaquete(ruta, QString(), llave, false,
+                          [&](platform::Expected<void> hecho) { resultado = std::move(hecho); });
+    ASSERT_TRUE(resultado);
+    EXPECT_FALSE(*resultado);
+    EXPECT_EQ(BytesDe(ruta), anterior);
+    ASSERT_EQ(ErroresDelRegistro().size(), 1);
+    EXPECT_TRUE(ErroresDelRegistro()[0].contains(QStringLiteral("gone.ogg")));
+}
+
+} // namespace
