@@ -1,15 +1,22 @@
-// Measures the editor's two costs that grow with the novel: one drag step (every connector
-// recomputed, then the canvas painted into an offscreen picture) and scene creation.
+// Measures the editor's costs that grow with the novel: one drag step (every connector
+// recomputed, then the canvas painted into an offscreen picture), the same step as a frame of
+// the engine, scene creation to its first painted frame, and the memory a scene holds.
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "tests/editor/editor_panel.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -118,29 +125,203 @@ void PintadoDelLienzo(benchmark::State& estado)
     }
 }
 
+// What the author waits for: the scenes made, then the first frame that shows them painted.
+double SegundosDeCreacion(Banco& banco, int cuenta)
+{
+    using Reloj = std::chrono::steady_clock;
+    const auto inicio = Reloj::now();
+    banco.CreaEscenas(cuenta);
+    banco.paso();
+    banco.panel->repaint();
+    return std::chrono::duration<double>(Reloj::now() - inicio).count();
+}
+
+// Creation of `cuenta` scenes against its floor, the same number made a hundred at a time in
+// fresh editors: a cost per scene that grows with the novel shows as a ratio above 1. The two
+// take turns, each first every other time; making and tearing down the editors is not timed.
 void CreacionDeEscenas(benchmark::State& estado)
 {
     const int cuenta = int(estado.range(0));
+    constexpr int tanda = 100;
+    double segundosSuelo = 0;
+    double segundosOperacion = 0;
+    bool sueloPrimero = true;
+    const auto suelo = [&] {
+        for (int hechas = 0; hechas < cuenta; hechas += tanda) {
+            auto banco = std::make_unique<Banco>();
+            segundosSuelo += SegundosDeCreacion(*banco, std::min(tanda, cuenta - hechas));
+        }
+    };
     for (auto _ : estado) {
-        estado.PauseTiming();
+        if (sueloPrimero)
+            suelo();
         auto banco = std::make_unique<Banco>();
-        estado.ResumeTiming();
-        banco->CreaEscenas(cuenta);
-        estado.PauseTiming();
-        banco->paso();
+        const double segundos = SegundosDeCreacion(*banco, cuenta);
         banco.reset();
+        segundosOperacion += segundos;
+        estado.SetIterationTime(segundos);
+        if (!sueloPrimero)
+            suelo();
+        sueloPrimero = !sueloPrimero;
+    }
+    const double escenas = double(cuenta) * double(estado.iterations());
+    estado.counters["us_escena"] = segundosOperacion / escenas * 1e6;
+    estado.counters["suelo_us_escena"] = segundosSuelo / escenas * 1e6;
+    estado.counters["ratio"] = segundosOperacion / segundosSuelo;
+}
+
+// The process's resident bytes and the bytes it holds allocated.
+struct Memoria {
+    double residente = 0;
+    double asignada = 0;
+
+    static Memoria Ahora()
+    {
+        Memoria memoria;
+        QFile estado(QStringLiteral("/proc/self/statm"));
+        if (estado.open(QIODevice::ReadOnly)) {
+            const QList<QByteArray> campos = estado.readAll().split(' ');
+            if (campos.size() > 1)
+                memoria.residente = campos[1].toDouble() * double(sysconf(_SC_PAGESIZE));
+        }
+        const struct mallinfo2 informe = mallinfo2();
+        memoria.asignada = double(informe.uordblks) + double(informe.hblkhd);
+        return memoria;
+    }
+};
+
+// The memory one scene costs in an editor with its scenes linked and painted, against a
+// floor of the same editor with none. A scene has no picture here.
+void MemoriaPorEscena(benchmark::State& estado)
+{
+    const int cuenta = int(estado.range(0));
+    double residente = 0;
+    double asignada = 0;
+    for (auto _ : estado) {
+        auto banco = std::make_unique<Banco>();
+        banco->paso();
+        banco->panel->repaint();
+        malloc_trim(0);
+        const Memoria antes = Memoria::Ahora();
+        banco->CreaEscenas(cuenta);
+        banco->EnlazaEscenas();
+        banco->paso();
+        banco->editor->RefrescaConectores();
+        banco->panel->repaint();
+        const Memoria despues = Memoria::Ahora();
+        residente += (despues.residente - antes.residente) / cuenta;
+        asignada += (despues.asignada - antes.asignada) / cuenta;
+        estado.PauseTiming();
+        banco.reset();
+        malloc_trim(0);
         estado.ResumeTiming();
     }
-    // Seconds per scene, shown with its prefix (us, ms).
-    estado.counters["por_escena"] = benchmark::Counter(
-        double(cuenta), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    const double iteraciones = double(estado.iterations());
+    estado.counters["KiB_residente"] = residente / iteraciones / 1024;
+    estado.counters["KiB_asignada"] = asignada / iteraciones / 1024;
+}
+
+// Counts the paints a widget receives.
+struct ContadorDePintados : QObject {
+    int pintados = 0;
+    bool eventFilter(QObject*, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::Paint)
+            ++pintados;
+        return false;
+    }
+};
+
+// One drag frame as the application runs it: the node moved and its connectors placed, then
+// the engine's frame, which repaints the canvas on the screen; its floor is the same move with
+// the canvas painted into a picture, without the frame. The two take turns.
+void ArrastreConMotor(benchmark::State& estado)
+{
+    Banco banco;
+    const int cuenta = int(estado.range(0));
+    banco.CreaEscenas(cuenta);
+    banco.EnlazaEscenas();
+    banco.paso();
+    banco.editor->RefrescaConectores();
+    banco.paso();
+    QImage imagen(ancho, alto, QImage::Format_ARGB32_Premultiplied);
+    Escena* arrastrada = banco.editor->EscenaEn(1);
+    arrastrada->EmpiezaArrastre(QPointF(150, 100));
+    {
+        QPainter pintor(&imagen);
+        banco.editor->lienzo->paint_into(pintor);
+    }
+    ContadorDePintados pintados;
+    int pintadosEnPasos = 0;
+    banco.editor->lienzo->viewport()->installEventFilter(&pintados);
+    int paso = 0;
+    const auto mueve = [&] {
+        ++paso;
+        arrastrada->Arrastra(QPointF(150 + paso % 200, 100 + paso % 150));
+    };
+    const auto suelo = [&] {
+        mueve();
+        QPainter pintor(&imagen);
+        banco.editor->lienzo->paint_into(pintor);
+    };
+    const auto operacion = [&] {
+        mueve();
+        const int antes = pintados.pintados;
+        banco.paso();
+        pintadosEnPasos += pintados.pintados - antes;
+    };
+    using Reloj = std::chrono::steady_clock;
+    double segundosSuelo = 0;
+    double segundosOperacion = 0;
+    bool sueloPrimero = true;
+    for (auto _ : estado) {
+        const auto inicio = Reloj::now();
+        if (sueloPrimero)
+            suelo();
+        const auto medio = Reloj::now();
+        operacion();
+        const auto fin = Reloj::now();
+        if (!sueloPrimero)
+            suelo();
+        const auto despues = Reloj::now();
+        const double tiempo = std::chrono::duration<double>(fin - medio).count();
+        segundosOperacion += tiempo;
+        segundosSuelo += std::chrono::duration<double>(sueloPrimero ? medio - inicio : despues - fin).count();
+        estado.SetIterationTime(tiempo);
+        sueloPrimero = !sueloPrimero;
+    }
+    const double iteraciones = double(estado.iterations());
+    estado.counters["suelo_ms"] = segundosSuelo / iteraciones * 1e3;
+    estado.counters["ratio"] = segundosOperacion / segundosSuelo;
+    // The frame must have painted the canvas each time for the figure to mean anything.
+    estado.counters["pintados_por_paso"] = pintadosEnPasos / iteraciones;
 }
 
 BENCHMARK(PasoDeArrastre)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(PasoDePaneo)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(RefrescoDeConectores)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(PintadoDelLienzo)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
-BENCHMARK(CreacionDeEscenas)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(CreacionDeEscenas)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Repetitions(3);
+BENCHMARK(MemoriaPorEscena)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3);
+BENCHMARK(ArrastreConMotor)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Repetitions(3);
 
 } // namespace
 

@@ -90,7 +90,8 @@ private:
 class Valor {
     template <typename Numero>
     using EnteroDe =
-        std::conditional_t<(sizeof(Numero) < 4 || (std::is_signed_v<Numero> && sizeof(Numero) == 4)), qint32, qint64>;
+        std::conditional_t<(sizeof(Numero) < 4 || (std::is_signed_v<Numero> && sizeof(Numero) == 4)), qint32,
+                           qint64>;
 
 public:
     enum class Tipo : quint8 { nulo, booleano, entero, largo, flotante, doble, texto, lista, tabla };
@@ -120,10 +121,11 @@ public:
     // unsigned 32-bit and signed 64-bit integers are 64-bit integers. An unsigned 64-bit
     // integer may not fit and a character is not a number: neither is accepted.
     template <std::integral Numero>
-        requires(!std::same_as<Numero, bool> && !std::same_as<Numero, char> && !std::same_as<Numero, wchar_t> &&
-                 !std::same_as<Numero, char8_t> && !std::same_as<Numero, char16_t> &&
-                 !std::same_as<Numero, char32_t> && !(std::is_unsigned_v<Numero> && sizeof(Numero) > 4))
-    Valor(Numero numero) noexcept
+    requires(!std::same_as<Numero, bool> && !std::same_as<Numero, char> && !std::same_as<Numero, wchar_t> &&
+             !std::same_as<Numero, char8_t> && !std::same_as<Numero, char16_t> &&
+             !std::same_as<Numero, char32_t> && !(std::is_unsigned_v<Numero> && sizeof(Numero) > 4))
+        Valor(Numero numero)
+    noexcept
     {
         if constexpr (std::same_as<EnteroDe<Numero>, qint32>) {
             m_tipo = Tipo::entero;
@@ -135,7 +137,10 @@ public:
     }
     Valor(float flotante) noexcept : m_tipo(Tipo::flotante) { m_dato.flotante = flotante; }
     Valor(double doble) noexcept : m_tipo(Tipo::doble) { m_dato.doble = doble; }
-    Valor(QString texto) noexcept : m_tipo(Tipo::texto) { std::construct_at(&m_dato.texto, std::move(texto)); }
+    Valor(QString texto) noexcept : m_tipo(Tipo::texto)
+    {
+        std::construct_at(&m_dato.texto, std::move(texto));
+    }
     Valor(const char* texto) : Valor(QString::fromUtf8(texto)) {}
     Valor(const char16_t* texto) : Valor(QString::fromUtf16(texto)) {}
     Valor(QStringView texto) : Valor(texto.toString()) {}
@@ -143,18 +148,33 @@ public:
     Valor(Tabla tabla);
     // A character, or any other pointer than a text, is not a value of the format.
     Valor(QChar) = delete;
-    template <typename Otro>
-    Valor(Otro*) = delete;
+    template <typename Otro> Valor(Otro*) = delete;
 
     Tipo tipo() const { return m_tipo; }
     bool esNulo() const { return m_tipo == Tipo::nulo; }
 
     // The value as its own kind; empty (or null) when the value is of another kind.
-    std::optional<bool> booleano() const { return Toma(Tipo::booleano, m_dato.booleano); }
-    std::optional<qint32> entero() const { return Toma(Tipo::entero, m_dato.entero); }
-    std::optional<qint64> largo() const { return Toma(Tipo::largo, m_dato.largo); }
-    std::optional<float> flotante() const { return Toma(Tipo::flotante, m_dato.flotante); }
-    std::optional<double> doble() const { return Toma(Tipo::doble, m_dato.doble); }
+    // Only the member of the value's own kind is read: another kind's bytes need not form one.
+    std::optional<bool> booleano() const
+    {
+        return m_tipo == Tipo::booleano ? std::optional<bool>(m_dato.booleano) : std::nullopt;
+    }
+    std::optional<qint32> entero() const
+    {
+        return m_tipo == Tipo::entero ? std::optional<qint32>(m_dato.entero) : std::nullopt;
+    }
+    std::optional<qint64> largo() const
+    {
+        return m_tipo == Tipo::largo ? std::optional<qint64>(m_dato.largo) : std::nullopt;
+    }
+    std::optional<float> flotante() const
+    {
+        return m_tipo == Tipo::flotante ? std::optional<float>(m_dato.flotante) : std::nullopt;
+    }
+    std::optional<double> doble() const
+    {
+        return m_tipo == Tipo::doble ? std::optional<double>(m_dato.doble) : std::nullopt;
+    }
     const QString* texto() const { return m_tipo == Tipo::texto ? &m_dato.texto : nullptr; }
     const Lista* lista() const { return m_tipo == Tipo::lista ? &m_dato.lista : nullptr; }
     Lista* lista() { return m_tipo == Tipo::lista ? &m_dato.lista : nullptr; }
@@ -171,14 +191,6 @@ public:
     bool operator==(const Valor& otro) const;
 
 private:
-    template <typename Dato>
-    std::optional<Dato> Toma(Tipo tipo, Dato dato) const
-    {
-        if (m_tipo == tipo)
-            return dato;
-        return std::nullopt;
-    }
-
     // Takes the other's value and leaves the other none.
     void Mueve(Valor& otro) noexcept
     {
@@ -242,10 +254,22 @@ struct Entrada {
     Valor valor;
 };
 
-inline Tabla::const_iterator Tabla::begin() const { return m_entradas.begin(); }
-inline Tabla::const_iterator Tabla::end() const { return m_entradas.end(); }
-inline qsizetype Tabla::size() const { return static_cast<qsizetype>(m_entradas.size()); }
-inline bool Tabla::empty() const { return m_entradas.empty(); }
+inline Tabla::const_iterator Tabla::begin() const
+{
+    return m_entradas.begin();
+}
+inline Tabla::const_iterator Tabla::end() const
+{
+    return m_entradas.end();
+}
+inline qsizetype Tabla::size() const
+{
+    return static_cast<qsizetype>(m_entradas.size());
+}
+inline bool Tabla::empty() const
+{
+    return m_entradas.empty();
+}
 inline const Entrada& Tabla::at(qsizetype posicion) const
 {
     Q_ASSERT(posicion >= 0 && posicion < size());

@@ -17,6 +17,7 @@
 #include "quelt/textos.h"
 #include "quelt/tiempo.h"
 
+#include <QCoreApplication>
 #include <QGraphicsProxyWidget>
 #include <QRandomGenerator>
 
@@ -146,6 +147,9 @@ Escena* EditorNovela::ClonaPlantilla()
     elemento->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
     auto* nueva = new Escena(*nodo);
     nueva->editor = this;
+    // The template read from the description knows where the anchors lie; its copies do not.
+    if (escena)
+        nueva->TomaAnclas(*escena);
     nueva->PoneNodo(*elemento);
     const quint32 lugar = m_registro.Registra(*nueva, *elemento);
     nueva->PoneLugar(lugar);
@@ -164,6 +168,7 @@ bool EditorNovela::eventFilter(QObject* objeto, QEvent* evento)
 
 void EditorNovela::update()
 {
+    m_creadasEnFrame = 0;
     if (!m_mostrado) {
         m_mostrado = true;
         CentraEscenas();
@@ -293,7 +298,18 @@ Escena* EditorNovela::CreaEscena()
     nueva->Nodo()->show();
     // Woken as it is shown: a scene made current in this same frame keeps its buttons.
     platform::Engine::instance().wake(*nueva);
+    EntregaPendientes();
     return nueva;
+}
+
+void EditorNovela::EntregaPendientes()
+{
+    // Every widget made or shown posts events (its polish, layout, first paint), and each one
+    // posted is compared with all those waiting. Scenes made by the hundred within one frame,
+    // as a novel loads, would make that quadratic: after the first few, what waits is
+    // delivered as it comes. A scene made by a tap, one a frame, waits for the frame as before.
+    if (++m_creadasEnFrame > creadasSinEntregar)
+        QCoreApplication::sendPostedEvents();
 }
 
 void EditorNovela::QuitaEscena(Escena* quitada)

@@ -161,6 +161,7 @@ private:
     void PreparaPlantilla();
     Escena* ClonaPlantilla();
     QWidget* CopiaNodo() const;
+    void EntregaPendientes();
     // Places the five connectors of a scene, exit 4 first, from anchors already placed.
     void ColocaConectores(const Escena& escena);
 
@@ -170,4 +171,7 @@ private:
     QPointer<QWidget> m_plantilla;
     RegistroEscenas m_registro;
     std::vector<Escena*> m_refrescadas;
+    // Scenes made since this editor's last frame, and how many may wait for the frame.
+    int m_creadasEnFrame = 0;
+    static constexpr int creadasSinEntregar = 8;
 };

@@ -7,6 +7,7 @@
 #include "platform/input.h"
 #include "platform/soft_assert.h"
 
+#include <QBackingStore>
 #include <QGraphicsProxyWidget>
 #include <QMouseEvent>
 #include <QPainter>
@@ -18,7 +19,8 @@ const QColor colorBorde(122, 133, 150);
 constexpr double anchoMarcaFuente = 3;
 } // namespace
 
-Escena::Escena(QWidget& nodo) : platform::Component(nodo)
+// A scene does its work when it is told; it has nothing to do each frame.
+Escena::Escena(QWidget& nodo) : platform::Component(nodo, Updates::never)
 {
     BuscaPartes();
     ConectaBotones();
@@ -39,11 +41,10 @@ void Escena::BuscaPartes()
     const auto enNodo = [&nodo](const QWidget* ancla) {
         return ancla ? QRectF(ancla->mapTo(&nodo, QPointF()), QSizeF(ancla->size())) : QRectF();
     };
+    // The anchors are places the node paints; a copy of the template has no widgets for them.
     for (size_t k = 0; k < size_t(salidas_por_escena); ++k) {
-        entradas[k] = nodo.findChild<QWidget*>(QStringLiteral("entrada%1").arg(k));
-        salidas[k] = nodo.findChild<QWidget*>(QStringLiteral("salida%1").arg(k));
-        m_rectangulosEntradas[k] = enNodo(entradas[k]);
-        m_rectangulosSalidas[k] = enNodo(salidas[k]);
+        m_rectangulosEntradas[k] = enNodo(nodo.findChild<QWidget*>(QStringLiteral("entrada%1").arg(k)));
+        m_rectangulosSalidas[k] = enNodo(nodo.findChild<QWidget*>(QStringLiteral("salida%1").arg(k)));
     }
     // A press that moves drags the node, on its covering button or on its frame.
     nodo.installEventFilter(this);
@@ -169,6 +170,16 @@ void Escena::Quita()
     platform::Engine::instance().destroy(widget());
 }
 
+void Escena::TomaAnclas(const Escena& modelo)
+{
+    for (size_t k = 0; k < size_t(salidas_por_escena); ++k) {
+        if (m_rectangulosEntradas[k].isNull())
+            m_rectangulosEntradas[k] = modelo.m_rectangulosEntradas[k];
+        if (m_rectangulosSalidas[k].isNull())
+            m_rectangulosSalidas[k] = modelo.m_rectangulosSalidas[k];
+    }
+}
+
 void Escena::SituaAnclas(const platform::Canvas& lienzo, RegistroEscenas::Anclas& anclas) const
 {
     KOLMA_ASSERT(m_nodo, return);
@@ -228,16 +239,16 @@ void Escena::PintaNodo()
         pintor.drawRoundedRect(QRectF(nodo.rect()).adjusted(4.5, 0.5, -4.5, -0.5), 6, 6);
     }
     pintor.setPen(Qt::NoPen);
-    for (int k = 0; k < salidas_por_escena; ++k) {
-        if (const QWidget* entrada = entradas[size_t(k)]) {
+    for (size_t k = 0; k < size_t(salidas_por_escena); ++k) {
+        if (const QRectF& entrada = m_rectangulosEntradas[k]; !entrada.isNull()) {
             pintor.setBrush(colorBorde);
-            pintor.drawRoundedRect(entrada->geometry(), 3, 3);
+            pintor.drawRoundedRect(entrada, 3, 3);
         }
-        if (const QWidget* salida = salidas[size_t(k)]) {
-            const bool conColor = editor && size_t(k) < editor->materialesConectores.size() &&
-                                  editor->materialesConectores[size_t(k)];
-            pintor.setBrush(conColor ? editor->materialesConectores[size_t(k)]->color : colorBorde);
-            pintor.drawRoundedRect(salida->geometry(), 3, 3);
+        if (const QRectF& salida = m_rectangulosSalidas[k]; !salida.isNull()) {
+            const bool conColor =
+                editor && k < editor->materialesConectores.size() && editor->materialesConectores[k];
+            pintor.setBrush(conColor ? editor->materialesConectores[k]->color : colorBorde);
+            pintor.drawRoundedRect(salida, 3, 3);
         }
     }
 }
@@ -256,8 +267,24 @@ void Escena::Arrastra(const QPointF& puntero)
     editor->RefrescaConectores();
 }
 
+void Escena::SincronizaNodo(QEvent& peticion)
+{
+    // The node is a window of its own only for its item: Qt sizes a paint buffer for it
+    // before handing the changed area to the item, which paints the node itself. The buffer
+    // is let go at once, so that a node off the screen holds no picture of itself.
+    m_sincronizando = true;
+    static_cast<QObject&>(widget()).event(&peticion);
+    if (QBackingStore* almacen = widget().backingStore())
+        almacen->resize(QSize());
+    m_sincronizando = false;
+}
+
 bool Escena::eventFilter(QObject* objeto, QEvent* evento)
 {
+    if (objeto == &widget() && evento->type() == QEvent::UpdateRequest && !m_sincronizando) {
+        SincronizaNodo(*evento);
+        return true;
+    }
     if (objeto == &widget() && evento->type() == QEvent::Paint) {
         PintaNodo();
         return true;

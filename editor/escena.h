@@ -56,6 +56,9 @@ public:
 
     // Takes this node off the canvas; it is destroyed at the end of the frame.
     void Quita();
+    // Where the anchors lie within the node, taken from the scene it was copied from where
+    // the node itself has no widgets for them.
+    void TomaAnclas(const Escena& modelo);
     // The screen centres of the ten anchors, from the node's current placement on `lienzo`.
     void SituaAnclas(const platform::Canvas& lienzo, RegistroEscenas::Anclas& anclas) const;
 
@@ -104,8 +107,6 @@ public:
     QPointer<QAbstractButton> botonActividad;
     QPointer<QAbstractButton> botonInicio;
     QPointer<QWidget> iconoInicio;
-    std::array<QPointer<QWidget>, salidas_por_escena> entradas;
-    std::array<QPointer<QWidget>, salidas_por_escena> salidas;
     qint32 indice = 0;
     std::shared_ptr<Texto> rutaImagen = std::make_shared<Texto>();
     std::shared_ptr<Texto> rutaSonido = std::make_shared<Texto>();
@@ -132,13 +133,18 @@ private:
     void ConectaBotones();
     void PoneEditable(bool editable);
     void PintaNodo();
+    // Answers the node's request to repaint, which goes to its item.
+    void SincronizaNodo(QEvent& peticion);
 
     QGraphicsProxyWidget* m_nodo = nullptr;
     const QObject* m_cubierta = nullptr;
-    // Where the anchors lie within the node: fixed by the template, read once.
+    // Where the anchors lie within the node: fixed by the template's description, read once;
+    // empty where not known.
     std::array<QRectF, salidas_por_escena> m_rectangulosEntradas;
     std::array<QRectF, salidas_por_escena> m_rectangulosSalidas;
     bool m_quitada = false;
+    // While the node's own repaint request is being answered.
+    bool m_sincronizando = false;
     quint32 m_lugar = 0;
     QColor m_color{236, 239, 244};
     std::optional<QColor> m_marcaFuente;

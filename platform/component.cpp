@@ -6,8 +6,9 @@ namespace platform {
 
 bool is_active_in_hierarchy(const QWidget& widget)
 {
+    const Engine& engine = Engine::instance();
     for (const QWidget* current = &widget; current; current = current->parentWidget()) {
-        if (current->property(detached_property).toBool())
+        if (engine.is_detached(*current))
             return false;
         // The window itself may not be shown (tests, or before the first frame).
         if (current->isWindow())
@@ -18,7 +19,8 @@ bool is_active_in_hierarchy(const QWidget& widget)
     return true;
 }
 
-Component::Component(QWidget& widget) : QObject(&widget), m_widget(&widget)
+Component::Component(QWidget& widget, Updates updates)
+    : QObject(&widget), m_widget(&widget), m_updates(updates)
 {
     Engine::instance().add_component(*this);
 }
@@ -37,7 +39,10 @@ void Component::set_enabled(bool enabled)
     on_enabled_changed(enabled);
 }
 
-bool Component::is_active() const { return m_enabled && is_active_in_hierarchy(*m_widget); }
+bool Component::is_active() const
+{
+    return m_enabled && is_active_in_hierarchy(*m_widget);
+}
 
 void Component::start_routine(Routine routine)
 {
@@ -54,6 +59,9 @@ void Component::stop_routines()
         handle.destroy();
 }
 
-qsizetype Component::running_routines() const { return static_cast<qsizetype>(m_routines.size()); }
+qsizetype Component::running_routines() const
+{
+    return static_cast<qsizetype>(m_routines.size());
+}
 
 } // namespace platform

@@ -21,7 +21,11 @@ class Binder;
 class Component : public QObject {
     Q_OBJECT
 public:
-    explicit Component(QWidget& widget);
+    // Whether the component has anything to do in `update`: the engine asks nothing of one
+    // that has not, which matters where thousands of them are active (the scene nodes).
+    enum class Updates { each_frame, never };
+
+    explicit Component(QWidget& widget, Updates updates = Updates::each_frame);
     ~Component() override;
 
     QWidget& widget() const { return *m_widget; }
@@ -52,14 +56,12 @@ private:
     friend class Engine;
 
     QWidget* m_widget = nullptr;
+    Updates m_updates = Updates::each_frame;
     bool m_enabled = true;
     bool m_woken = false;
     bool m_started = false;
     std::vector<Routine::Handle> m_routines;
 };
-
-// Marks a widget that has been detached for destruction at the end of the frame.
-inline constexpr char detached_property[] = "kolma_detached";
 
 // Whether a widget and every parent below its window are shown.
 bool is_active_in_hierarchy(const QWidget& widget);

@@ -122,7 +122,8 @@ void Engine::update_components()
     const size_t count = m_components.size();
     for (size_t index = 0; index < count && index < m_components.size(); ++index) {
         Component* component = m_components[index];
-        if (component && component->m_started && component->is_active())
+        if (component && component->m_updates == Component::Updates::each_frame && component->m_started &&
+            component->is_active())
             component->update();
     }
 }
@@ -131,9 +132,10 @@ void Engine::resume_routines()
 {
     const size_t count = m_components.size();
     for (size_t index = 0; index < count && index < m_components.size(); ++index) {
-        QPointer<Component> component = m_components[index];
-        if (!component || component->m_routines.empty())
+        // Most components run no routine: they are passed over without taking a guard.
+        if (!m_components[index] || m_components[index]->m_routines.empty())
             continue;
+        QPointer<Component> component = m_components[index];
         if (!component->is_active()) {
             component->stop_routines();
             continue;
@@ -175,23 +177,34 @@ void Engine::resume_routines()
 
 void Engine::destroy(QWidget& widget)
 {
-    widget.setProperty(detached_property, true);
     widget.hide();
     widget.setParent(nullptr);
     m_pending_destruction.emplace_back(&widget);
 }
 
+bool Engine::is_detached(const QWidget& widget) const
+{
+    // Asked of every active component's widgets each frame: the lists are nearly always empty.
+    const auto holds = [&widget](const std::vector<QPointer<QWidget>>& widgets) {
+        return std::any_of(widgets.begin(), widgets.end(),
+                           [&widget](const QPointer<QWidget>& pending) { return pending == &widget; });
+    };
+    return holds(m_pending_destruction) || holds(m_destroying);
+}
+
 void Engine::destroy_pending()
 {
-    auto pending = std::move(m_pending_destruction);
+    // What is destroyed while these go waits for the next frame; these stay detached to the end.
+    m_destroying = std::move(m_pending_destruction);
     m_pending_destruction.clear();
-    for (auto& widget : pending) {
+    for (auto& widget : m_destroying) {
         if (!widget)
             continue;
         for (auto* component : widget->findChildren<Component*>())
             component->on_destroyed();
         delete widget.data();
     }
+    m_destroying.clear();
     std::erase_if(m_components, [](const QPointer<Component>& component) { return component.isNull(); });
 }
 

@@ -48,6 +48,8 @@ public:
     // Detaches the widget at once (hidden, out of its parent) and deletes it at the
     // end of the frame; its components hear `on_destroyed` first.
     void destroy(QWidget& widget);
+    // Whether `widget` itself waits for destruction at the end of this frame.
+    bool is_detached(const QWidget& widget) const;
 
     // Forgets every component, routine and time; for tests that start afresh.
     void reset();
@@ -78,6 +80,8 @@ private:
     long long m_frame_count = 0;
     std::vector<QPointer<Component>> m_components;
     std::vector<QPointer<QWidget>> m_pending_destruction;
+    // The widgets being destroyed at the end of this frame.
+    std::vector<QPointer<QWidget>> m_destroying;
     QTimer m_timer;
     QElapsedTimer m_clock;
     // The window whose frame callback drives the frames, while it does.

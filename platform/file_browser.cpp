@@ -1,14 +1,19 @@
 #include "platform/file_browser.h"
 
+#include <QComboBox>
 #include <QEvent>
 #include <QFileDialog>
 #include <QLabel>
+#include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
 namespace platform {
 
 namespace {
+
+// Below this width a window is a phone's held upright.
+constexpr int narrow_width = 480;
 
 QList<FileBrowser::QuickLink>& links()
 {
@@ -24,6 +29,8 @@ public:
         setObjectName(QStringLiteral("fileBrowser"));
         setAutoFillBackground(true);
         auto* layout = new QVBoxLayout(this);
+        // A phone's window has no room to spare around the dialog.
+        layout->setContentsMargins(4, 4, 4, 4);
         m_title = new QLabel(request.title, this);
         m_title->setObjectName(QStringLiteral("fileBrowserTitle"));
         layout->addWidget(m_title);
@@ -124,6 +131,19 @@ void FileBrowser::show(QWidget& host, Request request)
         if (shown() == frame)
             hide();
     });
+    // In a phone's narrow window the buttons keep room for their whole texts; the fields and
+    // the folder list give way.
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        button->setMinimumWidth(button->sizeHint().width());
+    for (QComboBox* list : dialog.findChildren<QComboBox*>()) {
+        list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        list->setMinimumContentsLength(6);
+    }
+    // There the fields go without their labels, which their contents explain.
+    if (host.width() < narrow_width)
+        for (const char* label : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
+            if (auto* widget = dialog.findChild<QWidget*>(QString::fromLatin1(label)))
+                widget->hide();
     frame->show();
     frame->raise();
     dialog.show();

@@ -39,8 +39,11 @@ QList<const QWidget*> described_children(const QWidget& model)
     if (qobject_cast<const QLineEdit*>(&model) || qobject_cast<const QPlainTextEdit*>(&model) ||
         qobject_cast<const TextField*>(&model))
         return children;
+    // A child that only marks a place (its owner paints it and reads where it lies from the
+    // description) is not made again in a copy.
     for (QObject* child : model.children())
-        if (auto* widget = qobject_cast<QWidget*>(child); widget && !widget->isWindow())
+        if (auto* widget = qobject_cast<QWidget*>(child);
+            widget && !widget->isWindow() && !widget->property(place_only_property).toBool())
             children.append(widget);
     return children;
 }
@@ -112,10 +115,15 @@ QWidget* copy_tree(const QWidget& model, QWidget* parent, bool& keyed)
 {
     QWidget* copy = make_like(model, parent);
     copy->setObjectName(model.objectName());
-    copy->setMinimumSize(model.minimumSize());
-    copy->setMaximumSize(model.maximumSize());
+    // Limits and a font are copied only where the description set them: setting even the
+    // default ones costs every copied widget a block of its own.
+    if (model.minimumSize() != copy->minimumSize())
+        copy->setMinimumSize(model.minimumSize());
+    if (model.maximumSize() != copy->maximumSize())
+        copy->setMaximumSize(model.maximumSize());
     copy->setGeometry(model.geometry());
-    copy->setFont(model.font());
+    if (model.testAttribute(Qt::WA_SetFont))
+        copy->setFont(model.font());
     if (model.testAttribute(Qt::WA_SetPalette))
         copy->setPalette(model.palette());
     if (!model.styleSheet().isEmpty())

@@ -164,8 +164,10 @@ const std::vector<std::pair<const char*, std::function<void(AjusteTest&, Novelas
          control.publicacion->widget().hide();
          control.SubeNovela();
      }},
+    {"browse dialog", [](AjusteTest&, NovelasVisuales& control) { control.archivo->EligeArchivo(); }},
     {"conversion",
      [](AjusteTest&, NovelasVisuales& control) {
+         control.archivo->CierraArchivo();
          control.archivo->CierraArchivo();
          control.conversion->show();
      }},

@@ -8,6 +8,7 @@
 #include "platform/input.h"
 #include "platform/localization.h"
 #include "tests/app/pantalla.h"
+#include "tests/editor/editor_panel.h"
 #include "tests/support/printers.h"
 
 #include <QApplication>
@@ -100,9 +101,9 @@ void ExpectConectorEnAnclas(EditorNovela& editor, const Escena& desde, int k, co
     ASSERT_NE(dibujo, nullptr);
     const platform::Camera& camara = platform::Camera::main();
     ExpectCerca(camara.world_to_screen(dibujo->circulo.transform.position).toPointF(),
-                CanvasExtensions::ElementToScreen(*editor.lienzo, *desde.salidas[size_t(k)]).center(), 1e-2);
+                CentroDeAncla(editor, desde, QStringLiteral("salida%1").arg(k)), 1e-2);
     ExpectCerca(camara.world_to_screen(dibujo->flecha.transform.position).toPointF(),
-                CanvasExtensions::ElementToScreen(*editor.lienzo, *hasta.entradas[size_t(k)]).center(), 1e-2);
+                CentroDeAncla(editor, hasta, QStringLiteral("entrada%1").arg(k)), 1e-2);
 }
 
 TEST_F(EdicionTest, TwoFingersSpreadingApartZoomAndLeaveNoTouchBehindWhenTheyLift)

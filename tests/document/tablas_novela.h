@@ -21,7 +21,7 @@ struct EscenaDePrueba {
     qint32 identidad = 0;
     std::optional<QString> imagen;
     std::optional<QString> sonido;
-    QList<qint32> siguientes = {-1, -1, -1, -1, -1};
+    QList<qint32> siguientes = QList<qint32>(5, -1);
     QList<std::optional<QString>> etiquetas = {std::nullopt, std::nullopt, std::nullopt, std::nullopt,
                                                std::nullopt};
     qint32 actividad = 0;

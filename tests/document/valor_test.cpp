@@ -36,6 +36,21 @@ TEST(Valor, TakesTheKindFromTheTypeOfTheNumber)
     EXPECT_EQ(Valor(7).texto(), nullptr);
 }
 
+// A reader asks a value of another kind for the kind it expects; under the undefined-behaviour
+// check, reading the bytes of a number or a text as a boolean is caught.
+TEST(Valor, AValueOfAnotherKindGivesNoneForEveryKind)
+{
+    for (const Valor& otro : {Valor(5), Valor(qint64(-2)), Valor(2.5f), Valor(0.75), Valor("Ana")}) {
+        SCOPED_TRACE(int(otro.tipo()));
+        EXPECT_FALSE(otro.booleano().has_value());
+        EXPECT_EQ(otro.entero().has_value(), otro.tipo() == Valor::Tipo::entero);
+        EXPECT_EQ(otro.largo().has_value(), otro.tipo() == Valor::Tipo::largo);
+        EXPECT_EQ(otro.flotante().has_value(), otro.tipo() == Valor::Tipo::flotante);
+        EXPECT_EQ(otro.doble().has_value(), otro.tipo() == Valor::Tipo::doble);
+    }
+    EXPECT_FALSE(Valor(true).entero().has_value());
+}
+
 TEST(Valor, KeysCompareByKindAndValue)
 {
     Tabla tabla;

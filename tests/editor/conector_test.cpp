@@ -29,8 +29,8 @@ TEST_P(ConectorTest, RunsFromTheExitAnchorToTheEntryAnchorOnThePlaneTenUnitsAhea
     editor->EditaEscena(b);
     const Conector& dibujo = *editor->ConectorDe(*a, 1);
     const platform::Camera& camara = platform::Camera::main();
-    const QPointF salida = CanvasExtensions::ElementToScreen(*editor->lienzo, *a->salidas[1]).center();
-    const QPointF entrada = CanvasExtensions::ElementToScreen(*editor->lienzo, *b->entradas[1]).center();
+    const QPointF salida = CentroDeAncla(*editor, *a, QStringLiteral("salida1"));
+    const QPointF entrada = CentroDeAncla(*editor, *b, QStringLiteral("entrada1"));
     const float w = GetParam().grosor;
 
     const platform::Transform& linea = dibujo.linea.transform;
@@ -85,9 +85,9 @@ TEST_F(ConectorPropioTest, ASceneLinkedToItselfRunsFromItsOwnExitToItsOwnEntry)
     editor->RefrescaConectores();
     const platform::Camera& camara = platform::Camera::main();
     ExpectCerca(camara.world_to_screen(editor->ConectorDe(*a, 4)->circulo.transform.position).toPointF(),
-                CanvasExtensions::ElementToScreen(*editor->lienzo, *a->salidas[4]).center());
+                CentroDeAncla(*editor, *a, QStringLiteral("salida4")));
     ExpectCerca(camara.world_to_screen(editor->ConectorDe(*a, 4)->flecha.transform.position).toPointF(),
-                CanvasExtensions::ElementToScreen(*editor->lienzo, *a->entradas[4]).center());
+                CentroDeAncla(*editor, *a, QStringLiteral("entrada4")));
 }
 
 TEST_F(ConectorPropioTest, ConnectorsArePaintedUnderTheNodes)
@@ -97,8 +97,8 @@ TEST_F(ConectorPropioTest, ConnectorsArePaintedUnderTheNodes)
     a->siguientes[0] = b;
     const QImage imagen = Pinta();
     // Halfway between the nodes the line shows in the colour of exit 0.
-    const QPointF salida = CanvasExtensions::ElementToScreen(*editor->lienzo, *a->salidas[0]).center();
-    const QPointF entrada = CanvasExtensions::ElementToScreen(*editor->lienzo, *b->entradas[0]).center();
+    const QPointF salida = CentroDeAncla(*editor, *a, QStringLiteral("salida0"));
+    const QPointF entrada = CentroDeAncla(*editor, *b, QStringLiteral("entrada0"));
     const QPoint medio = ((salida + entrada) / 2).toPoint();
     EXPECT_EQ(imagen.pixelColor(medio).rgb(), editor->materialesConectores[0]->color.rgb());
 }
@@ -109,8 +109,8 @@ TEST_F(ConectorPropioTest, AConnectorWhoseEndsAreBothOffTheScreenShowsWhereItCro
     Escena* b = CreaEn({3800, 420});
     a->siguientes[2] = b;
     const QImage imagen = Pinta();
-    const QPointF salida = CanvasExtensions::ElementToScreen(*editor->lienzo, *a->salidas[2]).center();
-    const QPointF entrada = CanvasExtensions::ElementToScreen(*editor->lienzo, *b->entradas[2]).center();
+    const QPointF salida = CentroDeAncla(*editor, *a, QStringLiteral("salida2"));
+    const QPointF entrada = CentroDeAncla(*editor, *b, QStringLiteral("entrada2"));
     // Across the whole screen, on the line between the two ends.
     for (double x : {40.0, 640.0, 1240.0}) {
         const double t = (x - salida.x()) / (entrada.x() - salida.x());

@@ -4,6 +4,7 @@
 // editor's part of main.ui with its menus and its action menu, its components made and
 // bound by name and its overlays laid out as the screen loader does it. The buttons'
 // handlers belong to the application and stay unwired.
+#include "editor/canvasextensions.h"
 #include "editor/editornovela.h"
 #include "editor/opciones.h"
 #include "platform/binder.h"
@@ -15,10 +16,25 @@
 #include "platform/screen_loader.h"
 #include "platform/screen_service.h"
 
+#include <QGraphicsProxyWidget>
 #include <QStringList>
 #include <QWidget>
 
 #include <memory>
+
+// The screen centre of one of a scene's anchors (`entrada1`, `salida4`), where the template's
+// description places it within the node; empty when the template has no such anchor.
+inline QPointF CentroDeAncla(const EditorNovela& editor, const Escena& escena, const QString& nombre)
+{
+    if (!editor.escena || !editor.lienzo || !escena.Nodo())
+        return {};
+    const QWidget& plantilla = editor.escena->widget();
+    const auto* ancla = plantilla.findChild<QWidget*>(nombre);
+    if (!ancla)
+        return {};
+    const QRectF enNodo(ancla->mapTo(&plantilla, QPointF()), QSizeF(ancla->size()));
+    return CanvasExtensions::ElementToScreen(editor.lienzo->placement_of(*escena.Nodo(), enNodo)).center();
+}
 
 struct EditorPanel {
     EditorPanel(int ancho, int alto)

@@ -384,6 +384,51 @@ TEST_F(ToquesTest, DraggingMovesANodeOrTheWholeCanvasWithoutTapping)
     EXPECT_EQ(editor->CuentaEscenas(), 2);
 }
 
+// Scenes made many at once, as a novel loads, within one frame: each node answers taps
+// and every later change of its look reaches the canvas.
+TEST_F(ToquesTest, ScenesMadeManyInOneFrameAnswerTapsAndRepaintTheirChanges)
+{
+    std::vector<Escena*> escenas;
+    for (int indice = 0; indice < 20; ++indice)
+        escenas.push_back(CreaEn(QPointF(140 + (indice % 5) * 240, 90 + (indice / 5) * 170)));
+    // Made current in the frame that made it, the last one keeps its buttons.
+    editor->EditaEscena(escenas.back());
+    paso();
+    EXPECT_TRUE(Visible(escenas.back()->botonReproducir));
+    EXPECT_TRUE(Visible(escenas.back()->botonActividad));
+    editor->LiberaEscena();
+    paso();
+    // Points of a node, from its centre: its fill below the dialogue, and its left edge
+    // between two entry anchors, where the ring of a connection source lies.
+    const QPointF relleno(40, 59);
+    const QPointF borde(-104.5, -42);
+    const auto colorEn = [this](const Escena& escena, QPointF punto, double escala = 1) {
+        const QImage imagen = editor->lienzo->viewport()->grab().toImage();
+        return imagen.pixelColor((escena.Posicion() + punto * escala).toPoint());
+    };
+    Escena* tocada = escenas[17];
+    EXPECT_EQ(colorEn(*tocada, relleno), editor->colorEscenaNormal);
+    Toca(tocada->Posicion());
+    ASSERT_EQ(editor->escenaActual.get(), tocada);
+    paso();
+    EXPECT_EQ(colorEn(*tocada, relleno, 1.5), editor->colorEscenaEditada);
+    EXPECT_EQ(colorEn(*escenas[3], relleno), editor->colorEscenaNormal);
+    // The node paints its anchors where the description places them, exits in their colours.
+    const QImage pintado = editor->lienzo->viewport()->grab().toImage();
+    EXPECT_EQ(pintado.pixelColor(CentroDeAncla(*editor, *escenas[3], QStringLiteral("salida2")).toPoint()),
+              editor->materialesConectores[2]->color);
+    editor->LiberaEscena();
+    // A change of look alone, at the same size: the ring of the scene a connection starts from.
+    opciones->EligeAccion(Opciones::conectando);
+    Escena* fuente = escenas[12];
+    const QColor antes = colorEn(*fuente, borde);
+    Toca(fuente->Posicion());
+    ASSERT_EQ(editor->escenaElegida.get(), fuente);
+    paso();
+    EXPECT_NE(colorEn(*fuente, borde), antes);
+    EXPECT_EQ(colorEn(*fuente, borde), editor->materialesConectores[0]->color);
+}
+
 TEST_F(ToquesTest, CtrlAndTheWheelZoomTheCanvasOnTheNextFrame)
 {
     Escena* a = CreaEn({400, 200});

@@ -19,14 +19,15 @@ using platform::Engine;
 namespace {
 
 struct Recorder : Component {
-    explicit Recorder(QWidget& widget, QStringList& calls, QString name)
-        : Component(widget), calls(calls), name(std::move(name))
+    explicit Recorder(QWidget& widget, QStringList& calls, QString name,
+                      Updates updates = Updates::each_frame)
+        : Component(widget, updates), calls(calls), name(std::move(name))
     {
     }
     void wake() override { calls << name + ".wake"; }
     void start() override { calls << name + ".start"; }
     void update() override { calls << name + ".update"; }
-    void on_destroyed() override { calls << name + ".destroyed"; }
+    void on_destroyed() override { calls << name + (is_active() ? ".destroyed while active" : ".destroyed"); }
     QStringList& calls;
     QString name;
 };
@@ -94,6 +95,20 @@ TEST_F(EngineTest, HiddenComponentsNeitherUpdateNorRunRoutines)
     EXPECT_EQ(frames, 2);
     EXPECT_EQ(recorder->running_routines(), 0) << "hiding the host ends its routines";
     EXPECT_EQ(calls.count("a.update"), 2);
+}
+
+TEST_F(EngineTest, AComponentWithNothingToDoEachFrameWakesStartsAndRunsRoutinesButIsNotUpdated)
+{
+    QStringList calls;
+    auto* widget = new QWidget(&window);
+    auto* recorder = new Recorder(*widget, calls, "a", Component::Updates::never);
+    new Recorder(*new QWidget(&window), calls, "b");
+    engine.step(0.1);
+    int frames = 0;
+    recorder->start_routine(count_frames(frames));
+    engine.step(0.1);
+    EXPECT_EQ(frames, 2);
+    EXPECT_EQ(calls, (QStringList{"a.wake", "b.wake", "a.start", "b.start", "b.update", "b.update"}));
 }
 
 TEST_F(EngineTest, ReusableWaitMeasuresEachAwaitFromItsStart)

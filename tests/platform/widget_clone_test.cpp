@@ -28,6 +28,8 @@ void Describe(const QWidget& widget, const QString& indent, QStringList& lines)
     line +=
         QStringLiteral(" %1,%2 %3x%4").arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height());
     line += QStringLiteral(" min %1x%2").arg(widget.minimumWidth()).arg(widget.minimumHeight());
+    line += QStringLiteral(" max %1x%2").arg(widget.maximumWidth()).arg(widget.maximumHeight());
+    line += QStringLiteral(" font=") + widget.font().toString();
     line += widget.isHidden() ? QStringLiteral(" hidden") : QString();
     for (const char* name : {"text", "placeholderText", "multiLine", "flat", "alignment", "plainText"})
         if (const QVariant value = widget.property(name); value.isValid())
@@ -51,6 +53,24 @@ QStringList Describe(const QWidget& widget)
     return lines;
 }
 
+// The widgets that only mark a place, which a copy leaves out, and the description without them.
+QStringList PlacesOnly(const QWidget& widget)
+{
+    QStringList names;
+    for (const QWidget* below : widget.findChildren<QWidget*>())
+        if (below->property(place_only_property).toBool())
+            names << below->objectName();
+    return names;
+}
+
+QStringList DescribeWithoutPlaces(QWidget& widget)
+{
+    for (QWidget* below : widget.findChildren<QWidget*>())
+        if (below->property(place_only_property).toBool())
+            delete below;
+    return Describe(widget);
+}
+
 // Every kind a copy knows, each with what a description sets on it, and a hidden child.
 constexpr char every_kind[] = R"(<?xml version="1.0" encoding="UTF-8"?>
 <ui version="4.0"><class>modelo</class>
@@ -58,12 +78,15 @@ constexpr char every_kind[] = R"(<?xml version="1.0" encoding="UTF-8"?>
   <property name="geometry"><rect><x>0</x><y>0</y><width>300</width><height>200</height></rect></property>
   <property name="role" stdset="0"><string>node</string></property>
   <widget class="QFrame" name="marco"><property name="geometry"><rect><x>1</x><y>2</y><width>30</width><height>40</height></rect></property>
+   <property name="maximumSize"><size><width>60</width><height>80</height></size></property>
+   <property name="font"><font><pointsize>15</pointsize><bold>true</bold></font></property>
    <widget class="QLabel" name="etiqueta"><property name="text"><string>Hola</string></property><property name="alignment"><set>Qt::AlignCenter</set></property></widget>
   </widget>
   <widget class="QLineEdit" name="linea"><property name="placeholderText"><string>Name</string></property></widget>
   <widget class="QPlainTextEdit" name="texto"><property name="plainText"><string>Once</string></property></widget>
   <widget class="QPushButton" name="boton"><property name="text"><string>Go</string></property><property name="flat"><bool>true</bool></property><property name="visible"><bool>false</bool></property></widget>
   <widget class="platform::ImageElement" name="imagen"><property name="colour"><color><red>1</red><green>2</green><blue>3</blue></color></property></widget>
+  <widget class="QWidget" name="sitio"><property name="placeOnly" stdset="0"><bool>true</bool></property></widget>
   <widget class="platform::TextField" name="campo"><property name="placeholderText"><string>Say</string></property><property name="multiLine"><bool>true</bool></property></widget>
  </widget>
 </ui>
@@ -73,6 +96,8 @@ struct Description {
     const char* name;
     // Empty: the built-in scene template.
     const char* text;
+    // How many of its widgets only mark a place.
+    qsizetype places;
 };
 
 class WidgetCloneTest : public testing::TestWithParam<Description> {
@@ -102,11 +127,14 @@ TEST_P(WidgetCloneTest, ACopyGivesTheWidgetsOfAFreshRead)
     auto copy = clone_widget(*model);
     ASSERT_TRUE(copy) << copy.error().toStdString();
     std::unique_ptr<QWidget> owned(*copy);
-    EXPECT_EQ(Describe(*owned), Describe(*fresh));
+    EXPECT_EQ(PlacesOnly(*owned), QStringList());
+    EXPECT_EQ(PlacesOnly(*fresh).size(), GetParam().places);
+    EXPECT_EQ(Describe(*owned), DescribeWithoutPlaces(*fresh));
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, WidgetCloneTest,
-                         testing::Values(Description{"scene", ""}, Description{"everyKind", every_kind}),
+                         testing::Values(Description{"scene", "", 10},
+                                         Description{"everyKind", every_kind, 1}),
                          [](const testing::TestParamInfo<Description>& info) { return info.param.name; });
 
 TEST(WidgetClone, ATreeWithAKindItCannotMakeIsNotCopiedAndTheErrorNamesIt)
