@@ -25,12 +25,6 @@
 
 namespace {
 
-// Handlers whose subject is not part of this build yet: the name is there, and a press
-// says so in the log.
-const char* const manejadoresPendientes[] = {
-    "CancelaSubidaNovela",
-};
-
 // The editor's picture cache holds scene thumbnails at this many pixels a side.
 constexpr int ladoMiniatura = 64;
 
@@ -99,17 +93,11 @@ void NovelasVisuales::OfreceManejadores(platform::Binder& binder)
     binder.handler(QStringLiteral("SaleNovela"), [this] { SaleNovela(); });
     OfreceManejadoresPaneles(binder);
     OfreceManejadoresEdicion(binder);
+    OfreceManejadoresPublicacion(binder);
     OfreceManejadoresArchivos(binder);
     OfreceManejadoresReproduccion(binder);
     OfreceManejadoresActividad(binder);
     OfreceManejadoresEstados(binder);
-    for (const char* nombre : manejadoresPendientes) {
-        const QString manejador = QString::fromLatin1(nombre);
-        binder.handler(manejador, [manejador](int argumento) {
-            platform::Log::info(manejador + QStringLiteral(" is not available in this build (argument ") +
-                                QString::number(argumento) + QStringLiteral(")"));
-        });
-    }
 }
 
 void NovelasVisuales::wake()

@@ -23,6 +23,7 @@ class Informacion;
 class Inicio;
 class Novela;
 class Publicacion;
+class SubidaNovela;
 class Traductor;
 
 namespace platform {
@@ -95,6 +96,9 @@ public:
     void CierraInformacion();
     void CierraAyudaSalida();
     void PublicaNovela();
+    // The upload steps for the package file at rutaLocal, once the file panel has accepted it.
+    void SubePaquete(const QString& rutaLocal);
+    void CancelaSubidaNovela();
     void EditaNovela();
     void CreaNovela();
     void AccionaEditor();
@@ -162,6 +166,9 @@ public:
     std::shared_ptr<Texto> ruta = std::make_shared<Texto>();
     std::shared_ptr<Texto> rutaPublicacion = std::make_shared<Texto>();
     QString llaveUsuario;
+    // The upload steps, made at the first upload; they keep the newest upload's
+    // cancellation source `cancelacionSubida`.
+    QPointer<SubidaNovela> subidaNovela;
     // The folder of the package being read, removed when the reading ends.
     QString carpetaPaquete;
     // The panels that Esc closes; a panel joins with its own close operation.
@@ -173,6 +180,8 @@ private:
     void OfreceManejadores(platform::Binder& binder);
     void OfreceManejadoresPaneles(platform::Binder& binder);
     void OfreceManejadoresEdicion(platform::Binder& binder);
+    void OfreceManejadoresPublicacion(platform::Binder& binder);
+    SubidaNovela& Subida();
     void OfreceManejadoresArchivos(platform::Binder& binder);
     void EscuchaArchivo();
     void UneArchivoCerrable();

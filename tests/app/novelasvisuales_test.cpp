@@ -163,11 +163,6 @@ TEST_F(NovelasVisualesTest, ListsEveryHandlerTheButtonsMayCall)
                                    "ConectaEscena"};
     for (const char* nombre : nombres)
         EXPECT_TRUE(cargador->handlers().contains(QString::fromLatin1(nombre))) << nombre;
-    Log::clear();
-    cargador->handlers().call(QStringLiteral("CancelaSubidaNovela"), 2);
-    EXPECT_TRUE(Log::messages()
-                    .join(QLatin1Char('\n'))
-                    .contains(QStringLiteral("CancelaSubidaNovela is not available")));
 }
 
 struct EleccionIdioma {
