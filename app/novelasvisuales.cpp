@@ -178,16 +178,6 @@ void NovelasVisuales::EligeIdioma()
         platform::Log::error(QStringLiteral("The translation sheet has no language ") + nombre);
 }
 
-std::optional<QUrl> NovelasVisuales::DireccionServicio(const QString& rutaPeticion)
-{
-    if (servidor.isEmpty()) {
-        platform::Log::error(QStringLiteral("No publishing service is configured: the setting servidor is "
-                                            "empty, so nothing is sent"));
-        return std::nullopt;
-    }
-    return QUrl(servidor + rutaPeticion);
-}
-
 QString NovelasVisuales::RutaPreferencias()
 {
     return platform::Directories::data() + QLatin1Char('/') + archivoPreferencias;

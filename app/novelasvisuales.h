@@ -68,9 +68,6 @@ public:
     static QString IdiomaDeCodigo(int codigo);
     static std::optional<QString> Enruta(const QString& rutaBase, const std::optional<QString>& ruta,
                                          Quelt::DiccionarioOrdenado<QString>* rutas);
-    // The publishing service's address for a request path; none, said in the log, when
-    // no service is configured, so that a publishing step fails at once.
-    static std::optional<QUrl> DireccionServicio(const QString& rutaPeticion);
     static QString RutaPreferencias();
     static QString RutaPreferenciasRespaldo();
 

@@ -427,18 +427,6 @@ TEST_F(NovelasVisualesTest, LinksWithoutAnAddressOpenNothingAndSaySo)
             << registro.toStdString();
 }
 
-TEST_F(NovelasVisualesTest, PublishingServiceAddressIsNoneUntilOneIsConfigured)
-{
-    Carga();
-    EXPECT_EQ(NovelasVisuales::DireccionServicio(QStringLiteral("/$/paquetes/crea-paquete.php")),
-              std::nullopt);
-    EXPECT_TRUE(Log::messages().join(u'\n').contains(QStringLiteral("No publishing service is configured")));
-    configuracion.set(QStringLiteral("servidor"), QStringLiteral("http://127.0.0.1:8080/"));
-    Carga();
-    EXPECT_EQ(NovelasVisuales::DireccionServicio(QStringLiteral("/$/paquetes/crea-paquete.php")),
-              QUrl(QStringLiteral("http://127.0.0.1:8080/$/paquetes/crea-paquete.php")));
-}
-
 TEST_F(NovelasVisualesTest, CipherKeysComeFromTheConfigurationAndABadOneKeepsTheBuiltInKey)
 {
     Carga();
