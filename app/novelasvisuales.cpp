@@ -26,12 +26,6 @@
 
 namespace {
 
-// Handlers whose subject is not part of this build yet: the name is there, and a press
-// says so in the log.
-const char* const manejadoresPendientes[] = {
-    "CancelaSubidaNovela",
-};
-
 // The editor's picture cache holds scene thumbnails at this many pixels a side.
 constexpr int ladoMiniatura = 64;
 
@@ -101,18 +95,12 @@ void NovelasVisuales::OfreceManejadores(platform::Binder& binder)
     binder.handler(QStringLiteral("SaleNovela"), [this] { SaleNovela(); });
     OfreceManejadoresPaneles(binder);
     OfreceManejadoresEdicion(binder);
+    OfreceManejadoresPublicacion(binder);
     OfreceManejadoresArchivos(binder);
     OfreceManejadoresReproduccion(binder);
     OfreceManejadoresActividad(binder);
     OfreceManejadoresHistorial(binder);
     OfreceManejadoresEstados(binder);
-    for (const char* nombre : manejadoresPendientes) {
-        const QString manejador = QString::fromLatin1(nombre);
-        binder.handler(manejador, [manejador](int argumento) {
-            platform::Log::info(manejador + QStringLiteral(" is not available in this build (argument ") +
-                                QString::number(argumento) + QStringLiteral(")"));
-        });
-    }
 }
 
 void NovelasVisuales::wake()
@@ -192,16 +180,6 @@ void NovelasVisuales::EligeIdioma()
     const QString nombre = IdiomaDeCodigo(codigo);
     if (!platform::Localization::instance().set_language(nombre))
         platform::Log::error(QStringLiteral("The translation sheet has no language ") + nombre);
-}
-
-std::optional<QUrl> NovelasVisuales::DireccionServicio(const QString& rutaPeticion)
-{
-    if (servidor.isEmpty()) {
-        platform::Log::error(QStringLiteral("No publishing service is configured: the setting servidor is "
-                                            "empty, so nothing is sent"));
-        return std::nullopt;
-    }
-    return QUrl(servidor + rutaPeticion);
 }
 
 QString NovelasVisuales::RutaPreferencias()

@@ -26,6 +26,7 @@ class Informacion;
 class Inicio;
 class Novela;
 class Publicacion;
+class SubidaNovela;
 class Traductor;
 
 namespace platform {
@@ -70,9 +71,6 @@ public:
     static QString IdiomaDeCodigo(int codigo);
     static std::optional<QString> Enruta(const QString& rutaBase, const std::optional<QString>& ruta,
                                          Quelt::DiccionarioOrdenado<QString>* rutas);
-    // The publishing service's address for a request path; none, said in the log, when
-    // no service is configured, so that a publishing step fails at once.
-    static std::optional<QUrl> DireccionServicio(const QString& rutaPeticion);
     static QString RutaPreferencias();
     static QString RutaPreferenciasRespaldo();
 
@@ -98,6 +96,9 @@ public:
     void CierraInformacion();
     void CierraAyudaSalida();
     void PublicaNovela();
+    // The upload steps for the package file at rutaLocal, once the file panel has accepted it.
+    void SubePaquete(const QString& rutaLocal);
+    void CancelaSubidaNovela();
     void EditaNovela();
     void CreaNovela();
     void AccionaEditor();
@@ -177,6 +178,9 @@ public:
     std::shared_ptr<Texto> ruta = std::make_shared<Texto>();
     std::shared_ptr<Texto> rutaPublicacion = std::make_shared<Texto>();
     QString llaveUsuario;
+    // The upload steps, made at the first upload; they keep the newest upload's
+    // cancellation source `cancelacionSubida`.
+    QPointer<SubidaNovela> subidaNovela;
     // The folder of the package being read, removed when the reading ends.
     QString carpetaPaquete;
     // The panels that Esc closes; a panel joins with its own close operation.
@@ -188,6 +192,8 @@ private:
     void OfreceManejadores(platform::Binder& binder);
     void OfreceManejadoresPaneles(platform::Binder& binder);
     void OfreceManejadoresEdicion(platform::Binder& binder);
+    void OfreceManejadoresPublicacion(platform::Binder& binder);
+    SubidaNovela& Subida();
     void OfreceManejadoresArchivos(platform::Binder& binder);
     void EscuchaArchivo();
     void UneArchivoCerrable();

@@ -178,8 +178,7 @@ void NovelasVisuales::EmpiezaAccion(const Archivo::Aceptado& aceptada)
     case Archivo::publicandoNovela:
         return GuardaArchivoPaquete(aceptada);
     case Archivo::subiendoNovela:
-        platform::Log::info(QStringLiteral("Uploading is not available in this build: ") + aceptada.ruta);
-        return;
+        return SubePaquete(aceptada.ruta);
     }
 }
 
