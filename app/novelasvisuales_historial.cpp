@@ -7,6 +7,8 @@
 #include "platform/engine.h"
 #include "platform/soft_assert.h"
 
+#include <QCoreApplication>
+
 #include <utility>
 
 void NovelasVisuales::OfreceManejadoresHistorial(platform::Binder& binder)
@@ -72,6 +74,9 @@ void NovelasVisuales::PreparaRecuperacion()
     connect(editor, &EditorNovela::cambiado, this,
             [this] { recuperacion.Anota(platform::Engine::instance().time()); });
     connect(editor, &EditorNovela::limpiado, this, [this] { recuperacion.Borra(); });
+    // Quitting asks nothing, so what the copy lacks is written before the window goes.
+    if (auto* aplicacion = QCoreApplication::instance())
+        connect(aplicacion, &QCoreApplication::aboutToQuit, this, [this] { recuperacion.EscribeDebida(); });
     inicio->MuestraRestauracion(recuperacion.Empieza());
 }
 

@@ -118,12 +118,23 @@ std::optional<QString> Recuperacion::Lee() const
     return QString::fromUtf8(copia.readAll());
 }
 
+void Recuperacion::EscribeDebida()
+{
+    if (!m_debida)
+        return;
+    Espera();
+    Escribe();
+    Espera();
+}
+
 void Recuperacion::Termina()
 {
     if (!m_empezada)
         return;
     m_empezada = false;
     Espera();
-    Borra();
-    QFile::remove(RutaMarca());
+    // Unsaved work outlives the run that made it: its copy and the mark stay, so the next
+    // start offers it. Without a copy there is nothing unsaved, and the run ends cleanly.
+    if (!QFile::exists(Ruta()))
+        QFile::remove(RutaMarca());
 }

@@ -48,7 +48,9 @@ public:
     void Borra();
     // The copy's novel text, if there is one.
     std::optional<QString> Lee() const;
-    // The run ends cleanly.
+    // The application is quitting: changes not yet in the copy are written at once.
+    void EscribeDebida();
+    // The run ends: a copy of unsaved work stays for the next start.
     void Termina();
 
 private:

@@ -1,5 +1,5 @@
 // The recovery copy on the real main screen: written a moment after a change, taken away by a
-// save or an empty editor, and offered on the start screen after a run that did not end cleanly.
+// save or an empty editor, kept when a run ends with its work unsaved, and offered on the start screen.
 #include "app/recuperacion.h"
 
 #include "app/inicio.h"
@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -141,23 +143,17 @@ TEST_F(RecuperacionTest, ASaveOrAnEmptyEditorTakesTheCopyAway)
     EXPECT_FALSE(Editor().TieneCambiosSinGuardar());
 }
 
-TEST_F(RecuperacionTest, ACopyLeftByARunThatDidNotEndIsOfferedAndRestoredIntoTheEditor)
+TEST_F(RecuperacionTest, ACopyOfUnsavedWorkIsOfferedAtTheNextStartAndRestoredIntoTheEditor)
 {
     Edita();
     CreaConTitulo(QStringLiteral("Faro"));
     Pasa(1.5);
     ASSERT_TRUE(HayCopia());
-    // The run dies here: its copy and its mark stay as they are on disk.
-    QTemporaryDir aparte;
-    ASSERT_TRUE(QFile::copy(Recuperacion::Ruta(), aparte.filePath(Recuperacion::archivo)));
-    ASSERT_TRUE(QFile::copy(Recuperacion::RutaMarca(), aparte.filePath(Recuperacion::marcaEnCurso)));
+    // The run ends with the work unsaved: its copy and its mark stay for the next start.
     pantalla.reset();
     Paso();
-    // A run that ended cleanly left nothing behind.
-    EXPECT_FALSE(HayCopia());
-    EXPECT_FALSE(QFile::exists(Recuperacion::RutaMarca()));
-    ASSERT_TRUE(QFile::copy(aparte.filePath(Recuperacion::archivo), Recuperacion::Ruta()));
-    ASSERT_TRUE(QFile::copy(aparte.filePath(Recuperacion::marcaEnCurso), Recuperacion::RutaMarca()));
+    EXPECT_TRUE(HayCopia());
+    EXPECT_TRUE(QFile::exists(Recuperacion::RutaMarca()));
 
     Carga();
     auto* restaurar = Objeto<QAbstractButton>(QStringLiteral("restaurar"));
@@ -175,16 +171,38 @@ TEST_F(RecuperacionTest, ACopyLeftByARunThatDidNotEndIsOfferedAndRestoredIntoThe
     EXPECT_FALSE(restaurar->isVisible());
 }
 
+TEST_F(RecuperacionTest, ARunThatEndsWithNothingUnsavedLeavesNothingBehind)
+{
+    Edita();
+    CreaConTitulo(QStringLiteral("Faro"));
+    Pasa(1.5);
+    ASSERT_TRUE(HayCopia());
+    Editor().Limpia();
+    Paso();
+    pantalla.reset();
+    Paso();
+    EXPECT_FALSE(HayCopia());
+    EXPECT_FALSE(QFile::exists(Recuperacion::RutaMarca()));
+}
+
+TEST_F(RecuperacionTest, AChangeNotYetInTheCopyIsWrittenWhenTheApplicationQuits)
+{
+    Edita();
+    CreaConTitulo(QStringLiteral("Faro"));
+    ASSERT_FALSE(HayCopia()) << "not due yet";
+    ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit"));
+    EXPECT_EQ(TitulosDeLaCopia(), QStringList{QStringLiteral("Faro")});
+}
+
 TEST_F(RecuperacionTest, ACopyWithoutTheMarkOfARunningEditorIsNotOffered)
 {
     Edita();
     CreaConTitulo(QStringLiteral("Faro"));
     Pasa(1.5);
-    QTemporaryDir aparte;
-    ASSERT_TRUE(QFile::copy(Recuperacion::Ruta(), aparte.filePath(Recuperacion::archivo)));
     pantalla.reset();
     Paso();
-    ASSERT_TRUE(QFile::copy(aparte.filePath(Recuperacion::archivo), Recuperacion::Ruta()));
+    ASSERT_TRUE(HayCopia());
+    ASSERT_TRUE(QFile::remove(Recuperacion::RutaMarca()));
     Carga();
     EXPECT_FALSE(Objeto<QAbstractButton>(QStringLiteral("restaurar"))->isVisible());
 }
