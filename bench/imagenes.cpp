@@ -70,8 +70,9 @@ void CacheHit(benchmark::State& state)
                                          std::make_shared<platform::Picture>(destino, destino));
     int found = 0;
     for (auto _ : state) {
-        recursos.Carga(ruta, Quelt::Recursos::Recurso::imagen, [&found](const Quelt::Recursos::Objeto&) { ++found; },
-                       false);
+        recursos.Carga(
+            ruta, Quelt::Recursos::Recurso::imagen, [&found](const Quelt::Recursos::Objeto&) { ++found; },
+            false);
         benchmark::DoNotOptimize(found);
     }
 }

@@ -13,10 +13,10 @@
 #include "tests/app/pantalla.h"
 #include "tests/support/printers.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QCoreApplication>
 #include <QMetaObject>
 #include <QTemporaryDir>
 #include <QTest>
