@@ -1,5 +1,6 @@
 // The recovery copy on the real main screen: written a moment after a change, taken away by a
-// save or an empty editor, kept when a run ends with its work unsaved, and offered on the start screen.
+// save or an empty editor, kept when a run ends with its work unsaved or is killed, and offered
+// on the start screen.
 #include "app/recuperacion.h"
 
 #include "app/inicio.h"
@@ -14,10 +15,12 @@
 #include "tests/support/printers.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMetaObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -205,6 +208,51 @@ TEST_F(RecuperacionTest, ACopyWithoutTheMarkOfARunningEditorIsNotOffered)
     ASSERT_TRUE(QFile::remove(Recuperacion::RutaMarca()));
     Carga();
     EXPECT_FALSE(Objeto<QAbstractButton>(QStringLiteral("restaurar"))->isVisible());
+}
+
+// A run of the real application that is killed while it edits, and the next start on its data
+// folder: the main screen is loaded only after the kill, so the only copy is the killed run's.
+class CorridaMatada : public Pantalla {};
+
+TEST_F(CorridaMatada, TheCopyOfARunKilledWhileEditingIsOfferedAndRestoresItsScene)
+{
+    const QTemporaryDir configuracion;
+    QProcessEnvironment variables = QProcessEnvironment::systemEnvironment();
+    for (const char* nombre : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        variables.remove(QString::fromLatin1(nombre));
+    variables.insert(QStringLiteral("XDG_CONFIG_HOME"), configuracion.path());
+    QProcess corrida;
+    corrida.setProcessEnvironment(variables);
+    // A scene made on the canvas, then frames enough to write the copy many times over; the run
+    // is killed long before its picture would be taken.
+    corrida.start(QStringLiteral(KOLMA_BINARY_DIR "/bin/kolma"),
+                  {QStringLiteral("--screenshot"), datos.filePath(QStringLiteral("nunca.png")),
+                   QStringLiteral("--data"), datos.path(), QStringLiteral("--frames"),
+                   QStringLiteral("1000000"), QStringLiteral("--press"), QStringLiteral("botonEditar"),
+                   QStringLiteral("--press"), QStringLiteral("cerrarInformacion"), QStringLiteral("--press"),
+                   QStringLiteral("crear"), QStringLiteral("--tap"), QStringLiteral("640x300")});
+    ASSERT_TRUE(corrida.waitForStarted());
+    const QString copia = datos.filePath(Recuperacion::archivo);
+    const QDeadlineTimer plazo(60000);
+    while (!QFile::exists(copia) && !plazo.hasExpired() && corrida.state() == QProcess::Running)
+        corrida.waitForFinished(20);
+    ASSERT_EQ(corrida.state(), QProcess::Running) << corrida.readAllStandardError().toStdString();
+    ASSERT_TRUE(QFile::exists(copia)) << "the run wrote no copy";
+    corrida.kill();
+    ASSERT_TRUE(corrida.waitForFinished(10000));
+    ASSERT_EQ(corrida.exitStatus(), QProcess::CrashExit);
+    EXPECT_TRUE(QFile::exists(datos.filePath(Recuperacion::marcaEnCurso)));
+
+    Carga();
+    auto* restaurar = Objeto<QAbstractButton>(QStringLiteral("restaurar"));
+    ASSERT_NE(restaurar, nullptr);
+    ASSERT_TRUE(restaurar->isVisible());
+    EXPECT_EQ(restaurar->text(), QStringLiteral("Restore the unsaved novel"));
+    Pulsa(QStringLiteral("restaurar"));
+    Paso();
+    EXPECT_EQ(Control().estado, NovelasVisuales::editando);
+    EXPECT_EQ(Control().editor->CuentaEscenas(), 1);
+    EXPECT_TRUE(Control().editor->TieneCambiosSinGuardar());
 }
 
 } // namespace
