@@ -3,6 +3,7 @@
 #include "app/informacion.h"
 #include "app/inicio.h"
 #include "app/publicacion.h"
+#include "app/revision.h"
 #include "app/traductor.h"
 #include "document/rutasnovela.h"
 #include "document/serializacion.h"
@@ -61,6 +62,7 @@ void NovelasVisuales::bind(platform::Binder& binder)
     binder.field("publicacion", publicacion);
     binder.field("archivo", archivo);
     binder.field("traductor", traductor);
+    binder.field("revision", revision);
     binder.field("conversion", conversion);
     binder.field("descarte", descarte);
     binder.field("informacion", informacion);
@@ -100,6 +102,7 @@ void NovelasVisuales::OfreceManejadores(platform::Binder& binder)
     OfreceManejadoresReproduccion(binder);
     OfreceManejadoresActividad(binder);
     OfreceManejadoresHistorial(binder);
+    OfreceManejadoresRevision(binder);
     OfreceManejadoresEstados(binder);
 }
 
@@ -132,6 +135,8 @@ void NovelasVisuales::start()
     for (QWidget* panel : {conversion.data(), descarte.data(), &publicacion->widget(), &archivo->widget(),
                            &traductor->widget(), &novela->ayudaSalida->widget()})
         panel->hide();
+    if (revision)
+        revision->widget().hide();
     UnePanelesCerrables();
     platform::FileBrowser::add_quick_link(QStringLiteral("Pictures"), platform::Directories::pictures());
     platform::FileBrowser::add_quick_link(QStringLiteral("Music"), platform::Directories::music());

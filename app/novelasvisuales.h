@@ -28,6 +28,7 @@ class Novela;
 class Publicacion;
 class SubidaNovela;
 class Traductor;
+class Revision;
 
 namespace platform {
 class ImageElement;
@@ -87,6 +88,9 @@ public:
     void AbreGustar();
     void Traduce();
     void CierraTraductor();
+    // The story check over the editor's graph, listed on the check panel.
+    void RevisaNovela();
+    void CierraRevision();
     void MuestraInformacion();
     void PasaGuia();
     void PasaDirectorio();
@@ -160,6 +164,7 @@ public:
     QPointer<Publicacion> publicacion;
     QPointer<Archivo> archivo;
     QPointer<Traductor> traductor;
+    QPointer<Revision> revision;
     QPointer<QWidget> conversion;
     QPointer<Informacion> informacion;
     // The question asked before unsaved changes are thrown away.
@@ -215,6 +220,8 @@ private:
     void OfreceManejadoresReproduccion(platform::Binder& binder);
     void OfreceManejadoresActividad(platform::Binder& binder);
     void OfreceManejadoresHistorial(platform::Binder& binder);
+    void OfreceManejadoresRevision(platform::Binder& binder);
+    void UneRevisionCerrable();
     void OfreceManejadoresEstados(platform::Binder& binder);
     // Gives the player and the activity panel what they read of the controller.
     void PreparaReproduccion();

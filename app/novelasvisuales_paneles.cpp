@@ -50,6 +50,7 @@ void NovelasVisuales::UnePanelesCerrables()
     if (descarte)
         cierres.Une(*descarte, [this] { CierraDescarte(); });
     UneArchivoCerrable();
+    UneRevisionCerrable();
     // Esc leaves a reading as the player's exit button does; its help lies above it.
     if (novela)
         cierres.Une(novela->widget(), [this] { SaleNovela(); });

@@ -7,6 +7,7 @@
 #include "app/novelasvisuales.h"
 #include "app/publicacion.h"
 #include "app/publicidad.h"
+#include "app/revision.h"
 #include "app/traductor.h"
 #include "editor/editornovela.h"
 #include "editor/opciones.h"
@@ -35,6 +36,7 @@ void RegistraComponentes(platform::ComponentRegistry& registro)
     registro.add<Publicacion>(QStringLiteral("Publicacion"));
     registro.add<Archivo>(QStringLiteral("Archivo"));
     registro.add<Traductor>(QStringLiteral("Traductor"));
+    registro.add<Revision>(QStringLiteral("Revision"));
     registro.add<Idioma>(QStringLiteral("Idioma"));
     registro.add<Ayuda>(QStringLiteral("Ayuda"));
     registro.add<Publicidad>(QStringLiteral("Publicidad"));

@@ -1,9 +1,6 @@
 #include "cli/revisa.h"
 
 #include "document/revisionnovela.h"
-#include "document/rutasnovela.h"
-
-#include <QUrl>
 
 #include <nlohmann/json.hpp>
 
@@ -12,20 +9,6 @@ namespace Cli {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-Quelt::UbicacionRecurso Ubica(const QString& rutaTexto, const QString& guardada)
-{
-    const std::optional<QString> resuelta = Quelt::RutasNovela::Resuelve(rutaTexto, guardada);
-    if (!resuelta)
-        return {};
-    const QUrl direccion(*resuelta);
-    const QString esquema = direccion.scheme().toLower();
-    if (esquema == u"http" || esquema == u"https")
-        return {Quelt::UbicacionRecurso::Tipo::red, {}};
-    if (!direccion.isLocalFile())
-        return {};
-    return {Quelt::UbicacionRecurso::Tipo::archivo, direccion.toLocalFile()};
-}
 
 // A title on one line, so that each finding keeps its own.
 QString EnUnaLinea(QString texto)
@@ -104,8 +87,10 @@ Salida Revisa::Ejecuta(const QStringList& argumentos)
         return *falla;
     const GrafoLeido& novela = std::get<GrafoLeido>(leido);
     const QString& rutaTexto = novela.rutaTexto;
-    const std::vector<Quelt::Hallazgo> hallazgos = Quelt::RevisionNovela::Revisa(
-        novela.grafo, [&rutaTexto](const QString& guardada) { return Ubica(rutaTexto, guardada); });
+    const std::vector<Quelt::Hallazgo> hallazgos =
+        Quelt::RevisionNovela::Revisa(novela.grafo, [&rutaTexto](const QString& guardada) {
+            return Quelt::RevisionNovela::Ubica(rutaTexto, guardada);
+        });
     EscribeSalida(comoJson ? ComoJson(hallazgos, novela.grafo) : Texto(hallazgos, novela.grafo));
     return hallazgos.empty() ? Salida::correcta : Salida::hallazgos;
 }

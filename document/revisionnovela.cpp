@@ -1,10 +1,12 @@
 #include "document/revisionnovela.h"
 
+#include "document/rutasnovela.h"
 #include "platform/picture_file.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <QUrl>
 
 #include <algorithm>
 #include <deque>
@@ -167,6 +169,20 @@ QString RevisionNovela::Clase(TipoHallazgo tipo)
         return QStringLiteral("too-large");
     }
     return {};
+}
+
+UbicacionRecurso RevisionNovela::Ubica(const QString& rutaTexto, const QString& guardada)
+{
+    const std::optional<QString> resuelta = RutasNovela::Resuelve(rutaTexto, guardada);
+    if (!resuelta)
+        return {};
+    const QUrl direccion(*resuelta);
+    const QString esquema = direccion.scheme().toLower();
+    if (esquema == u"http" || esquema == u"https")
+        return {UbicacionRecurso::Tipo::red, {}};
+    if (!direccion.isLocalFile())
+        return {};
+    return {UbicacionRecurso::Tipo::archivo, direccion.toLocalFile()};
 }
 
 } // namespace Quelt

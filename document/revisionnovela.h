@@ -60,6 +60,8 @@ public:
 
     // The kind's name in the check's output: "unreachable", "unset-variable", ...
     static QString Clase(TipoHallazgo tipo);
+    // Where a path stored in the novel file at `rutaTexto` leads.
+    static UbicacionRecurso Ubica(const QString& rutaTexto, const QString& guardada);
 };
 
 } // namespace Quelt

@@ -462,12 +462,17 @@ Escena* EditorNovela::BuscaEscena(const QString& texto)
     Escena* hallada = m_busqueda.Siguiente(texto);
     if (!hallada)
         return nullptr;
+    VaAEscena(*hallada);
+    return hallada;
+}
+
+void EditorNovela::VaAEscena(Escena& destino)
+{
     if (opciones)
         opciones->EligeAccion(Opciones::editando);
-    if (escenaActual.get() != hallada)
-        EditaEscena(hallada);
-    CentraEscena(*hallada);
-    return hallada;
+    if (escenaActual.get() != &destino)
+        EditaEscena(&destino);
+    CentraEscena(destino);
 }
 
 void EditorNovela::EnfocaBusqueda()

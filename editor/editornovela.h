@@ -64,6 +64,8 @@ public:
     void CentraEscenas();
     // Moves the canvas so that `centrada` stands in its middle.
     void CentraEscena(Escena& centrada);
+    // Centres the scene and makes it current, for editing.
+    void VaAEscena(Escena& destino);
     // The next scene that holds `texto`, centred and made current; none when no scene holds it.
     Escena* BuscaEscena(const QString& texto);
     // Opens the novel menu with the search field ready for typing.

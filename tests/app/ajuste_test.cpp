@@ -160,7 +160,21 @@ const std::vector<std::pair<const char*, std::function<void(AjusteTest&, Novelas
          control.EditaNovela();
      }},
     {"novel menu", [](AjusteTest&, NovelasVisuales& control) { control.MuestraMenuNovela(); }},
-    {"publication", [](AjusteTest&, NovelasVisuales& control) { control.PublicaNovela(); }},
+    {"check without findings", [](AjusteTest& prueba, NovelasVisuales&) { prueba.Presiona("menuRevisar"); }},
+    // Two untitled scenes, the second one unreachable.
+    {"check with findings",
+     [](AjusteTest&, NovelasVisuales& control) {
+         control.CierraRevision();
+         control.editor->CreaEscena();
+         control.editor->CreaEscena();
+         control.RevisaNovela();
+     }},
+    {"publication",
+     [](AjusteTest&, NovelasVisuales& control) {
+         control.CierraRevision();
+         control.editor->Limpia();
+         control.PublicaNovela();
+     }},
     {"publication form",
      [](AjusteTest&, NovelasVisuales& control) { control.publicacion->MuestraInformacion(); }},
     {"publication e-mail",

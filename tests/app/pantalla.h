@@ -4,18 +4,23 @@
 // folder in a temporary directory and the browser replaced by a list of addresses.
 #include "app/novelasvisuales.h"
 #include "app/registro.h"
+#include "editor/editornovela.h"
+#include "editor/escena.h"
+#include "editor/opciones.h"
 #include "platform/component_registry.h"
 #include "platform/configuration.h"
 #include "platform/directories.h"
 #include "platform/engine.h"
 #include "platform/file_browser.h"
 #include "platform/housekeeping.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/screen_loader.h"
 #include "platform/screen_service.h"
 
 #include <QAbstractButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -77,6 +82,21 @@ protected:
     }
 
     NovelasVisuales& Control() const { return *NovelasVisuales::_; }
+
+    // A scene made in the editor with a tap on the canvas at a window point, and its title typed.
+    Escena* CreaConTitulo(const QString& titulo, const QPointF& punto = {400, 300})
+    {
+        EditorNovela& editor = *Control().editor;
+        editor.opciones->EligeAccion(Opciones::creando);
+        platform::Input::instance().set_pointer(punto);
+        editor.AccionaLienzo();
+        Escena* nueva = editor.EscenaEn(editor.CuentaEscenas());
+        Paso();
+        editor.AccionaEscena(nueva);
+        Paso();
+        QTest::keyClicks(nueva->titulo->editor(), titulo);
+        return nueva;
+    }
 
     QTemporaryDir datos;
     platform::Configuration configuracion = platform::Configuration::standard();

@@ -57,19 +57,6 @@ protected:
         Pulsa(QStringLiteral("botonEditar"));
         Paso();
     }
-    // A scene made with a tap on the canvas, and its title typed.
-    Escena* CreaConTitulo(const QString& titulo)
-    {
-        Editor().opciones->EligeAccion(Opciones::creando);
-        platform::Input::instance().set_pointer({400, 300});
-        Editor().AccionaLienzo();
-        Escena* nueva = Editor().EscenaEn(Editor().CuentaEscenas());
-        Paso();
-        Editor().AccionaEscena(nueva);
-        Paso();
-        QTest::keyClicks(nueva->titulo->editor(), titulo);
-        return nueva;
-    }
     // The scene titles the copy holds, in order; none when it does not read.
     static std::optional<QStringList> TitulosDeLaCopia()
     {

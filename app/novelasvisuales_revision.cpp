@@ -1,0 +1,99 @@
+#include "app/novelasvisuales.h"
+
+#include "app/revision.h"
+#include "document/grafonovela.h"
+#include "document/revisionnovela.h"
+#include "editor/editornovela.h"
+#include "platform/binder.h"
+#include "platform/directories.h"
+#include "platform/localization.h"
+#include "platform/soft_assert.h"
+
+namespace {
+
+// The kind of a finding in the author's words.
+QString Clase(Quelt::TipoHallazgo tipo)
+{
+    const char* clave = "FindingUnreachable";
+    switch (tipo) {
+    case Quelt::TipoHallazgo::inalcanzable:
+        clave = "FindingUnreachable";
+        break;
+    case Quelt::TipoHallazgo::variableSinValor:
+        clave = "FindingUnsetVariable";
+        break;
+    case Quelt::TipoHallazgo::archivoFaltante:
+        clave = "FindingMissingFile";
+        break;
+    case Quelt::TipoHallazgo::sinOpciones:
+        clave = "FindingNoOptions";
+        break;
+    case Quelt::TipoHallazgo::sinVariable:
+        clave = "FindingNoVariable";
+        break;
+    case Quelt::TipoHallazgo::etiquetaSinUso:
+        clave = "FindingUnusedLabel";
+        break;
+    case Quelt::TipoHallazgo::demasiadoGrande:
+        clave = "FindingTooLarge";
+        break;
+    }
+    return platform::Localization::instance().text(QString::fromLatin1(clave));
+}
+
+Revision::Renglon Renglon(const Quelt::Hallazgo& hallazgo, const Quelt::GrafoNovela& grafo)
+{
+    QString texto = QStringLiteral("%1 \u201c%2\u201d: %3")
+                        .arg(hallazgo.escena)
+                        .arg(grafo.escenas[size_t(hallazgo.escena)].titulo, Clase(hallazgo.tipo));
+    if (!hallazgo.detalle.isEmpty())
+        texto += QStringLiteral(": ") + hallazgo.detalle;
+    return {hallazgo.escena, texto};
+}
+
+} // namespace
+
+void NovelasVisuales::OfreceManejadoresRevision(platform::Binder& binder)
+{
+    binder.handler(QStringLiteral("RevisaNovela"), [this] { RevisaNovela(); });
+    binder.handler(QStringLiteral("CierraRevision"), [this] { CierraRevision(); });
+}
+
+void NovelasVisuales::UneRevisionCerrable()
+{
+    if (!revision)
+        return;
+    cierres.Une(revision->widget(), [this] { CierraRevision(); });
+    revision->elige = [this](int escena) {
+        KOLMA_ASSERT(editor, return);
+        // The panel's positions count from 0, the editor's from 1.
+        Escena* elegida = editor->EscenaEn(escena + 1);
+        if (!elegida)
+            return;
+        CierraRevision();
+        editor->VaAEscena(*elegida);
+    };
+}
+
+void NovelasVisuales::RevisaNovela()
+{
+    KOLMA_ASSERT(editor && revision, return);
+    // Stored paths are made relative to a file in the data folder and resolved back from it,
+    // as a save and a load would.
+    const QString rutaTexto = platform::Directories::data() + QStringLiteral("/revision.kolma");
+    std::vector<Revision::Renglon> renglones;
+    if (const std::optional<Quelt::Tabla> tabla = editor->TomaDatos(rutaTexto, false, nullptr))
+        if (const platform::Expected<Quelt::GrafoNovela> grafo = Quelt::GrafoNovela::Lee(*tabla))
+            for (const Quelt::Hallazgo& hallazgo :
+                 Quelt::RevisionNovela::Revisa(*grafo, [&rutaTexto](const QString& guardada) {
+                     return Quelt::RevisionNovela::Ubica(rutaTexto, guardada);
+                 }))
+                renglones.push_back(Renglon(hallazgo, *grafo));
+    revision->Muestra(renglones);
+}
+
+void NovelasVisuales::CierraRevision()
+{
+    if (revision)
+        revision->Cierra();
+}

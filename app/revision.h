@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/component.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class QAbstractButton;
+class QLabel;
+
+// The check panel: the findings of the story check, one button each; pressing one tells the
+// owner which scene it names. An empty list says so in words.
+class Revision : public platform::Component {
+    Q_OBJECT
+public:
+    struct Renglon {
+        // The scene's position in the novel, from 1.
+        int escena = 0;
+        QString texto;
+    };
+
+    explicit Revision(QWidget& panel);
+    void bind(platform::Binder& binder) override;
+
+    // Shows the panel with these findings in place of the ones it held.
+    void Muestra(const std::vector<Renglon>& renglones);
+    void Cierra();
+    // The finding buttons on the panel, in order.
+    std::vector<QAbstractButton*> Botones() const;
+
+    // The author pressed the finding of the scene at this position.
+    std::function<void(int escena)> elige;
+
+    QPointer<QWidget> hallazgos;
+    QPointer<QLabel> sinHallazgos;
+
+private:
+    std::vector<QPointer<QAbstractButton>> m_botones;
+};

@@ -1,0 +1,100 @@
+// The check panel on the real main screen: the findings over the graph in the editor, a
+// finding that takes the author to its scene, and the ways the panel closes.
+#include "app/revision.h"
+
+#include "editor/editornovela.h"
+#include "editor/escena.h"
+#include "editor/opciones.h"
+#include "platform/canvas.h"
+#include "platform/input.h"
+#include "tests/app/pantalla.h"
+#include "tests/support/printers.h"
+
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+class RevisionTest : public Pantalla {
+protected:
+    void SetUp() override
+    {
+        Pantalla::SetUp();
+        Carga();
+        Pulsa(QStringLiteral("botonEditar"));
+        Paso();
+    }
+
+    EditorNovela& Editor() const { return *Control().editor; }
+    Revision& Panel() const { return *Control().revision; }
+
+    void Revisa()
+    {
+        Pulsa(QStringLiteral("menuRevisar"));
+        Paso();
+        ASSERT_TRUE(Panel().widget().isVisible());
+    }
+
+    QStringList Textos() const
+    {
+        QStringList textos;
+        for (const QAbstractButton* boton : Panel().Botones())
+            if (boton->isVisible())
+                textos << boton->text();
+        return textos;
+    }
+};
+
+TEST_F(RevisionTest, AFindingNamesItsSceneAndPressingItMakesThatSceneCurrentAndCentred)
+{
+    Escena* pregunta = CreaConTitulo(QStringLiteral("Faro"), {400, 300});
+    // A question whose answer is kept under no name.
+    ASSERT_TRUE(pregunta->botonActividad);
+    pregunta->botonActividad->click();
+    Pulsa(QStringLiteral("pasaConfiguracion"));
+    Pulsa(QStringLiteral("elegirPregunta"));
+    Pulsa(QStringLiteral("aceptarActividad"));
+    Paso();
+    // A scene no exit leads to, far from the middle of the view.
+    Escena* suelta = CreaConTitulo(QStringLiteral("Muelle"), {900, 600});
+    Editor().AccionaEscena(pregunta);
+    Paso();
+
+    Revisa();
+    // In novel order, where the newest scene comes first.
+    EXPECT_EQ(Textos(), (QStringList{QStringLiteral("0 \u201cMuelle\u201d: no route leads here"),
+                                     QStringLiteral("1 \u201cFaro\u201d: a question without a variable")}));
+    EXPECT_FALSE(Objeto<QLabel>(QStringLiteral("sinHallazgos"))->isVisible());
+
+    QTest::mouseClick(Panel().Botones().at(0), Qt::LeftButton);
+    Paso();
+    EXPECT_FALSE(Panel().widget().isVisible());
+    EXPECT_EQ(Editor().escenaActual.get(), suelta);
+    const QPointF enVista = Editor().lienzo->world_to_local(suelta->Posicion());
+    EXPECT_NEAR(enVista.x(), 0.0, 1.0);
+    EXPECT_NEAR(enVista.y(), 0.0, 1.0);
+
+    // A second check lists afresh, not after the first list.
+    Revisa();
+    EXPECT_EQ(Textos().size(), 2);
+}
+
+TEST_F(RevisionTest, ASoundStoryHasNoFindingsAndThePanelClosesByEscOrItsButton)
+{
+    CreaConTitulo(QStringLiteral("Faro"), {400, 300});
+    for (const bool conEsc : {true, false}) {
+        Revisa();
+        EXPECT_TRUE(Textos().isEmpty());
+        auto* vacia = Objeto<QLabel>(QStringLiteral("sinHallazgos"));
+        ASSERT_NE(vacia, nullptr);
+        EXPECT_TRUE(vacia->isVisible());
+        EXPECT_EQ(vacia->text(), QStringLiteral("No findings"));
+        if (conEsc)
+            QTest::keyClick(&Panel().widget(), Qt::Key_Escape);
+        else
+            Pulsa(QStringLiteral("cerrarRevision"));
+        EXPECT_FALSE(Panel().widget().isVisible()) << (conEsc ? "Esc" : "close button");
+    }
+}
+
+} // namespace
