@@ -171,7 +171,8 @@ private:
     QPointer<QWidget> m_plantilla;
     RegistroEscenas m_registro;
     std::vector<Escena*> m_refrescadas;
-    // Scenes made since this editor's last frame, and how many may wait for the frame.
+    // Scenes made since this editor's last frame, and how many are made between two deliveries
+    // of the events they posted.
     int m_creadasEnFrame = 0;
-    static constexpr int creadasSinEntregar = 8;
+    static constexpr int creadasEntreEntregas = 8;
 };
