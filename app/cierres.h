@@ -9,8 +9,8 @@
 
 // The panels that Esc closes. A panel joins with its own close operation; Esc runs the
 // operation of the joined panel that holds the keyboard focus, or else, pressed anywhere
-// in the panel's window, that of the topmost joined panel on screen (which may keep it, as the publication panel does during an upload). With no
-// joined panel on screen the key goes on as usual.
+// in the panel's window, that of the topmost joined panel on screen (which may keep it, as the publication
+// panel does during an upload). With no joined panel on screen the key goes on as usual.
 class Cierres : public QObject {
     Q_OBJECT
 public:

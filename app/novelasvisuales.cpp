@@ -9,6 +9,7 @@
 #include "editor/editornovela.h"
 #include "platform/binder.h"
 #include "platform/directories.h"
+#include "platform/engine.h"
 #include "platform/file_browser.h"
 #include "platform/image_element.h"
 #include "platform/localization.h"
@@ -24,12 +25,6 @@
 #include "quelt/textos.h"
 
 namespace {
-
-// Handlers whose subject is not part of this build yet: the name is there, and a press
-// says so in the log.
-const char* const manejadoresPendientes[] = {
-    "CancelaSubidaNovela",
-};
 
 // The editor's picture cache holds scene thumbnails at this many pixels a side.
 constexpr int ladoMiniatura = 64;
@@ -67,6 +62,7 @@ void NovelasVisuales::bind(platform::Binder& binder)
     binder.field("archivo", archivo);
     binder.field("traductor", traductor);
     binder.field("conversion", conversion);
+    binder.field("descarte", descarte);
     binder.field("informacion", informacion);
     OfreceManejadores(binder);
     EscuchaComponentes();
@@ -95,21 +91,16 @@ void NovelasVisuales::EscuchaComponentes()
 
 void NovelasVisuales::OfreceManejadores(platform::Binder& binder)
 {
-    binder.handler(QStringLiteral("Inicia"), [this] { Inicia(); });
+    binder.handler(QStringLiteral("Inicia"), [this] { PideDescarte([this] { Inicia(); }); });
     binder.handler(QStringLiteral("SaleNovela"), [this] { SaleNovela(); });
     OfreceManejadoresPaneles(binder);
     OfreceManejadoresEdicion(binder);
+    OfreceManejadoresPublicacion(binder);
     OfreceManejadoresArchivos(binder);
     OfreceManejadoresReproduccion(binder);
     OfreceManejadoresActividad(binder);
+    OfreceManejadoresHistorial(binder);
     OfreceManejadoresEstados(binder);
-    for (const char* nombre : manejadoresPendientes) {
-        const QString manejador = QString::fromLatin1(nombre);
-        binder.handler(manejador, [manejador](int argumento) {
-            platform::Log::info(manejador + QStringLiteral(" is not available in this build (argument ") +
-                                QString::number(argumento) + QStringLiteral(")"));
-        });
-    }
 }
 
 void NovelasVisuales::wake()
@@ -130,7 +121,7 @@ void NovelasVisuales::start()
         platform::Log::error(leida.error());
     EligeIdioma();
     CargaConfiguracion();
-    KOLMA_ASSERT(editor && inicio && inicio->version && conversion && publicacion && archivo && traductor &&
+    KOLMA_ASSERT(editor && inicio && inicio->version && conversion && descarte && publicacion && archivo && traductor &&
                      novela && novela->ayudaSalida,
                  return);
     editor->recursos.anchoMayorTextura = ladoMiniatura;
@@ -138,7 +129,7 @@ void NovelasVisuales::start()
     if (Quelt::Aplicacion::_)
         inicio->version->setText(QStringLiteral("v") +
                                  Quelt::Textos::TextoVersion(Quelt::Aplicacion::_->version));
-    for (QWidget* panel : {conversion.data(), &publicacion->widget(), &archivo->widget(),
+    for (QWidget* panel : {conversion.data(), descarte.data(), &publicacion->widget(), &archivo->widget(),
                            &traductor->widget(), &novela->ayudaSalida->widget()})
         panel->hide();
     UnePanelesCerrables();
@@ -149,6 +140,7 @@ void NovelasVisuales::start()
     PreparaActividad();
     PreparaEstados();
     Inicia();
+    PreparaRecuperacion();
 }
 
 QString NovelasVisuales::IdiomaDeCodigo(int codigo)
@@ -188,16 +180,6 @@ void NovelasVisuales::EligeIdioma()
     const QString nombre = IdiomaDeCodigo(codigo);
     if (!platform::Localization::instance().set_language(nombre))
         platform::Log::error(QStringLiteral("The translation sheet has no language ") + nombre);
-}
-
-std::optional<QUrl> NovelasVisuales::DireccionServicio(const QString& rutaPeticion)
-{
-    if (servidor.isEmpty()) {
-        platform::Log::error(QStringLiteral("No publishing service is configured: the setting servidor is "
-                                            "empty, so nothing is sent"));
-        return std::nullopt;
-    }
-    return QUrl(servidor + rutaPeticion);
 }
 
 QString NovelasVisuales::RutaPreferencias()
@@ -241,6 +223,7 @@ void NovelasVisuales::GuardaConfiguracion()
 
 void NovelasVisuales::update()
 {
+    recuperacion.Actualiza(platform::Engine::instance().time());
     const QSize pantalla = platform::ScreenService::size();
     if (pantalla.width() == anchoPantalla && pantalla.height() == largoPantalla)
         return;

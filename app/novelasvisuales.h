@@ -2,9 +2,11 @@
 
 #include "app/archivo.h"
 #include "app/cierres.h"
+#include "app/recuperacion.h"
 #include "document/estado.h"
 #include "document/texto.h"
 #include "document/valor.h"
+#include "editor/fotoescena.h"
 #include "platform/component.h"
 #include "platform/system_language.h"
 #include "quelt/diccionario_ordenado.h"
@@ -13,6 +15,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -23,6 +26,7 @@ class Informacion;
 class Inicio;
 class Novela;
 class Publicacion;
+class SubidaNovela;
 class Traductor;
 
 namespace platform {
@@ -67,9 +71,6 @@ public:
     static QString IdiomaDeCodigo(int codigo);
     static std::optional<QString> Enruta(const QString& rutaBase, const std::optional<QString>& ruta,
                                          Quelt::DiccionarioOrdenado<QString>* rutas);
-    // The publishing service's address for a request path; none, said in the log, when
-    // no service is configured, so that a publishing step fails at once.
-    static std::optional<QUrl> DireccionServicio(const QString& rutaPeticion);
     static QString RutaPreferencias();
     static QString RutaPreferenciasRespaldo();
 
@@ -95,6 +96,9 @@ public:
     void CierraInformacion();
     void CierraAyudaSalida();
     void PublicaNovela();
+    // The upload steps for the package file at rutaLocal, once the file panel has accepted it.
+    void SubePaquete(const QString& rutaLocal);
+    void CancelaSubidaNovela();
     void EditaNovela();
     void CreaNovela();
     void AccionaEditor();
@@ -125,6 +129,15 @@ public:
     void EligePregunta();
     void EligeRompecabezas();
     void PreveSonido();
+    void Deshace();
+    void Rehace();
+    // Runs `accion`, which throws the novel being edited away, at once when it holds no
+    // unsaved change, or else once the author agrees in the question panel.
+    void PideDescarte(std::function<void()> accion);
+    void DescartaCambios();
+    void CierraDescarte();
+    // Opens the recovery copy that a run which did not end cleanly left, in the editor.
+    void RestauraNovela();
     // The play menu's slots: each handler reads the key typed into the slot's field and
     // guards the slot with it under the controller's user name.
     void GuardaEstado(qint32 estado);
@@ -149,6 +162,9 @@ public:
     QPointer<Traductor> traductor;
     QPointer<QWidget> conversion;
     QPointer<Informacion> informacion;
+    // The question asked before unsaved changes are thrown away.
+    QPointer<QWidget> descarte;
+    Recuperacion recuperacion;
     QString paginaComunidad;
     QString paginaPropina;
     QString paginaGustar;
@@ -162,6 +178,9 @@ public:
     std::shared_ptr<Texto> ruta = std::make_shared<Texto>();
     std::shared_ptr<Texto> rutaPublicacion = std::make_shared<Texto>();
     QString llaveUsuario;
+    // The upload steps, made at the first upload; they keep the newest upload's
+    // cancellation source `cancelacionSubida`.
+    QPointer<SubidaNovela> subidaNovela;
     // The folder of the package being read, removed when the reading ends.
     QString carpetaPaquete;
     // The panels that Esc closes; a panel joins with its own close operation.
@@ -173,6 +192,8 @@ private:
     void OfreceManejadores(platform::Binder& binder);
     void OfreceManejadoresPaneles(platform::Binder& binder);
     void OfreceManejadoresEdicion(platform::Binder& binder);
+    void OfreceManejadoresPublicacion(platform::Binder& binder);
+    SubidaNovela& Subida();
     void OfreceManejadoresArchivos(platform::Binder& binder);
     void EscuchaArchivo();
     void UneArchivoCerrable();
@@ -193,6 +214,7 @@ private:
     static QString CarpetaDe(const QString& rutaArchivo);
     void OfreceManejadoresReproduccion(platform::Binder& binder);
     void OfreceManejadoresActividad(platform::Binder& binder);
+    void OfreceManejadoresHistorial(platform::Binder& binder);
     void OfreceManejadoresEstados(platform::Binder& binder);
     // Gives the player and the activity panel what they read of the controller.
     void PreparaReproduccion();
@@ -215,4 +237,11 @@ private:
     void EligeIdioma();
     void Abre(const char* nombre, const QString& pagina) const;
     void EligeAccion(qint32 accion);
+
+    // A scene's values as the picture panel opened for it, until the chosen picture is accepted.
+    std::optional<FotoEscena> imagenAntes;
+    void AnotaImagenElegida();
+    void PreparaRecuperacion();
+    // What the author asked for that waits on the question panel.
+    std::function<void()> m_trasDescarte;
 };

@@ -1,6 +1,7 @@
 #include "app/novelasvisuales.h"
 #include "editor/editornovela.h"
 #include "editor/escena.h"
+#include "editor/fotoescena.h"
 #include "platform/binder.h"
 #include "platform/resource_request.h"
 #include "platform/sound_player.h"
@@ -57,8 +58,11 @@ void NovelasVisuales::AceptaActividad()
     if (reproductorSonido)
         reproductorSonido->pause();
     // Without a scene being edited there is nothing to copy into; the edit is dropped.
-    if (Escena* escena = editor ? editor->escenaActual.get() : nullptr)
+    if (Escena* escena = editor ? editor->escenaActual.get() : nullptr) {
+        const FotoEscena antes = FotoEscena::De(*escena);
         actividad->Acepta(*escena);
+        editor->AnotaValores(*escena, antes);
+    }
     CierraActividad();
 }
 

@@ -2,6 +2,7 @@
 #include "app/archivo.h"
 #include "app/inicio.h"
 #include "app/novelasvisuales.h"
+
 #include "app/publicacion.h"
 #include "document/extensionesnovela.h"
 #include "document/paquetenovela.h"
@@ -20,13 +21,14 @@
 #include "quelt/aplicacion.h"
 #include "quelt/archivos.h"
 #include "quelt/rutas.h"
+#include <utility>
 
 #include <QDir>
 
 void NovelasVisuales::OfreceManejadoresArchivos(platform::Binder& binder)
 {
     binder.handler(QStringLiteral("ReproduceNovela"), [this] { ReproduceNovela(); });
-    binder.handler(QStringLiteral("CargaNovela"), [this] { CargaNovela(); });
+    binder.handler(QStringLiteral("CargaNovela"), [this] { PideDescarte([this] { CargaNovela(); }); });
     binder.handler(QStringLiteral("GuardaNovela"), [this] { GuardaNovela(); });
     binder.handler(QStringLiteral("EmpaquetaNovela"), [this] { EmpaquetaNovela(); });
     binder.handler(QStringLiteral("SubeNovela"), [this] { SubeNovela(); });
@@ -116,6 +118,7 @@ void NovelasVisuales::CargaFondo()
         platform::Log::info(QStringLiteral("A picture is chosen for the scene being edited, and none is"));
         return;
     }
+    imagenAntes = FotoEscena::De(*actual);
     archivo->Inicia();
     archivo->imagen = actual->fondo;
     archivo->tamannoMaximoImagen = editor->recursos.tamannoMaximoTexturas;
@@ -165,6 +168,7 @@ void NovelasVisuales::EmpiezaAccion(const Archivo::Aceptado& aceptada)
     case Archivo::cargandoNovela:
         return CargaEnEditor();
     case Archivo::cargandoImagen:
+        AnotaImagenElegida();
         return CargaImagenEscena(aceptada.ruta);
     case Archivo::cargandoSonido:
         // The path waits in the activity panel's holder until that panel is accepted.
@@ -174,8 +178,7 @@ void NovelasVisuales::EmpiezaAccion(const Archivo::Aceptado& aceptada)
     case Archivo::publicandoNovela:
         return GuardaArchivoPaquete(aceptada);
     case Archivo::subiendoNovela:
-        platform::Log::info(QStringLiteral("Uploading is not available in this build: ") + aceptada.ruta);
-        return;
+        return SubePaquete(aceptada.ruta);
     }
 }
 
@@ -281,6 +284,15 @@ void NovelasVisuales::CargaEnEditor()
         true);
 }
 
+void NovelasVisuales::AnotaImagenElegida()
+{
+    const std::optional<FotoEscena> antes = std::exchange(imagenAntes, std::nullopt);
+    if (!editor || !antes)
+        return;
+    if (const Escena* elegida = editor->EscenaDeIdentidad(antes->identidad))
+        editor->AnotaValores(*elegida, *antes);
+}
+
 void NovelasVisuales::CargaImagenEscena(const QString& rutaImagen)
 {
     KOLMA_ASSERT(editor && archivo, return);
@@ -297,7 +309,10 @@ void NovelasVisuales::GuardaArchivoNovela(const Archivo::Aceptado& aceptada)
 {
     KOLMA_ASSERT(editor && archivo, return);
     const bool bloqueada = !llaveUsuario.isEmpty();
-    editor->GuardaNovela(aceptada.ruta, aceptada.rutaRespaldo, LlaveCifrado(), bloqueada);
+    if (editor->GuardaNovela(aceptada.ruta, aceptada.rutaRespaldo, LlaveCifrado(), bloqueada)) {
+        editor->MarcaGuardada();
+        recuperacion.Borra();
+    }
     llaveUsuario.clear();
     archivo->rutaBase = CarpetaDe(aceptada.ruta);
 }

@@ -11,7 +11,7 @@ void NovelasVisuales::OfreceManejadoresEdicion(platform::Binder& binder)
 {
     binder.handler(QStringLiteral("MuestraMenuNovela"), [this] { MuestraMenuNovela(); });
     binder.handler(QStringLiteral("EditaNovela"), [this] { EditaNovela(); });
-    binder.handler(QStringLiteral("CreaNovela"), [this] { CreaNovela(); });
+    binder.handler(QStringLiteral("CreaNovela"), [this] { PideDescarte([this] { CreaNovela(); }); });
     binder.handler(QStringLiteral("AccionaEditor"), [this] { AccionaEditor(); });
     binder.handler(QStringLiteral("SeleccionaEscena"), [this] { SeleccionaEscena(); });
     binder.handler(QStringLiteral("CreaEscena"), [this] { CreaEscena(); });

@@ -47,6 +47,8 @@ void NovelasVisuales::UnePanelesCerrables()
         cierres.Une(traductor->widget(), [this] { CierraTraductor(); });
     if (conversion)
         cierres.Une(*conversion, [this] { CierraConversion(); });
+    if (descarte)
+        cierres.Une(*descarte, [this] { CierraDescarte(); });
     UneArchivoCerrable();
     // Esc leaves a reading as the player's exit button does; its help lies above it.
     if (novela)

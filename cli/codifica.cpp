@@ -5,9 +5,15 @@
 
 namespace Cli {
 
-QString Codifica::nombre() const { return QStringLiteral("encode"); }
+QString Codifica::nombre() const
+{
+    return QStringLiteral("encode");
+}
 
-QString Codifica::resumen() const { return QStringLiteral("typed JSON to serialized text"); }
+QString Codifica::resumen() const
+{
+    return QStringLiteral("typed JSON to serialized text");
+}
 
 QString Codifica::ayuda() const
 {

@@ -25,6 +25,10 @@ enum class Salida {
     erronea = 2,
     // Done, with findings to report.
     hallazgos = 3,
+    // A service refused the request (publish: the e-mail address).
+    rechazada = 4,
+    // A network or service failure: no answer, a bad answer, a failed or cancelled upload.
+    fallida = 5,
 };
 
 // The arguments of a command that reads one file and writes another.

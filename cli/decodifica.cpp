@@ -5,9 +5,15 @@
 
 namespace Cli {
 
-QString Decodifica::nombre() const { return QStringLiteral("decode"); }
+QString Decodifica::nombre() const
+{
+    return QStringLiteral("decode");
+}
 
-QString Decodifica::resumen() const { return QStringLiteral("serialized text to typed JSON"); }
+QString Decodifica::resumen() const
+{
+    return QStringLiteral("serialized text to typed JSON");
+}
 
 QString Decodifica::ayuda() const
 {

@@ -4,11 +4,14 @@
 #include "cli/decodifica.h"
 #include "cli/empaqueta.h"
 #include "cli/muestra.h"
+#include "cli/publica.h"
 #include "cli/recorre.h"
 #include "cli/revisa.h"
 #include "platform/log.h"
+#include "platform/network.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 #include <QStringList>
 
 #include <cstdio>
@@ -27,6 +30,7 @@ std::vector<std::unique_ptr<Cli::Comando>> Comandos()
     comandos.push_back(std::make_unique<Cli::Empaqueta>());
     comandos.push_back(std::make_unique<Cli::Revisa>());
     comandos.push_back(std::make_unique<Cli::Recorre>());
+    comandos.push_back(std::make_unique<Cli::Publica>());
     return comandos;
 }
 
@@ -49,6 +53,7 @@ bool PideAyuda(const QStringList& argumentos)
 int main(int argc, char** argv)
 {
     QCoreApplication aplicacion(argc, argv);
+    const auto redTerminaAntes = qScopeGuard(platform::Network::shut_down);
     // Each command says on standard error, in one line, what went wrong; the log would repeat it.
     platform::Log::set_standard_error(false);
     QStringList argumentos = QCoreApplication::arguments().mid(1);

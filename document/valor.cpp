@@ -3,11 +3,11 @@
 #include <QHashFunctions>
 
 #include <bit>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
-#include <memory>
 #include <limits>
+#include <memory>
 
 namespace Quelt {
 
@@ -33,8 +33,7 @@ std::size_t ResumenDoble(double numero)
     return ::qHash(std::bit_cast<quint64>(numero));
 }
 
-template <typename Flotante>
-bool MismoFlotante(Flotante uno, Flotante otro)
+template <typename Flotante> bool MismoFlotante(Flotante uno, Flotante otro)
 {
     return uno == otro || (std::isnan(uno) && std::isnan(otro));
 }
@@ -64,9 +63,10 @@ std::uint64_t Huella(const Valor& clave)
 {
     std::uint64_t resumen = 0;
     if (const QString* texto = clave.texto())
-        resumen = texto->isEmpty() ? 0
-                                   : std::uint64_t(texto->size()) << 32 | std::uint64_t(texto->front().unicode()) << 16 |
-                                         texto->back().unicode();
+        resumen = texto->isEmpty()
+                      ? 0
+                      : std::uint64_t(texto->size()) << 32 | std::uint64_t(texto->front().unicode()) << 16 |
+                            texto->back().unicode();
     else
         resumen = qHash(clave);
     // Multiplying spreads the three parts over the top bits, which pick the one of 64: keys
@@ -122,8 +122,7 @@ Tabla::Tabla(std::initializer_list<std::pair<Valor, Valor>> entradas)
 
 Tabla::Tabla(const Tabla& otra)
     : m_entradas(otra.m_entradas),
-      m_indice(otra.m_indice ? std::make_unique<Indice>(*otra.m_indice) : nullptr),
-      m_huellas(otra.m_huellas)
+      m_indice(otra.m_indice ? std::make_unique<Indice>(*otra.m_indice) : nullptr), m_huellas(otra.m_huellas)
 {
 }
 
@@ -199,9 +198,15 @@ const Valor* Tabla::Toma(const Valor& clave) const
     return posicion < 0 ? nullptr : &m_entradas[static_cast<std::size_t>(posicion)].valor;
 }
 
-Valor* Tabla::Toma(const Valor& clave) { return const_cast<Valor*>(std::as_const(*this).Toma(clave)); }
+Valor* Tabla::Toma(const Valor& clave)
+{
+    return const_cast<Valor*>(std::as_const(*this).Toma(clave));
+}
 
-bool Tabla::Contiene(const Valor& clave) const { return Toma(clave) != nullptr; }
+bool Tabla::Contiene(const Valor& clave) const
+{
+    return Toma(clave) != nullptr;
+}
 
 std::size_t Tabla::ResumenParaAgregar(const Valor& clave) const
 {
@@ -216,7 +221,10 @@ Valor& Tabla::Agrega(Valor&& clave, std::size_t resumen)
     return m_entradas.back().valor;
 }
 
-void Tabla::Pon(Valor clave, Valor valor) { (*this)[std::move(clave)] = std::move(valor); }
+void Tabla::Pon(Valor clave, Valor valor)
+{
+    (*this)[std::move(clave)] = std::move(valor);
+}
 
 Valor& Tabla::operator[](const Valor& clave)
 {
@@ -298,7 +306,10 @@ bool Tabla::operator==(const Tabla& otra) const
     return true;
 }
 
-Valor::Valor(Lista lista) noexcept : m_tipo(Tipo::lista) { std::construct_at(&m_dato.lista, std::move(lista)); }
+Valor::Valor(Lista lista) noexcept : m_tipo(Tipo::lista)
+{
+    std::construct_at(&m_dato.lista, std::move(lista));
+}
 
 Valor::Valor(Tabla tabla) : m_tipo(Tipo::tabla)
 {

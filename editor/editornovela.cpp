@@ -42,6 +42,8 @@ EditorNovela::EditorNovela(QWidget& panel) : platform::Component(panel)
     menuNovela = panel.findChild<QWidget*>(QStringLiteral("menuNovela"));
     PreparaLienzo();
     PreparaPlantilla();
+    m_atajos = new AtajosEditor(panel);
+    m_atajos->acciona = [this](AtajosEditor::Atajo atajo) { AccionaAtajo(atajo); };
 }
 
 // The connectors, kept in the record, go with the editor, before the layer they are drawn in.
@@ -57,6 +59,10 @@ void EditorNovela::bind(platform::Binder& binder)
     // The hint lies over the canvas but takes none of its taps.
     if (pistaLienzo)
         pistaLienzo->setAttribute(Qt::WA_TransparentForMouseEvents);
+    binder.field("busquedaEscenas", busquedaEscenas, platform::Presence::optional);
+    if (busquedaEscenas)
+        connect(busquedaEscenas, &QLineEdit::returnPressed, this,
+                [this] { BuscaEscena(busquedaEscenas->text()); });
     binder.value("anchoConector", anchoConector);
     binder.value("colorEscenaNormal", colorEscenaNormal);
     binder.value("colorEscenaEditada", colorEscenaEditada);
@@ -89,7 +95,10 @@ void EditorNovela::PreparaLienzo()
             [this](QPointF puntero) { EmpiezaArrastre(puntero); });
     connect(lienzo, &platform::Canvas::drag_moved, this, [this](QPointF puntero) { Arrastra(puntero); });
     connect(lienzo, &platform::Canvas::wheel_panned, this, [this](QPointF desplazamiento) {
+        const QPointF antes = escenas ? escenas->pos() : QPointF();
         DesplazaEscenas(desplazamiento / lienzo->scale_factor());
+        if (escenas)
+            Anota(CambioEdicion::Movimiento{CambioEdicion::ninguna, antes, escenas->pos(), m_gesto});
         RefrescaConectores();
     });
     // A zoom keeps its anchor by moving the pan offset, and the scale it changes moves
@@ -206,6 +215,8 @@ void EditorNovela::Inicia()
     autor.clear();
     version = QStringLiteral("1");
     creacion = Quelt::Tiempo::TextoFecha(QStringLiteral("-"));
+    m_historial.Limpia();
+    m_sinGuardar = false;
 }
 
 void EditorNovela::Limpia()
@@ -225,6 +236,8 @@ void EditorNovela::Limpia()
         Quelt::Aplicacion::_->liberandoMemoria = true;
     escenas->setPos(0, 0);
     opciones->EligeAccion(Opciones::editando);
+    m_historial.Limpia();
+    m_sinGuardar = false;
     emit limpiado();
 }
 
@@ -280,9 +293,38 @@ Escena* EditorNovela::CreaEscena()
     nueva->PintaFondo(colorEscenaNormal);
     nueva->PonePosicion(
         CanvasExtensions::ScreenToCanvas(*lienzo, platform::Input::instance().pointer_position()));
+    ConectaEscena(*nueva);
+    if (!escenaInicio)
+        escenaInicio = nueva;
+    nueva->Nodo()->show();
+    // Woken as it is shown: a scene made current in this same frame keeps its buttons.
+    platform::Engine::instance().wake(*nueva);
+    EntregaPendientes();
+    return nueva;
+}
+
+void EditorNovela::ConectaEscena(Escena& escena)
+{
+    Escena* nueva = &escena;
     // The scene's signals end with it, so none arrives for a scene already gone.
     connect(nueva, &Escena::accionada, this, [this, nueva] { AccionaEscena(nueva); });
-    connect(nueva, &Escena::inicioPedido, this, [this, nueva] { PoneEscenaInicio(nueva); });
+    connect(nueva, &Escena::inicioPedido, this, [this, nueva] {
+        const Escena* anterior = escenaInicio.get();
+        if (anterior == nueva)
+            return;
+        PoneEscenaInicio(nueva);
+        Anota(
+            CambioEdicion::Inicio{anterior ? anterior->identidad : CambioEdicion::ninguna, nueva->identidad});
+    });
+    const std::pair<platform::TextField*, CambioEdicion::Campo> campos[] = {
+        {nueva->titulo, CambioEdicion::Campo::titulo},
+        {nueva->nombre, CambioEdicion::Campo::nombre},
+        {nueva->dialogo, CambioEdicion::Campo::dialogo},
+    };
+    for (const auto& [campo, cual] : campos)
+        if (campo)
+            connect(campo, &platform::TextField::textChanged, this,
+                    [this, nueva, cual](const QString& texto) { AnotaTexto(*nueva, cual, texto); });
     connect(nueva, &Escena::reproduccionPedida, this, [this, nueva] {
         emit reproduccionPedida(nueva);
         if (m_manejadores)
@@ -293,13 +335,6 @@ Escena* EditorNovela::CreaEscena()
         if (m_manejadores)
             m_manejadores->call(QStringLiteral("MuestraActividad"));
     });
-    if (!escenaInicio)
-        escenaInicio = nueva;
-    nueva->Nodo()->show();
-    // Woken as it is shown: a scene made current in this same frame keeps its buttons.
-    platform::Engine::instance().wake(*nueva);
-    EntregaPendientes();
-    return nueva;
 }
 
 void EditorNovela::EntregaPendientes()
@@ -335,6 +370,7 @@ void EditorNovela::EditaEscena(Escena* editada)
         return;
     KOLMA_ASSERT(escenas, return);
     escenaActual = editada;
+    RecuerdaTextos();
     editada->MuestraEdicion(colorEscenaEditada);
     if (editada->Nodo())
         escenas->move_to_last(*editada->Nodo());
@@ -348,6 +384,7 @@ bool EditorNovela::LiberaEscena()
         return false;
     actual->OcultaEdicion(colorEscenaNormal);
     escenaActual = nullptr;
+    ++m_gesto;
     RefrescaConectores();
     return true;
 }
@@ -363,20 +400,20 @@ void EditorNovela::AccionaEscena(Escena* accionada)
         const size_t k = size_t(materialConector);
         if (accionada != fuente) {
             if (fuente && k < Escena::salidas_por_escena) {
-                fuente->siguientes[k] = accionada;
+                AnotaConexion(*fuente, k, accionada);
                 RefrescaConectores();
             }
             PoneEscenaElegida(accionada);
         } else {
             if (k < Escena::salidas_por_escena)
-                fuente->siguientes[k] = nullptr;
+                AnotaConexion(*fuente, k, nullptr);
             PoneEscenaElegida(nullptr);
             RefrescaConectores();
         }
         break;
     }
     case Opciones::quitando:
-        QuitaEscena(accionada);
+        AnotaQuita(*accionada);
         break;
     default:
         opciones->EligeAccion(Opciones::editando);
@@ -412,6 +449,52 @@ void EditorNovela::CentraEscenas()
     KOLMA_ASSERT(escenas, return);
     escenas->setPos(0, 0);
     RefrescaConectores();
+}
+
+void EditorNovela::CentraEscena(Escena& centrada)
+{
+    KOLMA_ASSERT(lienzo, return);
+    // The canvas's own origin is the middle of its view.
+    DesplazaEscenas(-lienzo->world_to_local(centrada.Posicion()));
+    RefrescaConectores();
+}
+
+Escena* EditorNovela::BuscaEscena(const QString& texto)
+{
+    Escena* hallada = m_busqueda.Siguiente(texto);
+    if (!hallada)
+        return nullptr;
+    if (opciones)
+        opciones->EligeAccion(Opciones::editando);
+    if (escenaActual.get() != hallada)
+        EditaEscena(hallada);
+    CentraEscena(*hallada);
+    return hallada;
+}
+
+void EditorNovela::EnfocaBusqueda()
+{
+    if (!busquedaEscenas)
+        return;
+    if (menuNovela && menuNovela->isHidden())
+        AlternaMenuNovela();
+    busquedaEscenas->setFocus(Qt::ShortcutFocusReason);
+    busquedaEscenas->selectAll();
+}
+
+void EditorNovela::AccionaAtajo(AtajosEditor::Atajo atajo)
+{
+    switch (atajo) {
+    case AtajosEditor::Atajo::busca:
+        EnfocaBusqueda();
+        break;
+    case AtajosEditor::Atajo::deshace:
+        Deshace();
+        break;
+    case AtajosEditor::Atajo::rehace:
+        Rehace();
+        break;
+    }
 }
 
 void EditorNovela::RefrescaConectores()
@@ -470,7 +553,8 @@ void EditorNovela::AccionaLienzo()
     KOLMA_ASSERT(opciones && lienzo, return);
     switch (opciones->accion) {
     case Opciones::creando:
-        CreaEscena();
+        if (Escena* nueva = CreaEscena())
+            Anota(CambioEdicion::Creacion{FotoEscena::De(*nueva), escenaInicio.get() == nueva});
         break;
     case Opciones::quitando:
     case Opciones::conectando:
@@ -488,6 +572,8 @@ void EditorNovela::AccionaLienzo()
 void EditorNovela::EmpiezaArrastre(const QPointF& puntero)
 {
     KOLMA_ASSERT(escenas && lienzo, return);
+    m_movimientoAntes = escenas->pos();
+    ++m_gesto;
     const QPointF contenedor = lienzo->local_to_world(escenas->pos());
     posicionInicial = contenedor - CanvasExtensions::ScreenToCanvas(*lienzo, puntero);
 }
@@ -497,5 +583,6 @@ void EditorNovela::Arrastra(const QPointF& puntero)
     KOLMA_ASSERT(escenas && lienzo, return);
     escenas->setPos(
         lienzo->world_to_local(CanvasExtensions::ScreenToCanvas(*lienzo, puntero) + posicionInicial));
+    Anota(CambioEdicion::Movimiento{CambioEdicion::ninguna, m_movimientoAntes, escenas->pos(), m_gesto});
     RefrescaConectores();
 }

@@ -3,8 +3,12 @@
 #include "document/estado.h"
 #include "document/textonovela.h"
 #include "document/valor.h"
+#include "editor/atajoseditor.h"
+#include "editor/busquedaescenas.h"
 #include "editor/conector.h"
 #include "editor/escena.h"
+#include "editor/escritonovela.h"
+#include "editor/historialedicion.h"
 #include "editor/opciones.h"
 #include "editor/referenciaescena.h"
 #include "editor/registroescenas.h"
@@ -19,6 +23,7 @@
 #include "quelt/recursos.h"
 
 #include <QColor>
+#include <QLineEdit>
 #include <QPointF>
 #include <QPointer>
 #include <QString>
@@ -57,6 +62,30 @@ public:
     void AccionaEscena(Escena* escena);
     void PoneEscenaInicio(Escena* escena);
     void CentraEscenas();
+    // Moves the canvas so that `centrada` stands in its middle.
+    void CentraEscena(Escena& centrada);
+    // The next scene that holds `texto`, centred and made current; none when no scene holds it.
+    Escena* BuscaEscena(const QString& texto);
+    // Opens the novel menu with the search field ready for typing.
+    void EnfocaBusqueda();
+
+    // Undoes or redoes the latest change to the scene graph; nothing when there is none.
+    void Deshace();
+    void Rehace();
+    const HistorialEdicion& Historial() const { return m_historial; }
+    // Whether the author changed the novel since it was started, loaded or saved.
+    bool TieneCambiosSinGuardar() const { return m_sinGuardar && CuentaEscenas() > 0; }
+    // A save has written every change.
+    void MarcaGuardada() { m_sinGuardar = false; }
+    // The novel holds work that no novel file has, as a restored recovery copy does.
+    void MarcaCambiada() { m_sinGuardar = true; }
+    // A scene's activity, picture or sound changed from `antes` by a panel of the application.
+    void AnotaValores(const Escena& escena, const FotoEscena& antes);
+    // A node dragged by the author: where it stood as the drag began, and where it stands now.
+    void EmpiezaMovimiento(const Escena& movida);
+    void AnotaMovimiento(const Escena& movida);
+    // The scene of an identity; none for none or a scene not on the canvas.
+    Escena* EscenaDeIdentidad(qint32 buscada) const;
     void RefrescaConectores();
 
     // The novel as its table: none without scenes. Resource paths are relative to the file at
@@ -67,6 +96,8 @@ public:
     // scenes, then their exits, then the start scene. False for none, a published novel while
     // editing, or a table that lacks a key or holds another kind, which takes back what it made.
     bool PoneDatos(const Quelt::Tabla* tabla, const QString& ruta);
+    // What the novel file at ruta is written from, as the scenes stand now.
+    EscritoNovela TomaEscrito(const QString& ruta);
     // Writes the novel file at ruta; the earlier file is first copied over rutaRespaldo.
     // Write failures are logged.
     platform::Expected<void> GuardaNovela(const QString& ruta, const QString& rutaRespaldo,
@@ -131,6 +162,8 @@ public:
     QPointer<platform::Canvas> lienzo;
     // What a new author reads on an empty canvas.
     QPointer<QWidget> pistaLienzo;
+    // The novel menu's field that finds scenes by their texts.
+    QPointer<QLineEdit> busquedaEscenas;
 
     // The connection source, marked on its node in the colour of the exit to link.
     void PoneEscenaElegida(Escena* elegida);
@@ -145,6 +178,8 @@ signals:
     void cargaEmpezada();
     // The editor's first frame on screen.
     void mostrado();
+    // The author changed the scene graph, or undid or redid a change.
+    void cambiado();
     // The node buttons that belong to the application: play from a scene, open its activity.
     void reproduccionPedida(Escena* escena);
     void actividadPedida(Escena* escena);
@@ -164,12 +199,36 @@ private:
     void EntregaPendientes();
     // Places the five connectors of a scene, exit 4 first, from anchors already placed.
     void ColocaConectores(const Escena& escena);
+    void AccionaAtajo(AtajosEditor::Atajo atajo);
+    void ConectaEscena(Escena& nueva);
+    void Anota(CambioEdicion::Cambio cambio);
+    void AnotaTexto(const Escena& escrita, CambioEdicion::Campo campo, const QString& texto);
+    void AnotaQuita(Escena& quitada);
+    void AnotaConexion(Escena& fuente, size_t salida, Escena* destino);
+    enum class Sentido { deshaciendo, rehaciendo };
+    void Aplica(const CambioEdicion::Cambio& cambio, Sentido sentido);
+    // Makes a scene taken off the canvas again, with its identity, values, place and exits.
+    Escena* RecreaEscena(const FotoEscena& foto);
+    void RecuerdaTextos();
+    // The node's thumbnail of the scene's picture as it now is.
+    void MuestraMiniatura(Escena& escena);
 
     bool m_mostrado = false;
     // The application's handlers, which the nodes' play and activity buttons call.
     platform::HandlerTable* m_manejadores = nullptr;
     QPointer<QWidget> m_plantilla;
     RegistroEscenas m_registro;
+    BusquedaEscenas m_busqueda{*this};
+    HistorialEdicion m_historial;
+    // Counts gestures, so that the moves of one drag and the keystrokes of one edit make one step.
+    quint64 m_gesto = 1;
+    // While a step is undone or redone the changes it makes are not changes of the author's.
+    bool m_aplicando = false;
+    bool m_sinGuardar = false;
+    // The texts of the scene being edited as its last change left them.
+    std::array<QString, 3> m_textosEditados;
+    QPointF m_movimientoAntes;
+    AtajosEditor* m_atajos = nullptr;
     std::vector<Escena*> m_refrescadas;
     // Scenes made since this editor's last frame, and how many are made between two deliveries
     // of the events they posted.

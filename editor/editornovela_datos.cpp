@@ -110,6 +110,12 @@ bool EditorNovela::PoneDatos(const Tabla* tabla, const QString& ruta)
     return true;
 }
 
+EscritoNovela EditorNovela::TomaEscrito(const QString& ruta)
+{
+    const std::optional<Tabla> tabla = TomaDatos(ruta, false, nullptr);
+    return {tabla ? Valor(*tabla) : Valor(), Cabecera(), Firma()};
+}
+
 platform::Expected<void> EditorNovela::GuardaNovela(const QString& ruta, const QString& rutaRespaldo,
                                                     const QString& llave, bool bloqueada)
 {

@@ -258,12 +258,14 @@ void Escena::EmpiezaArrastre(const QPointF& puntero)
     KOLMA_ASSERT(editor && editor->lienzo && editor->escenas && m_nodo, return);
     editor->escenas->move_to_last(*m_nodo);
     posicionInicial = Posicion() - CanvasExtensions::ScreenToCanvas(*editor->lienzo, puntero);
+    editor->EmpiezaMovimiento(*this);
 }
 
 void Escena::Arrastra(const QPointF& puntero)
 {
     KOLMA_ASSERT(editor && editor->lienzo, return);
     PonePosicion(CanvasExtensions::ScreenToCanvas(*editor->lienzo, puntero) + posicionInicial);
+    editor->AnotaMovimiento(*this);
     editor->RefrescaConectores();
 }
 

@@ -13,11 +13,13 @@ struct Unexpected {
     QString error;
 };
 
-inline Unexpected unexpected(QString error) { return Unexpected{std::move(error)}; }
+inline Unexpected unexpected(QString error)
+{
+    return Unexpected{std::move(error)};
+}
 
 // A value, or the text of the error that kept it from being made.
-template <typename T>
-class Expected {
+template <typename T> class Expected {
 public:
     Expected(T value) : m_state(std::in_place_index<0>, std::move(value)) {}
     Expected(Unexpected failure) : m_state(std::in_place_index<1>, std::move(failure.error)) {}
@@ -40,8 +42,7 @@ private:
 };
 
 // Success without a value, or an error text.
-template <>
-class Expected<void> {
+template <> class Expected<void> {
 public:
     Expected() = default;
     Expected(Unexpected failure) : m_error(std::move(failure.error)) {}

@@ -27,9 +27,15 @@ constexpr qsizetype maximum_kept_lines = 100000;
 
 } // namespace
 
-void Log::info(const QString& message) { write(LogLevel::information, message); }
+void Log::info(const QString& message)
+{
+    write(LogLevel::information, message);
+}
 
-void Log::error(const QString& message) { write(LogLevel::error, message); }
+void Log::error(const QString& message)
+{
+    write(LogLevel::error, message);
+}
 
 void Log::write(LogLevel level, const QString& message)
 {
@@ -64,9 +70,15 @@ void Log::set_file(const QString& path)
     log.file = std::move(file);
 }
 
-void Log::set_standard_error(bool enabled) { state().standard_error = enabled; }
+void Log::set_standard_error(bool enabled)
+{
+    state().standard_error = enabled;
+}
 
-const QList<LogLine>& Log::lines() { return state().lines; }
+const QList<LogLine>& Log::lines()
+{
+    return state().lines;
+}
 
 QStringList Log::messages()
 {
@@ -76,6 +88,9 @@ QStringList Log::messages()
     return result;
 }
 
-void Log::clear() { state().lines.clear(); }
+void Log::clear()
+{
+    state().lines.clear();
+}
 
 } // namespace platform

@@ -26,6 +26,9 @@ QNetworkAccessManager& Network::manager()
     return *shared;
 }
 
-void Network::shut_down() { delete shared_manager().data(); }
+void Network::shut_down()
+{
+    delete shared_manager().data();
+}
 
 } // namespace platform

@@ -15,7 +15,10 @@ Picture::Picture(int width, int height) : m_pixels(width, height, pixel_format)
 
 Picture::Picture(const QImage& image) : m_pixels(image.convertToFormat(pixel_format)) {}
 
-bool Picture::contains(int x, int y) const { return x >= 0 && y >= 0 && x < width() && y < height(); }
+bool Picture::contains(int x, int y) const
+{
+    return x >= 0 && y >= 0 && x < width() && y < height();
+}
 
 QColor Picture::pixel(int x, int y) const
 {

@@ -27,7 +27,10 @@ void Routine::promise_type::unhandled_exception() noexcept
     std::terminate();
 }
 
-void NextFrame::await_suspend(Routine::Handle handle) const noexcept { suspend(handle, {}); }
+void NextFrame::await_suspend(Routine::Handle handle) const noexcept
+{
+    suspend(handle, {});
+}
 
 void WaitSeconds::await_suspend(Routine::Handle handle) const noexcept
 {
@@ -35,6 +38,9 @@ void WaitSeconds::await_suspend(Routine::Handle handle) const noexcept
     suspend(handle, [end] { return Engine::instance().time() + time_tolerance >= end; });
 }
 
-void WaitUntil::await_suspend(Routine::Handle handle) const noexcept { suspend(handle, m_condition); }
+void WaitUntil::await_suspend(Routine::Handle handle) const noexcept
+{
+    suspend(handle, m_condition);
+}
 
 } // namespace platform

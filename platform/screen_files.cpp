@@ -12,9 +12,15 @@ QString& process_folder()
 
 } // namespace
 
-void ScreenFiles::set_folder(const QString& folder) { process_folder() = folder; }
+void ScreenFiles::set_folder(const QString& folder)
+{
+    process_folder() = folder;
+}
 
-const QString& ScreenFiles::folder() { return process_folder(); }
+const QString& ScreenFiles::folder()
+{
+    return process_folder();
+}
 
 QString ScreenFiles::path(const QString& name, const QString& folder)
 {

@@ -48,7 +48,8 @@ QString Sound::sniff(const QByteArray& body)
         return QStringLiteral("audio/flac");
     if (starts_with_at(body, 4, "ftyp"))
         return QStringLiteral("audio/mp4");
-    if (starts_with_at(body, 0, "FORM") && (starts_with_at(body, 8, "AIFF") || starts_with_at(body, 8, "AIFC")))
+    if (starts_with_at(body, 0, "FORM") &&
+        (starts_with_at(body, 8, "AIFF") || starts_with_at(body, 8, "AIFC")))
         return QStringLiteral("audio/aiff");
     return {};
 }

@@ -136,13 +136,15 @@ void SoundPlayer::ensure_media_player()
     // that is worth a line in the log and nothing more.
     connect(m_media_player, &QMediaPlayer::errorOccurred, this,
             [this](QMediaPlayer::Error, const QString& message) {
-                Log::info(QStringLiteral("Cannot play sound ") + (m_sound ? m_sound->address().toString() : QString()) +
-                          QStringLiteral(": ") + message);
+                Log::info(QStringLiteral("Cannot play sound ") +
+                          (m_sound ? m_sound->address().toString() : QString()) + QStringLiteral(": ") +
+                          message);
             });
-    connect(m_media_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-        if (status == QMediaPlayer::EndOfMedia && m_state == State::playing && !m_loop)
-            m_state = State::stopped;
-    });
+    connect(m_media_player, &QMediaPlayer::mediaStatusChanged, this,
+            [this](QMediaPlayer::MediaStatus status) {
+                if (status == QMediaPlayer::EndOfMedia && m_state == State::playing && !m_loop)
+                    m_state = State::stopped;
+            });
 }
 
 void SoundPlayer::load_source()

@@ -35,8 +35,8 @@ public:
     // text says so). An empty or white-space path calls carga with null at once.
     // forzada skips the wait for a free slot. carga may run after its caller is gone:
     // guard what it captures (QPointer).
-    static void CargaRed(const QString& ruta, std::function<void(std::shared_ptr<platform::ResourceRequest>)> carga,
-                         bool forzada);
+    static void CargaRed(const QString& ruta,
+                         std::function<void(std::shared_ptr<platform::ResourceRequest>)> carga, bool forzada);
 };
 
 } // namespace Quelt

@@ -12,8 +12,7 @@ namespace Quelt {
 
 // A dictionary from texts to values that keeps its keys in insertion order, with
 // lookups, insertions and removals that do not walk the other keys.
-template <typename Valor>
-class DiccionarioOrdenado {
+template <typename Valor> class DiccionarioOrdenado {
 public:
     bool contains(const QString& llave) const { return m_indice.contains(llave); }
     qsizetype size() const { return static_cast<qsizetype>(m_entradas.size()); }

@@ -9,7 +9,10 @@ namespace Quelt {
 
 namespace {
 
-bool HayTurno() { return !(Archivos::cargasSimultaneas > Archivos::cargasSimultaneasMaximas); }
+bool HayTurno()
+{
+    return !(Archivos::cargasSimultaneas > Archivos::cargasSimultaneasMaximas);
+}
 
 } // namespace
 
@@ -38,7 +41,10 @@ Peticion::Peticion(const QString& ruta) : m_ruta(ruta)
     m_peticion = platform::ResourceRequest::issue(QUrl(*direccion));
 }
 
-Peticion::~Peticion() { LiberaTurno(); }
+Peticion::~Peticion()
+{
+    LiberaTurno();
+}
 
 void Peticion::LiberaTurno()
 {
@@ -58,7 +64,8 @@ std::shared_ptr<platform::ResourceRequest> Peticion::Termina()
     if (m_peticion->error().isEmpty())
         platform::Log::info(QStringLiteral("Loaded file ") + m_ruta);
     else
-        platform::Log::info(QStringLiteral("Failed load ") + m_ruta + QStringLiteral("\n") + m_peticion->error());
+        platform::Log::info(QStringLiteral("Failed load ") + m_ruta + QStringLiteral("\n") +
+                            m_peticion->error());
     return m_peticion;
 }
 

@@ -33,8 +33,8 @@ public:
 
     // A loaded picture, sound or text; the empty state is the in-flight mark in the
     // cache and the null result of a failed fetch.
-    using Objeto = std::variant<std::monostate, std::shared_ptr<platform::Picture>, std::shared_ptr<platform::Sound>,
-                                QString>;
+    using Objeto = std::variant<std::monostate, std::shared_ptr<platform::Picture>,
+                                std::shared_ptr<platform::Sound>, QString>;
     using CargaObjeto = std::function<void(const Objeto&)>;
     using CargaPicture = std::function<void(const std::shared_ptr<platform::Picture>&)>;
     using CargaSound = std::function<void(const std::shared_ptr<platform::Sound>&)>;

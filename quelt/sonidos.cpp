@@ -2,7 +2,8 @@
 
 namespace Quelt {
 
-void Sonidos::Inicia(platform::SoundPlayer* reproductor, bool reproduciendo, float segundosRetraso, bool ciclando)
+void Sonidos::Inicia(platform::SoundPlayer* reproductor, bool reproduciendo, float segundosRetraso,
+                     bool ciclando)
 {
     if (!reproductor)
         return;

@@ -12,6 +12,7 @@
 #include "app/demostracion.h"
 #include "app/novelasvisuales.h"
 #include "app/registro.h"
+#include "platform/cloud_storage.h"
 #include "platform/component_registry.h"
 #include "platform/configuration.h"
 #include "platform/desktop_android_runtime.h"
@@ -280,6 +281,7 @@ int main(int argc, char** argv)
     if (!options)
         return fail(options.error());
     platform::DesktopAndroidRuntime::install(configuration);
+    platform::CloudStorage::main().configure(configuration);
 
     // A screenshot needs no display.
     if (!options->screenshot.isEmpty() && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))

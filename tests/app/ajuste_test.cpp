@@ -1,4 +1,5 @@
 #include "app/informacion.h"
+#include "app/inicio.h"
 #include "app/publicacion.h"
 #include "editor/editornovela.h"
 #include "platform/localization.h"
@@ -132,7 +133,13 @@ protected:
 // The panels one after another, each as a person reaches it.
 const std::vector<std::pair<const char*, std::function<void(AjusteTest&, NovelasVisuales&)>>> recorrido{
     {"start screen", [](AjusteTest&, NovelasVisuales& control) { control.CierraInformacion(); }},
-    {"guide", [](AjusteTest&, NovelasVisuales& control) { control.MuestraInformacion(); }},
+    {"start screen offering a recovery copy",
+     [](AjusteTest&, NovelasVisuales& control) { control.inicio->MuestraRestauracion(true); }},
+    {"guide",
+     [](AjusteTest&, NovelasVisuales& control) {
+         control.inicio->MuestraRestauracion(false);
+         control.MuestraInformacion();
+     }},
     {"directory", [](AjusteTest&, NovelasVisuales& control) { control.PasaDirectorio(); }},
     {"terms", [](AjusteTest&, NovelasVisuales& control) { control.PasaCondicionesDirectorio(); }},
     {"adding", [](AjusteTest&, NovelasVisuales& control) { control.PasaAdicionDirectorio(); }},
@@ -171,9 +178,14 @@ const std::vector<std::pair<const char*, std::function<void(AjusteTest&, Novelas
          control.archivo->CierraArchivo();
          control.conversion->show();
      }},
-    {"play menu",
+    {"unsaved changes",
      [](AjusteTest&, NovelasVisuales& control) {
          control.conversion->hide();
+         control.descarte->show();
+     }},
+    {"play menu",
+     [](AjusteTest&, NovelasVisuales& control) {
+         control.descarte->hide();
          control.novela->widget().show();
          control.novela->reproduccion->widget().show();
      }},

@@ -163,11 +163,6 @@ TEST_F(NovelasVisualesTest, ListsEveryHandlerTheButtonsMayCall)
                                    "ConectaEscena"};
     for (const char* nombre : nombres)
         EXPECT_TRUE(cargador->handlers().contains(QString::fromLatin1(nombre))) << nombre;
-    Log::clear();
-    cargador->handlers().call(QStringLiteral("CancelaSubidaNovela"), 2);
-    EXPECT_TRUE(Log::messages()
-                    .join(QLatin1Char('\n'))
-                    .contains(QStringLiteral("CancelaSubidaNovela is not available")));
 }
 
 struct EleccionIdioma {
@@ -430,18 +425,6 @@ TEST_F(NovelasVisualesTest, LinksWithoutAnAddressOpenNothingAndSaySo)
         EXPECT_TRUE(registro.contains(QStringLiteral("No page is configured: the setting ") +
                                       QLatin1String(pagina) + QStringLiteral(" is empty")))
             << registro.toStdString();
-}
-
-TEST_F(NovelasVisualesTest, PublishingServiceAddressIsNoneUntilOneIsConfigured)
-{
-    Carga();
-    EXPECT_EQ(NovelasVisuales::DireccionServicio(QStringLiteral("/$/paquetes/crea-paquete.php")),
-              std::nullopt);
-    EXPECT_TRUE(Log::messages().join(u'\n').contains(QStringLiteral("No publishing service is configured")));
-    configuracion.set(QStringLiteral("servidor"), QStringLiteral("http://127.0.0.1:8080/"));
-    Carga();
-    EXPECT_EQ(NovelasVisuales::DireccionServicio(QStringLiteral("/$/paquetes/crea-paquete.php")),
-              QUrl(QStringLiteral("http://127.0.0.1:8080/$/paquetes/crea-paquete.php")));
 }
 
 TEST_F(NovelasVisualesTest, CipherKeysComeFromTheConfigurationAndABadOneKeepsTheBuiltInKey)

@@ -15,7 +15,8 @@ TEST(PictureTest, PixelsReadBackAsWrittenInsideThePictureOnly)
 
     picture.set_pixel(4, 0, Qt::red);
     picture.set_pixel(-1, 0, Qt::red);
-    EXPECT_EQ(picture.pixel(4, 0), QColor(Qt::transparent)) << "outside the picture nothing is read or written";
+    EXPECT_EQ(picture.pixel(4, 0), QColor(Qt::transparent))
+        << "outside the picture nothing is read or written";
 }
 
 TEST(ImageElementTest, ShowsTheRectangleOfItsDisplayImageTinted)

@@ -23,7 +23,11 @@ const SniffCase sniff_cases[] = {
     {"mpeg_frame", QByteArray("\xff\xfb\x90\x64", 4), "audio/mpeg"},
     {"adts", QByteArray("\xff\xf1\x50\x80", 4), "audio/mpeg"},
     {"flac", QByteArray("fLaC\0\0\0\x22", 8), "audio/flac"},
-    {"m4a", QByteArray("\0\0\0\x20" "ftypM4A ", 12), "audio/mp4"},
+    {"m4a",
+     QByteArray("\0\0\0\x20"
+                "ftypM4A ",
+                12),
+     "audio/mp4"},
     {"aiff", QByteArray("FORM\0\0\0\0AIFF", 12), "audio/aiff"},
     {"riff_not_wave", QByteArray("RIFF\0\0\0\0AVI ", 12), ""},
     {"sync_with_reserved_bitrate", QByteArray("\xff\xfb\xf0\x64", 4), ""},

@@ -59,7 +59,8 @@ TEST_P(EscalaTest, EachTargetPixelTakesTheNearestSourcePixel)
     EXPECT_EQ(target.revision(), revision + 1) << "applied once, at the end";
     for (int y = 0; y < scale.height; ++y)
         for (int x = 0; x < scale.width; ++x)
-            EXPECT_EQ(target.visible().pixelColor(x, y), QColor(scale.columns[size_t(x)], scale.rows[size_t(y)], 7))
+            EXPECT_EQ(target.visible().pixelColor(x, y),
+                      QColor(scale.columns[size_t(x)], scale.rows[size_t(y)], 7))
                 << "at " << x << ", " << y;
 }
 

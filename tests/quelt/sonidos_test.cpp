@@ -60,4 +60,7 @@ TEST_P(IniciaTest, LoopFlagThenPlayNowLaterOrNot)
 INSTANTIATE_TEST_SUITE_P(Starts, IniciaTest, testing::ValuesIn(start_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(IniciaNullTest, NullPlayerDoesNothing) { Quelt::Sonidos::Inicia(nullptr, true, 0, true); }
+TEST(IniciaNullTest, NullPlayerDoesNothing)
+{
+    Quelt::Sonidos::Inicia(nullptr, true, 0, true);
+}

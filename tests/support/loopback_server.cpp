@@ -10,24 +10,40 @@
 
 namespace {
 
-QByteArray route_key(const QByteArray& method, const QByteArray& path) { return method + ' ' + path; }
+QByteArray route_key(const QByteArray& method, const QByteArray& path)
+{
+    return method + ' ' + path;
+}
 
 QByteArray reason(int status)
 {
     switch (status) {
-    case 200: return "OK";
-    case 201: return "Created";
-    case 204: return "No Content";
-    case 301: return "Moved Permanently";
-    case 302: return "Found";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 403: return "Forbidden";
-    case 404: return "Not Found";
-    case 409: return "Conflict";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 201:
+        return "Created";
+    case 204:
+        return "No Content";
+    case 301:
+        return "Moved Permanently";
+    case 302:
+        return "Found";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 403:
+        return "Forbidden";
+    case 404:
+        return "Not Found";
+    case 409:
+        return "Conflict";
+    case 500:
+        return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
@@ -83,7 +99,8 @@ void LoopbackServer::route_ok(const QByteArray& path, const QByteArray& body, co
 
 qsizetype LoopbackServer::count(const QByteArray& path) const
 {
-    return std::count_if(m_requests.begin(), m_requests.end(), [&](const Request& request) { return request.path == path; });
+    return std::count_if(m_requests.begin(), m_requests.end(),
+                         [&](const Request& request) { return request.path == path; });
 }
 
 void LoopbackServer::release(qsizetype count)
@@ -137,7 +154,7 @@ std::optional<LoopbackServer::Request> LoopbackServer::read_head(const QByteArra
     request.method = first.value(0);
     request.target = first.value(1);
     request.path = request.target.left(request.target.indexOf('?') < 0 ? request.target.size()
-                                                                        : request.target.indexOf('?'));
+                                                                       : request.target.indexOf('?'));
     for (qsizetype index = 1; index < lines.size(); ++index) {
         const QByteArray line = lines[index].trimmed();
         const qsizetype colon = line.indexOf(':');

@@ -1,0 +1,71 @@
+#include "app/novelasvisuales.h"
+
+#include "app/publicacion.h"
+#include "app/subidanovela.h"
+#include "platform/binder.h"
+#include "platform/cloud_storage.h"
+#include "platform/screen_service.h"
+#include "platform/soft_assert.h"
+#include "quelt/aplicacion.h"
+#include "quelt/archivos.h"
+
+void NovelasVisuales::OfreceManejadoresPublicacion(platform::Binder& binder)
+{
+    binder.handler(QStringLiteral("CancelaSubidaNovela"), [this] { CancelaSubidaNovela(); });
+}
+
+SubidaNovela& NovelasVisuales::Subida()
+{
+    if (subidaNovela)
+        return *subidaNovela;
+    SubidaNovela::Servicio servicio;
+    servicio.servidor = servidor;
+    if (Quelt::Aplicacion::_) {
+        servicio.identidad = Quelt::Aplicacion::_->identidad;
+        servicio.version = Quelt::Aplicacion::_->version;
+    }
+    auto cargador = [](const QString& direccion,
+                       std::function<void(std::shared_ptr<platform::ResourceRequest>)> carga) {
+        Quelt::Archivos::CargaRed(direccion, std::move(carga), false);
+    };
+    subidaNovela = new SubidaNovela(std::move(servicio), cargador, platform::CloudStorage::main(), this);
+    // The panel shows what the steps announce; an answer that comes after the panel is
+    // hidden still lands on it.
+    connect(subidaNovela, &SubidaNovela::estadoCambiado, this, [this](const QString& texto) {
+        if (publicacion && publicacion->textoSubida)
+            publicacion->textoSubida->setText(texto);
+    });
+    connect(subidaNovela, &SubidaNovela::peticionRespondida, this, [this] {
+        if (publicacion && publicacion->cerrarSubida)
+            publicacion->cerrarSubida->show();
+    });
+    connect(subidaNovela, &SubidaNovela::terminada, this, [this](SubidaNovela::Resultado resultado) {
+        if (resultado != SubidaNovela::Resultado::subida || !publicacion || !publicacion->cerrarSubida ||
+            !publicacion->aceptarSubida)
+            return;
+        publicacion->cerrarSubida->hide();
+        publicacion->aceptarSubida->show();
+    });
+    return *subidaNovela;
+}
+
+void NovelasVisuales::SubePaquete(const QString& rutaLocal)
+{
+    KOLMA_ASSERT(publicacion && publicacion->cerrarSubida && publicacion->aceptarSubida && publicacion->email,
+                 return);
+    publicacion->cerrarSubida->show();
+    publicacion->aceptarSubida->hide();
+    publicacion->MuestraSubida();
+    Subida().Sube(rutaLocal, publicacion->email->text());
+}
+
+void NovelasVisuales::CancelaSubidaNovela()
+{
+    if (subidaNovela)
+        subidaNovela->Cancela();
+    else
+        platform::ScreenService::set_sleep_allowed(true);
+    KOLMA_ASSERT(publicacion && publicacion->aceptarSubida, return);
+    publicacion->aceptarSubida->show();
+    publicacion->Cierra();
+}

@@ -1,0 +1,45 @@
+#include "editor/busquedaescenas.h"
+
+#include "editor/editornovela.h"
+#include "editor/escena.h"
+
+bool BusquedaEscenas::Contiene(const Escena& escena, const QString& texto)
+{
+    const auto tiene = [&texto](const QString& campo) { return campo.contains(texto, Qt::CaseInsensitive); };
+    for (const platform::TextField* campo :
+         {escena.titulo.data(), escena.nombre.data(), escena.dialogo.data()})
+        if (campo && tiene(campo->text()))
+            return true;
+    for (const QString& etiqueta : escena.etiquetas)
+        if (tiene(etiqueta))
+            return true;
+    return false;
+}
+
+Escena* BusquedaEscenas::Siguiente(const QString& texto)
+{
+    const QString buscado = texto.trimmed();
+    if (buscado.isEmpty())
+        return nullptr;
+    const int cuenta = m_editor.CuentaEscenas();
+    // The scene found last, when the text is the same and it is still there; else before the first.
+    int desde = 0;
+    if (buscado.compare(m_texto, Qt::CaseInsensitive) == 0)
+        if (const Escena* ultima = m_ultima.get())
+            for (int indice = 1; indice <= cuenta; ++indice)
+                if (m_editor.EscenaEn(indice) == ultima) {
+                    desde = indice;
+                    break;
+                }
+    m_texto = buscado;
+    for (int paso = 1; paso <= cuenta; ++paso) {
+        const int indice = (desde + paso - 1) % cuenta + 1;
+        Escena* candidata = m_editor.EscenaEn(indice);
+        if (candidata && Contiene(*candidata, buscado)) {
+            m_ultima = candidata;
+            return candidata;
+        }
+    }
+    m_ultima = nullptr;
+    return nullptr;
+}

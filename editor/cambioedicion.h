@@ -1,0 +1,70 @@
+#pragma once
+
+#include "editor/fotoescena.h"
+
+#include <QPointF>
+#include <QString>
+
+#include <variant>
+#include <vector>
+
+// One change an author made to the scene graph, with what it takes to undo and redo it. Scenes
+// are named by identity: a scene taken off and made again keeps it, so later changes still find it.
+namespace CambioEdicion {
+
+// No scene: an exit that leads nowhere, a novel without a start scene, or the canvas itself.
+inline constexpr qint32 ninguna = FotoEscena::sinSiguiente;
+
+struct Creacion {
+    FotoEscena escena;
+    bool esInicio = false;
+};
+
+struct Quita {
+    FotoEscena escena;
+    // The exits of other scenes that led to it: source identity and exit index.
+    std::vector<std::pair<qint32, int>> entradas;
+    bool esInicio = false;
+};
+
+struct Conexion {
+    qint32 fuente = ninguna;
+    int salida = 0;
+    qint32 antes = ninguna;
+    qint32 despues = ninguna;
+};
+
+// A node dragged, or the canvas panned when `escena` is none: positions within the canvas's plane.
+struct Movimiento {
+    qint32 escena = ninguna;
+    QPointF antes;
+    QPointF despues;
+    // Moves of one gesture make one step.
+    quint64 gesto = 0;
+};
+
+struct Inicio {
+    qint32 antes = ninguna;
+    qint32 despues = ninguna;
+};
+
+enum class Campo { titulo, nombre, dialogo };
+
+struct Texto {
+    qint32 escena = ninguna;
+    Campo campo = Campo::titulo;
+    QString antes;
+    QString despues;
+    // The keystrokes of one edit of a field make one step.
+    quint64 gesto = 0;
+};
+
+// The activity, picture or sound of a scene, as the activity panel or a picker left them.
+struct Valores {
+    FotoEscena antes;
+    FotoEscena despues;
+};
+
+using Cambio = std::variant<Creacion, Quita, Conexion, Movimiento, Inicio, Texto, Valores>;
+
+} // namespace CambioEdicion

@@ -1,0 +1,160 @@
+// Undo and redo from the editing menu's buttons, as on a touch screen, on the real main screen.
+#include "app/archivo.h"
+#include "editor/editornovela.h"
+#include "editor/escena.h"
+#include "editor/opciones.h"
+#include "platform/image_element.h"
+#include "player/actividad.h"
+#include "tests/app/lectura.h"
+#include "tests/support/frames.h"
+#include "tests/support/loopback_server.h"
+#include "tests/support/printers.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+#include <QTest>
+#include <functional>
+
+namespace {
+
+using HistorialTest = Lectura;
+
+TEST_F(HistorialTest, TheMenuButtonsUndoAndRedoAnAcceptedActivityPanelAndANewNovelForgetsIt)
+{
+    Escena* escena = Crea({.etiquetas = {"go", "", "", "", ""}});
+    Paso();
+    EditorNovela& editor = *Control().editor;
+    editor.AccionaEscena(escena);
+    Paso();
+    escena->botonActividad->click();
+    Pulsa(QStringLiteral("pasaConfiguracion"));
+    Pulsa(QStringLiteral("elegirPregunta"));
+    Pulsa(QStringLiteral("aceptarActividad"));
+    ASSERT_EQ(escena->actividad, TipoActividad::pregunta);
+
+    Pulsa(QStringLiteral("menuDeshacer"));
+    EXPECT_EQ(escena->actividad, TipoActividad::narracion);
+    EXPECT_EQ(escena->etiquetas[0], QStringLiteral("go"));
+    Pulsa(QStringLiteral("menuRehacer"));
+    EXPECT_EQ(escena->actividad, TipoActividad::pregunta);
+
+    // An activity panel accepted as it was opened is no change.
+    escena->botonActividad->click();
+    Pulsa(QStringLiteral("aceptarActividad"));
+    EXPECT_EQ(editor.Historial().CuentaHechos(), 1u);
+
+    // The novel has an unsaved change: a new novel asks first.
+    Pulsa(QStringLiteral("menuCrear"));
+    ASSERT_TRUE(Objeto(QStringLiteral("descarte"))->isVisible());
+    Pulsa(QStringLiteral("descartarCambios"));
+    Paso();
+    EXPECT_FALSE(Objeto(QStringLiteral("descarte"))->isVisible());
+    EXPECT_EQ(editor.CuentaEscenas(), 0);
+    EXPECT_EQ(editor.Historial().CuentaHechos(), 0u);
+    EXPECT_EQ(editor.Historial().CuentaDeshechos(), 0u);
+}
+
+TEST_F(HistorialTest, AChosenPictureIsUndoneAndRedoneWithTheNodesThumbnail)
+{
+    LoopbackServer servidor;
+    servidor.route_ok("/faro.png", LoopbackServer::png(16, 16), "image/png");
+    const QString foto = servidor.url(QStringLiteral("/faro.png")).toString();
+    Escena* escena = Crea({});
+    Paso();
+    EditorNovela& editor = *Control().editor;
+    editor.AccionaEscena(escena);
+    Paso();
+    escena->botonActividad->click();
+    Pulsa(QStringLiteral("cargarFondo"));
+    auto* ruta = Objeto<QLineEdit>(QStringLiteral("rutaArchivo"));
+    ASSERT_NE(ruta, nullptr);
+    ruta->selectAll();
+    QTest::keyClick(ruta, Qt::Key_Delete);
+    QTest::keyClicks(ruta, foto);
+    Pulsa(QStringLiteral("aceptarArchivo"));
+    const auto cargada = [&] {
+        return step_until([&] { return escena->fondo->display_image() != nullptr; });
+    };
+    ASSERT_EQ(escena->rutaImagen->texto, foto);
+    ASSERT_TRUE(cargada());
+
+    Pulsa(QStringLiteral("menuDeshacer"));
+    EXPECT_FALSE(escena->rutaImagen->texto.has_value());
+    EXPECT_EQ(escena->fondo->display_image(), nullptr);
+    Pulsa(QStringLiteral("menuRehacer"));
+    EXPECT_EQ(escena->rutaImagen->texto, foto);
+    EXPECT_TRUE(cargada());
+}
+
+struct Descarte {
+    const char* boton;
+    // Whether the action the button asks for has run.
+    std::function<bool(NovelasVisuales&)> hecha;
+};
+
+void PrintTo(const Descarte& descarte, std::ostream* salida)
+{
+    *salida << descarte.boton;
+}
+
+class DescarteTest : public Lectura, public testing::WithParamInterface<Descarte> {
+protected:
+    bool Hecha() { return GetParam().hecha(Control()); }
+    void PulsaBoton() { Pulsa(QString::fromLatin1(GetParam().boton)); }
+};
+
+TEST_P(DescarteTest, UnsavedChangesAreThrownAwayOnlyOnceTheAuthorAgrees)
+{
+    EditorNovela& editor = *Control().editor;
+    QWidget& pregunta = *Objeto(QStringLiteral("descarte"));
+    // Scenes made without a change of the author's (as a load makes them) ask nothing.
+    Crea({});
+    Paso();
+    PulsaBoton();
+    EXPECT_FALSE(pregunta.isVisible());
+    EXPECT_TRUE(Hecha());
+    Control().archivo->widget().hide();
+    Control().EditaNovela();
+    Paso();
+
+    editor.opciones->EligeAccion(Opciones::creando);
+    editor.AccionaLienzo();
+    ASSERT_TRUE(editor.TieneCambiosSinGuardar());
+    const int escenas = editor.CuentaEscenas();
+    // Keep editing, or Esc: nothing is lost.
+    for (const bool conTecla : {false, true}) {
+        PulsaBoton();
+        ASSERT_TRUE(pregunta.isVisible());
+        if (conTecla)
+            QTest::keyClick(&pregunta, Qt::Key_Escape);
+        else
+            Pulsa(QStringLiteral("conservarCambios"));
+        EXPECT_FALSE(pregunta.isVisible());
+        EXPECT_FALSE(Hecha());
+        EXPECT_EQ(editor.CuentaEscenas(), escenas);
+        EXPECT_EQ(Control().estado, Estado::editando);
+    }
+    // Throw them away: the action runs.
+    PulsaBoton();
+    Pulsa(QStringLiteral("descartarCambios"));
+    Paso();
+    EXPECT_FALSE(pregunta.isVisible());
+    EXPECT_TRUE(Hecha());
+}
+
+const Descarte descartes[] = {
+    {"menuCrear",
+     [](NovelasVisuales& control) {
+         return control.estado == Estado::editando && control.editor->CuentaEscenas() == 0;
+     }},
+    {"menuVolver", [](NovelasVisuales& control) { return control.estado == Estado::iniciando; }},
+    {"menuCargar", [](NovelasVisuales& control) { return control.archivo->widget().isVisible(); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(, DescarteTest, testing::ValuesIn(descartes),
+                         [](const testing::TestParamInfo<Descarte>& info) {
+                             return std::string(info.param.boton);
+                         });
+
+} // namespace
