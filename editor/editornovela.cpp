@@ -340,10 +340,12 @@ void EditorNovela::ConectaEscena(Escena& escena)
 void EditorNovela::EntregaPendientes()
 {
     // Every widget made or shown posts events (its polish, layout, first paint), and each one
-    // posted is compared with all those waiting. Scenes made by the hundred within one frame,
-    // as a novel loads, would make that quadratic: after the first few, what waits is
-    // delivered as it comes. A scene made by a tap, one a frame, waits for the frame as before.
-    if (++m_creadasEnFrame > creadasSinEntregar)
+    // posted is compared with all those waiting; delivering them also runs the canvas's pass over
+    // its dirty items, which walks every scene. Scenes made by the hundred within one frame, as a
+    // novel loads, would make the one quadratic if nothing were delivered and the other if all
+    // were delivered at each scene: what waits is delivered once every few scenes. A scene made
+    // by a tap, one a frame, waits for the frame as before.
+    if (++m_creadasEnFrame % creadasEntreEntregas == 0)
         QCoreApplication::sendPostedEvents();
 }
 

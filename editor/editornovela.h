@@ -232,7 +232,8 @@ private:
     QPointF m_movimientoAntes;
     AtajosEditor* m_atajos = nullptr;
     std::vector<Escena*> m_refrescadas;
-    // Scenes made since this editor's last frame, and how many may wait for the frame.
+    // Scenes made since this editor's last frame, and how many are made between two deliveries
+    // of the events they posted.
     int m_creadasEnFrame = 0;
-    static constexpr int creadasSinEntregar = 8;
+    static constexpr int creadasEntreEntregas = 8;
 };

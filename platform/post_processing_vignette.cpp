@@ -7,6 +7,13 @@
 
 namespace platform {
 
+namespace {
+
+// Rows below the height from which the raster engine splits a fill among threads.
+constexpr int band_rows = 64;
+
+} // namespace
+
 void VignetteEffect::draw(QPainter* painter)
 {
     QPoint offset;
@@ -24,7 +31,12 @@ void VignetteEffect::draw(QPainter* painter)
     shade.setColorAt(0.0, QColor(255, 200, 120, 10));
     shade.setColorAt(0.55, QColor(0, 0, 0, 0));
     shade.setColorAt(1.0, QColor(0, 0, 0, static_cast<int>(255 * std::clamp(strength, 0.0, 1.0))));
-    painter->fillRect(area, shade);
+    // Filled in bands: a fill this tall in one piece is shared out to a pool of painting
+    // threads, whose start costs more on the first frame than the shade itself.
+    const QRect pixels = area.toAlignedRect();
+    for (int top = pixels.top(); top <= pixels.bottom(); top += band_rows)
+        painter->fillRect(
+            QRect(pixels.left(), top, pixels.width(), std::min(band_rows, pixels.bottom() + 1 - top)), shade);
     painter->setWorldTransform(kept);
 }
 

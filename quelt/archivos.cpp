@@ -7,8 +7,12 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QStringDecoder>
+
+#include <filesystem>
+#include <system_error>
 
 namespace Quelt {
 
@@ -42,7 +46,37 @@ bool EscribeArchivo(const QString& ruta, const QByteArray& bytes, QString& error
     return true;
 }
 
-void RespaldaArchivo(const QString& ruta, const QString& rutaRespaldo)
+std::filesystem::path RutaDelSistema(const QString& ruta)
+{
+    return std::filesystem::path(QFile::encodeName(ruta).toStdString());
+}
+
+// Makes the backup a second name of the earlier file, which the save then replaces by a new
+// one, so the earlier bytes stay under the backup's name without being read, written or synced
+// again. Only a plain file in a folder that takes new files qualifies: a file written in place
+// would change under both names, and a symbolic link would name the new bytes. False, with
+// nothing changed, where the file system refuses the link (another device, no links).
+bool EnlazaRespaldo(const QString& ruta, const QString& rutaRespaldo)
+{
+    const QFileInfo original(ruta);
+    if (original.isSymLink() || !original.isFile() || !QFileInfo(original.absolutePath()).isWritable())
+        return false;
+    // The link takes a name of its own first, so that an earlier backup is only replaced whole.
+    const QString provisional =
+        rutaRespaldo +
+        QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    std::error_code error;
+    std::filesystem::create_hard_link(RutaDelSistema(ruta), RutaDelSistema(provisional), error);
+    if (error)
+        return false;
+    std::filesystem::rename(RutaDelSistema(provisional), RutaDelSistema(rutaRespaldo), error);
+    // A rename onto a name of the same file leaves both names, so the provisional one goes.
+    std::error_code ignorado;
+    std::filesystem::remove(RutaDelSistema(provisional), ignorado);
+    return !error;
+}
+
+void CopiaRespaldo(const QString& ruta, const QString& rutaRespaldo)
 {
     QFile original(ruta);
     if (!original.open(QIODevice::ReadOnly)) {
@@ -54,6 +88,12 @@ void RespaldaArchivo(const QString& ruta, const QString& rutaRespaldo)
     if (!EscribeArchivo(rutaRespaldo, original.readAll(), error))
         platform::Log::error(QStringLiteral("Could not back up ") + ruta + QStringLiteral(" to ") +
                              rutaRespaldo + QStringLiteral(": ") + error);
+}
+
+void RespaldaArchivo(const QString& ruta, const QString& rutaRespaldo)
+{
+    if (!EnlazaRespaldo(ruta, rutaRespaldo))
+        CopiaRespaldo(ruta, rutaRespaldo);
 }
 
 } // namespace

@@ -5,10 +5,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -91,6 +93,63 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoRespaldo{"BackupPathOverExistingFile", true, true, false, "old text"},
                     CasoRespaldo{"OlderBackupIsReplaced", true, true, true, "old text"}),
     [](const auto& info) { return std::string(info.param.nombre); });
+
+// Two saves in a row: the backup holds the text before the last save, under its own name, and
+// no provisional name is left in the folder.
+TEST_F(ArchivosTest, GuardaTextoBacksUpTheTextBeforeEachSaveAndLeavesNoOtherFile)
+{
+    const QString ruta = Ruta("tale.kolma");
+    const QString respaldo = Ruta("tale.old.kolma");
+    Escribe(ruta, "first");
+
+    Archivos::GuardaTexto(ruta, QStringLiteral("second"), respaldo);
+    Archivos::GuardaTexto(ruta, QStringLiteral("third"), respaldo);
+
+    EXPECT_EQ(Lee(ruta), QByteArray("third"));
+    EXPECT_EQ(Lee(respaldo), QByteArray("second"));
+    EXPECT_EQ(QDir(carpeta.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"tale.kolma", "tale.old.kolma"}));
+    EXPECT_TRUE(Errores().isEmpty());
+}
+
+// A file reached through a symbolic link is replaced at the link's target; the backup must hold
+// the old bytes, not a second link that would then name the new ones.
+TEST_F(ArchivosTest, GuardaTextoThroughASymbolicLinkBacksUpTheOldBytes)
+{
+    const QString destino = Ruta("real.kolma");
+    Escribe(destino, "old text");
+    const QString ruta = Ruta("tale.kolma");
+    ASSERT_TRUE(QFile::link(destino, ruta));
+    const QString respaldo = Ruta("tale.old.kolma");
+
+    Archivos::GuardaTexto(ruta, QStringLiteral("new text"), respaldo);
+
+    EXPECT_EQ(Lee(ruta), QByteArray("new text"));
+    EXPECT_EQ(Lee(respaldo), QByteArray("old text"));
+    EXPECT_FALSE(QFileInfo(respaldo).isSymLink());
+    EXPECT_TRUE(Errores().isEmpty());
+}
+
+// A backup on another file system cannot share the file's bytes, so they are copied there.
+TEST_F(ArchivosTest, GuardaTextoCopiesTheBackupWhereTheFileSystemRefusesALink)
+{
+    QTemporaryDir otraCarpeta(QStringLiteral("/dev/shm/kolma-XXXXXX"));
+    struct stat aqui {};
+    struct stat alli {};
+    if (!otraCarpeta.isValid() || stat(QFile::encodeName(carpeta.path()).constData(), &aqui) != 0 ||
+        stat(QFile::encodeName(otraCarpeta.path()).constData(), &alli) != 0 || aqui.st_dev == alli.st_dev)
+        GTEST_SKIP() << "no second file system to put the backup on";
+    const QString ruta = Ruta("tale.kolma");
+    Escribe(ruta, "old text");
+    const QString respaldo = otraCarpeta.filePath(QStringLiteral("tale.old.kolma"));
+
+    Archivos::GuardaTexto(ruta, QStringLiteral("new text"), respaldo);
+
+    EXPECT_EQ(Lee(ruta), QByteArray("new text"));
+    EXPECT_EQ(Lee(respaldo), QByteArray("old text"));
+    EXPECT_EQ(QDir(otraCarpeta.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"tale.old.kolma"});
+    EXPECT_TRUE(Errores().isEmpty());
+}
 
 TEST_F(ArchivosTest, GuardaTextoWritesUtf8WithoutByteOrderMarkAndReplacesLongerContent)
 {
