@@ -22,16 +22,28 @@ void Revision::Muestra(const std::vector<Renglon>& renglones)
         delete boton.data();
     m_botones.clear();
     for (const Renglon& renglon : renglones) {
-        auto* boton = new QPushButton(renglon.texto, hallazgos);
+        // The text wraps inside the button, so a long title stays whole on a narrow screen.
+        auto* boton = new QPushButton(hallazgos);
         boton->setObjectName(QStringLiteral("hallazgo"));
+        QSizePolicy forma = boton->sizePolicy();
+        forma.setHeightForWidth(true);
+        forma.setVerticalPolicy(QSizePolicy::Preferred);
+        boton->setSizePolicy(forma);
+        auto* caja = new QVBoxLayout(boton);
+        auto* texto = new QLabel(renglon.texto, boton);
+        texto->setObjectName(QStringLiteral("textoHallazgo"));
+        texto->setWordWrap(true);
+        texto->setAlignment(Qt::AlignCenter);
+        texto->setAttribute(Qt::WA_TransparentForMouseEvents);
+        caja->addWidget(texto);
         const int escena = renglon.escena;
         connect(boton, &QPushButton::clicked, this, [this, escena] {
             if (elige)
                 elige(escena);
         });
         // Before the closing spacer, so the list stays at the top.
-        if (auto* caja = qobject_cast<QBoxLayout*>(hallazgos->layout()))
-            caja->insertWidget(caja->count() - 1, boton);
+        if (auto* lista = qobject_cast<QBoxLayout*>(hallazgos->layout()))
+            lista->insertWidget(lista->count() - 1, boton);
         m_botones.emplace_back(boton);
     }
     sinHallazgos->setVisible(renglones.empty());

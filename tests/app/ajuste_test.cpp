@@ -2,6 +2,7 @@
 #include "app/inicio.h"
 #include "app/publicacion.h"
 #include "editor/editornovela.h"
+#include "editor/escena.h"
 #include "platform/localization.h"
 #include "player/ayuda.h"
 #include "player/novela.h"
@@ -161,12 +162,13 @@ const std::vector<std::pair<const char*, std::function<void(AjusteTest&, Novelas
      }},
     {"novel menu", [](AjusteTest&, NovelasVisuales& control) { control.MuestraMenuNovela(); }},
     {"check without findings", [](AjusteTest& prueba, NovelasVisuales&) { prueba.Presiona("menuRevisar"); }},
-    // Two untitled scenes, the second one unreachable.
+    // Two scenes, the one with a long title unreachable.
     {"check with findings",
      [](AjusteTest&, NovelasVisuales& control) {
          control.CierraRevision();
          control.editor->CreaEscena();
-         control.editor->CreaEscena();
+         control.editor->CreaEscena()->titulo->setText(
+             QStringLiteral("A title long enough to need more than one line on a phone"));
          control.RevisaNovela();
      }},
     {"publication",

@@ -40,7 +40,8 @@ protected:
         QStringList textos;
         for (const QAbstractButton* boton : Panel().Botones())
             if (boton->isVisible())
-                textos << boton->text();
+                if (const auto* texto = boton->findChild<QLabel*>())
+                    textos << texto->text();
         return textos;
     }
 };
