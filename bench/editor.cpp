@@ -1,6 +1,7 @@
 // Measures the editor's costs that grow with the novel: one drag step (every connector
 // recomputed, then the canvas painted into an offscreen picture), the same step as a frame of
 // the engine, scene creation to its first painted frame, and the memory a scene holds.
+#include "bench/mide_contra_suelo.h"
 #include "platform/engine.h"
 #include "platform/input.h"
 #include "tests/editor/editor_panel.h"
@@ -25,8 +26,8 @@ constexpr int ancho = 1280;
 constexpr int alto = 720;
 
 // The editor of the real screen on a shown panel, at the size of a common screen.
-struct Banco : EditorPanel {
-    Banco() : EditorPanel(ancho, alto)
+struct BancoEditor : EditorPanel {
+    BancoEditor() : EditorPanel(ancho, alto)
     {
         if (!errores.isEmpty())
             qFatal("%s", qPrintable(errores.join(QLatin1Char('\n'))));
@@ -55,7 +56,7 @@ struct Banco : EditorPanel {
 
 void PasoDeArrastre(benchmark::State& estado)
 {
-    Banco banco;
+    BancoEditor banco;
     const int cuenta = int(estado.range(0));
     banco.CreaEscenas(cuenta);
     banco.EnlazaEscenas();
@@ -85,7 +86,7 @@ void PasoDeArrastre(benchmark::State& estado)
 // A drag step on the empty canvas: the whole graph moves, then the canvas is painted.
 void PasoDePaneo(benchmark::State& estado)
 {
-    Banco banco;
+    BancoEditor banco;
     banco.CreaEscenas(int(estado.range(0)));
     banco.EnlazaEscenas();
     banco.paso();
@@ -103,7 +104,7 @@ void PasoDePaneo(benchmark::State& estado)
 // The two halves of a drag step, apart.
 void RefrescoDeConectores(benchmark::State& estado)
 {
-    Banco banco;
+    BancoEditor banco;
     banco.CreaEscenas(int(estado.range(0)));
     banco.EnlazaEscenas();
     banco.paso();
@@ -113,7 +114,7 @@ void RefrescoDeConectores(benchmark::State& estado)
 
 void PintadoDelLienzo(benchmark::State& estado)
 {
-    Banco banco;
+    BancoEditor banco;
     banco.CreaEscenas(int(estado.range(0)));
     banco.EnlazaEscenas();
     banco.paso();
@@ -126,7 +127,7 @@ void PintadoDelLienzo(benchmark::State& estado)
 }
 
 // What the author waits for: the scenes made, then the first frame that shows them painted.
-double SegundosDeCreacion(Banco& banco, int cuenta)
+double SegundosDeCreacion(BancoEditor& banco, int cuenta)
 {
     using Reloj = std::chrono::steady_clock;
     const auto inicio = Reloj::now();
@@ -148,14 +149,14 @@ void CreacionDeEscenas(benchmark::State& estado)
     bool sueloPrimero = true;
     const auto suelo = [&] {
         for (int hechas = 0; hechas < cuenta; hechas += tanda) {
-            auto banco = std::make_unique<Banco>();
+            auto banco = std::make_unique<BancoEditor>();
             segundosSuelo += SegundosDeCreacion(*banco, std::min(tanda, cuenta - hechas));
         }
     };
     for (auto _ : estado) {
         if (sueloPrimero)
             suelo();
-        auto banco = std::make_unique<Banco>();
+        auto banco = std::make_unique<BancoEditor>();
         const double segundos = SegundosDeCreacion(*banco, cuenta);
         banco.reset();
         segundosOperacion += segundos;
@@ -198,7 +199,7 @@ void MemoriaPorEscena(benchmark::State& estado)
     double residente = 0;
     double asignada = 0;
     for (auto _ : estado) {
-        auto banco = std::make_unique<Banco>();
+        auto banco = std::make_unique<BancoEditor>();
         banco->paso();
         banco->panel->repaint();
         malloc_trim(0);
@@ -237,7 +238,7 @@ struct ContadorDePintados : QObject {
 // the canvas painted into a picture, without the frame. The two take turns.
 void ArrastreConMotor(benchmark::State& estado)
 {
-    Banco banco;
+    BancoEditor banco;
     const int cuenta = int(estado.range(0));
     banco.CreaEscenas(cuenta);
     banco.EnlazaEscenas();
@@ -270,26 +271,9 @@ void ArrastreConMotor(benchmark::State& estado)
         banco.paso();
         pintadosEnPasos += pintados.pintados - antes;
     };
-    using Reloj = std::chrono::steady_clock;
-    double segundosSuelo = 0;
-    double segundosOperacion = 0;
-    bool sueloPrimero = true;
-    for (auto _ : estado) {
-        const auto inicio = Reloj::now();
-        if (sueloPrimero)
-            suelo();
-        const auto medio = Reloj::now();
-        operacion();
-        const auto fin = Reloj::now();
-        if (!sueloPrimero)
-            suelo();
-        const auto despues = Reloj::now();
-        const double tiempo = std::chrono::duration<double>(fin - medio).count();
-        segundosOperacion += tiempo;
-        segundosSuelo += std::chrono::duration<double>(sueloPrimero ? medio - inicio : despues - fin).count();
-        estado.SetIterationTime(tiempo);
-        sueloPrimero = !sueloPrimero;
-    }
+    const Banco::Tiempos tiempos = Banco::Alterna(estado, suelo, operacion);
+    const double segundosSuelo = tiempos.suelo;
+    const double segundosOperacion = tiempos.operacion;
     const double iteraciones = double(estado.iterations());
     estado.counters["suelo_ms"] = segundosSuelo / iteraciones * 1e3;
     estado.counters["ratio"] = segundosOperacion / segundosSuelo;

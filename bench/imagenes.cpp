@@ -1,5 +1,6 @@
 // Picture scaling and cache hits, against the cost of touching the 64 x 64 target once.
 #include "quelt/imagenes.h"
+#include "bench/informe_contra_suelo.h"
 #include "quelt/recursos.h"
 
 #include <QCoreApplication>
@@ -95,37 +96,13 @@ void CacheHit(benchmark::State& state)
 }
 BENCHMARK(CacheHit)->Name("Recursos.Carga/cache_hit");
 
-// Prints each run as usual, then every operation's ratio to the floor.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const double floor = m_times["floor/touch_64x64"];
-        std::printf("\n%-40s %12s %10s\n", "operation", "ns", "x floor");
-        for (const auto& [name, time] : m_times)
-            std::printf("%-40s %12.1f %10.2f\n", name.c_str(), time, floor > 0 ? time / floor : 0.0);
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    Banco::InformeContraSuelo reporter("floor/touch_64x64", "ns", 1);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

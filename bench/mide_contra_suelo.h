@@ -10,33 +10,48 @@
 
 namespace Banco {
 
-// Reports the operation's time, the floor's time and their ratio, and bytes per second.
+// The seconds the floor and the operation took over all iterations.
+struct Tiempos {
+    double suelo = 0;
+    double operacion = 0;
+};
+
+// Runs the floor and the operation in turns within every iteration, the floor first every
+// other time, and times the iteration by the operation alone.
 template <typename Suelo, typename Operacion>
-void MideContraSuelo(benchmark::State& state, qsizetype bytes, Suelo suelo, Operacion operacion)
+Tiempos Alterna(benchmark::State& state, Suelo suelo, Operacion operacion)
 {
     using Reloj = std::chrono::steady_clock;
-    double segundosSuelo = 0;
-    double segundosOperacion = 0;
+    Tiempos tiempos;
     bool sueloPrimero = true;
     for (auto _ : state) {
         const auto inicio = Reloj::now();
         if (sueloPrimero)
-            benchmark::DoNotOptimize(suelo());
+            suelo();
         const auto medio = Reloj::now();
-        benchmark::DoNotOptimize(operacion());
+        operacion();
         const auto fin = Reloj::now();
         if (!sueloPrimero)
-            benchmark::DoNotOptimize(suelo());
+            suelo();
         const auto despues = Reloj::now();
         const double tiempoOperacion = std::chrono::duration<double>(fin - medio).count();
-        segundosOperacion += tiempoOperacion;
-        segundosSuelo += std::chrono::duration<double>(sueloPrimero ? medio - inicio : despues - fin).count();
+        tiempos.operacion += tiempoOperacion;
+        tiempos.suelo += std::chrono::duration<double>(sueloPrimero ? medio - inicio : despues - fin).count();
         state.SetIterationTime(tiempoOperacion);
         sueloPrimero = !sueloPrimero;
     }
+    return tiempos;
+}
+
+// Reports the operation's time, the floor's time and their ratio, and bytes per second.
+template <typename Suelo, typename Operacion>
+void MideContraSuelo(benchmark::State& state, qsizetype bytes, Suelo suelo, Operacion operacion)
+{
+    const Tiempos tiempos = Alterna(
+        state, [&] { benchmark::DoNotOptimize(suelo()); }, [&] { benchmark::DoNotOptimize(operacion()); });
     const double iteraciones = static_cast<double>(state.iterations());
-    state.counters["floor_us"] = segundosSuelo / iteraciones * 1e6;
-    state.counters["ratio"] = segundosOperacion / segundosSuelo;
+    state.counters["floor_us"] = tiempos.suelo / iteraciones * 1e6;
+    state.counters["ratio"] = tiempos.operacion / tiempos.suelo;
     state.counters["KB"] = static_cast<double>(bytes) / 1024.0;
     state.SetBytesProcessed(state.iterations() * bytes);
 }

@@ -5,6 +5,7 @@
 #include "player/novela.h"
 #include "app/novelasvisuales.h"
 #include "app/registro.h"
+#include "bench/informe_contra_suelo.h"
 #include "editor/editornovela.h"
 #include "editor/escena.h"
 #include "platform/component_registry.h"
@@ -166,30 +167,6 @@ void CambioDeEscena(benchmark::State& state)
 }
 BENCHMARK(CambioDeEscena)->Name("player/scene_change_cached")->Unit(benchmark::kMillisecond);
 
-// Prints each run as usual, then every operation's ratio to the floor.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    }
-
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const double floor = m_times["floor/repaint_one_picture"];
-        std::printf("\n%-40s %12s %10s\n", "operation", "ms", "x floor");
-        for (const auto& [name, time] : m_times)
-            std::printf("%-40s %12.3f %10.2f\n", name.c_str(), time, floor > 0 ? time / floor : 0.0);
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -198,7 +175,7 @@ int main(int argc, char** argv)
     QApplication aplicacion(argc, argv);
     Q_INIT_RESOURCE(screens);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    Banco::InformeContraSuelo reporter("floor/repaint_one_picture", "ms", 3);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -1,6 +1,7 @@
 // Writing and reading a novel-shaped table of 1,000 scenes, against the floor that bounds
 // both: the MD5 of the same body, which each of them must compute.
 #include "document/serializacion.h"
+#include "bench/mide_contra_suelo.h"
 #include "quelt/textos.h"
 
 #include <benchmark/benchmark.h>
@@ -87,26 +88,9 @@ void Suelo()
 // body in UTF-8.
 template <typename Operacion> void Mide(benchmark::State& estado, Operacion operacion)
 {
-    using Reloj = std::chrono::steady_clock;
-    double segundosSuelo = 0;
-    double segundosOperacion = 0;
-    bool sueloPrimero = true;
-    for (auto _ : estado) {
-        const auto inicio = Reloj::now();
-        if (sueloPrimero)
-            Suelo();
-        const auto medio = Reloj::now();
-        operacion();
-        const auto fin = Reloj::now();
-        if (!sueloPrimero)
-            Suelo();
-        const auto despues = Reloj::now();
-        const double tiempoOperacion = std::chrono::duration<double>(fin - medio).count();
-        segundosOperacion += tiempoOperacion;
-        segundosSuelo += std::chrono::duration<double>(sueloPrimero ? medio - inicio : despues - fin).count();
-        estado.SetIterationTime(tiempoOperacion);
-        sueloPrimero = !sueloPrimero;
-    }
+    const Banco::Tiempos tiempos = Banco::Alterna(estado, Suelo, operacion);
+    const double segundosSuelo = tiempos.suelo;
+    const double segundosOperacion = tiempos.operacion;
     estado.counters["floor_us"] = segundosSuelo / static_cast<double>(estado.iterations()) * 1e6;
     estado.counters["xMD5"] = segundosOperacion / segundosSuelo;
     estado.counters["bodyKiB"] = static_cast<double>(Cuerpo().toUtf8().size()) / 1024.0;
