@@ -52,24 +52,31 @@ struct BancoEditor : EditorPanel {
             for (int k = 0; k < Escena::salidas_por_escena; ++k)
                 editor->EscenaEn(indice)->siguientes[size_t(k)] = editor->EscenaEn(1 + (indice + k) % cuenta);
     }
+
+    // Linked scenes with their connectors drawn, the first scene taken for a drag, and the
+    // canvas painted once into `imagen` so that the nodes' cached pictures exist, as they
+    // do on screen.
+    Escena* PreparaArrastre(int cuenta, QImage& imagen)
+    {
+        CreaEscenas(cuenta);
+        EnlazaEscenas();
+        paso();
+        editor->RefrescaConectores();
+        paso();
+        Escena* arrastrada = editor->EscenaEn(1);
+        arrastrada->EmpiezaArrastre(QPointF(150, 100));
+        QPainter pintor(&imagen);
+        editor->lienzo->paint_into(pintor);
+        return arrastrada;
+    }
 };
 
 void PasoDeArrastre(benchmark::State& estado)
 {
     BancoEditor banco;
     const int cuenta = int(estado.range(0));
-    banco.CreaEscenas(cuenta);
-    banco.EnlazaEscenas();
-    banco.paso();
-    banco.editor->RefrescaConectores();
     QImage imagen(ancho, alto, QImage::Format_ARGB32_Premultiplied);
-    Escena* arrastrada = banco.editor->EscenaEn(1);
-    arrastrada->EmpiezaArrastre(QPointF(150, 100));
-    // Paint once so that the nodes' cached pictures exist, as they do on screen.
-    {
-        QPainter pintor(&imagen);
-        banco.editor->lienzo->paint_into(pintor);
-    }
+    Escena* arrastrada = banco.PreparaArrastre(cuenta, imagen);
     int paso = 0;
     for (auto _ : estado) {
         ++paso;
@@ -239,19 +246,8 @@ struct ContadorDePintados : QObject {
 void ArrastreConMotor(benchmark::State& estado)
 {
     BancoEditor banco;
-    const int cuenta = int(estado.range(0));
-    banco.CreaEscenas(cuenta);
-    banco.EnlazaEscenas();
-    banco.paso();
-    banco.editor->RefrescaConectores();
-    banco.paso();
     QImage imagen(ancho, alto, QImage::Format_ARGB32_Premultiplied);
-    Escena* arrastrada = banco.editor->EscenaEn(1);
-    arrastrada->EmpiezaArrastre(QPointF(150, 100));
-    {
-        QPainter pintor(&imagen);
-        banco.editor->lienzo->paint_into(pintor);
-    }
+    Escena* arrastrada = banco.PreparaArrastre(int(estado.range(0)), imagen);
     ContadorDePintados pintados;
     int pintadosEnPasos = 0;
     banco.editor->lienzo->viewport()->installEventFilter(&pintados);

@@ -133,7 +133,7 @@ platform::Expected<void> Comando::GuardaArchivo(const QString& ruta, const QByte
 Quelt::FirmaNovela Comando::Firma()
 {
     // As the application's screen description gives its identity object.
-    return {2016, QStringLiteral("Quelt"), 1000, QDate::currentDate()};
+    return {2016, QStringLiteral("Quelt"), versionAplicacion, QDate::currentDate()};
 }
 
 Salida Comando::Falla(Salida salida, const QString& problema) const

@@ -89,6 +89,10 @@ protected:
     std::variant<GrafoLeido, Salida> LeeGrafo(const QStringList& argumentos, const QTemporaryDir& cache);
     // Writes bytes as the whole file; an earlier file is replaced only by a complete one.
     static platform::Expected<void> GuardaArchivo(const QString& ruta, const QByteArray& bytes);
+    // The application's identity and version number, as its screen description gives them to
+    // the identity object.
+    static inline const QString identidadAplicacion = QStringLiteral("co.quelt.kolma");
+    static constexpr qint32 versionAplicacion = 1000;
     // The identity the application writes into a novel header, and today.
     static Quelt::FirmaNovela Firma();
     // "kolma-cli COMMAND: problem" on standard error.

@@ -27,9 +27,6 @@ void Interrumpe(int)
     interrumpida = 1;
 }
 
-// As the application's screen description gives its identity object.
-const QString identidadAplicacion = QStringLiteral("co.quelt.kolma");
-constexpr qint32 versionAplicacion = 1000;
 // How long the completion notice may take before the command ends without its answer.
 constexpr int esperaAvisoMilisegundos = 10000;
 
@@ -206,7 +203,7 @@ Salida Publica::Ejecuta(const QStringList& argumentos)
     nube.configure(configuracion);
     Cargas cargas;
     SubidaNovela subida(
-        {leidos->servidor, identidadAplicacion, versionAplicacion},
+        {leidos->servidor, Comando::identidadAplicacion, Comando::versionAplicacion},
         [&cargas](const QString& direccion, auto carga) { cargas.Carga(direccion, std::move(carga)); }, nube);
     Estados estados(leidos->paquete);
     QObject::connect(&subida, &SubidaNovela::estadoCambiado,
