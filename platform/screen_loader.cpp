@@ -7,6 +7,7 @@
 #include "platform/binder.h"
 #include "platform/component.h"
 #include "platform/component_registry.h"
+#include "platform/deferred_contents.h"
 #include "platform/engine.h"
 #include "platform/image_element.h"
 #include "platform/localization.h"
@@ -21,6 +22,7 @@
 #include <QFileInfo>
 #include <QLayout>
 #include <QUiLoader>
+#include <QVBoxLayout>
 
 #include <vector>
 
@@ -34,6 +36,7 @@ constexpr char handler_property[] = "handler";
 constexpr char argument_property[] = "argument";
 constexpr char overlay_property[] = "overlay";
 constexpr char pass_through_property[] = "passThrough";
+constexpr char contents_property[] = "contents";
 // A template that includes itself, directly or not, would never end.
 constexpr int deepest_template = 16;
 
@@ -86,6 +89,14 @@ struct ScreenLoader::Build {
     const HandlerTable* outer = nullptr;
     std::vector<Scope> scopes;
     std::vector<std::pair<Component*, int>> components;
+    // Panels whose contents are read when first shown, with the components on them, which
+    // bind only then.
+    struct Deferred {
+        QWidget* panel = nullptr;
+        int scope = 0;
+        std::vector<QPointer<Component>> components;
+    };
+    std::vector<Deferred> deferred;
     QStringList errors;
 
     int scope_of(const QWidget& widget) const
@@ -111,7 +122,12 @@ ScreenLoader::ScreenLoader(const ComponentRegistry& registry, const Configuratio
 {
 }
 
-ScreenLoader::~ScreenLoader() = default;
+ScreenLoader::~ScreenLoader()
+{
+    for (const QPointer<DeferredContents>& contents : m_deferred)
+        if (contents)
+            contents->forget_builder();
+}
 
 QString ScreenLoader::path_of(const QString& file) const
 {
@@ -246,6 +262,9 @@ Expected<void> ScreenLoader::prepare(Build& build)
 
     for (QWidget* widget : std::as_const(widgets)) {
         const QString names = widget->property(component_property).toString();
+        const bool deferred = widget != build.root && widget->property(contents_property).isValid();
+        if (deferred)
+            build.deferred.push_back({widget, build.scope_of(*widget), {}});
         for (const QString& listed : names.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
             const QString name = listed.trimmed();
             const int scope = build.scope_of(*widget);
@@ -257,7 +276,10 @@ Expected<void> ScreenLoader::prepare(Build& build)
                                     QStringLiteral(", which is not known"));
                 continue;
             }
-            build.components.emplace_back(component, scope);
+            if (deferred)
+                build.deferred.back().components.emplace_back(component);
+            else
+                build.components.emplace_back(component, scope);
         }
     }
 
@@ -320,7 +342,63 @@ Expected<void> ScreenLoader::prepare(Build& build)
         if (widget->property(pass_through_property).toBool())
             PassThrough::install(*widget);
     }
+    for (Build::Deferred& deferred : build.deferred) {
+        const Build::Scope& scope = build.scopes[static_cast<size_t>(deferred.scope)];
+        defer_contents(*deferred.panel, std::move(deferred.components), *scope.root, scope.file);
+    }
     Localization::instance().track(*build.root);
+    return {};
+}
+
+void ScreenLoader::defer_contents(QWidget& panel, std::vector<QPointer<Component>> components, QWidget& root,
+                                  const QString& file)
+{
+    auto builder = [this, components = std::move(components), root = QPointer<QWidget>(&root),
+                    file](QWidget& target) -> Expected<void> {
+        if (!root)
+            return unexpected(QStringLiteral("its screen is gone"));
+        return build_contents(target, components, *root, file);
+    };
+    m_deferred.emplace_back(new DeferredContents(panel, std::move(builder)));
+}
+
+Expected<void> ScreenLoader::build_contents(QWidget& panel,
+                                            const std::vector<QPointer<Component>>& components, QWidget& root,
+                                            const QString& file)
+{
+    const QString contents_file = panel.property(contents_property).toString();
+    auto read_contents = read(contents_file);
+    if (!read_contents)
+        return unexpected(read_contents.error());
+    // Owned by the panel from here; the panel's own look (its frame, its role) stays its own.
+    QWidget* contents = std::move(read_contents).value().release();
+    contents->setParent(&panel);
+    QLayout* layout = panel.layout();
+    if (!layout) {
+        layout = new QVBoxLayout(&panel);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+    }
+    layout->addWidget(contents);
+    // The contents belong to the screen that holds the panel: its fields and handlers are
+    // found there, as if the contents had been read with it.
+    Build build;
+    build.root = contents;
+    build.outer = &m_handlers;
+    build.scopes.push_back({&root, file, -1, {}});
+    for (const QPointer<Component>& component : components)
+        if (component)
+            build.components.emplace_back(component.data(), 0);
+    if (auto prepared = prepare(build); !prepared) {
+        delete contents;
+        return unexpected(contents_file + QStringLiteral(": ") + prepared.error());
+    }
+    const HandlerTable& offered = build.scopes.front().handlers;
+    for (const QString& name : offered.names())
+        if (!m_handlers.contains(name))
+            m_handlers.add(name, offered.bound(name));
+    contents->show();
+    Engine::instance().wake_components();
     return {};
 }
 

@@ -3,14 +3,18 @@
 #include "platform/expected.h"
 #include "platform/handler_table.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 namespace platform {
 
+class Component;
 class ComponentRegistry;
+class DeferredContents;
 class Configuration;
 
 // Loads the screen description: a Qt Designer file from the resources (":/screens/<name>")
@@ -20,7 +24,9 @@ class Configuration;
 // components are made from the dynamic property "component" (class names, separated by
 // commas); every component binds its fields; every button with a dynamic property
 // "handler" (and an optional whole-number "argument") is wired to the handler of that
-// name, or to each of several names separated by commas, in order; widgets with "overlay" lay out their
+// name, or to each of several names separated by commas, in order; a panel with "contents" (a file
+// name) reads its widgets from that file only when it is first shown or its component asks
+// (DeferredContents), and its components bind then; widgets with "overlay" lay out their
 // children over one another, and those with "passThrough" let touches through between their children; keyed
 // texts are shown in the current language; the new components are woken. Any missing object or unknown name
 // fails the whole load with one message, and nothing of it is kept.
@@ -56,11 +62,17 @@ private:
     Expected<std::unique_ptr<QWidget>> read(const QString& file) const;
     static Expected<std::unique_ptr<QWidget>> read_description(const QString& path);
     Expected<void> prepare(Build& build);
+    // The panel's contents wait for its first show, and its components for them.
+    void defer_contents(QWidget& panel, std::vector<QPointer<Component>> components, QWidget& root,
+                        const QString& file);
+    Expected<void> build_contents(QWidget& panel, const std::vector<QPointer<Component>>& components,
+                                  QWidget& root, const QString& file);
 
     const ComponentRegistry& m_registry;
     const Configuration* m_configuration = nullptr;
     QString m_folder;
     HandlerTable m_handlers;
+    std::vector<QPointer<DeferredContents>> m_deferred;
 };
 
 } // namespace platform

@@ -2,7 +2,9 @@
 #include "platform/component.h"
 #include "platform/component_registry.h"
 #include "platform/configuration.h"
+#include "platform/deferred_contents.h"
 #include "platform/engine.h"
+#include "platform/localization.h"
 #include "platform/screen_loader.h"
 #include "tests/support/printers.h"
 
@@ -319,6 +321,108 @@ TEST_F(ScreenLoaderTest, TemplateInTheScreenTakesThePlaceOfItsPlaceholder)
     // The copy's label, not the screen's, is the row's.
     EXPECT_EQ(root_panel->hermano->etiqueta->parentWidget(), &root_panel->hermano->widget());
     EXPECT_EQ(root_panel->etiqueta->parentWidget(), screen->get());
+}
+
+// A screen whose hidden panel "lateral" reads its contents from lateral.ui: a keyed label, a
+// button calling the panel's own handler and one calling a handler the screen offers.
+class DeferredPanelTest : public ScreenLoaderTest {
+protected:
+    void write_screen(const QString& contents)
+    {
+        write(QStringLiteral("pantalla.ui"),
+              ui(widget_xml(QStringLiteral("QWidget"), QStringLiteral("raiz"),
+                            dynamic(QStringLiteral("component"), QStringLiteral("Panel")),
+                            widget_xml(QStringLiteral("QLabel"), QStringLiteral("etiqueta"), {}) +
+                                widget_xml(QStringLiteral("QFrame"), QStringLiteral("lateral"),
+                                           dynamic(QStringLiteral("component"), QStringLiteral("Panel")) +
+                                               dynamic(QStringLiteral("contents"), contents) +
+                                               number(QStringLiteral("limite"), 4) +
+                                               QStringLiteral("<property name=\"visible\"><bool>false</bool>"
+                                                              "</property>")))));
+        write(QStringLiteral("lateral.ui"),
+              ui(widget_xml(
+                  QStringLiteral("QWidget"), QStringLiteral("lateralContenido"), {},
+                  widget_xml(QStringLiteral("QLabel"), QStringLiteral("etiqueta"),
+                             dynamic(QStringLiteral("textKey"), QStringLiteral("Close"))) +
+                      widget_xml(QStringLiteral("QPushButton"), QStringLiteral("tocar"),
+                                 dynamic(QStringLiteral("handler"), QStringLiteral("Panel.Toca"))) +
+                      widget_xml(QStringLiteral("QPushButton"), QStringLiteral("contar"),
+                                 dynamic(QStringLiteral("handler"), QStringLiteral("Pantalla.Avisa")) +
+                                     number(QStringLiteral("argument"), 2)))));
+    }
+
+    Panel* lateral(QWidget& screen) const
+    {
+        return screen.findChild<QWidget*>(QStringLiteral("lateral"))
+            ->findChild<Panel*>(QString(), Qt::FindDirectChildrenOnly);
+    }
+};
+
+TEST_F(DeferredPanelTest, ThePanelsContentsAreReadAndBoundWhenItIsFirstShown)
+{
+    write_screen(QStringLiteral("lateral.ui"));
+    auto screen = loader.load(QStringLiteral("pantalla.ui"));
+    ASSERT_TRUE(screen) << screen.error().toStdString();
+    QList<int> avisos;
+    loader.handlers().add(QStringLiteral("Pantalla.Avisa"),
+                          [&avisos](int argument) { avisos.append(argument); });
+    (*screen)->show();
+    Panel* panel = lateral(**screen);
+    ASSERT_NE(panel, nullptr);
+    auto* root_panel = (*screen)->findChild<Panel*>(QString(), Qt::FindDirectChildrenOnly);
+    EXPECT_EQ(root_panel->etiqueta->parentWidget(), screen->get());
+    EXPECT_EQ((*screen)->findChild<QPushButton*>(QStringLiteral("tocar")), nullptr);
+    EXPECT_EQ(panel->etiqueta, nullptr);
+    EXPECT_FALSE(panel->despierto);
+    EXPECT_TRUE(DeferredContents::waiting(panel->widget()));
+
+    panel->widget().show();
+    EXPECT_FALSE(DeferredContents::waiting(panel->widget()));
+    // The panel's own label, not the screen's; its value and the woken component, as if read
+    // with the screen.
+    ASSERT_NE(panel->etiqueta, nullptr);
+    EXPECT_TRUE(panel->widget().isAncestorOf(panel->etiqueta));
+    EXPECT_TRUE(panel->etiqueta->isVisible());
+    EXPECT_EQ(panel->etiqueta->text(), Localization::instance().text(QStringLiteral("Close")));
+    EXPECT_EQ(panel->limite, 4);
+    EXPECT_TRUE(panel->despierto);
+    // Its buttons call its own handlers and the screen's.
+    (*screen)->findChild<QPushButton*>(QStringLiteral("tocar"))->click();
+    (*screen)->findChild<QPushButton*>(QStringLiteral("contar"))->click();
+    EXPECT_EQ(panel->toques, 1);
+    EXPECT_EQ(avisos, QList<int>{2});
+    // Shown again, nothing is read twice.
+    panel->widget().hide();
+    panel->widget().show();
+    EXPECT_EQ((*screen)->findChildren<QPushButton*>(QStringLiteral("tocar")).size(), 1);
+}
+
+TEST_F(DeferredPanelTest, AComponentCanAskForItsContentsBeforeThePanelIsShown)
+{
+    write_screen(QStringLiteral("lateral.ui"));
+    auto screen = loader.load(QStringLiteral("pantalla.ui"));
+    ASSERT_TRUE(screen) << screen.error().toStdString();
+    loader.handlers().add(QStringLiteral("Pantalla.Avisa"), [](int) {});
+    Panel* panel = lateral(**screen);
+    EXPECT_TRUE(DeferredContents::prepare(panel->widget()));
+    ASSERT_NE(panel->etiqueta, nullptr);
+    EXPECT_TRUE(panel->widget().isHidden());
+    EXPECT_TRUE(DeferredContents::prepare(panel->widget()));
+    // A panel without deferred contents is ready as it is.
+    EXPECT_TRUE(DeferredContents::prepare(**screen));
+}
+
+TEST_F(DeferredPanelTest, ContentsThatCannotBeReadLeaveThePanelEmptyAndAreNotTriedAgain)
+{
+    write_screen(QStringLiteral("falta.ui"));
+    auto screen = loader.load(QStringLiteral("pantalla.ui"));
+    ASSERT_TRUE(screen) << screen.error().toStdString();
+    Panel* panel = lateral(**screen);
+    panel->widget().show();
+    EXPECT_FALSE(DeferredContents::prepare(panel->widget()));
+    EXPECT_EQ(panel->etiqueta, nullptr);
+    EXPECT_FALSE(panel->despierto);
+    EXPECT_TRUE(panel->widget().findChildren<QWidget*>().isEmpty());
 }
 
 } // namespace
