@@ -1,6 +1,7 @@
 #include "app/publicacion.h"
 
 #include "platform/binder.h"
+#include "platform/deferred_contents.h"
 #include "platform/soft_assert.h"
 
 Publicacion::Publicacion(QWidget& panel) : platform::Component(panel) {}
@@ -48,40 +49,47 @@ void Publicacion::Muestra()
 
 void Publicacion::OcultaSecciones()
 {
+    // The panel's widgets are read when it is first needed.
+    platform::DeferredContents::prepare(widget());
     KOLMA_ASSERT(inicio && informacion && aplicacion && subida, return);
     for (QWidget* seccion : {inicio.data(), informacion.data(), aplicacion.data(), subida.data()})
         seccion->hide();
 }
 
-void Publicacion::MuestraSeccion(QWidget* seccion)
+void Publicacion::MuestraSeccion(QPointer<QWidget> Publicacion::*seccion)
 {
+    // Named by member, since the panel's widgets may be read only now.
     OcultaSecciones();
-    KOLMA_ASSERT(seccion, return);
-    seccion->show();
+    KOLMA_ASSERT(this->*seccion, return);
+    (this->*seccion)->show();
 }
 
 void Publicacion::MuestraInicio()
 {
-    MuestraSeccion(inicio);
+    MuestraSeccion(&Publicacion::inicio);
 }
 
 void Publicacion::MuestraInformacion()
 {
-    MuestraSeccion(informacion);
+    MuestraSeccion(&Publicacion::informacion);
 }
 
 void Publicacion::MuestraAplicacion()
 {
-    MuestraSeccion(aplicacion);
+    MuestraSeccion(&Publicacion::aplicacion);
 }
 
 void Publicacion::MuestraSubida()
 {
-    MuestraSeccion(subida);
+    MuestraSeccion(&Publicacion::subida);
 }
 
 void Publicacion::Cierra()
 {
+    if (platform::DeferredContents::waiting(widget())) {
+        widget().hide();
+        return;
+    }
     // An upload being prepared, running or failed holds the panel: its accept control is hidden.
     KOLMA_ASSERT(subida && aceptarSubida, return);
     if (!subida->isHidden() && aceptarSubida->isHidden())

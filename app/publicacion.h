@@ -41,5 +41,5 @@ public:
     QPointer<QAbstractButton> aceptarSubida;
 
 private:
-    void MuestraSeccion(QWidget* seccion);
+    void MuestraSeccion(QPointer<QWidget> Publicacion::*seccion);
 };
