@@ -2,6 +2,7 @@
 
 #include "document/extensionesnovela.h"
 #include "platform/binder.h"
+#include "platform/deferred_contents.h"
 #include "platform/directories.h"
 #include "platform/file_browser.h"
 #include "platform/localization.h"
@@ -118,6 +119,8 @@ void Archivo::Inicia()
 
 void Archivo::Muestra(Accion accion1, std::shared_ptr<Texto> ruta1)
 {
+    // The panel's widgets are read when it is first shown.
+    platform::DeferredContents::prepare(widget());
     KOLMA_ASSERT(titulo && ruta && descripcion && elegirGaleria && aceptar && ruta1, return);
     rutaArchivo = std::move(ruta1);
     accion = accion1;

@@ -196,11 +196,11 @@ TEST_F(PublicacionTest, FromTheFormThroughTheFilePanelToTheUploadedPackage)
     QTest::keyClicks(Publica().titulo, QStringLiteral("Sea"));
     QTest::keyClicks(Publica().autor, QStringLiteral("Ana"));
     QTest::keyClicks(Publica().version, QStringLiteral("2"));
-    auto* ruta = Objeto<QLineEdit>(QStringLiteral("rutaArchivo"));
-    ASSERT_NE(ruta, nullptr);
     const QString escrito = datos.filePath(QStringLiteral("sea"));
     // Packaging: the file panel writes the package, typed without its extension.
     Pulsa(QStringLiteral("publicacionEmpaquetar"));
+    auto* ruta = Objeto<QLineEdit>(QStringLiteral("rutaArchivo"));
+    ASSERT_NE(ruta, nullptr);
     ruta->clear();
     QTest::keyClicks(ruta, escrito);
     Pulsa(QStringLiteral("aceptarArchivo"));
