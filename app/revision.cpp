@@ -1,6 +1,7 @@
 #include "app/revision.h"
 
 #include "platform/binder.h"
+#include "platform/deferred_contents.h"
 #include "platform/soft_assert.h"
 
 #include <QBoxLayout>
@@ -17,6 +18,8 @@ void Revision::bind(platform::Binder& binder)
 
 void Revision::Muestra(const std::vector<Renglon>& renglones)
 {
+    // The panel's widgets are read when it is first shown.
+    platform::DeferredContents::prepare(widget());
     KOLMA_ASSERT(hallazgos && hallazgos->layout() && sinHallazgos, return);
     for (const QPointer<QAbstractButton>& boton : m_botones)
         delete boton.data();

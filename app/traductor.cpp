@@ -2,6 +2,7 @@
 
 #include "app/idioma.h"
 #include "platform/binder.h"
+#include "platform/deferred_contents.h"
 #include "platform/localization.h"
 #include "platform/log.h"
 #include "platform/screen_loader.h"
@@ -32,6 +33,8 @@ void Traductor::start()
 
 void Traductor::Muestra()
 {
+    // The panel's widgets are read when it is first shown.
+    platform::DeferredContents::prepare(widget());
     // The rows are there before the panel's first frame on screen.
     ConstruyeIdiomas();
     for (const auto& fila : idiomas)

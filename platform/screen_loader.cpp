@@ -22,7 +22,6 @@
 #include <QFileInfo>
 #include <QLayout>
 #include <QUiLoader>
-#include <QVBoxLayout>
 
 #include <vector>
 
@@ -85,6 +84,9 @@ struct ScreenLoader::Build {
         HandlerTable handlers;
     };
     QWidget* root = nullptr;
+    // The root's own components and properties were seen to already: only what lies
+    // within it is new (a panel whose contents are read late).
+    bool root_prepared = false;
     // Handlers beyond the outermost scope: those of the main screen, for its templates.
     const HandlerTable* outer = nullptr;
     std::vector<Scope> scopes;
@@ -257,7 +259,9 @@ Expected<void> ScreenLoader::prepare(Build& build)
     };
     expand(*build.root, 0, 0);
 
-    QList<QWidget*> widgets{build.root};
+    QList<QWidget*> widgets;
+    if (!build.root_prepared)
+        widgets.append(build.root);
     widgets.append(build.root->findChildren<QWidget*>());
 
     for (QWidget* widget : std::as_const(widgets)) {
@@ -367,39 +371,53 @@ Expected<void> ScreenLoader::build_contents(QWidget& panel,
                                             const QString& file)
 {
     const QString contents_file = panel.property(contents_property).toString();
+    if (panel.layout())
+        return unexpected(contents_file + QStringLiteral(": the panel has a layout of its own"));
     auto read_contents = read(contents_file);
     if (!read_contents)
         return unexpected(read_contents.error());
-    // Owned by the panel from here; the panel's own look (its frame, its role) stays its own.
-    QWidget* contents = std::move(read_contents).value().release();
-    contents->setParent(&panel);
-    QLayout* layout = panel.layout();
-    if (!layout) {
-        layout = new QVBoxLayout(&panel);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
-    }
-    layout->addWidget(contents);
-    // The contents belong to the screen that holds the panel: its fields and handlers are
-    // found there, as if the contents had been read with it.
+    move_contents(**read_contents, panel);
+    // The widgets belong to the screen that holds the panel: its fields and handlers are
+    // found there, as if they had been read with it.
     Build build;
-    build.root = contents;
+    build.root = &panel;
+    build.root_prepared = true;
     build.outer = &m_handlers;
     build.scopes.push_back({&root, file, -1, {}});
     for (const QPointer<Component>& component : components)
         if (component)
             build.components.emplace_back(component.data(), 0);
     if (auto prepared = prepare(build); !prepared) {
-        delete contents;
+        delete panel.layout();
+        qDeleteAll(panel.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
         return unexpected(contents_file + QStringLiteral(": ") + prepared.error());
     }
     const HandlerTable& offered = build.scopes.front().handlers;
     for (const QString& name : offered.names())
         if (!m_handlers.contains(name))
             m_handlers.add(name, offered.bound(name));
-    contents->show();
+    // A panel shows its layout as it is shown; one built while it is shown lays out now.
+    if (panel.layout())
+        panel.layout()->activate();
     Engine::instance().wake_components();
     return {};
+}
+
+void ScreenLoader::move_contents(QWidget& read_root, QWidget& panel)
+{
+    // The panel takes the layout of what was read, and with it the widgets it lays out, so
+    // that they are the panel's own children as if they had been written inside it: a press
+    // beside them still reaches the panel.
+    if (QLayout* layout = read_root.layout())
+        panel.setLayout(layout);
+    const QList<QWidget*> rest = read_root.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* child : rest)
+        child->setParent(&panel);
+    // Built while the panel is shown: what the description does not hide is shown with it.
+    if (panel.isVisible())
+        for (QWidget* child : panel.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (!child->testAttribute(Qt::WA_WState_ExplicitShowHide))
+                child->show();
 }
 
 } // namespace platform

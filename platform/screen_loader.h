@@ -67,6 +67,7 @@ private:
                         const QString& file);
     Expected<void> build_contents(QWidget& panel, const std::vector<QPointer<Component>>& components,
                                   QWidget& root, const QString& file);
+    static void move_contents(QWidget& read_root, QWidget& panel);
 
     const ComponentRegistry& m_registry;
     const Configuration* m_configuration = nullptr;
