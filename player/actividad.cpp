@@ -3,6 +3,7 @@
 #include "document/valores.h"
 #include "editor/escena.h"
 #include "platform/binder.h"
+#include "platform/deferred_contents.h"
 #include "platform/localization.h"
 
 namespace {
@@ -68,6 +69,8 @@ QString Actividad::TextoRetraso(float segundos, const QLocale& formato)
 
 void Actividad::Abre(const Escena& escena)
 {
+    // The panel's widgets are read when it is first needed.
+    platform::DeferredContents::prepare(widget());
     tipo = escena.actividad;
     for (int salida = cuentaSalidas - 1; salida >= 0; --salida) {
         if (QLineEdit* etiqueta = etiquetas[size_t(salida)])
@@ -90,6 +93,8 @@ void Actividad::Abre(const Escena& escena)
 
 void Actividad::Acepta(Escena& escena) const
 {
+    // The panel's widgets are read when it is first needed.
+    platform::DeferredContents::prepare(widget());
     escena.actividad = tipo;
     for (int salida = cuentaSalidas - 1; salida >= 0; --salida)
         if (const QLineEdit* etiqueta = etiquetas[size_t(salida)])
@@ -108,6 +113,8 @@ void Actividad::Acepta(Escena& escena) const
 
 void Actividad::MuestraPagina(Pagina pagina1)
 {
+    // The panel's widgets are read when it is first needed.
+    platform::DeferredContents::prepare(widget());
     if (reproductorSonido)
         reproductorSonido->pause();
     pagina = pagina1;
