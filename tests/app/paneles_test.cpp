@@ -4,6 +4,7 @@
 #include "app/traductor.h"
 #include "editor/editornovela.h"
 #include "platform/advertising.h"
+#include "platform/deferred_contents.h"
 #include "platform/localization.h"
 #include "player/ayuda.h"
 #include "player/novela.h"
@@ -256,6 +257,8 @@ TEST_F(PanelesTest, HelpIndicatorsLightOneAfterAnotherEverySevenTenths)
     Novela& novela = *Control().novela;
     novela.widget().show();
     Ayuda& ayuda = *novela.ayudaSalida;
+    // The help reads its widgets when first needed; here they are lit by hand before it shows.
+    ASSERT_TRUE(platform::DeferredContents::prepare(ayuda.widget()));
     ASSERT_EQ(ayuda.indicadores.size(), 3u);
     for (QWidget* indicador : ayuda.indicadores)
         indicador->show();
