@@ -4,6 +4,7 @@
 #include "editor/editornovela.h"
 #include "editor/escena.h"
 #include "platform/binder.h"
+#include "platform/deferred_contents.h"
 #include "platform/engine.h"
 #include "platform/localization.h"
 #include "platform/log.h"
@@ -73,7 +74,8 @@ QColor Novela::ColorSalida(int salida) const
 
 void Novela::Inicia()
 {
-    if (!presentacion)
+    // The reading view's widgets are read when the first reading starts.
+    if (!presentacion || !platform::DeferredContents::prepare(presentacion->widget()))
         return;
     for (ActividadPresentacion* panel :
          {presentacion->narracion.data(), presentacion->eleccion.data(), presentacion->pregunta.data()})
@@ -204,7 +206,7 @@ void Novela::ReproduceSonido(const Escena& escena)
 
 void Novela::MuestraActividad(const Escena& escena)
 {
-    if (!presentacion)
+    if (!presentacion || !platform::DeferredContents::prepare(presentacion->widget()))
         return;
     const QString nombre = ReemplazaVariables(escena.nombre ? escena.nombre->text() : QString());
     const QString dialogo =
