@@ -1,25 +1,14 @@
 #pragma once
 
 #include "platform/component.h"
+#include "platform/vignette_shade.h"
 
-#include <QGraphicsEffect>
+#include <QPointer>
 
 namespace platform {
 
-// A post-processing pass over whatever the widget shows: the edges darken towards the
-// corners and the colours warm slightly, as a reading lamp would. It costs a full
-// off-screen render of the widget every frame, which is why a guard may switch it off.
-class VignetteEffect : public QGraphicsEffect {
-    Q_OBJECT
-public:
-    explicit VignetteEffect(QObject* parent = nullptr) : QGraphicsEffect(parent) {}
-    double strength = 0.55;
-
-protected:
-    void draw(QPainter* painter) override;
-};
-
-// The component that puts the vignette on its widget while it is enabled.
+// The component that lays the vignette's shade over its widget while it is enabled. The shade
+// costs a full-window blend every frame, which is why a guard may switch it off.
 class PostProcessingVignette : public Component {
     Q_OBJECT
 public:
@@ -28,11 +17,14 @@ public:
     void bind(Binder& binder) override;
     void on_enabled_changed(bool enabled) override;
 
-    VignetteEffect* effect() const;
+    // The shade over the widget; hidden while the component is disabled.
+    VignetteShade* shade() const { return m_shade; }
     double strength = 0.55;
 
 private:
     void apply();
+
+    QPointer<VignetteShade> m_shade;
 };
 
 } // namespace platform

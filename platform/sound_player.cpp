@@ -2,12 +2,7 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
-
-#include <QAudioDevice>
-#include <QAudioOutput>
-#include <QBuffer>
-#include <QMediaDevices>
-#include <QMediaPlayer>
+#include "platform/sound_module.h"
 
 namespace platform {
 
@@ -18,11 +13,11 @@ namespace {
 constexpr double time_tolerance = 1e-9;
 
 // Without an output device some media back ends stall the thread on every state change
-// and others crash on the first buffer, so without one no media player is made at all
+// and others crash on the first buffer, so without one no output is made at all
 // and sounds stay silent; the player's own states go on all the same.
-bool has_audio_output()
+bool has_audio_output(const SoundBackend& backend)
 {
-    if (!QMediaDevices::audioOutputs().isEmpty())
+    if (backend.has_output_device())
         return true;
     static bool told = false;
     if (!told)
@@ -33,7 +28,9 @@ bool has_audio_output()
 
 } // namespace
 
-SoundPlayer::SoundPlayer(QObject* parent) : QObject(parent)
+SoundPlayer::SoundPlayer(QObject* parent) : SoundPlayer(SoundModule::installed(), parent) {}
+
+SoundPlayer::SoundPlayer(SoundModule& module, QObject* parent) : QObject(parent), m_module(module)
 {
     connect(&Engine::instance(), &Engine::frame_finished, this, &SoundPlayer::on_frame_finished);
 }
@@ -50,15 +47,15 @@ void SoundPlayer::set_sound(std::shared_ptr<Sound> sound)
 void SoundPlayer::set_loop(bool loop)
 {
     m_loop = loop;
-    if (m_media_player)
-        m_media_player->setLoops(m_loop ? QMediaPlayer::Infinite : QMediaPlayer::Once);
+    if (m_output)
+        m_output->set_loop(m_loop);
 }
 
 void SoundPlayer::play()
 {
     // Playing again starts the sound from its beginning.
-    if (m_media_player && m_state != State::stopped)
-        m_media_player->setPosition(0);
+    if (m_output && m_state != State::stopped)
+        m_output->rewind();
     m_state = State::playing;
     start_output();
 }
@@ -69,8 +66,8 @@ void SoundPlayer::play_delayed(double seconds)
         play();
         return;
     }
-    if (m_media_player)
-        m_media_player->stop();
+    if (m_output)
+        m_output->stop();
     m_state = State::waiting;
     m_due_time = Engine::instance().time() + seconds;
 }
@@ -84,8 +81,8 @@ void SoundPlayer::pause()
     }
     m_paused_from = m_state;
     m_state = State::paused;
-    if (m_media_player)
-        m_media_player->pause();
+    if (m_output)
+        m_output->pause();
 }
 
 void SoundPlayer::unpause()
@@ -104,8 +101,8 @@ void SoundPlayer::unpause()
 void SoundPlayer::stop()
 {
     m_state = State::stopped;
-    if (m_media_player)
-        m_media_player->stop();
+    if (m_output)
+        m_output->stop();
 }
 
 void SoundPlayer::on_frame_finished()
@@ -116,49 +113,36 @@ void SoundPlayer::on_frame_finished()
 
 void SoundPlayer::start_output()
 {
-    if (!m_sound || (!m_media_player && !has_audio_output()))
+    if (!m_sound || !ensure_output())
         return;
-    ensure_media_player();
-    if (!m_source_loaded)
-        load_source();
-    m_media_player->play();
+    if (!m_source_loaded) {
+        m_output->set_source(m_sound->body(), m_sound->address());
+        m_source_loaded = true;
+    }
+    m_output->play();
 }
 
-void SoundPlayer::ensure_media_player()
+bool SoundPlayer::ensure_output()
 {
-    if (m_media_player)
-        return;
-    m_media_player = new QMediaPlayer(this);
-    m_audio_output = new QAudioOutput(this);
-    m_media_player->setAudioOutput(m_audio_output);
-    m_media_player->setLoops(m_loop ? QMediaPlayer::Infinite : QMediaPlayer::Once);
+    if (m_output)
+        return true;
+    SoundBackend* backend = m_module.backend();
+    if (!backend || !has_audio_output(*backend))
+        return false;
     // Without an audio device, or with a body the decoder rejects, the sound is silent;
     // that is worth a line in the log and nothing more.
-    connect(m_media_player, &QMediaPlayer::errorOccurred, this,
-            [this](QMediaPlayer::Error, const QString& message) {
-                Log::info(QStringLiteral("Cannot play sound ") +
-                          (m_sound ? m_sound->address().toString() : QString()) + QStringLiteral(": ") +
-                          message);
-            });
-    connect(m_media_player, &QMediaPlayer::mediaStatusChanged, this,
-            [this](QMediaPlayer::MediaStatus status) {
-                if (status == QMediaPlayer::EndOfMedia && m_state == State::playing && !m_loop)
-                    m_state = State::stopped;
-            });
-}
-
-void SoundPlayer::load_source()
-{
-    // The player reads the bytes from a buffer of its own; the sound keeps its bytes
-    // (shared, not copied) for any other player.
-    auto* buffer = new QBuffer(this);
-    buffer->setData(m_sound->body());
-    buffer->open(QIODevice::ReadOnly);
-    m_media_player->setSourceDevice(buffer, m_sound->address());
-    if (m_buffer)
-        m_buffer->deleteLater();
-    m_buffer = buffer;
-    m_source_loaded = true;
+    SoundOutput::Events events;
+    events.failed = [this](const QString& message) {
+        Log::info(QStringLiteral("Cannot play sound ") +
+                  (m_sound ? m_sound->address().toString() : QString()) + QStringLiteral(": ") + message);
+    };
+    events.ended = [this] {
+        if (m_state == State::playing && !m_loop)
+            m_state = State::stopped;
+    };
+    m_output = backend->create_output(std::move(events));
+    m_output->set_loop(m_loop);
+    return true;
 }
 
 } // namespace platform

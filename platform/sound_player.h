@@ -1,28 +1,29 @@
 #pragma once
 
 #include "platform/sound.h"
+#include "platform/sound_output.h"
 
 #include <QObject>
 
 #include <memory>
 
-class QAudioOutput;
-class QBuffer;
-class QMediaPlayer;
-
 namespace platform {
+
+class SoundModule;
 
 // Plays one sound: loop flag, play at once or after a delay, pause, unpause, stop.
 // Its state is its own, whatever the audio device does: without an output device (a
 // server, a test run) the player still goes through its states, silently, and nothing
-// fails or blocks. The media player behind it is made at the first play with a device,
-// so a player that never plays never touches the audio system.
+// fails or blocks. The output behind it is made at the first play with a device, from the
+// audio module, so a player that never plays never loads the audio system.
 class SoundPlayer : public QObject {
     Q_OBJECT
 public:
     enum class State { stopped, waiting, playing, paused };
 
     explicit SoundPlayer(QObject* parent = nullptr);
+    // A player whose output comes from that module.
+    SoundPlayer(SoundModule& module, QObject* parent = nullptr);
     ~SoundPlayer() override;
 
     const std::shared_ptr<Sound>& sound() const { return m_sound; }
@@ -49,8 +50,7 @@ public:
 private:
     void on_frame_finished();
     void start_output();
-    void ensure_media_player();
-    void load_source();
+    bool ensure_output();
 
     std::shared_ptr<Sound> m_sound;
     bool m_loop = false;
@@ -60,9 +60,8 @@ private:
     double m_remaining_delay = 0;
     State m_paused_from = State::stopped;
     bool m_source_loaded = false;
-    QMediaPlayer* m_media_player = nullptr;
-    QAudioOutput* m_audio_output = nullptr;
-    QBuffer* m_buffer = nullptr;
+    SoundModule& m_module;
+    std::unique_ptr<SoundOutput> m_output;
 };
 
 } // namespace platform

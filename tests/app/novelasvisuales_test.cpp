@@ -16,6 +16,7 @@
 #include "quelt/aplicacion.h"
 #include "quelt/archivos.h"
 #include "tests/app/pantalla.h"
+#include "tests/support/loopback_server.h"
 #include "tests/support/printers.h"
 
 #include <QApplication>
@@ -24,6 +25,10 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QTest>
+
+#include <fstream>
+#include <iterator>
+#include <string>
 
 using namespace platform;
 using Quelt::Serializacion;
@@ -81,6 +86,29 @@ TEST_F(NovelasVisualesTest, StartUpEndsOnTheStartScreenWithEveryPanelInItsFirstS
     EXPECT_EQ(enlaces, (QStringList{"Pictures", "Music", "Movies"}));
     ASSERT_TRUE(control.tablaPreferencias);
     EXPECT_EQ(*control.tablaPreferencias, tablaNueva);
+}
+
+// The libraries this process has mapped, one line of /proc/self/maps each.
+std::string Mapeadas()
+{
+    std::ifstream mapas("/proc/self/maps");
+    return std::string(std::istreambuf_iterator<char>(mapas), std::istreambuf_iterator<char>());
+}
+
+// The media libraries, their sound servers and decoders come with the first sound played,
+// not with the start.
+TEST_F(NovelasVisualesTest, StartUpMapsNoMediaLibraryUntilASoundPlays)
+{
+    const std::string multimedia = "libQt6Multimedia";
+    if (Mapeadas().find(multimedia) != std::string::npos)
+        GTEST_SKIP() << "a sound played earlier in this process";
+    Carga();
+    EXPECT_EQ(Mapeadas().find(multimedia), std::string::npos);
+    SoundPlayer& reproductor = *Control().reproductorSonido;
+    reproductor.set_sound(Sound::from_body(LoopbackServer::wav(), QUrl("file:///tmp/tone.wav")));
+    reproductor.play();
+    EXPECT_NE(Mapeadas().find(multimedia), std::string::npos);
+    reproductor.stop();
 }
 
 TEST_F(NovelasVisualesTest, SingleInstancesAreSetWhenTheScreenIsMadeAndStartUpRunsInTheFirstFrame)

@@ -7,9 +7,27 @@
 
 #include <gtest/gtest.h>
 
-using platform::VignetteEffect;
+#include <memory>
+
+using platform::PostProcessingVignette;
 
 namespace {
+
+QWidget* Blanco(QWidget& padre)
+{
+    auto* blanco = new QWidget(&padre);
+    blanco->setGeometry(padre.rect());
+    QPalette blanca = blanco->palette();
+    blanca.setColor(QPalette::Window, Qt::white);
+    blanco->setPalette(blanca);
+    blanco->setAutoFillBackground(true);
+    return blanco;
+}
+
+QImage Captura(QWidget& ventana)
+{
+    return ventana.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
 
 // A white panel taller than several bands of the shade, with rows left over after the last
 // whole band, seen through the vignette at full strength.
@@ -17,17 +35,11 @@ QImage ConViñeta(int ancho, int alto)
 {
     QWidget ventana;
     ventana.resize(ancho, alto);
-    auto* panel = new QWidget(&ventana);
-    panel->setGeometry(0, 0, ancho, alto);
-    QPalette blanca = panel->palette();
-    blanca.setColor(QPalette::Window, Qt::white);
-    panel->setPalette(blanca);
-    panel->setAutoFillBackground(true);
-    auto* efecto = new VignetteEffect;
-    efecto->strength = 1.0;
-    panel->setGraphicsEffect(efecto);
+    QWidget* panel = Blanco(ventana);
+    auto* vineta = new PostProcessingVignette(*panel);
+    vineta->shade()->set_strength(1.0);
     ventana.show();
-    return ventana.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return Captura(ventana);
 }
 
 // Every row darkens towards the edges by its distance from the middle: a row left unshaded
@@ -46,6 +58,54 @@ TEST(VignetteEffectTest, ShadesEveryRowByItsDistanceFromTheMiddle)
             EXPECT_EQ(borde(fila), borde(alto - 1 - fila)) << "row " << fila << ", height " << alto;
         }
     }
+}
+
+// Two white backgrounds under the vignette, as the player shows them: whichever is raised,
+// whatever is added or however the panel grows, the corner stays shaded, and a tap reaches
+// the background under the shade.
+class VignetteShadeTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ventana->resize(160, 90);
+        vineta = new PostProcessingVignette(*panel);
+        ventana->show();
+    }
+
+    int Esquina(QPoint punto = QPoint(0, 0)) { return qRed(Captura(*ventana).pixel(punto)); }
+
+    std::unique_ptr<QWidget> ventana = std::make_unique<QWidget>();
+    QWidget* panel = Blanco(*ventana);
+    QWidget* fondo0 = Blanco(*panel);
+    QWidget* fondo1 = Blanco(*panel);
+    PostProcessingVignette* vineta = nullptr;
+};
+
+TEST_F(VignetteShadeTest, StaysOverTheBackgroundsAndLetsTapsThrough)
+{
+    ASSERT_LT(Esquina(), 250) << "the shade starts under the backgrounds";
+    fondo0->raise();
+    EXPECT_LT(Esquina(), 250) << "a raised background covers the shade";
+    fondo1->stackUnder(fondo0);
+    EXPECT_LT(Esquina(), 250) << "a background put under another covers the shade";
+    QWidget* nuevo = Blanco(*panel);
+    nuevo->show();
+    EXPECT_LT(Esquina(), 250) << "a background added later covers the shade";
+    EXPECT_EQ(panel->childAt(80, 45), nuevo) << "a tap stops at the shade";
+
+    ventana->resize(320, 180);
+    panel->resize(320, 180);
+    nuevo->resize(320, 180);
+    EXPECT_EQ(vineta->shade()->geometry(), panel->rect());
+    EXPECT_LT(Esquina(QPoint(319, 179)), 250) << "the shade does not follow the panel";
+}
+
+TEST_F(VignetteShadeTest, DisabledShowsTheBackgroundsAsTheyAre)
+{
+    vineta->set_enabled(false);
+    EXPECT_EQ(Esquina(), 255);
+    vineta->set_enabled(true);
+    EXPECT_LT(Esquina(), 250);
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 #include "platform/engine.h"
+#include "platform/log.h"
+#include "platform/sound_module.h"
 #include "platform/sound_player.h"
 #include "tests/support/loopback_server.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -77,4 +81,29 @@ TEST_F(SoundPlayerTest, NewSoundStopsTheOldOne)
     EXPECT_EQ(player.state(), State::stopped);
     player.play();
     EXPECT_EQ(player.state(), State::playing) << "a player without a sound plays silence";
+}
+
+// Without the audio module a player is as without an audio device: its states go on, nothing
+// sounds, and the log says once that the module is missing.
+TEST(SoundPlayerWithoutModuleTest, GoesThroughItsStatesSilentlyAndTheLogSaysSoOnce)
+{
+    Engine::instance().reset();
+    const QTemporaryDir carpeta;
+    platform::SoundModule ausente(carpeta.filePath(QStringLiteral("libkolma_audio.so")));
+    SoundPlayer player(ausente);
+    player.set_sound(platform::Sound::from_body(LoopbackServer::wav(), QUrl("file:///tmp/tone.wav")));
+    platform::Log::clear();
+    player.play();
+    EXPECT_EQ(player.state(), State::playing);
+    player.pause();
+    player.unpause();
+    EXPECT_EQ(player.state(), State::playing);
+    player.play_delayed(0.1);
+    Engine::instance().step(0.1);
+    EXPECT_EQ(player.state(), State::playing);
+    player.stop();
+    EXPECT_EQ(player.state(), State::stopped);
+    ASSERT_EQ(platform::Log::lines().size(), 1) << platform::Log::messages().join(u'\n').toStdString();
+    EXPECT_EQ(platform::Log::lines().first().level, platform::LogLevel::error);
+    Engine::instance().reset();
 }

@@ -45,6 +45,9 @@ protected:
             Engine::instance().step(1.0 / cuadrosPorSegundo);
     }
 
+    // Whether the vignette lays its shade over the camera.
+    bool Sombreada() const { return efecto->shade() && !efecto->shade()->isHidden(); }
+
     std::unique_ptr<QWidget> pantalla = std::make_unique<QWidget>();
     QWidget* camara = new QWidget(pantalla.get());
     Quelt::Aplicacion* aplicacion = nullptr;
@@ -58,7 +61,7 @@ TEST_F(OptimizacionCamaraTest, CollectsTheCamerasEffectsWhenItWakes)
     ASSERT_EQ(guardia->efectos.size(), 1);
     EXPECT_EQ(guardia->efectos.first(), efecto);
     EXPECT_TRUE(guardia->Probando);
-    EXPECT_NE(camara->graphicsEffect(), nullptr);
+    EXPECT_TRUE(Sombreada());
 }
 
 TEST_F(OptimizacionCamaraTest, RateBelowTheMinimumSwitchesTheEffectsOffForGood)
@@ -68,11 +71,11 @@ TEST_F(OptimizacionCamaraTest, RateBelowTheMinimumSwitchesTheEffectsOffForGood)
     EXPECT_TRUE(guardia->efectosApagados);
     EXPECT_FALSE(guardia->Probando);
     EXPECT_FALSE(efecto->is_enabled());
-    EXPECT_EQ(camara->graphicsEffect(), nullptr);
+    EXPECT_FALSE(Sombreada());
     EXPECT_EQ(platform::Log::messages(), QStringList{"Disabling post processing effects at 19.9 fps"});
     EXPECT_EQ(platform::Log::lines().first().level, platform::LogLevel::error);
     Segundos(3.0, 60.0);
-    EXPECT_EQ(camara->graphicsEffect(), nullptr);
+    EXPECT_FALSE(Sombreada());
     EXPECT_EQ(platform::Log::messages().size(), 1);
 }
 
@@ -82,7 +85,7 @@ TEST_F(OptimizacionCamaraTest, RateAtTheMinimumKeepsTheEffectsAndTestsAgainEachP
     EXPECT_FLOAT_EQ(aplicacion->cuadrosPorSegundo, 20.0f);
     EXPECT_FALSE(guardia->efectosApagados);
     EXPECT_TRUE(guardia->Probando);
-    EXPECT_NE(camara->graphicsEffect(), nullptr);
+    EXPECT_TRUE(Sombreada());
     EXPECT_TRUE(platform::Log::messages().isEmpty());
     // A later slow period is still caught.
     Segundos(1.0, 12.0);
@@ -93,7 +96,7 @@ TEST_F(OptimizacionCamaraTest, EffectsGivenAsOffAreOffFromTheStart)
 {
     guardia->efectosApagados = true;
     Engine::instance().wake_components();
-    EXPECT_EQ(camara->graphicsEffect(), nullptr);
+    EXPECT_FALSE(Sombreada());
     // The wake begins a test all the same; the first frame ends it.
     EXPECT_TRUE(guardia->Probando);
     Engine::instance().step(0.1);
