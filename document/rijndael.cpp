@@ -1,7 +1,8 @@
 #include "document/rijndael.h"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
+#include "platform/format_module.h"
+
+#include <string.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -112,19 +113,14 @@ std::optional<QByteArray> DecodeBase64(QStringView text)
 
 } // namespace
 
-void Rijndael::Cipher::ContextDeleter::operator()(EVP_CIPHER_CTX* context) const
-{
-    EVP_CIPHER_CTX_free(context);
-}
-
-Rijndael::Cipher::Cipher(QByteArrayView keyBytes) : m_context(EVP_CIPHER_CTX_new())
+Rijndael::Cipher::Cipher(platform::FormatBackend& backend, QByteArrayView keyBytes) : m_backend(&backend)
 {
     std::copy_n(keyBytes.data(), keyLength, m_key.begin());
 }
 
 Rijndael::Cipher::~Cipher()
 {
-    OPENSSL_cleanse(m_key.data(), m_key.size());
+    explicit_bzero(m_key.data(), m_key.size());
 }
 
 std::optional<QByteArray> Rijndael::Cipher::Encrypt(QByteArrayView plain) const
@@ -145,7 +141,7 @@ std::optional<QByteArray> Rijndael::Cipher::Decrypt(QByteArray enciphered) const
     const auto length = Run(Direction::decipher, enciphered, bytes);
     if (!length) {
         // Whatever was deciphered under a wrong key or of a damaged text is dropped unseen.
-        OPENSSL_cleanse(bytes, static_cast<size_t>(enciphered.size()));
+        explicit_bzero(bytes, static_cast<size_t>(enciphered.size()));
         return std::nullopt;
     }
     enciphered.truncate(*length);
@@ -157,32 +153,19 @@ std::optional<QByteArray> Rijndael::Cipher::Decrypt(QByteArray enciphered) const
 // when enciphering.
 std::optional<qsizetype> Rijndael::Cipher::Run(Direction direction, QByteArrayView input, char* output) const
 {
-    if (!m_context || input.size() > std::numeric_limits<int>::max() - blockLength)
+    if (!m_backend)
         return std::nullopt;
-    const int enciphering = direction == Direction::encipher ? 1 : 0;
-    if (EVP_CipherInit_ex2(m_context.get(), EVP_aes_128_ecb(), m_key.data(), nullptr, enciphering, nullptr) !=
-        1)
-        return std::nullopt;
-    auto* destination = reinterpret_cast<unsigned char*>(output);
-    int updated = 0;
-    int finished = 0;
-    if (EVP_CipherUpdate(m_context.get(), destination, &updated,
-                         reinterpret_cast<const unsigned char*>(input.data()),
-                         static_cast<int>(input.size())) != 1 ||
-        EVP_CipherFinal_ex(m_context.get(), destination + updated, &finished) != 1)
-        return std::nullopt;
-    return qsizetype(updated) + finished;
+    return m_backend->aes128_ecb(direction, m_key.data(), input, output);
 }
 
 std::optional<Rijndael::Cipher> Rijndael::CreateRijndaelCipher(const QString& PrivateKey)
 {
+    platform::FormatBackend* backend = platform::FormatModule::installed().backend();
     QByteArray keyText = PrivateKey.toUtf8();
     std::optional<Cipher> cipher;
-    if (keyText.size() >= Cipher::keyLength)
-        cipher.emplace(Cipher(QByteArrayView(keyText).first(Cipher::keyLength)));
-    OPENSSL_cleanse(keyText.data(), static_cast<size_t>(keyText.size()));
-    if (cipher && !cipher->m_context)
-        cipher.reset();
+    if (backend && keyText.size() >= Cipher::keyLength)
+        cipher.emplace(Cipher(*backend, QByteArrayView(keyText).first(Cipher::keyLength)));
+    explicit_bzero(keyText.data(), static_cast<size_t>(keyText.size()));
     return cipher;
 }
 
@@ -190,6 +173,8 @@ platform::Expected<QString> Rijndael::EncryptData(const QString& toEncrypt, cons
 {
     if (toEncrypt.isNull())
         return platform::unexpected(QStringLiteral("There is no text to encipher"));
+    if (!platform::FormatModule::installed().backend())
+        return platform::unexpected(platform::FormatModule::installed().error());
     const auto cipher = CreateRijndaelCipher(PrivateKey);
     if (!cipher)
         return platform::unexpected(QStringLiteral("The cipher key is shorter than 16 bytes"));

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "platform/expected.h"
+#include "platform/format_backend.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
-
-#include <openssl/types.h>
 
 #include <array>
 #include <memory>
@@ -38,19 +37,15 @@ public:
 
     private:
         friend class Rijndael;
-        struct ContextDeleter {
-            void operator()(EVP_CIPHER_CTX* context) const;
-        };
-        enum class Direction { encipher, decipher };
-
-        explicit Cipher(QByteArrayView keyBytes);
+        using Direction = platform::FormatBackend::Direction;
+        Cipher(platform::FormatBackend& backend, QByteArrayView keyBytes);
         std::optional<qsizetype> Run(Direction direction, QByteArrayView input, char* output) const;
-
         std::array<unsigned char, keyLength> m_key{};
-        std::unique_ptr<EVP_CIPHER_CTX, ContextDeleter> m_context;
+        platform::FormatBackend* m_backend = nullptr;
     };
 
-    // The cipher object of the key text, or none when its UTF-8 form is shorter than 16 bytes.
+    // The cipher object of the key text, or none when its UTF-8 form is shorter than 16 bytes
+    // or the cipher library cannot be loaded.
     static std::optional<Cipher> CreateRijndaelCipher(const QString& PrivateKey);
 
     // The Base64 text of the enciphered UTF-8 bytes of toEncrypt. A null text or a short key

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/module_library.h"
 #include "platform/sound_backend.h"
 
-#include <QPluginLoader>
 #include <QString>
 
 namespace platform {
@@ -17,13 +17,12 @@ public:
     // The module beside the programs, or where the installation puts it.
     static SoundModule& installed();
 
-    const QString& path() const { return m_path; }
+    const QString& path() const { return m_library.path(); }
     // The module's backend, loaded at the first call; null when the module cannot be loaded.
     SoundBackend* backend();
 
 private:
-    QString m_path;
-    QPluginLoader m_loader;
+    ModuleLibrary m_library;
     bool m_tried = false;
     SoundBackend* m_backend = nullptr;
 };

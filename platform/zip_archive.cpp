@@ -1,178 +1,24 @@
 #include "platform/zip_archive.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-
-#include <zip.h>
-
-#include <array>
-#include <memory>
+#include "platform/format_module.h"
 
 namespace platform {
 
-namespace {
-
-struct ArchiveCloser {
-    // Reading never changes the archive, and a write that did not finish must not land.
-    void operator()(zip_t* archive) const { zip_discard(archive); }
-};
-using Archive = std::unique_ptr<zip_t, ArchiveCloser>;
-
-struct FileCloser {
-    void operator()(zip_file_t* file) const { zip_fclose(file); }
-};
-using ArchiveFile = std::unique_ptr<zip_file_t, FileCloser>;
-
-QString error_text(int code)
-{
-    zip_error_t error;
-    zip_error_init_with_code(&error, code);
-    QString text = QString::fromUtf8(zip_error_strerror(&error));
-    zip_error_fini(&error);
-    return text;
-}
-
-QString archive_error(zip_t* archive)
-{
-    return QString::fromUtf8(zip_error_strerror(zip_get_error(archive)));
-}
-
-Expected<Archive> open_archive(const QString& path, int flags)
-{
-    int code = ZIP_ER_OK;
-    zip_t* archive = zip_open(QFile::encodeName(path).constData(), flags, &code);
-    if (!archive) {
-        if (code == ZIP_ER_NOZIP || code == ZIP_ER_INCONS)
-            return unexpected(QStringLiteral("not a zip archive"));
-        return unexpected(error_text(code));
-    }
-    return Archive(archive);
-}
-
-bool is_absolute(const QString& name)
-{
-    return name.startsWith(u'/') || name.startsWith(u'\\') ||
-           (name.size() >= 2 && name[1] == u':' && name[0].isLetter());
-}
-
-bool is_link(zip_t* archive, zip_uint64_t index)
-{
-    zip_uint8_t system = 0;
-    zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0)
-        return false;
-    constexpr zip_uint32_t type_mask = 0170000;
-    constexpr zip_uint32_t link_type = 0120000;
-    return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & type_mask) == link_type;
-}
-
-// Why the entry must not be extracted, or nothing when it may be.
-std::optional<QString> refusal(zip_t* archive, zip_uint64_t index, const QString& name)
-{
-    if (name.isEmpty())
-        return QStringLiteral("has no name");
-    if (is_absolute(name))
-        return QStringLiteral("has an absolute name");
-    if (name.contains(QStringLiteral("..")))
-        return QStringLiteral("has \"..\" in its name");
-    if (is_link(archive, index))
-        return QStringLiteral("is a symbolic link");
-    return std::nullopt;
-}
-
-// Copies one entry into target, counting every byte against what the limits leave.
-Expected<qint64> extract_entry(zip_t* archive, zip_uint64_t index, const QString& target, qint64 room)
-{
-    ArchiveFile entry(zip_fopen_index(archive, index, 0));
-    if (!entry)
-        return unexpected(QStringLiteral("cannot be read: ") + archive_error(archive));
-    QFile file(target);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return unexpected(file.exists() ? QStringLiteral("appears twice")
-                                        : QStringLiteral("cannot be written: ") + file.errorString());
-    std::array<char, 64 * 1024> buffer{};
-    qint64 written = 0;
-    for (;;) {
-        const zip_int64_t read = zip_fread(entry.get(), buffer.data(), buffer.size());
-        if (read < 0)
-            return unexpected(QString::fromUtf8(zip_error_strerror(zip_file_get_error(entry.get()))));
-        if (read == 0)
-            break;
-        written += read;
-        if (written > room)
-            return unexpected(QStringLiteral("expands past the size limit"));
-        if (file.write(buffer.data(), read) != read)
-            return unexpected(QStringLiteral("cannot be written: ") + file.errorString());
-    }
-    return written;
-}
-
-} // namespace
-
 Expected<void> ZipArchive::write(const QString& path, const QList<ZipEntry>& entries, int level)
 {
-    Expected<Archive> archive = open_archive(path, ZIP_CREATE | ZIP_TRUNCATE);
-    if (!archive)
-        return unexpected(archive.error());
-    for (const ZipEntry& entry : entries) {
-        // The archive only borrows the bytes, which outlive it here.
-        zip_source_t* source = zip_source_buffer(archive->get(), entry.bytes.constData(),
-                                                 static_cast<zip_uint64_t>(entry.bytes.size()), 0);
-        if (!source)
-            return unexpected(archive_error(archive->get()));
-        const zip_int64_t index = zip_file_add(archive->get(), entry.name.toUtf8().constData(), source,
-                                               ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-        if (index < 0) {
-            zip_source_free(source);
-            return unexpected(archive_error(archive->get()));
-        }
-        if (zip_set_file_compression(archive->get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE,
-                                     static_cast<zip_uint32_t>(level)) != 0)
-            return unexpected(archive_error(archive->get()));
-    }
-    // libzip writes a temporary file beside the path and renames it over the path at the end.
-    if (zip_close(archive->get()) != 0)
-        return unexpected(archive_error(archive->get()));
-    archive->release();
-    return {};
+    FormatBackend* backend = FormatModule::installed().backend();
+    if (!backend)
+        return unexpected(FormatModule::installed().error());
+    return backend->write_zip(path, entries, level);
 }
 
 Expected<QList<ZipEntryInfo>> ZipArchive::extract(const QString& path, const QString& folder,
                                                   const ZipLimits& limits)
 {
-    Expected<Archive> archive = open_archive(path, ZIP_RDONLY | ZIP_CHECKCONS);
-    if (!archive)
-        return unexpected(archive.error());
-    const zip_int64_t count = zip_get_num_entries(archive->get(), 0);
-    if (count > limits.entries)
-        return unexpected(QStringLiteral("holds %1 entries, more than %2").arg(count).arg(limits.entries));
-    const QDir root(folder);
-    QList<ZipEntryInfo> extracted;
-    qint64 total = 0;
-    for (zip_int64_t index = 0; index < count; ++index) {
-        const auto at = static_cast<zip_uint64_t>(index);
-        const char* raw_name = zip_get_name(archive->get(), at, ZIP_FL_ENC_GUESS);
-        if (!raw_name)
-            return unexpected(archive_error(archive->get()));
-        const QString name = QString::fromUtf8(raw_name);
-        if (const std::optional<QString> why = refusal(archive->get(), at, name))
-            return unexpected(QStringLiteral("entry \"%1\" %2").arg(name, *why));
-        const QString target = root.filePath(name);
-        if (name.endsWith(u'/')) {
-            if (!root.mkpath(name))
-                return unexpected(QStringLiteral("entry \"%1\": cannot make the folder").arg(name));
-            continue;
-        }
-        if (!QFileInfo(target).dir().exists() && !root.mkpath(QFileInfo(name).path()))
-            return unexpected(QStringLiteral("entry \"%1\": cannot make its folder").arg(name));
-        const Expected<qint64> size = extract_entry(archive->get(), at, target, limits.total_bytes - total);
-        if (!size)
-            return unexpected(QStringLiteral("entry \"%1\" %2").arg(name, size.error()));
-        total += *size;
-        extracted.append({name, *size});
-    }
-    return extracted;
+    FormatBackend* backend = FormatModule::installed().backend();
+    if (!backend)
+        return unexpected(FormatModule::installed().error());
+    return backend->extract_zip(path, folder, limits);
 }
 
 } // namespace platform

@@ -27,7 +27,7 @@ struct ZipLimits {
     qint64 entries = 65536;
 };
 
-// Standard zip archives through libzip.
+// Standard zip archives, through the formats module (libzip).
 class ZipArchive {
 public:
     // Writes a new archive at path with the entries in order, deflated at the level (0 to 9).

@@ -1,5 +1,5 @@
 """Installs the build into a fresh prefix and checks that a file manager would open novel and
-package files with the application: the programs with their audio module, the desktop entry and
+package files with the application: the programs with their modules, the desktop entry and
 the file types."""
 import configparser
 import glob
@@ -16,9 +16,10 @@ with tempfile.TemporaryDirectory() as prefix:
     for program in ("kolma", "kolma-cli"):
         path = os.path.join(prefix, "bin", program)
         assert os.access(path, os.X_OK), f"{path} is not installed"
-    # The audio module lies where the application looks for it once installed.
-    modules = glob.glob(os.path.join(prefix, "lib*", "**", "kolma", "libkolma_audio.so"), recursive=True)
-    assert modules, "the audio module is not installed"
+    # The modules lie where the application looks for them once installed.
+    for module in ("libkolma_audio.so", "libkolma_formats.so"):
+        found = glob.glob(os.path.join(prefix, "lib*", "**", "kolma", module), recursive=True)
+        assert found, f"the module {module} is not installed"
     entry = configparser.ConfigParser(interpolation=None)
     entry.optionxform = str
     entry.read(os.path.join(share, "applications", "kolma.desktop"), encoding="utf-8")
@@ -33,4 +34,4 @@ with tempfile.TemporaryDirectory() as prefix:
     assert globs == {"application/x-kolma-novel": ["*.kolma"],
                      "application/x-kolma-package": ["*.kolmax"]}, globs
     assert opened == set(globs), f"the entry opens {opened}, the types are {set(globs)}"
-print("installed: programs, audio module, desktop entry and file types")
+print("installed: programs, modules, desktop entry and file types")

@@ -2,6 +2,7 @@
 #include "app/inicio.h"
 #include "app/publicacion.h"
 #include "app/traductor.h"
+#include "document/rijndael.h"
 #include "document/serializacion.h"
 #include "editor/editornovela.h"
 #include "platform/canvas.h"
@@ -109,6 +110,25 @@ TEST_F(NovelasVisualesTest, StartUpMapsNoMediaLibraryUntilASoundPlays)
     reproductor.play();
     EXPECT_NE(Mapeadas().find(multimedia), std::string::npos);
     reproductor.stop();
+}
+
+// Zip archives and the cipher of novel files come with the first file that needs them.
+TEST_F(NovelasVisualesTest, StartUpMapsNoArchiveOrCipherLibraryUntilAFileNeedsThem)
+{
+    const std::string archivos = "libzip.so";
+    const std::string cifrado = "libcrypto.so";
+    if (Mapeadas().find(archivos) != std::string::npos)
+        GTEST_SKIP() << "a file was read or written earlier in this process";
+    Carga();
+    EXPECT_EQ(Mapeadas().find(archivos), std::string::npos);
+    EXPECT_EQ(Mapeadas().find(cifrado), std::string::npos);
+    const auto cifrada =
+        Quelt::Rijndael::EncryptData(QStringLiteral("Sea"), QStringLiteral("0123456789abcdef"));
+    ASSERT_TRUE(cifrada) << cifrada.error().toStdString();
+    EXPECT_EQ(Quelt::Rijndael::DecryptData(*cifrada, QStringLiteral("0123456789abcdef")),
+              QStringLiteral("Sea"));
+    EXPECT_NE(Mapeadas().find(archivos), std::string::npos);
+    EXPECT_NE(Mapeadas().find(cifrado), std::string::npos);
 }
 
 TEST_F(NovelasVisualesTest, SingleInstancesAreSetWhenTheScreenIsMadeAndStartUpRunsInTheFirstFrame)
