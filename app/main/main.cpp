@@ -193,6 +193,15 @@ void tap(QWidget& window, const QPoint& point)
     QApplication::sendEvent(target, &release);
 }
 
+// What the last frame changed is laid out before the window is pictured, as the next frame
+// would lay it out before painting. A text that wraps in a scroll area takes a pass more (its
+// height follows its width), so a few passes are given.
+void settle_layouts()
+{
+    for (int pass = 0; pass < 4; ++pass)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
+
 // The screenshot's format follows its name's suffix when Qt writes that format (a BMP is
 // quick to write, which a start-up measurement wants), and is PNG otherwise.
 QByteArray screenshot_format(const QString& file)
@@ -351,6 +360,7 @@ int main(int argc, char** argv)
         }
         for (int frame = 1; frame < options->frames; ++frame)
             engine.step(frame_seconds);
+        settle_layouts();
         if (!window->grab().save(options->screenshot, screenshot_format(options->screenshot).constData()))
             return fail(QStringLiteral("Cannot write the screenshot ") + options->screenshot);
         return 0;

@@ -1,6 +1,7 @@
 #include "tests/support/corrida.h"
 #include "tests/support/printers.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -81,6 +82,27 @@ TEST(LineaDeOrdenes, ScreenshotRunsWithoutADisplayAndABadSettingIsRefusedByName)
                                          "refused: it must be 16 characters long, not 5; it keeps its "
                                          "built-in value"))
         << corrida.errores.toStdString();
+}
+
+// The picture after one frame shows the start screen laid out whole, as later frames show it:
+// a text that wraps and a row of links are not caught halfway through their layout.
+TEST(LineaDeOrdenes, AScreenshotAfterOneFrameShowsTheScreenSettled)
+{
+    QTemporaryDir carpeta;
+    QByteArray imagenes[2];
+    const char* cuadros[] = {"1", "3"};
+    for (int indice = 0; indice < 2; ++indice) {
+        const QString imagen = carpeta.filePath(QStringLiteral("inicio%1.bmp").arg(indice));
+        const Corrida corrida =
+            Corre({QStringLiteral("--screenshot"), imagen, QStringLiteral("--data"), carpeta.path(),
+                   QStringLiteral("--frames"), QString::fromLatin1(cuadros[indice])});
+        ASSERT_EQ(corrida.salida, 0) << corrida.errores.toStdString();
+        QFile archivo(imagen);
+        ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
+        imagenes[indice] = archivo.readAll();
+    }
+    EXPECT_FALSE(imagenes[0].isEmpty());
+    EXPECT_TRUE(imagenes[0] == imagenes[1]) << "the first frame differs from the third";
 }
 
 // A file on the command line is opened after the first frame: read as the play button reads
