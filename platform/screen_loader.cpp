@@ -1,7 +1,5 @@
 #include "platform/screen_loader.h"
 
-#include "platform/flow_layout.h"
-
 #include "platform/screen_files.h"
 
 #include "platform/binder.h"
@@ -9,19 +7,16 @@
 #include "platform/component_registry.h"
 #include "platform/deferred_contents.h"
 #include "platform/engine.h"
-#include "platform/image_element.h"
 #include "platform/localization.h"
 #include "platform/overlay.h"
 #include "platform/pass_through.h"
-#include "platform/text_field.h"
+#include "platform/screen_reader.h"
 
 #include <QAbstractButton>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLayout>
-#include <QUiLoader>
 
 #include <vector>
 
@@ -38,36 +33,6 @@ constexpr char pass_through_property[] = "passThrough";
 constexpr char contents_property[] = "contents";
 // A template that includes itself, directly or not, would never end.
 constexpr int deepest_template = 16;
-
-// QUiLoader that also knows the seam's own widget classes: the one place that says which
-// classes a description may name besides Qt's own.
-class Reader : public QUiLoader {
-public:
-    QWidget* createWidget(const QString& class_name, QWidget* parent, const QString& name) override
-    {
-        QWidget* widget = nullptr;
-        if (class_name == QLatin1String("platform::ImageElement"))
-            widget = new ImageElement(parent);
-        else if (class_name == QLatin1String("platform::TextField"))
-            widget = new TextField(parent);
-        else
-            return QUiLoader::createWidget(class_name, parent, name);
-        widget->setObjectName(name);
-        return widget;
-    }
-
-    QLayout* createLayout(const QString& class_name, QObject* parent, const QString& name) override
-    {
-        if (class_name != QStringLiteral("platform::FlowLayout"))
-            return QUiLoader::createLayout(class_name, parent, name);
-        auto* layout = new FlowLayout();
-        layout->setObjectName(name);
-        // A layout made for a widget belongs to it; one inside another layout is added there.
-        if (auto* widget = qobject_cast<QWidget*>(parent); widget && !widget->layout())
-            widget->setLayout(layout);
-        return layout;
-    }
-};
 
 QString describe_widget(const QWidget& widget)
 {
@@ -156,18 +121,10 @@ Expected<std::unique_ptr<QWidget>> ScreenLoader::read_description(const QString&
     if (!source.open(QIODevice::ReadOnly))
         return unexpected(QStringLiteral("Cannot read the screen description ") + path +
                           QStringLiteral(": ") + source.errorString());
-    // No description names a Designer plug-in's widget, and a loader loads every plug-in it
-    // finds when it is made (the Qt Quick one brings Qt Quick and QML): it is made where it
-    // finds none.
-    const QStringList library_paths = QCoreApplication::libraryPaths();
-    QCoreApplication::setLibraryPaths({});
-    Reader reader;
-    QCoreApplication::setLibraryPaths(library_paths);
-    reader.setWorkingDirectory(QFileInfo(path).dir());
-    std::unique_ptr<QWidget> widget(reader.load(&source));
+    auto widget = ScreenReader::read(source);
     if (!widget)
         return unexpected(QStringLiteral("Cannot read the screen description ") + path +
-                          QStringLiteral(": ") + reader.errorString());
+                          QStringLiteral(": ") + widget.error());
     return widget;
 }
 

@@ -18,8 +18,8 @@ class DeferredContents;
 class Configuration;
 
 // Loads the screen description: a Qt Designer file from the resources (":/screens/<name>")
-// or from a folder, its widgets made by QUiLoader, which also knows the seam's own widget
-// classes (platform::ImageElement, platform::TextField). Then, in order: widgets with the
+// or from a folder, its widgets made by the screen reader (ScreenReader), which also knows the
+// seam's own widget classes (platform::ImageElement, platform::TextField). Then, in order: widgets with the
 // dynamic property "template" (a file name) are replaced by a copy of that template;
 // components are made from the dynamic property "component" (class names, separated by
 // commas); every component binds its fields; every button with a dynamic property
