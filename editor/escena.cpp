@@ -5,7 +5,9 @@
 #include "platform/canvas.h"
 #include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/log.h"
 #include "platform/soft_assert.h"
+#include "platform/widget_clone.h"
 
 #include <QBackingStore>
 #include <QGraphicsProxyWidget>
@@ -34,10 +36,12 @@ void Escena::BuscaPartes()
     nombre = nodo.findChild<platform::TextField*>(QStringLiteral("nombre"));
     dialogo = nodo.findChild<platform::TextField*>(QStringLiteral("dialogo"));
     botonEscena = nodo.findChild<QAbstractButton*>(QStringLiteral("botonEscena"));
-    botonReproducir = nodo.findChild<QAbstractButton*>(QStringLiteral("botonReproducir"));
-    botonActividad = nodo.findChild<QAbstractButton*>(QStringLiteral("botonActividad"));
-    botonInicio = nodo.findChild<QAbstractButton*>(QStringLiteral("botonInicio"));
-    iconoInicio = nodo.findChild<QWidget*>(QStringLiteral("iconoInicio"));
+    // A node read from its description has every part; a copy of the template makes the
+    // rarely shown ones when they are first asked for.
+    m_botonReproducir = nodo.findChild<QAbstractButton*>(QStringLiteral("botonReproducir"));
+    m_botonActividad = nodo.findChild<QAbstractButton*>(QStringLiteral("botonActividad"));
+    m_botonInicio = nodo.findChild<QAbstractButton*>(QStringLiteral("botonInicio"));
+    m_iconoInicio = nodo.findChild<QWidget*>(QStringLiteral("iconoInicio"));
     const auto enNodo = [&nodo](const QWidget* ancla) {
         return ancla ? QRectF(ancla->mapTo(&nodo, QPointF()), QSizeF(ancla->size())) : QRectF();
     };
@@ -58,13 +62,74 @@ void Escena::ConectaBotones()
 {
     const std::pair<QAbstractButton*, void (Escena::*)()> botones[] = {
         {botonEscena, &Escena::accionada},
-        {botonInicio, &Escena::inicioPedido},
-        {botonReproducir, &Escena::reproduccionPedida},
-        {botonActividad, &Escena::actividadPedida},
+        {m_botonInicio, &Escena::inicioPedido},
+        {m_botonReproducir, &Escena::reproduccionPedida},
+        {m_botonActividad, &Escena::actividadPedida},
     };
     for (const auto& [boton, senal] : botones)
         if (boton)
             connect(boton, &QAbstractButton::clicked, this, senal);
+}
+
+template <typename Parte> Parte* Escena::PideParte(QPointer<Parte>& parte, const QString& nombre)
+{
+    if (parte || !editor || !editor->escena || editor->escena == this)
+        return parte;
+    const QWidget& plantilla = editor->escena->widget();
+    const auto* modelo = plantilla.findChild<Parte*>(nombre);
+    if (!modelo)
+        return nullptr;
+    // The copy goes where the template has it: under the parent of the same name, if any.
+    QWidget* padre = &widget();
+    const QWidget* padreModelo = modelo->parentWidget();
+    if (padreModelo != &plantilla)
+        if (auto* mismo = widget().findChild<QWidget*>(padreModelo->objectName()))
+            padre = mismo;
+    auto copia = platform::clone_widget(*modelo, padre);
+    if (!copia) {
+        platform::Log::error(QStringLiteral("A part of a scene node cannot be made: ") + copia.error());
+        return nullptr;
+    }
+    QWidget& hecha = **copia;
+    hecha.hide();
+    // Drawn, and so tapped, under the parts that come after it in the template.
+    const QObjectList& hermanos = padreModelo->children();
+    for (qsizetype k = hermanos.indexOf(modelo) + 1; k < hermanos.size(); ++k)
+        if (auto* siguiente =
+                padre->findChild<QWidget*>(hermanos[k]->objectName(), Qt::FindDirectChildrenOnly)) {
+            hecha.stackUnder(siguiente);
+            break;
+        }
+    parte = qobject_cast<Parte*>(&hecha);
+    return parte;
+}
+
+QAbstractButton* Escena::PideBoton(QPointer<QAbstractButton>& boton, const QString& nombre,
+                                   void (Escena::*senal)())
+{
+    if (!boton && PideParte(boton, nombre))
+        connect(boton, &QAbstractButton::clicked, this, senal);
+    return boton;
+}
+
+QAbstractButton* Escena::BotonReproducir()
+{
+    return PideBoton(m_botonReproducir, QStringLiteral("botonReproducir"), &Escena::reproduccionPedida);
+}
+
+QAbstractButton* Escena::BotonActividad()
+{
+    return PideBoton(m_botonActividad, QStringLiteral("botonActividad"), &Escena::actividadPedida);
+}
+
+QAbstractButton* Escena::BotonInicio()
+{
+    return PideBoton(m_botonInicio, QStringLiteral("botonInicio"), &Escena::inicioPedido);
+}
+
+QWidget* Escena::IconoInicio()
+{
+    return PideParte(m_iconoInicio, QStringLiteral("iconoInicio"));
 }
 
 void Escena::MuestraEdicion(const QColor& fondo)
@@ -74,7 +139,7 @@ void Escena::MuestraEdicion(const QColor& fondo)
     if (botonEscena)
         botonEscena->hide();
     PoneEditable(true);
-    for (QAbstractButton* boton : {botonReproducir.data(), botonActividad.data(), botonInicio.data()})
+    for (QAbstractButton* boton : {BotonReproducir(), BotonActividad(), BotonInicio()})
         if (boton)
             boton->show();
 }
@@ -83,16 +148,16 @@ void Escena::OcultaEdicion(const QColor& fondo)
 {
     PoneEscala(1.0);
     PintaFondo(fondo);
-    if (botonReproducir)
-        botonReproducir->hide();
-    if (botonActividad)
-        botonActividad->hide();
+    if (m_botonReproducir)
+        m_botonReproducir->hide();
+    if (m_botonActividad)
+        m_botonActividad->hide();
     if (botonEscena)
         botonEscena->show();
     PoneEditable(false);
     // The start button stays beside the start marker.
-    if (botonInicio)
-        botonInicio->setVisible(iconoInicio && !iconoInicio->isHidden());
+    if (m_botonInicio)
+        m_botonInicio->setVisible(m_iconoInicio && !m_iconoInicio->isHidden());
 }
 
 void Escena::MarcaFuente(const QColor& color)
@@ -117,8 +182,8 @@ void Escena::PoneEditable(bool editable)
 void Escena::wake()
 {
     for (QWidget* parte :
-         {static_cast<QWidget*>(botonReproducir.data()), static_cast<QWidget*>(botonActividad.data()),
-          static_cast<QWidget*>(botonInicio.data()), iconoInicio.data()})
+         {static_cast<QWidget*>(m_botonReproducir.data()), static_cast<QWidget*>(m_botonActividad.data()),
+          static_cast<QWidget*>(m_botonInicio.data()), m_iconoInicio.data()})
         if (parte)
             parte->hide();
 }
@@ -132,18 +197,18 @@ void Escena::start()
 
 void Escena::MuestraInicio()
 {
-    if (botonInicio)
-        botonInicio->show();
-    if (iconoInicio)
-        iconoInicio->show();
+    if (QAbstractButton* boton = BotonInicio())
+        boton->show();
+    if (QWidget* icono = IconoInicio())
+        icono->show();
 }
 
 void Escena::OcultaInicio()
 {
-    if (botonInicio)
-        botonInicio->hide();
-    if (iconoInicio)
-        iconoInicio->hide();
+    if (m_botonInicio)
+        m_botonInicio->hide();
+    if (m_iconoInicio)
+        m_iconoInicio->hide();
 }
 
 void Escena::on_destroyed()

@@ -50,6 +50,13 @@ public:
     void MuestraEdicion(const QColor& fondo);
     void OcultaEdicion(const QColor& fondo);
 
+    // The play, activity and start buttons and the start marker. Most nodes never show them,
+    // so a node makes each from its template the first time it is asked for it.
+    QAbstractButton* BotonReproducir();
+    QAbstractButton* BotonActividad();
+    QAbstractButton* BotonInicio();
+    QWidget* IconoInicio();
+
     // The ring that marks the scene the next connection starts from.
     void MarcaFuente(const QColor& color);
     void QuitaMarcaFuente();
@@ -103,10 +110,6 @@ public:
     QPointer<platform::TextField> nombre;
     QPointer<platform::TextField> dialogo;
     QPointer<QAbstractButton> botonEscena;
-    QPointer<QAbstractButton> botonReproducir;
-    QPointer<QAbstractButton> botonActividad;
-    QPointer<QAbstractButton> botonInicio;
-    QPointer<QWidget> iconoInicio;
     qint32 indice = 0;
     std::shared_ptr<Texto> rutaImagen = std::make_shared<Texto>();
     std::shared_ptr<Texto> rutaSonido = std::make_shared<Texto>();
@@ -131,11 +134,22 @@ private:
     bool PoneSalidas(const Quelt::Tabla& tabla);
     void BuscaPartes();
     void ConectaBotones();
+    void ConectaBoton(QAbstractButton& boton);
+    // The part of the node called nombre: the one it has, or else a copy of the template's,
+    // placed in the template's drawing order; null when neither has it.
+    template <typename Parte> Parte* PideParte(QPointer<Parte>& parte, const QString& nombre);
+    // The same for a button, which tells this scene's senal when it is pressed.
+    QAbstractButton* PideBoton(QPointer<QAbstractButton>& boton, const QString& nombre,
+                               void (Escena::*senal)());
     void PoneEditable(bool editable);
     void PintaNodo();
     // Answers the node's request to repaint, which goes to its item.
     void SincronizaNodo(QEvent& peticion);
 
+    QPointer<QAbstractButton> m_botonReproducir;
+    QPointer<QAbstractButton> m_botonActividad;
+    QPointer<QAbstractButton> m_botonInicio;
+    QPointer<QWidget> m_iconoInicio;
     QGraphicsProxyWidget* m_nodo = nullptr;
     const QObject* m_cubierta = nullptr;
     // Where the anchors lie within the node: fixed by the template's description, read once;

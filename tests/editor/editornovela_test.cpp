@@ -27,14 +27,14 @@ TEST_F(EditorNovelaTest, FirstSceneBecomesTheStartSceneAndShowsItsMarkerWhenItSt
     EXPECT_FALSE(a->rutaImagen->texto.has_value());
     EXPECT_FALSE(a->rutaSonido->texto.has_value());
     paso();
-    EXPECT_TRUE(Visible(a->iconoInicio));
-    EXPECT_TRUE(Visible(a->botonInicio));
-    EXPECT_FALSE(Visible(a->botonReproducir));
+    EXPECT_TRUE(Visible(a->IconoInicio()));
+    EXPECT_TRUE(Visible(a->BotonInicio()));
+    EXPECT_FALSE(Visible(a->BotonReproducir()));
     Escena* b = CreaEn({600, 200});
     paso();
     EXPECT_EQ(b->identidad, 1);
     EXPECT_EQ(editor->escenaInicio.get(), a);
-    EXPECT_FALSE(Visible(b->iconoInicio));
+    EXPECT_FALSE(Visible(b->IconoInicio()));
     EXPECT_EQ(editor->CuentaEscenas(), 2);
     // The template the scenes are copied from stays off the canvas; the copies are on it.
     ASSERT_NE(editor->escena, nullptr);
@@ -65,7 +65,7 @@ TEST_F(EditorNovelaTest, RemovingTheStartSceneHandsTheRoleToTheSceneDrawnOnTop)
     // The last child: the one before it takes over.
     editor->QuitaEscena(c);
     EXPECT_EQ(editor->escenaInicio.get(), b);
-    EXPECT_TRUE(Visible(b->iconoInicio));
+    EXPECT_TRUE(Visible(b->IconoInicio()));
     // The only scene: no start scene, until the next one is created.
     editor->QuitaEscena(b);
     EXPECT_EQ(editor->escenaInicio.get(), nullptr);
@@ -170,16 +170,16 @@ TEST_F(EditorNovelaTest, EditingEnlargesRaisesAndReleasingRestores)
     EXPECT_DOUBLE_EQ(a->Nodo()->scale(), 1.5);
     EXPECT_EQ(editor->EscenaEn(2), a);
     EXPECT_FALSE(Visible(a->botonEscena));
-    EXPECT_TRUE(Visible(a->botonReproducir));
+    EXPECT_TRUE(Visible(a->BotonReproducir()));
     EXPECT_NEAR(a->Posicion().x(), 100, 1e-6);
     // A second scene takes over: the first goes back to normal.
     editor->AccionaEscena(b);
     EXPECT_EQ(editor->escenaActual.get(), b);
     EXPECT_DOUBLE_EQ(a->Nodo()->scale(), 1.0);
     EXPECT_TRUE(Visible(a->botonEscena));
-    EXPECT_FALSE(Visible(a->botonReproducir));
+    EXPECT_FALSE(Visible(a->BotonReproducir()));
     // The start button stays on the start scene only.
-    EXPECT_TRUE(Visible(a->botonInicio));
+    EXPECT_TRUE(Visible(a->BotonInicio()));
     EXPECT_EQ(a->identidad, 0);
     EXPECT_EQ(b->identidad, 1);
 }
@@ -358,10 +358,10 @@ TEST_F(ToquesTest, ANodesOwnButtonsEditItMakeItTheStartAndAskForPlayOrActivity)
 
     QTest::mouseClick(b->botonEscena, Qt::LeftButton);
     ASSERT_EQ(editor->escenaActual.get(), b);
-    QTest::mouseClick(b->botonInicio, Qt::LeftButton);
+    QTest::mouseClick(b->BotonInicio(), Qt::LeftButton);
     EXPECT_EQ(editor->escenaInicio.get(), b);
-    QTest::mouseClick(b->botonReproducir, Qt::LeftButton);
-    QTest::mouseClick(b->botonActividad, Qt::LeftButton);
+    QTest::mouseClick(b->BotonReproducir(), Qt::LeftButton);
+    QTest::mouseClick(b->BotonActividad(), Qt::LeftButton);
     EXPECT_EQ(pedidos, (std::vector<std::pair<QString, Escena*>>{{QStringLiteral("play"), b},
                                                                  {QStringLiteral("activity"), b}}));
 }
@@ -394,8 +394,8 @@ TEST_F(ToquesTest, ScenesMadeManyInOneFrameAnswerTapsAndRepaintTheirChanges)
     // Made current in the frame that made it, the last one keeps its buttons.
     editor->EditaEscena(escenas.back());
     paso();
-    EXPECT_TRUE(Visible(escenas.back()->botonReproducir));
-    EXPECT_TRUE(Visible(escenas.back()->botonActividad));
+    EXPECT_TRUE(Visible(escenas.back()->BotonReproducir()));
+    EXPECT_TRUE(Visible(escenas.back()->BotonActividad()));
     editor->LiberaEscena();
     paso();
     // Points of a node, from its centre: its fill below the dialogue, and its left edge
@@ -491,7 +491,7 @@ TEST_F(PlantillaTest, SceneNodesComeFromTheScreensFolderWhenOneIsGiven)
                                                 QStringLiteral("<string>Own mark</string>")));
     Escena* escena = CreaEn({300, 200});
     ASSERT_NE(escena, nullptr);
-    const auto* marca = escena->widget().findChild<QLabel*>(QStringLiteral("iconoInicio"));
+    const auto* marca = qobject_cast<QLabel*>(escena->IconoInicio());
     ASSERT_NE(marca, nullptr);
     EXPECT_EQ(marca->text(), QStringLiteral("Own mark"));
 }
