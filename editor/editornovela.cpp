@@ -158,7 +158,7 @@ Escena* EditorNovela::ClonaPlantilla()
     nueva->editor = this;
     // The template read from the description knows where the anchors lie; its copies do not.
     if (escena)
-        nueva->TomaAnclas(*escena);
+        nueva->TomaDeModelo(*escena);
     nueva->PoneNodo(*elemento);
     const quint32 lugar = m_registro.Registra(*nueva, *elemento);
     nueva->PoneLugar(lugar);

@@ -26,6 +26,7 @@ Escena::Escena(QWidget& nodo) : platform::Component(nodo, Updates::never)
 {
     BuscaPartes();
     ConectaBotones();
+    OcultaPartesPintadas();
 }
 
 void Escena::BuscaPartes()
@@ -138,6 +139,7 @@ void Escena::MuestraEdicion(const QColor& fondo)
     PintaFondo(fondo);
     if (botonEscena)
         botonEscena->hide();
+    MuestraPartesPintadas();
     PoneEditable(true);
     for (QAbstractButton* boton : {BotonReproducir(), BotonActividad(), BotonInicio()})
         if (boton)
@@ -155,6 +157,7 @@ void Escena::OcultaEdicion(const QColor& fondo)
     if (botonEscena)
         botonEscena->show();
     PoneEditable(false);
+    OcultaPartesPintadas();
     // The start button stays beside the start marker.
     if (m_botonInicio)
         m_botonInicio->setVisible(m_iconoInicio && !m_iconoInicio->isHidden());
@@ -177,6 +180,33 @@ void Escena::PoneEditable(bool editable)
     for (platform::TextField* campo : {titulo.data(), nombre.data(), dialogo.data()})
         if (campo)
             campo->set_editable(editable);
+}
+
+std::array<QWidget*, 4> Escena::PartesPintadas() const
+{
+    return {fondo.data(), titulo.data(), nombre.data(), dialogo.data()};
+}
+
+void Escena::OcultaPartesPintadas()
+{
+    const std::array<QWidget*, 4> partes = PartesPintadas();
+    for (size_t k = 0; k < partes.size(); ++k) {
+        const quint8 bit = quint8(1u << k);
+        // Before the node first shows, only a part hidden on purpose has been hidden.
+        if (!partes[k] || (!(m_partesPintadas & bit) &&
+                           partes[k]->testAttribute(Qt::WA_WState_ExplicitShowHide) && partes[k]->isHidden()))
+            continue;
+        m_partesPintadas |= bit;
+        partes[k]->hide();
+    }
+}
+
+void Escena::MuestraPartesPintadas()
+{
+    const std::array<QWidget*, 4> partes = PartesPintadas();
+    for (size_t k = 0; k < partes.size(); ++k)
+        if (partes[k] && (m_partesPintadas & (1u << k)))
+            partes[k]->show();
 }
 
 void Escena::wake()
@@ -235,8 +265,11 @@ void Escena::Quita()
     platform::Engine::instance().destroy(widget());
 }
 
-void Escena::TomaAnclas(const Escena& modelo)
+void Escena::TomaDeModelo(const Escena& modelo)
 {
+    // A copy holds the parts the template hid for its own node to paint as hidden on purpose.
+    m_partesPintadas |= modelo.m_partesPintadas;
+    OcultaPartesPintadas();
     for (size_t k = 0; k < size_t(salidas_por_escena); ++k) {
         if (m_rectangulosEntradas[k].isNull())
             m_rectangulosEntradas[k] = modelo.m_rectangulosEntradas[k];
@@ -293,28 +326,51 @@ void Escena::PintaNodo()
 {
     // The node paints its own frame and anchors: one paint for what would be eleven widgets.
     QWidget& nodo = widget();
-    QPainter pintor(&nodo);
-    pintor.setRenderHint(QPainter::Antialiasing);
-    pintor.setBrush(m_color);
-    if (m_marcaFuente) {
-        pintor.setPen(QPen(*m_marcaFuente, anchoMarcaFuente));
-        pintor.drawRoundedRect(QRectF(nodo.rect()).adjusted(5.5, 1.5, -5.5, -1.5), 6, 6);
-    } else {
-        pintor.setPen(QPen(colorBorde, 1));
-        pintor.drawRoundedRect(QRectF(nodo.rect()).adjusted(4.5, 0.5, -4.5, -0.5), 6, 6);
+    {
+        QPainter pintor(&nodo);
+        pintor.setRenderHint(QPainter::Antialiasing);
+        pintor.setBrush(m_color);
+        if (m_marcaFuente) {
+            pintor.setPen(QPen(*m_marcaFuente, anchoMarcaFuente));
+            pintor.drawRoundedRect(QRectF(nodo.rect()).adjusted(5.5, 1.5, -5.5, -1.5), 6, 6);
+        } else {
+            pintor.setPen(QPen(colorBorde, 1));
+            pintor.drawRoundedRect(QRectF(nodo.rect()).adjusted(4.5, 0.5, -4.5, -0.5), 6, 6);
+        }
+        pintor.setPen(Qt::NoPen);
+        for (size_t k = 0; k < size_t(salidas_por_escena); ++k) {
+            if (const QRectF& entrada = m_rectangulosEntradas[k]; !entrada.isNull()) {
+                pintor.setBrush(colorBorde);
+                pintor.drawRoundedRect(entrada, 3, 3);
+            }
+            if (const QRectF& salida = m_rectangulosSalidas[k]; !salida.isNull()) {
+                const bool conColor =
+                    editor && k < editor->materialesConectores.size() && editor->materialesConectores[k];
+                pintor.setBrush(conColor ? editor->materialesConectores[k]->color : colorBorde);
+                pintor.drawRoundedRect(salida, 3, 3);
+            }
+        }
     }
-    pintor.setPen(Qt::NoPen);
-    for (size_t k = 0; k < size_t(salidas_por_escena); ++k) {
-        if (const QRectF& entrada = m_rectangulosEntradas[k]; !entrada.isNull()) {
-            pintor.setBrush(colorBorde);
-            pintor.drawRoundedRect(entrada, 3, 3);
-        }
-        if (const QRectF& salida = m_rectangulosSalidas[k]; !salida.isNull()) {
-            const bool conColor =
-                editor && k < editor->materialesConectores.size() && editor->materialesConectores[k];
-            pintor.setBrush(conColor ? editor->materialesConectores[k]->color : colorBorde);
-            pintor.drawRoundedRect(salida, 3, 3);
-        }
+    PintaPartes();
+}
+
+void Escena::PintaPartes()
+{
+    // Each part as its own paint would draw it: a painter of its own, clipped to the part.
+    QWidget& nodo = widget();
+    const std::array<QWidget*, 4> partes = PartesPintadas();
+    for (size_t k = 0; k < partes.size(); ++k) {
+        QWidget* parte = partes[k];
+        if (!parte || !(m_partesPintadas & (1u << k)) || !parte->isHidden())
+            continue;
+        const QRect lugar(parte->mapTo(&nodo, QPoint()), parte->size());
+        QPainter pintor(&nodo);
+        pintor.setClipRect(lugar);
+        pintor.translate(lugar.topLeft());
+        if (auto* campo = qobject_cast<platform::TextField*>(parte))
+            campo->paint(pintor);
+        else if (auto* imagen = qobject_cast<platform::ImageElement*>(parte))
+            imagen->paint(pintor);
     }
 }
 

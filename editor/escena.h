@@ -63,9 +63,9 @@ public:
 
     // Takes this node off the canvas; it is destroyed at the end of the frame.
     void Quita();
-    // Where the anchors lie within the node, taken from the scene it was copied from where
-    // the node itself has no widgets for them.
-    void TomaAnclas(const Escena& modelo);
+    // What a copy takes from the scene it was copied from: where the anchors lie, where the
+    // node itself has no widgets for them, and which parts the node paints itself.
+    void TomaDeModelo(const Escena& modelo);
     // The screen centres of the ten anchors, from the node's current placement on `lienzo`.
     void SituaAnclas(const platform::Canvas& lienzo, RegistroEscenas::Anclas& anclas) const;
 
@@ -142,7 +142,13 @@ private:
     QAbstractButton* PideBoton(QPointer<QAbstractButton>& boton, const QString& nombre,
                                void (Escena::*senal)());
     void PoneEditable(bool editable);
+    // The thumbnail and the three fields, which the node paints itself while it is not being
+    // edited: shown as widgets, every node would keep their show and accessibility records.
+    std::array<QWidget*, 4> PartesPintadas() const;
+    void OcultaPartesPintadas();
+    void MuestraPartesPintadas();
     void PintaNodo();
+    void PintaPartes();
     // Answers the node's request to repaint, which goes to its item.
     void SincronizaNodo(QEvent& peticion);
 
@@ -156,6 +162,9 @@ private:
     // empty where not known.
     std::array<QRectF, salidas_por_escena> m_rectangulosEntradas;
     std::array<QRectF, salidas_por_escena> m_rectangulosSalidas;
+    // Which of `PartesPintadas` the node paints while they are hidden, one bit each: those the
+    // description shows.
+    quint8 m_partesPintadas = 0;
     bool m_quitada = false;
     // While the node's own repaint request is being answered.
     bool m_sincronizando = false;

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace {
 
 using EditorNovelaTest = EditorFixture;
@@ -427,6 +429,56 @@ TEST_F(ToquesTest, ScenesMadeManyInOneFrameAnswerTapsAndRepaintTheirChanges)
     paso();
     EXPECT_NE(colorEn(*fuente, borde), antes);
     EXPECT_EQ(colorEn(*fuente, borde), editor->materialesConectores[0]->color);
+}
+
+// The region of the paints a widget receives.
+struct RegionPintada : QObject {
+    QRegion region;
+    bool eventFilter(QObject*, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent*>(evento)->region();
+        return false;
+    }
+};
+
+// A node that is not being edited paints its thumbnail and its fields itself: on the canvas
+// they look as they paint themselves, and a change to one repaints the node there.
+TEST_F(ToquesTest, ANodeNotEditedShowsItsThumbnailAndFieldsAsTheyPaintThemselves)
+{
+    Escena* a = CreaEn({300, 200});
+    paso();
+    const std::initializer_list<QWidget*> partes{a->fondo, a->titulo, a->nombre, a->dialogo};
+    paso();
+    RegionPintada pintada;
+    a->widget().installEventFilter(&pintada);
+    const std::pair<QWidget*, std::function<void()>> cambios[] = {
+        {a->titulo, [a] { a->titulo->setText(QStringLiteral("Lighthouse")); }},
+        {a->nombre, [a] { a->nombre->setText(QStringLiteral("Ana")); }},
+        {a->dialogo, [a] { a->dialogo->setText(QStringLiteral("The lamp turns above us.")); }},
+        {a->fondo, [a] { a->fondo->set_colour(QColor(30, 120, 60)); }},
+    };
+    for (const auto& [parte, cambia] : cambios) {
+        pintada.region = QRegion();
+        cambia();
+        paso();
+        EXPECT_TRUE(pintada.region.contains(parte->geometry())) << parte->objectName().toStdString();
+    }
+    // Inside each part's frame, whose corners show what lies under the part.
+    const QImage lienzo = editor->lienzo->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (QWidget* parte : partes) {
+        const QRectF enNodo(parte->mapTo(&a->widget(), QPointF()), QSizeF(parte->size()));
+        const QRect enLienzo =
+            CanvasExtensions::ElementToScreen(editor->lienzo->placement_of(*a->Nodo(), enNodo)).toRect();
+        const QImage propio = parte->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(lienzo.copy(enLienzo.adjusted(3, 3, -3, -3)),
+                  propio.copy(QRect(QPoint(), parte->size()).adjusted(3, 3, -3, -3)))
+            << parte->objectName().toStdString();
+    }
+    // Edited, the fields are the widgets a person types into.
+    editor->AccionaEscena(a);
+    ASSERT_NE(a->titulo->editor(), nullptr);
+    EXPECT_TRUE(a->titulo->editor()->isVisible());
 }
 
 TEST_F(ToquesTest, CtrlAndTheWheelZoomTheCanvasOnTheNextFrame)
