@@ -316,15 +316,6 @@ void EditorNovela::ConectaEscena(Escena& escena)
         Anota(
             CambioEdicion::Inicio{anterior ? anterior->identidad : CambioEdicion::ninguna, nueva->identidad});
     });
-    const std::pair<platform::TextField*, CambioEdicion::Campo> campos[] = {
-        {nueva->titulo, CambioEdicion::Campo::titulo},
-        {nueva->nombre, CambioEdicion::Campo::nombre},
-        {nueva->dialogo, CambioEdicion::Campo::dialogo},
-    };
-    for (const auto& [campo, cual] : campos)
-        if (campo)
-            connect(campo, &platform::TextField::textChanged, this,
-                    [this, nueva, cual](const QString& texto) { AnotaTexto(*nueva, cual, texto); });
     connect(nueva, &Escena::reproduccionPedida, this, [this, nueva] {
         emit reproduccionPedida(nueva);
         if (m_manejadores)
@@ -335,6 +326,28 @@ void EditorNovela::ConectaEscena(Escena& escena)
         if (m_manejadores)
             m_manejadores->call(QStringLiteral("MuestraActividad"));
     });
+}
+
+void EditorNovela::EscuchaCampos(Escena& editada)
+{
+    DejaCampos();
+    Escena* escena = &editada;
+    const std::pair<platform::TextField*, CambioEdicion::Campo> campos[] = {
+        {escena->titulo, CambioEdicion::Campo::titulo},
+        {escena->nombre, CambioEdicion::Campo::nombre},
+        {escena->dialogo, CambioEdicion::Campo::dialogo},
+    };
+    for (size_t k = 0; k < std::size(campos); ++k)
+        if (const auto& [campo, cual] = campos[k]; campo)
+            m_camposEscuchados[k] =
+                connect(campo, &platform::TextField::textChanged, this,
+                        [this, escena, cual](const QString& texto) { AnotaTexto(*escena, cual, texto); });
+}
+
+void EditorNovela::DejaCampos()
+{
+    for (QMetaObject::Connection& conexion : m_camposEscuchados)
+        disconnect(conexion);
 }
 
 void EditorNovela::EntregaPendientes()
@@ -371,6 +384,7 @@ void EditorNovela::EditaEscena(Escena* editada)
     KOLMA_ASSERT(escenas, return);
     escenaActual = editada;
     RecuerdaTextos();
+    EscuchaCampos(*editada);
     editada->MuestraEdicion(colorEscenaEditada);
     if (editada->Nodo())
         escenas->move_to_last(*editada->Nodo());
@@ -383,6 +397,7 @@ bool EditorNovela::LiberaEscena()
     if (!actual)
         return false;
     actual->OcultaEdicion(colorEscenaNormal);
+    DejaCampos();
     escenaActual = nullptr;
     ++m_gesto;
     RefrescaConectores();

@@ -14,6 +14,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 // The node's frame, and its anchors where no exit colour is known.
 const QColor colorBorde(122, 133, 150);
@@ -47,10 +49,15 @@ void Escena::BuscaPartes()
         return ancla ? QRectF(ancla->mapTo(&nodo, QPointF()), QSizeF(ancla->size())) : QRectF();
     };
     // The anchors are places the node paints; a copy of the template has no widgets for them.
+    LugaresAnclas propias;
     for (size_t k = 0; k < size_t(salidas_por_escena); ++k) {
-        m_rectangulosEntradas[k] = enNodo(nodo.findChild<QWidget*>(QStringLiteral("entrada%1").arg(k)));
-        m_rectangulosSalidas[k] = enNodo(nodo.findChild<QWidget*>(QStringLiteral("salida%1").arg(k)));
+        propias.entradas[k] = enNodo(nodo.findChild<QWidget*>(QStringLiteral("entrada%1").arg(k)));
+        propias.salidas[k] = enNodo(nodo.findChild<QWidget*>(QStringLiteral("salida%1").arg(k)));
     }
+    if (propias.Alguna())
+        m_anclas = std::make_shared<const LugaresAnclas>(propias);
+    else
+        m_anclas = SinAnclas();
     // A press that moves drags the node, on its covering button or on its frame.
     nodo.installEventFilter(this);
     if (botonEscena) {
@@ -270,12 +277,32 @@ void Escena::TomaDeModelo(const Escena& modelo)
     // A copy holds the parts the template hid for its own node to paint as hidden on purpose.
     m_partesPintadas |= modelo.m_partesPintadas;
     OcultaPartesPintadas();
-    for (size_t k = 0; k < size_t(salidas_por_escena); ++k) {
-        if (m_rectangulosEntradas[k].isNull())
-            m_rectangulosEntradas[k] = modelo.m_rectangulosEntradas[k];
-        if (m_rectangulosSalidas[k].isNull())
-            m_rectangulosSalidas[k] = modelo.m_rectangulosSalidas[k];
+    // Copies of one template share its rectangles; a node with anchors of its own keeps them.
+    if (!m_anclas->Alguna()) {
+        m_anclas = modelo.m_anclas;
+        return;
     }
+    LugaresAnclas juntas = *m_anclas;
+    for (size_t k = 0; k < size_t(salidas_por_escena); ++k) {
+        if (juntas.entradas[k].isNull())
+            juntas.entradas[k] = modelo.m_anclas->entradas[k];
+        if (juntas.salidas[k].isNull())
+            juntas.salidas[k] = modelo.m_anclas->salidas[k];
+    }
+    m_anclas = std::make_shared<const LugaresAnclas>(juntas);
+}
+
+std::shared_ptr<const Escena::LugaresAnclas> Escena::SinAnclas()
+{
+    static const auto ninguna = std::make_shared<const LugaresAnclas>();
+    return ninguna;
+}
+
+bool Escena::LugaresAnclas::Alguna() const
+{
+    const auto marcada = [](const QRectF& lugar) { return !lugar.isNull(); };
+    return std::any_of(entradas.begin(), entradas.end(), marcada) ||
+           std::any_of(salidas.begin(), salidas.end(), marcada);
 }
 
 void Escena::SituaAnclas(const platform::Canvas& lienzo, RegistroEscenas::Anclas& anclas) const
@@ -285,10 +312,9 @@ void Escena::SituaAnclas(const platform::Canvas& lienzo, RegistroEscenas::Anclas
     const QTransform& colocacion = m_nodo->sceneTransform();
     for (size_t k = 0; k < size_t(salidas_por_escena); ++k) {
         anclas.salidas[k] =
-            CanvasExtensions::ElementToScreen(lienzo.placement_of(colocacion, m_rectangulosSalidas[k]))
-                .center();
+            CanvasExtensions::ElementToScreen(lienzo.placement_of(colocacion, m_anclas->salidas[k])).center();
         anclas.entradas[k] =
-            CanvasExtensions::ElementToScreen(lienzo.placement_of(colocacion, m_rectangulosEntradas[k]))
+            CanvasExtensions::ElementToScreen(lienzo.placement_of(colocacion, m_anclas->entradas[k]))
                 .center();
     }
 }
@@ -339,11 +365,11 @@ void Escena::PintaNodo()
         }
         pintor.setPen(Qt::NoPen);
         for (size_t k = 0; k < size_t(salidas_por_escena); ++k) {
-            if (const QRectF& entrada = m_rectangulosEntradas[k]; !entrada.isNull()) {
+            if (const QRectF& entrada = m_anclas->entradas[k]; !entrada.isNull()) {
                 pintor.setBrush(colorBorde);
                 pintor.drawRoundedRect(entrada, 3, 3);
             }
-            if (const QRectF& salida = m_rectangulosSalidas[k]; !salida.isNull()) {
+            if (const QRectF& salida = m_anclas->salidas[k]; !salida.isNull()) {
                 const bool conColor =
                     editor && k < editor->materialesConectores.size() && editor->materialesConectores[k];
                 pintor.setBrush(conColor ? editor->materialesConectores[k]->color : colorBorde);

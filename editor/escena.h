@@ -158,10 +158,15 @@ private:
     QPointer<QWidget> m_iconoInicio;
     QGraphicsProxyWidget* m_nodo = nullptr;
     const QObject* m_cubierta = nullptr;
-    // Where the anchors lie within the node: fixed by the template's description, read once;
-    // empty where not known.
-    std::array<QRectF, salidas_por_escena> m_rectangulosEntradas;
-    std::array<QRectF, salidas_por_escena> m_rectangulosSalidas;
+    // Where the anchors lie within the node: fixed by the template's description, read once
+    // and shared by its copies; empty where not known.
+    struct LugaresAnclas {
+        std::array<QRectF, salidas_por_escena> entradas;
+        std::array<QRectF, salidas_por_escena> salidas;
+        bool Alguna() const;
+    };
+    static std::shared_ptr<const LugaresAnclas> SinAnclas();
+    std::shared_ptr<const LugaresAnclas> m_anclas = SinAnclas();
     // Which of `PartesPintadas` the node paints while they are hidden, one bit each: those the
     // description shows.
     quint8 m_partesPintadas = 0;
