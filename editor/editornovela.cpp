@@ -307,25 +307,34 @@ void EditorNovela::ConectaEscena(Escena& escena)
 {
     Escena* nueva = &escena;
     // The scene's signals end with it, so none arrives for a scene already gone.
-    connect(nueva, &Escena::accionada, this, [this, nueva] { AccionaEscena(nueva); });
-    connect(nueva, &Escena::inicioPedido, this, [this, nueva] {
-        const Escena* anterior = escenaInicio.get();
-        if (anterior == nueva)
-            return;
-        PoneEscenaInicio(nueva);
-        Anota(
-            CambioEdicion::Inicio{anterior ? anterior->identidad : CambioEdicion::ninguna, nueva->identidad});
-    });
-    connect(nueva, &Escena::reproduccionPedida, this, [this, nueva] {
-        emit reproduccionPedida(nueva);
+    connect(nueva, &Escena::pedido, this,
+            [this, nueva](Escena::Pedido pedido) { AtiendePedido(*nueva, pedido); });
+}
+
+void EditorNovela::AtiendePedido(Escena& escena, Escena::Pedido pedido)
+{
+    switch (pedido) {
+    case Escena::Pedido::accion:
+        AccionaEscena(&escena);
+        return;
+    case Escena::Pedido::inicio:
+        if (const Escena* anterior = escenaInicio.get(); anterior != &escena) {
+            PoneEscenaInicio(&escena);
+            Anota(CambioEdicion::Inicio{anterior ? anterior->identidad : CambioEdicion::ninguna,
+                                        escena.identidad});
+        }
+        return;
+    case Escena::Pedido::reproduccion:
+        emit reproduccionPedida(&escena);
         if (m_manejadores)
             m_manejadores->call(QStringLiteral("ReproduceEscena"));
-    });
-    connect(nueva, &Escena::actividadPedida, this, [this, nueva] {
-        emit actividadPedida(nueva);
+        return;
+    case Escena::Pedido::actividad:
+        emit actividadPedida(&escena);
         if (m_manejadores)
             m_manejadores->call(QStringLiteral("MuestraActividad"));
-    });
+        return;
+    }
 }
 
 void EditorNovela::EscuchaCampos(Escena& editada)

@@ -203,6 +203,7 @@ private:
     void ColocaConectores(const Escena& escena);
     void AccionaAtajo(AtajosEditor::Atajo atajo);
     void ConectaEscena(Escena& nueva);
+    void AtiendePedido(Escena& escena, Escena::Pedido pedido);
     // Only the scene being edited is typed into: its fields alone are listened to, while it is.
     void EscuchaCampos(Escena& editada);
     void DejaCampos();

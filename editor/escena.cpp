@@ -68,15 +68,15 @@ void Escena::BuscaPartes()
 
 void Escena::ConectaBotones()
 {
-    const std::pair<QAbstractButton*, void (Escena::*)()> botones[] = {
-        {botonEscena, &Escena::accionada},
-        {m_botonInicio, &Escena::inicioPedido},
-        {m_botonReproducir, &Escena::reproduccionPedida},
-        {m_botonActividad, &Escena::actividadPedida},
+    const std::pair<QAbstractButton*, Pedido> botones[] = {
+        {botonEscena, Pedido::accion},
+        {m_botonInicio, Pedido::inicio},
+        {m_botonReproducir, Pedido::reproduccion},
+        {m_botonActividad, Pedido::actividad},
     };
-    for (const auto& [boton, senal] : botones)
+    for (const auto& [boton, cual] : botones)
         if (boton)
-            connect(boton, &QAbstractButton::clicked, this, senal);
+            connect(boton, &QAbstractButton::clicked, this, [this, cual = cual] { emit pedido(cual); });
 }
 
 template <typename Parte> Parte* Escena::PideParte(QPointer<Parte>& parte, const QString& nombre)
@@ -112,27 +112,26 @@ template <typename Parte> Parte* Escena::PideParte(QPointer<Parte>& parte, const
     return parte;
 }
 
-QAbstractButton* Escena::PideBoton(QPointer<QAbstractButton>& boton, const QString& nombre,
-                                   void (Escena::*senal)())
+QAbstractButton* Escena::PideBoton(QPointer<QAbstractButton>& boton, const QString& nombre, Pedido cual)
 {
     if (!boton && PideParte(boton, nombre))
-        connect(boton, &QAbstractButton::clicked, this, senal);
+        connect(boton, &QAbstractButton::clicked, this, [this, cual] { emit pedido(cual); });
     return boton;
 }
 
 QAbstractButton* Escena::BotonReproducir()
 {
-    return PideBoton(m_botonReproducir, QStringLiteral("botonReproducir"), &Escena::reproduccionPedida);
+    return PideBoton(m_botonReproducir, QStringLiteral("botonReproducir"), Pedido::reproduccion);
 }
 
 QAbstractButton* Escena::BotonActividad()
 {
-    return PideBoton(m_botonActividad, QStringLiteral("botonActividad"), &Escena::actividadPedida);
+    return PideBoton(m_botonActividad, QStringLiteral("botonActividad"), Pedido::actividad);
 }
 
 QAbstractButton* Escena::BotonInicio()
 {
-    return PideBoton(m_botonInicio, QStringLiteral("botonInicio"), &Escena::inicioPedido);
+    return PideBoton(m_botonInicio, QStringLiteral("botonInicio"), Pedido::inicio);
 }
 
 QWidget* Escena::IconoInicio()

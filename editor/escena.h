@@ -118,13 +118,13 @@ public:
     // The editor this node belongs to.
     QPointer<EditorNovela> editor;
 
+    // What the node's own buttons ask for: a tap on the node, make it the start scene, play
+    // from it, open its activity.
+    enum class Pedido { accion, inicio, reproduccion, actividad };
+
 signals:
-    // The node's own buttons: a tap on the node, make it the start scene, play from it,
-    // open its activity.
-    void accionada();
-    void inicioPedido();
-    void reproduccionPedida();
-    void actividadPedida();
+    // One signal for all of the node's buttons, so that a node costs its owner one connection.
+    void pedido(Escena::Pedido pedido);
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -138,9 +138,8 @@ private:
     // The part of the node called nombre: the one it has, or else a copy of the template's,
     // placed in the template's drawing order; null when neither has it.
     template <typename Parte> Parte* PideParte(QPointer<Parte>& parte, const QString& nombre);
-    // The same for a button, which tells this scene's senal when it is pressed.
-    QAbstractButton* PideBoton(QPointer<QAbstractButton>& boton, const QString& nombre,
-                               void (Escena::*senal)());
+    // The same for a button, which asks for cual when it is pressed.
+    QAbstractButton* PideBoton(QPointer<QAbstractButton>& boton, const QString& nombre, Pedido cual);
     void PoneEditable(bool editable);
     // The thumbnail and the three fields, which the node paints itself while it is not being
     // edited: shown as widgets, every node would keep their show and accessibility records.
