@@ -90,7 +90,7 @@ template <typename Parte> Parte* Escena::PideParte(QPointer<Parte>& parte, const
     // The copy goes where the template has it: under the parent of the same name, if any.
     QWidget* padre = &widget();
     const QWidget* padreModelo = modelo->parentWidget();
-    if (padreModelo != &plantilla)
+    if (padreModelo != &plantilla && !padreModelo->objectName().isEmpty())
         if (auto* mismo = widget().findChild<QWidget*>(padreModelo->objectName()))
             padre = mismo;
     auto copia = platform::clone_widget(*modelo, padre);
@@ -102,12 +102,15 @@ template <typename Parte> Parte* Escena::PideParte(QPointer<Parte>& parte, const
     hecha.hide();
     // Drawn, and so tapped, under the parts that come after it in the template.
     const QObjectList& hermanos = padreModelo->children();
-    for (qsizetype k = hermanos.indexOf(modelo) + 1; k < hermanos.size(); ++k)
-        if (auto* siguiente =
-                padre->findChild<QWidget*>(hermanos[k]->objectName(), Qt::FindDirectChildrenOnly)) {
-            hecha.stackUnder(siguiente);
+    for (qsizetype k = hermanos.indexOf(modelo) + 1; k < hermanos.size(); ++k) {
+        const QString siguiente = hermanos[k]->objectName();
+        if (auto* encima = siguiente.isEmpty()
+                               ? nullptr
+                               : padre->findChild<QWidget*>(siguiente, Qt::FindDirectChildrenOnly)) {
+            hecha.stackUnder(encima);
             break;
         }
+    }
     parte = qobject_cast<Parte*>(&hecha);
     return parte;
 }

@@ -481,6 +481,19 @@ TEST_F(ToquesTest, ANodeNotEditedShowsItsThumbnailAndFieldsAsTheyPaintThemselves
     EXPECT_TRUE(a->titulo->editor()->isVisible());
 }
 
+// The start marker, made once its scene is the start, lies under the node's covering button as
+// the template orders them: a tap on it is a tap on its scene.
+TEST_F(ToquesTest, ATapOnTheStartMarkerIsATapOnItsScene)
+{
+    Escena* a = CreaEn({300, 300});
+    paso();
+    QWidget* marca = a->IconoInicio();
+    ASSERT_TRUE(marca && marca->isVisible());
+    const QRectF enNodo(marca->mapTo(&a->widget(), QPointF()), QSizeF(marca->size()));
+    Toca(CanvasExtensions::ElementToScreen(editor->lienzo->placement_of(*a->Nodo(), enNodo)).center());
+    EXPECT_EQ(editor->escenaActual.get(), a);
+}
+
 TEST_F(ToquesTest, CtrlAndTheWheelZoomTheCanvasOnTheNextFrame)
 {
     Escena* a = CreaEn({400, 200});
