@@ -352,34 +352,37 @@ void Escena::PintaFondo(const QColor& color)
 
 void Escena::PintaNodo()
 {
+    PintaMarco();
+    PintaPartes();
+}
+
+void Escena::PintaMarco()
+{
     // The node paints its own frame and anchors: one paint for what would be eleven widgets.
     QWidget& nodo = widget();
-    {
-        QPainter pintor(&nodo);
-        pintor.setRenderHint(QPainter::Antialiasing);
-        pintor.setBrush(m_color);
-        if (m_marcaFuente) {
-            pintor.setPen(QPen(*m_marcaFuente, anchoMarcaFuente));
-            pintor.drawRoundedRect(QRectF(nodo.rect()).adjusted(5.5, 1.5, -5.5, -1.5), 6, 6);
-        } else {
-            pintor.setPen(QPen(colorBorde, 1));
-            pintor.drawRoundedRect(QRectF(nodo.rect()).adjusted(4.5, 0.5, -4.5, -0.5), 6, 6);
+    QPainter pintor(&nodo);
+    pintor.setRenderHint(QPainter::Antialiasing);
+    pintor.setBrush(m_color);
+    if (m_marcaFuente) {
+        pintor.setPen(QPen(*m_marcaFuente, anchoMarcaFuente));
+        pintor.drawRoundedRect(QRectF(nodo.rect()).adjusted(5.5, 1.5, -5.5, -1.5), 6, 6);
+    } else {
+        pintor.setPen(QPen(colorBorde, 1));
+        pintor.drawRoundedRect(QRectF(nodo.rect()).adjusted(4.5, 0.5, -4.5, -0.5), 6, 6);
+    }
+    pintor.setPen(Qt::NoPen);
+    for (size_t k = 0; k < size_t(salidas_por_escena); ++k) {
+        if (const QRectF& entrada = m_anclas->entradas[k]; !entrada.isNull()) {
+            pintor.setBrush(colorBorde);
+            pintor.drawRoundedRect(entrada, 3, 3);
         }
-        pintor.setPen(Qt::NoPen);
-        for (size_t k = 0; k < size_t(salidas_por_escena); ++k) {
-            if (const QRectF& entrada = m_anclas->entradas[k]; !entrada.isNull()) {
-                pintor.setBrush(colorBorde);
-                pintor.drawRoundedRect(entrada, 3, 3);
-            }
-            if (const QRectF& salida = m_anclas->salidas[k]; !salida.isNull()) {
-                const bool conColor =
-                    editor && k < editor->materialesConectores.size() && editor->materialesConectores[k];
-                pintor.setBrush(conColor ? editor->materialesConectores[k]->color : colorBorde);
-                pintor.drawRoundedRect(salida, 3, 3);
-            }
+        if (const QRectF& salida = m_anclas->salidas[k]; !salida.isNull()) {
+            const bool conColor =
+                editor && k < editor->materialesConectores.size() && editor->materialesConectores[k];
+            pintor.setBrush(conColor ? editor->materialesConectores[k]->color : colorBorde);
+            pintor.drawRoundedRect(salida, 3, 3);
         }
     }
-    PintaPartes();
 }
 
 void Escena::PintaPartes()

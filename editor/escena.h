@@ -134,7 +134,6 @@ private:
     bool PoneSalidas(const Quelt::Tabla& tabla);
     void BuscaPartes();
     void ConectaBotones();
-    void ConectaBoton(QAbstractButton& boton);
     // The part of the node called nombre: the one it has, or else a copy of the template's,
     // placed in the template's drawing order; null when neither has it.
     template <typename Parte> Parte* PideParte(QPointer<Parte>& parte, const QString& nombre);
@@ -147,6 +146,7 @@ private:
     void OcultaPartesPintadas();
     void MuestraPartesPintadas();
     void PintaNodo();
+    void PintaMarco();
     void PintaPartes();
     // Answers the node's request to repaint, which goes to its item.
     void SincronizaNodo(QEvent& peticion);
