@@ -158,7 +158,7 @@ Escena* EditorNovela::ClonaPlantilla()
     nueva->editor = this;
     // The template read from the description knows where the anchors lie; its copies do not.
     if (escena)
-        nueva->TomaAnclas(*escena);
+        nueva->TomaDeModelo(*escena);
     nueva->PoneNodo(*elemento);
     const quint32 lugar = m_registro.Registra(*nueva, *elemento);
     nueva->PoneLugar(lugar);
@@ -307,34 +307,56 @@ void EditorNovela::ConectaEscena(Escena& escena)
 {
     Escena* nueva = &escena;
     // The scene's signals end with it, so none arrives for a scene already gone.
-    connect(nueva, &Escena::accionada, this, [this, nueva] { AccionaEscena(nueva); });
-    connect(nueva, &Escena::inicioPedido, this, [this, nueva] {
-        const Escena* anterior = escenaInicio.get();
-        if (anterior == nueva)
-            return;
-        PoneEscenaInicio(nueva);
-        Anota(
-            CambioEdicion::Inicio{anterior ? anterior->identidad : CambioEdicion::ninguna, nueva->identidad});
-    });
-    const std::pair<platform::TextField*, CambioEdicion::Campo> campos[] = {
-        {nueva->titulo, CambioEdicion::Campo::titulo},
-        {nueva->nombre, CambioEdicion::Campo::nombre},
-        {nueva->dialogo, CambioEdicion::Campo::dialogo},
-    };
-    for (const auto& [campo, cual] : campos)
-        if (campo)
-            connect(campo, &platform::TextField::textChanged, this,
-                    [this, nueva, cual](const QString& texto) { AnotaTexto(*nueva, cual, texto); });
-    connect(nueva, &Escena::reproduccionPedida, this, [this, nueva] {
-        emit reproduccionPedida(nueva);
+    connect(nueva, &Escena::pedido, this,
+            [this, nueva](Escena::Pedido pedido) { AtiendePedido(*nueva, pedido); });
+}
+
+void EditorNovela::AtiendePedido(Escena& escena, Escena::Pedido pedido)
+{
+    switch (pedido) {
+    case Escena::Pedido::accion:
+        AccionaEscena(&escena);
+        return;
+    case Escena::Pedido::inicio:
+        if (const Escena* anterior = escenaInicio.get(); anterior != &escena) {
+            PoneEscenaInicio(&escena);
+            Anota(CambioEdicion::Inicio{anterior ? anterior->identidad : CambioEdicion::ninguna,
+                                        escena.identidad});
+        }
+        return;
+    case Escena::Pedido::reproduccion:
+        emit reproduccionPedida(&escena);
         if (m_manejadores)
             m_manejadores->call(QStringLiteral("ReproduceEscena"));
-    });
-    connect(nueva, &Escena::actividadPedida, this, [this, nueva] {
-        emit actividadPedida(nueva);
+        return;
+    case Escena::Pedido::actividad:
+        emit actividadPedida(&escena);
         if (m_manejadores)
             m_manejadores->call(QStringLiteral("MuestraActividad"));
-    });
+        return;
+    }
+}
+
+void EditorNovela::EscuchaCampos(Escena& editada)
+{
+    DejaCampos();
+    Escena* escena = &editada;
+    const std::pair<platform::TextField*, CambioEdicion::Campo> campos[] = {
+        {escena->titulo, CambioEdicion::Campo::titulo},
+        {escena->nombre, CambioEdicion::Campo::nombre},
+        {escena->dialogo, CambioEdicion::Campo::dialogo},
+    };
+    for (size_t k = 0; k < std::size(campos); ++k)
+        if (const auto& [campo, cual] = campos[k]; campo)
+            m_camposEscuchados[k] =
+                connect(campo, &platform::TextField::textChanged, this,
+                        [this, escena, cual](const QString& texto) { AnotaTexto(*escena, cual, texto); });
+}
+
+void EditorNovela::DejaCampos()
+{
+    for (QMetaObject::Connection& conexion : m_camposEscuchados)
+        disconnect(conexion);
 }
 
 void EditorNovela::EntregaPendientes()
@@ -371,6 +393,7 @@ void EditorNovela::EditaEscena(Escena* editada)
     KOLMA_ASSERT(escenas, return);
     escenaActual = editada;
     RecuerdaTextos();
+    EscuchaCampos(*editada);
     editada->MuestraEdicion(colorEscenaEditada);
     if (editada->Nodo())
         escenas->move_to_last(*editada->Nodo());
@@ -383,6 +406,7 @@ bool EditorNovela::LiberaEscena()
     if (!actual)
         return false;
     actual->OcultaEdicion(colorEscenaNormal);
+    DejaCampos();
     escenaActual = nullptr;
     ++m_gesto;
     RefrescaConectores();

@@ -203,6 +203,10 @@ private:
     void ColocaConectores(const Escena& escena);
     void AccionaAtajo(AtajosEditor::Atajo atajo);
     void ConectaEscena(Escena& nueva);
+    void AtiendePedido(Escena& escena, Escena::Pedido pedido);
+    // Only the scene being edited is typed into: its fields alone are listened to, while it is.
+    void EscuchaCampos(Escena& editada);
+    void DejaCampos();
     void Anota(CambioEdicion::Cambio cambio);
     void AnotaTexto(const Escena& escrita, CambioEdicion::Campo campo, const QString& texto);
     void AnotaQuita(Escena& quitada);
@@ -229,6 +233,7 @@ private:
     bool m_sinGuardar = false;
     // The texts of the scene being edited as its last change left them.
     std::array<QString, 3> m_textosEditados;
+    std::array<QMetaObject::Connection, 3> m_camposEscuchados;
     QPointF m_movimientoAntes;
     AtajosEditor* m_atajos = nullptr;
     std::vector<Escena*> m_refrescadas;

@@ -5,12 +5,16 @@
 #include "platform/canvas.h"
 #include "platform/engine.h"
 #include "platform/input.h"
+#include "platform/log.h"
 #include "platform/soft_assert.h"
+#include "platform/widget_clone.h"
 
 #include <QBackingStore>
 #include <QGraphicsProxyWidget>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace {
 // The node's frame, and its anchors where no exit colour is known.
@@ -24,6 +28,7 @@ Escena::Escena(QWidget& nodo) : platform::Component(nodo, Updates::never)
 {
     BuscaPartes();
     ConectaBotones();
+    OcultaPartesPintadas();
 }
 
 void Escena::BuscaPartes()
@@ -34,18 +39,25 @@ void Escena::BuscaPartes()
     nombre = nodo.findChild<platform::TextField*>(QStringLiteral("nombre"));
     dialogo = nodo.findChild<platform::TextField*>(QStringLiteral("dialogo"));
     botonEscena = nodo.findChild<QAbstractButton*>(QStringLiteral("botonEscena"));
-    botonReproducir = nodo.findChild<QAbstractButton*>(QStringLiteral("botonReproducir"));
-    botonActividad = nodo.findChild<QAbstractButton*>(QStringLiteral("botonActividad"));
-    botonInicio = nodo.findChild<QAbstractButton*>(QStringLiteral("botonInicio"));
-    iconoInicio = nodo.findChild<QWidget*>(QStringLiteral("iconoInicio"));
+    // A node read from its description has every part; a copy of the template makes the
+    // rarely shown ones when they are first asked for.
+    m_botonReproducir = nodo.findChild<QAbstractButton*>(QStringLiteral("botonReproducir"));
+    m_botonActividad = nodo.findChild<QAbstractButton*>(QStringLiteral("botonActividad"));
+    m_botonInicio = nodo.findChild<QAbstractButton*>(QStringLiteral("botonInicio"));
+    m_iconoInicio = nodo.findChild<QWidget*>(QStringLiteral("iconoInicio"));
     const auto enNodo = [&nodo](const QWidget* ancla) {
         return ancla ? QRectF(ancla->mapTo(&nodo, QPointF()), QSizeF(ancla->size())) : QRectF();
     };
     // The anchors are places the node paints; a copy of the template has no widgets for them.
+    LugaresAnclas propias;
     for (size_t k = 0; k < size_t(salidas_por_escena); ++k) {
-        m_rectangulosEntradas[k] = enNodo(nodo.findChild<QWidget*>(QStringLiteral("entrada%1").arg(k)));
-        m_rectangulosSalidas[k] = enNodo(nodo.findChild<QWidget*>(QStringLiteral("salida%1").arg(k)));
+        propias.entradas[k] = enNodo(nodo.findChild<QWidget*>(QStringLiteral("entrada%1").arg(k)));
+        propias.salidas[k] = enNodo(nodo.findChild<QWidget*>(QStringLiteral("salida%1").arg(k)));
     }
+    if (propias.Alguna())
+        m_anclas = std::make_shared<const LugaresAnclas>(propias);
+    else
+        m_anclas = SinAnclas();
     // A press that moves drags the node, on its covering button or on its frame.
     nodo.installEventFilter(this);
     if (botonEscena) {
@@ -56,15 +68,78 @@ void Escena::BuscaPartes()
 
 void Escena::ConectaBotones()
 {
-    const std::pair<QAbstractButton*, void (Escena::*)()> botones[] = {
-        {botonEscena, &Escena::accionada},
-        {botonInicio, &Escena::inicioPedido},
-        {botonReproducir, &Escena::reproduccionPedida},
-        {botonActividad, &Escena::actividadPedida},
+    const std::pair<QAbstractButton*, Pedido> botones[] = {
+        {botonEscena, Pedido::accion},
+        {m_botonInicio, Pedido::inicio},
+        {m_botonReproducir, Pedido::reproduccion},
+        {m_botonActividad, Pedido::actividad},
     };
-    for (const auto& [boton, senal] : botones)
+    for (const auto& [boton, cual] : botones)
         if (boton)
-            connect(boton, &QAbstractButton::clicked, this, senal);
+            connect(boton, &QAbstractButton::clicked, this, [this, cual = cual] { emit pedido(cual); });
+}
+
+template <typename Parte> Parte* Escena::PideParte(QPointer<Parte>& parte, const QString& nombre)
+{
+    if (parte || !editor || !editor->escena || editor->escena == this)
+        return parte;
+    const QWidget& plantilla = editor->escena->widget();
+    const auto* modelo = plantilla.findChild<Parte*>(nombre);
+    if (!modelo)
+        return nullptr;
+    // The copy goes where the template has it: under the parent of the same name, if any.
+    QWidget* padre = &widget();
+    const QWidget* padreModelo = modelo->parentWidget();
+    if (padreModelo != &plantilla && !padreModelo->objectName().isEmpty())
+        if (auto* mismo = widget().findChild<QWidget*>(padreModelo->objectName()))
+            padre = mismo;
+    auto copia = platform::clone_widget(*modelo, padre);
+    if (!copia) {
+        platform::Log::error(QStringLiteral("A part of a scene node cannot be made: ") + copia.error());
+        return nullptr;
+    }
+    QWidget& hecha = **copia;
+    hecha.hide();
+    // Drawn, and so tapped, under the parts that come after it in the template.
+    const QObjectList& hermanos = padreModelo->children();
+    for (qsizetype k = hermanos.indexOf(modelo) + 1; k < hermanos.size(); ++k) {
+        const QString siguiente = hermanos[k]->objectName();
+        if (auto* encima = siguiente.isEmpty()
+                               ? nullptr
+                               : padre->findChild<QWidget*>(siguiente, Qt::FindDirectChildrenOnly)) {
+            hecha.stackUnder(encima);
+            break;
+        }
+    }
+    parte = qobject_cast<Parte*>(&hecha);
+    return parte;
+}
+
+QAbstractButton* Escena::PideBoton(QPointer<QAbstractButton>& boton, const QString& nombre, Pedido cual)
+{
+    if (!boton && PideParte(boton, nombre))
+        connect(boton, &QAbstractButton::clicked, this, [this, cual] { emit pedido(cual); });
+    return boton;
+}
+
+QAbstractButton* Escena::BotonReproducir()
+{
+    return PideBoton(m_botonReproducir, QStringLiteral("botonReproducir"), Pedido::reproduccion);
+}
+
+QAbstractButton* Escena::BotonActividad()
+{
+    return PideBoton(m_botonActividad, QStringLiteral("botonActividad"), Pedido::actividad);
+}
+
+QAbstractButton* Escena::BotonInicio()
+{
+    return PideBoton(m_botonInicio, QStringLiteral("botonInicio"), Pedido::inicio);
+}
+
+QWidget* Escena::IconoInicio()
+{
+    return PideParte(m_iconoInicio, QStringLiteral("iconoInicio"));
 }
 
 void Escena::MuestraEdicion(const QColor& fondo)
@@ -73,8 +148,9 @@ void Escena::MuestraEdicion(const QColor& fondo)
     PintaFondo(fondo);
     if (botonEscena)
         botonEscena->hide();
+    MuestraPartesPintadas();
     PoneEditable(true);
-    for (QAbstractButton* boton : {botonReproducir.data(), botonActividad.data(), botonInicio.data()})
+    for (QAbstractButton* boton : {BotonReproducir(), BotonActividad(), BotonInicio()})
         if (boton)
             boton->show();
 }
@@ -83,16 +159,17 @@ void Escena::OcultaEdicion(const QColor& fondo)
 {
     PoneEscala(1.0);
     PintaFondo(fondo);
-    if (botonReproducir)
-        botonReproducir->hide();
-    if (botonActividad)
-        botonActividad->hide();
+    if (m_botonReproducir)
+        m_botonReproducir->hide();
+    if (m_botonActividad)
+        m_botonActividad->hide();
     if (botonEscena)
         botonEscena->show();
     PoneEditable(false);
+    OcultaPartesPintadas();
     // The start button stays beside the start marker.
-    if (botonInicio)
-        botonInicio->setVisible(iconoInicio && !iconoInicio->isHidden());
+    if (m_botonInicio)
+        m_botonInicio->setVisible(m_iconoInicio && !m_iconoInicio->isHidden());
 }
 
 void Escena::MarcaFuente(const QColor& color)
@@ -114,11 +191,38 @@ void Escena::PoneEditable(bool editable)
             campo->set_editable(editable);
 }
 
+std::array<QWidget*, 4> Escena::PartesPintadas() const
+{
+    return {fondo.data(), titulo.data(), nombre.data(), dialogo.data()};
+}
+
+void Escena::OcultaPartesPintadas()
+{
+    const std::array<QWidget*, 4> partes = PartesPintadas();
+    for (size_t k = 0; k < partes.size(); ++k) {
+        const quint8 bit = quint8(1u << k);
+        // Before the node first shows, only a part hidden on purpose has been hidden.
+        if (!partes[k] || (!(m_partesPintadas & bit) &&
+                           partes[k]->testAttribute(Qt::WA_WState_ExplicitShowHide) && partes[k]->isHidden()))
+            continue;
+        m_partesPintadas |= bit;
+        partes[k]->hide();
+    }
+}
+
+void Escena::MuestraPartesPintadas()
+{
+    const std::array<QWidget*, 4> partes = PartesPintadas();
+    for (size_t k = 0; k < partes.size(); ++k)
+        if (partes[k] && (m_partesPintadas & (1u << k)))
+            partes[k]->show();
+}
+
 void Escena::wake()
 {
     for (QWidget* parte :
-         {static_cast<QWidget*>(botonReproducir.data()), static_cast<QWidget*>(botonActividad.data()),
-          static_cast<QWidget*>(botonInicio.data()), iconoInicio.data()})
+         {static_cast<QWidget*>(m_botonReproducir.data()), static_cast<QWidget*>(m_botonActividad.data()),
+          static_cast<QWidget*>(m_botonInicio.data()), m_iconoInicio.data()})
         if (parte)
             parte->hide();
 }
@@ -132,18 +236,18 @@ void Escena::start()
 
 void Escena::MuestraInicio()
 {
-    if (botonInicio)
-        botonInicio->show();
-    if (iconoInicio)
-        iconoInicio->show();
+    if (QAbstractButton* boton = BotonInicio())
+        boton->show();
+    if (QWidget* icono = IconoInicio())
+        icono->show();
 }
 
 void Escena::OcultaInicio()
 {
-    if (botonInicio)
-        botonInicio->hide();
-    if (iconoInicio)
-        iconoInicio->hide();
+    if (m_botonInicio)
+        m_botonInicio->hide();
+    if (m_iconoInicio)
+        m_iconoInicio->hide();
 }
 
 void Escena::on_destroyed()
@@ -170,14 +274,37 @@ void Escena::Quita()
     platform::Engine::instance().destroy(widget());
 }
 
-void Escena::TomaAnclas(const Escena& modelo)
+void Escena::TomaDeModelo(const Escena& modelo)
 {
-    for (size_t k = 0; k < size_t(salidas_por_escena); ++k) {
-        if (m_rectangulosEntradas[k].isNull())
-            m_rectangulosEntradas[k] = modelo.m_rectangulosEntradas[k];
-        if (m_rectangulosSalidas[k].isNull())
-            m_rectangulosSalidas[k] = modelo.m_rectangulosSalidas[k];
+    // A copy holds the parts the template hid for its own node to paint as hidden on purpose.
+    m_partesPintadas |= modelo.m_partesPintadas;
+    OcultaPartesPintadas();
+    // Copies of one template share its rectangles; a node with anchors of its own keeps them.
+    if (!m_anclas->Alguna()) {
+        m_anclas = modelo.m_anclas;
+        return;
     }
+    LugaresAnclas juntas = *m_anclas;
+    for (size_t k = 0; k < size_t(salidas_por_escena); ++k) {
+        if (juntas.entradas[k].isNull())
+            juntas.entradas[k] = modelo.m_anclas->entradas[k];
+        if (juntas.salidas[k].isNull())
+            juntas.salidas[k] = modelo.m_anclas->salidas[k];
+    }
+    m_anclas = std::make_shared<const LugaresAnclas>(juntas);
+}
+
+std::shared_ptr<const Escena::LugaresAnclas> Escena::SinAnclas()
+{
+    static const auto ninguna = std::make_shared<const LugaresAnclas>();
+    return ninguna;
+}
+
+bool Escena::LugaresAnclas::Alguna() const
+{
+    const auto marcada = [](const QRectF& lugar) { return !lugar.isNull(); };
+    return std::any_of(entradas.begin(), entradas.end(), marcada) ||
+           std::any_of(salidas.begin(), salidas.end(), marcada);
 }
 
 void Escena::SituaAnclas(const platform::Canvas& lienzo, RegistroEscenas::Anclas& anclas) const
@@ -187,10 +314,9 @@ void Escena::SituaAnclas(const platform::Canvas& lienzo, RegistroEscenas::Anclas
     const QTransform& colocacion = m_nodo->sceneTransform();
     for (size_t k = 0; k < size_t(salidas_por_escena); ++k) {
         anclas.salidas[k] =
-            CanvasExtensions::ElementToScreen(lienzo.placement_of(colocacion, m_rectangulosSalidas[k]))
-                .center();
+            CanvasExtensions::ElementToScreen(lienzo.placement_of(colocacion, m_anclas->salidas[k])).center();
         anclas.entradas[k] =
-            CanvasExtensions::ElementToScreen(lienzo.placement_of(colocacion, m_rectangulosEntradas[k]))
+            CanvasExtensions::ElementToScreen(lienzo.placement_of(colocacion, m_anclas->entradas[k]))
                 .center();
     }
 }
@@ -226,6 +352,12 @@ void Escena::PintaFondo(const QColor& color)
 
 void Escena::PintaNodo()
 {
+    PintaMarco();
+    PintaPartes();
+}
+
+void Escena::PintaMarco()
+{
     // The node paints its own frame and anchors: one paint for what would be eleven widgets.
     QWidget& nodo = widget();
     QPainter pintor(&nodo);
@@ -240,16 +372,36 @@ void Escena::PintaNodo()
     }
     pintor.setPen(Qt::NoPen);
     for (size_t k = 0; k < size_t(salidas_por_escena); ++k) {
-        if (const QRectF& entrada = m_rectangulosEntradas[k]; !entrada.isNull()) {
+        if (const QRectF& entrada = m_anclas->entradas[k]; !entrada.isNull()) {
             pintor.setBrush(colorBorde);
             pintor.drawRoundedRect(entrada, 3, 3);
         }
-        if (const QRectF& salida = m_rectangulosSalidas[k]; !salida.isNull()) {
+        if (const QRectF& salida = m_anclas->salidas[k]; !salida.isNull()) {
             const bool conColor =
                 editor && k < editor->materialesConectores.size() && editor->materialesConectores[k];
             pintor.setBrush(conColor ? editor->materialesConectores[k]->color : colorBorde);
             pintor.drawRoundedRect(salida, 3, 3);
         }
+    }
+}
+
+void Escena::PintaPartes()
+{
+    // Each part as its own paint would draw it: a painter of its own, clipped to the part.
+    QWidget& nodo = widget();
+    const std::array<QWidget*, 4> partes = PartesPintadas();
+    for (size_t k = 0; k < partes.size(); ++k) {
+        QWidget* parte = partes[k];
+        if (!parte || !(m_partesPintadas & (1u << k)) || !parte->isHidden())
+            continue;
+        const QRect lugar(parte->mapTo(&nodo, QPoint()), parte->size());
+        QPainter pintor(&nodo);
+        pintor.setClipRect(lugar);
+        pintor.translate(lugar.topLeft());
+        if (auto* campo = qobject_cast<platform::TextField*>(parte))
+            campo->paint(pintor);
+        else if (auto* imagen = qobject_cast<platform::ImageElement*>(parte))
+            imagen->paint(pintor);
     }
 }
 

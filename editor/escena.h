@@ -50,15 +50,22 @@ public:
     void MuestraEdicion(const QColor& fondo);
     void OcultaEdicion(const QColor& fondo);
 
+    // The play, activity and start buttons and the start marker. Most nodes never show them,
+    // so a node makes each from its template the first time it is asked for it.
+    QAbstractButton* BotonReproducir();
+    QAbstractButton* BotonActividad();
+    QAbstractButton* BotonInicio();
+    QWidget* IconoInicio();
+
     // The ring that marks the scene the next connection starts from.
     void MarcaFuente(const QColor& color);
     void QuitaMarcaFuente();
 
     // Takes this node off the canvas; it is destroyed at the end of the frame.
     void Quita();
-    // Where the anchors lie within the node, taken from the scene it was copied from where
-    // the node itself has no widgets for them.
-    void TomaAnclas(const Escena& modelo);
+    // What a copy takes from the scene it was copied from: where the anchors lie, where the
+    // node itself has no widgets for them, and which parts the node paints itself.
+    void TomaDeModelo(const Escena& modelo);
     // The screen centres of the ten anchors, from the node's current placement on `lienzo`.
     void SituaAnclas(const platform::Canvas& lienzo, RegistroEscenas::Anclas& anclas) const;
 
@@ -103,10 +110,6 @@ public:
     QPointer<platform::TextField> nombre;
     QPointer<platform::TextField> dialogo;
     QPointer<QAbstractButton> botonEscena;
-    QPointer<QAbstractButton> botonReproducir;
-    QPointer<QAbstractButton> botonActividad;
-    QPointer<QAbstractButton> botonInicio;
-    QPointer<QWidget> iconoInicio;
     qint32 indice = 0;
     std::shared_ptr<Texto> rutaImagen = std::make_shared<Texto>();
     std::shared_ptr<Texto> rutaSonido = std::make_shared<Texto>();
@@ -115,13 +118,13 @@ public:
     // The editor this node belongs to.
     QPointer<EditorNovela> editor;
 
+    // What the node's own buttons ask for: a tap on the node, make it the start scene, play
+    // from it, open its activity.
+    enum class Pedido { accion, inicio, reproduccion, actividad };
+
 signals:
-    // The node's own buttons: a tap on the node, make it the start scene, play from it,
-    // open its activity.
-    void accionada();
-    void inicioPedido();
-    void reproduccionPedida();
-    void actividadPedida();
+    // One signal for all of the node's buttons, so that a node costs its owner one connection.
+    void pedido(Escena::Pedido pedido);
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -131,17 +134,41 @@ private:
     bool PoneSalidas(const Quelt::Tabla& tabla);
     void BuscaPartes();
     void ConectaBotones();
+    // The part of the node called nombre: the one it has, or else a copy of the template's,
+    // placed in the template's drawing order; null when neither has it.
+    template <typename Parte> Parte* PideParte(QPointer<Parte>& parte, const QString& nombre);
+    // The same for a button, which asks for cual when it is pressed.
+    QAbstractButton* PideBoton(QPointer<QAbstractButton>& boton, const QString& nombre, Pedido cual);
     void PoneEditable(bool editable);
+    // The thumbnail and the three fields, which the node paints itself while it is not being
+    // edited: shown as widgets, every node would keep their show and accessibility records.
+    std::array<QWidget*, 4> PartesPintadas() const;
+    void OcultaPartesPintadas();
+    void MuestraPartesPintadas();
     void PintaNodo();
+    void PintaMarco();
+    void PintaPartes();
     // Answers the node's request to repaint, which goes to its item.
     void SincronizaNodo(QEvent& peticion);
 
+    QPointer<QAbstractButton> m_botonReproducir;
+    QPointer<QAbstractButton> m_botonActividad;
+    QPointer<QAbstractButton> m_botonInicio;
+    QPointer<QWidget> m_iconoInicio;
     QGraphicsProxyWidget* m_nodo = nullptr;
     const QObject* m_cubierta = nullptr;
-    // Where the anchors lie within the node: fixed by the template's description, read once;
-    // empty where not known.
-    std::array<QRectF, salidas_por_escena> m_rectangulosEntradas;
-    std::array<QRectF, salidas_por_escena> m_rectangulosSalidas;
+    // Where the anchors lie within the node: fixed by the template's description, read once
+    // and shared by its copies; empty where not known.
+    struct LugaresAnclas {
+        std::array<QRectF, salidas_por_escena> entradas;
+        std::array<QRectF, salidas_por_escena> salidas;
+        bool Alguna() const;
+    };
+    static std::shared_ptr<const LugaresAnclas> SinAnclas();
+    std::shared_ptr<const LugaresAnclas> m_anclas = SinAnclas();
+    // Which of `PartesPintadas` the node paints while they are hidden, one bit each: those the
+    // description shows.
+    quint8 m_partesPintadas = 0;
     bool m_quitada = false;
     // While the node's own repaint request is being answered.
     bool m_sincronizando = false;

@@ -10,7 +10,7 @@ void ImageElement::set_display_image(std::shared_ptr<DisplayImage> image)
 {
     m_display_image = std::move(image);
     m_tint_changed = true;
-    update();
+    refresh();
 }
 
 void ImageElement::set_colour(const QColor& colour)
@@ -21,7 +21,7 @@ void ImageElement::set_colour(const QColor& colour)
     if (colour.rgb() != m_colour.rgb())
         m_tint_changed = true;
     m_colour = colour;
-    update();
+    refresh();
 }
 
 void ImageElement::set_covering(bool covering)
@@ -30,7 +30,7 @@ void ImageElement::set_covering(bool covering)
         return;
     m_covering = covering;
     m_frame = QImage();
-    update();
+    refresh();
 }
 
 QImage ImageElement::rendered()
@@ -61,28 +61,43 @@ QImage ImageElement::rendered()
     return m_tinted;
 }
 
+void ImageElement::refresh()
+{
+    if (isHidden() && parentWidget())
+        parentWidget()->update(geometry());
+    else
+        update();
+}
+
 void ImageElement::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setOpacity(m_colour.alphaF());
+    paint(painter);
+}
+
+void ImageElement::paint(QPainter& painter)
+{
+    const qreal opacity = painter.opacity();
+    painter.setOpacity(opacity * m_colour.alphaF());
     const QImage image = rendered();
     if (image.isNull()) {
         painter.fillRect(rect(), QColor(m_colour.red(), m_colour.green(), m_colour.blue()));
-        return;
-    }
-    if (m_frame.size() != size() || m_frame_source != image.cacheKey()) {
-        QRect source = image.rect();
-        if (m_covering && !image.isNull() && width() > 0 && height() > 0) {
-            // The largest part of the picture with the element's proportions, centred.
-            const QSize cut = size().scaled(image.size(), Qt::KeepAspectRatio);
-            source =
-                QRect(QPoint((image.width() - cut.width()) / 2, (image.height() - cut.height()) / 2), cut);
+    } else {
+        if (m_frame.size() != size() || m_frame_source != image.cacheKey()) {
+            QRect source = image.rect();
+            if (m_covering && width() > 0 && height() > 0) {
+                // The largest part of the picture with the element's proportions, centred.
+                const QSize cut = size().scaled(image.size(), Qt::KeepAspectRatio);
+                source = QRect(QPoint((image.width() - cut.width()) / 2, (image.height() - cut.height()) / 2),
+                               cut);
+            }
+            const QImage shown = source == image.rect() ? image : image.copy(source);
+            m_frame = shown.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            m_frame_source = image.cacheKey();
         }
-        const QImage shown = source == image.rect() ? image : image.copy(source);
-        m_frame = shown.scaled(size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        m_frame_source = image.cacheKey();
+        painter.drawImage(0, 0, m_frame);
     }
-    painter.drawImage(0, 0, m_frame);
+    painter.setOpacity(opacity);
 }
 
 } // namespace platform

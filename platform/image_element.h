@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class QPainter;
+
 namespace platform {
 
 // An image element of the interface: shows a display image scaled to the element,
@@ -34,10 +36,17 @@ public:
     // The tinted pixels as they are drawn, for whoever needs to look at them.
     QImage rendered();
 
+    // Paints the element in its own coordinates. A parent that keeps the element hidden can
+    // paint it in its place; the element's changes then repaint that area of the parent.
+    void paint(QPainter& painter);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Repaints the element, or its area of the parent while the element is hidden.
+    void refresh();
+
     std::shared_ptr<DisplayImage> m_display_image;
     QColor m_colour = Qt::white;
     // The tinted rectangle, redone when the image, its picture or the tint change.

@@ -21,7 +21,7 @@ void TextField::setText(const QString& text)
         m_line->setText(text);
     if (m_lines && m_lines->toPlainText() != text)
         m_lines->setPlainText(text);
-    update();
+    refresh();
     emit textChanged(m_text);
 }
 
@@ -32,7 +32,7 @@ void TextField::setPlaceholderText(const QString& text)
         m_line->setPlaceholderText(text);
     if (m_lines)
         m_lines->setPlaceholderText(text);
-    update();
+    refresh();
 }
 
 void TextField::setMultiLine(bool multi_line)
@@ -40,7 +40,7 @@ void TextField::setMultiLine(bool multi_line)
     if (m_multi_line == multi_line)
         return;
     m_multi_line = multi_line;
-    update();
+    refresh();
 }
 
 QWidget* TextField::editor() const
@@ -57,7 +57,7 @@ void TextField::set_editable(bool editable)
         make_editor();
     if (QWidget* shown = editor())
         shown->setVisible(editable);
-    update();
+    refresh();
 }
 
 void TextField::make_editor()
@@ -84,11 +84,26 @@ void TextField::resizeEvent(QResizeEvent* event)
         shown->setGeometry(rect());
 }
 
+void TextField::refresh()
+{
+    if (isHidden() && parentWidget())
+        parentWidget()->update(geometry());
+    else
+        update();
+}
+
 void TextField::paintEvent(QPaintEvent*)
 {
     if (m_editable)
         return;
     QPainter painter(this);
+    paint(painter);
+}
+
+void TextField::paint(QPainter& painter) const
+{
+    painter.save();
+    painter.setFont(font());
     painter.setPen(QColor(184, 192, 204));
     painter.setBrush(Qt::white);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
@@ -101,6 +116,7 @@ void TextField::paintEvent(QPaintEvent*)
     else
         painter.drawText(inside, Qt::AlignLeft | Qt::AlignVCenter,
                          painter.fontMetrics().elidedText(shown, Qt::ElideRight, inside.width()));
+    painter.restore();
 }
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QLineEdit;
+class QPainter;
 class QPlainTextEdit;
 
 namespace platform {
@@ -33,6 +34,11 @@ public:
     // The editor, once made; for tests and for moving the focus.
     QWidget* editor() const;
 
+    // Paints the field as it looks while not editable, in its own coordinates. A parent that
+    // keeps the field hidden can paint it in its place; the field's changes then repaint
+    // that area of the parent.
+    void paint(QPainter& painter) const;
+
 signals:
     void textChanged(const QString& text);
 
@@ -42,6 +48,8 @@ protected:
 
 private:
     void make_editor();
+    // Repaints the field, or its area of the parent while the field is hidden.
+    void refresh();
 
     QString m_text;
     QString m_placeholder;

@@ -40,10 +40,11 @@ QList<const QWidget*> described_children(const QWidget& model)
         qobject_cast<const TextField*>(&model))
         return children;
     // A child that only marks a place (its owner paints it and reads where it lies from the
-    // description) is not made again in a copy.
+    // description) is not made again in a copy, nor one that its owner makes when needed.
     for (QObject* child : model.children())
-        if (auto* widget = qobject_cast<QWidget*>(child);
-            widget && !widget->isWindow() && !widget->property(place_only_property).toBool())
+        if (auto* widget = qobject_cast<QWidget*>(child); widget && !widget->isWindow() &&
+                                                          !widget->property(place_only_property).toBool() &&
+                                                          !widget->property(on_demand_property).toBool())
             children.append(widget);
     return children;
 }

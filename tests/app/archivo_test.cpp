@@ -302,7 +302,7 @@ TEST_F(ArchivoTest, AGraphBuiltByHandIsFoundAgainAfterSavingQuittingAndLoading)
     toca({600, 450});
     ASSERT_EQ(Editor().escenaActual.get(), faro);
     QTest::keyClicks(faro->titulo->editor(), QStringLiteral("Lighthouse"));
-    faro->botonInicio->click();
+    faro->BotonInicio()->click();
     ASSERT_EQ(Editor().escenaInicio.get(), faro);
     const QPointF lugar = faro->Posicion();
     Pulsa(QStringLiteral("menuNovelaBoton"));

@@ -71,8 +71,8 @@ protected:
     void Reproduce(Escena& escena)
     {
         Control().editor->AccionaEscena(&escena);
-        ASSERT_TRUE(escena.botonReproducir && escena.botonReproducir->isVisible());
-        escena.botonReproducir->click();
+        ASSERT_TRUE(escena.BotonReproducir() && escena.BotonReproducir()->isVisible());
+        escena.BotonReproducir()->click();
     }
 
     // Presses the button of exit `salida` of whatever the scene shows, as a reader would.

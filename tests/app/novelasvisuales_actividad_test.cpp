@@ -32,8 +32,8 @@ protected:
     // Opens the panel from the node's activity button.
     void Abre() const
     {
-        ASSERT_TRUE(escena->botonActividad && escena->botonActividad->isVisible());
-        escena->botonActividad->click();
+        ASSERT_TRUE(escena->BotonActividad() && escena->BotonActividad()->isVisible());
+        escena->BotonActividad()->click();
         ASSERT_TRUE(Panel().widget().isVisible());
     }
 

@@ -338,13 +338,13 @@ TEST_F(EdicionTest, ASceneMadeCurrentInTheFrameItWasCreatedKeepsItsPlayAndActivi
     Paso();
     Paso();
     ASSERT_EQ(Editor().escenaActual.get(), escena);
-    EXPECT_TRUE(escena->botonReproducir->isVisible());
-    EXPECT_TRUE(escena->botonActividad->isVisible());
-    EXPECT_TRUE(escena->botonInicio->isVisible());
-    EXPECT_TRUE(escena->iconoInicio->isVisible());
+    EXPECT_TRUE(escena->BotonReproducir()->isVisible());
+    EXPECT_TRUE(escena->BotonActividad()->isVisible());
+    EXPECT_TRUE(escena->BotonInicio()->isVisible());
+    EXPECT_TRUE(escena->IconoInicio()->isVisible());
     Editor().LiberaEscena();
-    EXPECT_TRUE(escena->botonReproducir->isHidden());
-    EXPECT_TRUE(escena->botonInicio->isVisible());
+    EXPECT_TRUE(escena->BotonReproducir()->isHidden());
+    EXPECT_TRUE(escena->BotonInicio()->isVisible());
 }
 
 TEST_F(EdicionTest, AnArrowHeadThatPointsIntoItsTargetIsSeenOverTheTargetsBody)

@@ -27,7 +27,7 @@ TEST_F(HistorialTest, TheMenuButtonsUndoAndRedoAnAcceptedActivityPanelAndANewNov
     EditorNovela& editor = *Control().editor;
     editor.AccionaEscena(escena);
     Paso();
-    escena->botonActividad->click();
+    escena->BotonActividad()->click();
     Pulsa(QStringLiteral("pasaConfiguracion"));
     Pulsa(QStringLiteral("elegirPregunta"));
     Pulsa(QStringLiteral("aceptarActividad"));
@@ -40,7 +40,7 @@ TEST_F(HistorialTest, TheMenuButtonsUndoAndRedoAnAcceptedActivityPanelAndANewNov
     EXPECT_EQ(escena->actividad, TipoActividad::pregunta);
 
     // An activity panel accepted as it was opened is no change.
-    escena->botonActividad->click();
+    escena->BotonActividad()->click();
     Pulsa(QStringLiteral("aceptarActividad"));
     EXPECT_EQ(editor.Historial().CuentaHechos(), 1u);
 
@@ -65,7 +65,7 @@ TEST_F(HistorialTest, AChosenPictureIsUndoneAndRedoneWithTheNodesThumbnail)
     EditorNovela& editor = *Control().editor;
     editor.AccionaEscena(escena);
     Paso();
-    escena->botonActividad->click();
+    escena->BotonActividad()->click();
     Pulsa(QStringLiteral("cargarFondo"));
     auto* ruta = Objeto<QLineEdit>(QStringLiteral("rutaArchivo"));
     ASSERT_NE(ruta, nullptr);

@@ -553,8 +553,9 @@ TEST_F(NovelasVisualesTest, SceneNodeHintsAndTipsAreInTheCurrentLanguageAndFollo
         QStringList textos;
         for (const char* campo : {"titulo", "nombre", "dialogo"})
             textos << escena->widget().findChild<TextField*>(QString::fromLatin1(campo))->placeholderText();
-        for (const char* boton : {"botonReproducir", "botonActividad", "botonInicio"})
-            textos << escena->widget().findChild<QWidget*>(QString::fromLatin1(boton))->toolTip();
+        for (const QWidget* boton :
+             {escena->BotonReproducir(), escena->BotonActividad(), escena->BotonInicio()})
+            textos << boton->toolTip();
         return textos;
     };
     EXPECT_EQ(indicaciones(),

@@ -50,8 +50,8 @@ TEST_F(RevisionTest, AFindingNamesItsSceneAndPressingItMakesThatSceneCurrentAndC
 {
     Escena* pregunta = CreaConTitulo(QStringLiteral("Faro"), {400, 300});
     // A question whose answer is kept under no name.
-    ASSERT_TRUE(pregunta->botonActividad);
-    pregunta->botonActividad->click();
+    ASSERT_TRUE(pregunta->BotonActividad());
+    pregunta->BotonActividad()->click();
     Pulsa(QStringLiteral("pasaConfiguracion"));
     Pulsa(QStringLiteral("elegirPregunta"));
     Pulsa(QStringLiteral("aceptarActividad"));

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace {
 
 using EditorNovelaTest = EditorFixture;
@@ -27,14 +29,14 @@ TEST_F(EditorNovelaTest, FirstSceneBecomesTheStartSceneAndShowsItsMarkerWhenItSt
     EXPECT_FALSE(a->rutaImagen->texto.has_value());
     EXPECT_FALSE(a->rutaSonido->texto.has_value());
     paso();
-    EXPECT_TRUE(Visible(a->iconoInicio));
-    EXPECT_TRUE(Visible(a->botonInicio));
-    EXPECT_FALSE(Visible(a->botonReproducir));
+    EXPECT_TRUE(Visible(a->IconoInicio()));
+    EXPECT_TRUE(Visible(a->BotonInicio()));
+    EXPECT_FALSE(Visible(a->BotonReproducir()));
     Escena* b = CreaEn({600, 200});
     paso();
     EXPECT_EQ(b->identidad, 1);
     EXPECT_EQ(editor->escenaInicio.get(), a);
-    EXPECT_FALSE(Visible(b->iconoInicio));
+    EXPECT_FALSE(Visible(b->IconoInicio()));
     EXPECT_EQ(editor->CuentaEscenas(), 2);
     // The template the scenes are copied from stays off the canvas; the copies are on it.
     ASSERT_NE(editor->escena, nullptr);
@@ -65,7 +67,7 @@ TEST_F(EditorNovelaTest, RemovingTheStartSceneHandsTheRoleToTheSceneDrawnOnTop)
     // The last child: the one before it takes over.
     editor->QuitaEscena(c);
     EXPECT_EQ(editor->escenaInicio.get(), b);
-    EXPECT_TRUE(Visible(b->iconoInicio));
+    EXPECT_TRUE(Visible(b->IconoInicio()));
     // The only scene: no start scene, until the next one is created.
     editor->QuitaEscena(b);
     EXPECT_EQ(editor->escenaInicio.get(), nullptr);
@@ -170,16 +172,16 @@ TEST_F(EditorNovelaTest, EditingEnlargesRaisesAndReleasingRestores)
     EXPECT_DOUBLE_EQ(a->Nodo()->scale(), 1.5);
     EXPECT_EQ(editor->EscenaEn(2), a);
     EXPECT_FALSE(Visible(a->botonEscena));
-    EXPECT_TRUE(Visible(a->botonReproducir));
+    EXPECT_TRUE(Visible(a->BotonReproducir()));
     EXPECT_NEAR(a->Posicion().x(), 100, 1e-6);
     // A second scene takes over: the first goes back to normal.
     editor->AccionaEscena(b);
     EXPECT_EQ(editor->escenaActual.get(), b);
     EXPECT_DOUBLE_EQ(a->Nodo()->scale(), 1.0);
     EXPECT_TRUE(Visible(a->botonEscena));
-    EXPECT_FALSE(Visible(a->botonReproducir));
+    EXPECT_FALSE(Visible(a->BotonReproducir()));
     // The start button stays on the start scene only.
-    EXPECT_TRUE(Visible(a->botonInicio));
+    EXPECT_TRUE(Visible(a->BotonInicio()));
     EXPECT_EQ(a->identidad, 0);
     EXPECT_EQ(b->identidad, 1);
 }
@@ -358,10 +360,10 @@ TEST_F(ToquesTest, ANodesOwnButtonsEditItMakeItTheStartAndAskForPlayOrActivity)
 
     QTest::mouseClick(b->botonEscena, Qt::LeftButton);
     ASSERT_EQ(editor->escenaActual.get(), b);
-    QTest::mouseClick(b->botonInicio, Qt::LeftButton);
+    QTest::mouseClick(b->BotonInicio(), Qt::LeftButton);
     EXPECT_EQ(editor->escenaInicio.get(), b);
-    QTest::mouseClick(b->botonReproducir, Qt::LeftButton);
-    QTest::mouseClick(b->botonActividad, Qt::LeftButton);
+    QTest::mouseClick(b->BotonReproducir(), Qt::LeftButton);
+    QTest::mouseClick(b->BotonActividad(), Qt::LeftButton);
     EXPECT_EQ(pedidos, (std::vector<std::pair<QString, Escena*>>{{QStringLiteral("play"), b},
                                                                  {QStringLiteral("activity"), b}}));
 }
@@ -394,8 +396,8 @@ TEST_F(ToquesTest, ScenesMadeManyInOneFrameAnswerTapsAndRepaintTheirChanges)
     // Made current in the frame that made it, the last one keeps its buttons.
     editor->EditaEscena(escenas.back());
     paso();
-    EXPECT_TRUE(Visible(escenas.back()->botonReproducir));
-    EXPECT_TRUE(Visible(escenas.back()->botonActividad));
+    EXPECT_TRUE(Visible(escenas.back()->BotonReproducir()));
+    EXPECT_TRUE(Visible(escenas.back()->BotonActividad()));
     editor->LiberaEscena();
     paso();
     // Points of a node, from its centre: its fill below the dialogue, and its left edge
@@ -427,6 +429,69 @@ TEST_F(ToquesTest, ScenesMadeManyInOneFrameAnswerTapsAndRepaintTheirChanges)
     paso();
     EXPECT_NE(colorEn(*fuente, borde), antes);
     EXPECT_EQ(colorEn(*fuente, borde), editor->materialesConectores[0]->color);
+}
+
+// The region of the paints a widget receives.
+struct RegionPintada : QObject {
+    QRegion region;
+    bool eventFilter(QObject*, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent*>(evento)->region();
+        return false;
+    }
+};
+
+// A node that is not being edited paints its thumbnail and its fields itself: on the canvas
+// they look as they paint themselves, and a change to one repaints the node there.
+TEST_F(ToquesTest, ANodeNotEditedShowsItsThumbnailAndFieldsAsTheyPaintThemselves)
+{
+    Escena* a = CreaEn({300, 200});
+    paso();
+    const std::initializer_list<QWidget*> partes{a->fondo, a->titulo, a->nombre, a->dialogo};
+    paso();
+    RegionPintada pintada;
+    a->widget().installEventFilter(&pintada);
+    const std::pair<QWidget*, std::function<void()>> cambios[] = {
+        {a->titulo, [a] { a->titulo->setText(QStringLiteral("Lighthouse")); }},
+        {a->nombre, [a] { a->nombre->setText(QStringLiteral("Ana")); }},
+        {a->dialogo, [a] { a->dialogo->setText(QStringLiteral("The lamp turns above us.")); }},
+        {a->fondo, [a] { a->fondo->set_colour(QColor(30, 120, 60)); }},
+    };
+    for (const auto& [parte, cambia] : cambios) {
+        pintada.region = QRegion();
+        cambia();
+        paso();
+        EXPECT_TRUE(pintada.region.contains(parte->geometry())) << parte->objectName().toStdString();
+    }
+    // Inside each part's frame, whose corners show what lies under the part.
+    const QImage lienzo = editor->lienzo->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (QWidget* parte : partes) {
+        const QRectF enNodo(parte->mapTo(&a->widget(), QPointF()), QSizeF(parte->size()));
+        const QRect enLienzo =
+            CanvasExtensions::ElementToScreen(editor->lienzo->placement_of(*a->Nodo(), enNodo)).toRect();
+        const QImage propio = parte->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(lienzo.copy(enLienzo.adjusted(3, 3, -3, -3)),
+                  propio.copy(QRect(QPoint(), parte->size()).adjusted(3, 3, -3, -3)))
+            << parte->objectName().toStdString();
+    }
+    // Edited, the fields are the widgets a person types into.
+    editor->AccionaEscena(a);
+    ASSERT_NE(a->titulo->editor(), nullptr);
+    EXPECT_TRUE(a->titulo->editor()->isVisible());
+}
+
+// The start marker, made once its scene is the start, lies under the node's covering button as
+// the template orders them: a tap on it is a tap on its scene.
+TEST_F(ToquesTest, ATapOnTheStartMarkerIsATapOnItsScene)
+{
+    Escena* a = CreaEn({300, 300});
+    paso();
+    QWidget* marca = a->IconoInicio();
+    ASSERT_TRUE(marca && marca->isVisible());
+    const QRectF enNodo(marca->mapTo(&a->widget(), QPointF()), QSizeF(marca->size()));
+    Toca(CanvasExtensions::ElementToScreen(editor->lienzo->placement_of(*a->Nodo(), enNodo)).center());
+    EXPECT_EQ(editor->escenaActual.get(), a);
 }
 
 TEST_F(ToquesTest, CtrlAndTheWheelZoomTheCanvasOnTheNextFrame)
@@ -491,7 +556,7 @@ TEST_F(PlantillaTest, SceneNodesComeFromTheScreensFolderWhenOneIsGiven)
                                                 QStringLiteral("<string>Own mark</string>")));
     Escena* escena = CreaEn({300, 200});
     ASSERT_NE(escena, nullptr);
-    const auto* marca = escena->widget().findChild<QLabel*>(QStringLiteral("iconoInicio"));
+    const auto* marca = qobject_cast<QLabel*>(escena->IconoInicio());
     ASSERT_NE(marca, nullptr);
     EXPECT_EQ(marca->text(), QStringLiteral("Own mark"));
 }

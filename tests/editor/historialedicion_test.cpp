@@ -140,7 +140,7 @@ const CambioDeAutor cambiosDeAutor[] = {
          t.editor->Arrastra({150, 600});
          t.editor->Arrastra({200, 650});
      }},
-    {"start scene", [](HistorialEdicionTest& t) { t.c->botonInicio->click(); }},
+    {"start scene", [](HistorialEdicionTest& t) { t.c->BotonInicio()->click(); }},
     {"type into a field",
      [](HistorialEdicionTest& t) {
          t.editor->EditaEscena(t.a);

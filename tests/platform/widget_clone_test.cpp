@@ -53,20 +53,26 @@ QStringList Describe(const QWidget& widget)
     return lines;
 }
 
-// The widgets that only mark a place, which a copy leaves out, and the description without them.
-QStringList PlacesOnly(const QWidget& widget)
+// The widgets a copy leaves out (those that only mark a place and those made when needed),
+// and the description without them.
+bool LeftOut(const QWidget& widget)
+{
+    return widget.property(place_only_property).toBool() || widget.property(on_demand_property).toBool();
+}
+
+QStringList LeftOutNames(const QWidget& widget)
 {
     QStringList names;
     for (const QWidget* below : widget.findChildren<QWidget*>())
-        if (below->property(place_only_property).toBool())
+        if (LeftOut(*below))
             names << below->objectName();
     return names;
 }
 
-QStringList DescribeWithoutPlaces(QWidget& widget)
+QStringList DescribeWithoutLeftOut(QWidget& widget)
 {
     for (QWidget* below : widget.findChildren<QWidget*>())
-        if (below->property(place_only_property).toBool())
+        if (LeftOut(*below))
             delete below;
     return Describe(widget);
 }
@@ -87,6 +93,7 @@ constexpr char every_kind[] = R"(<?xml version="1.0" encoding="UTF-8"?>
   <widget class="QPushButton" name="boton"><property name="text"><string>Go</string></property><property name="flat"><bool>true</bool></property><property name="visible"><bool>false</bool></property></widget>
   <widget class="platform::ImageElement" name="imagen"><property name="colour"><color><red>1</red><green>2</green><blue>3</blue></color></property></widget>
   <widget class="QWidget" name="sitio"><property name="placeOnly" stdset="0"><bool>true</bool></property></widget>
+  <widget class="QPushButton" name="aPedido"><property name="text"><string>Later</string></property><property name="onDemand" stdset="0"><bool>true</bool></property></widget>
   <widget class="platform::TextField" name="campo"><property name="placeholderText"><string>Say</string></property><property name="multiLine"><bool>true</bool></property></widget>
  </widget>
 </ui>
@@ -96,8 +103,8 @@ struct Description {
     const char* name;
     // Empty: the built-in scene template.
     const char* text;
-    // How many of its widgets only mark a place.
-    qsizetype places;
+    // How many of its widgets a copy leaves out.
+    qsizetype left_out;
 };
 
 class WidgetCloneTest : public testing::TestWithParam<Description> {
@@ -127,14 +134,30 @@ TEST_P(WidgetCloneTest, ACopyGivesTheWidgetsOfAFreshRead)
     auto copy = clone_widget(*model);
     ASSERT_TRUE(copy) << copy.error().toStdString();
     std::unique_ptr<QWidget> owned(*copy);
-    EXPECT_EQ(PlacesOnly(*owned), QStringList());
-    EXPECT_EQ(PlacesOnly(*fresh).size(), GetParam().places);
-    EXPECT_EQ(Describe(*owned), DescribeWithoutPlaces(*fresh));
+    EXPECT_EQ(LeftOutNames(*owned), QStringList());
+    EXPECT_EQ(LeftOutNames(*fresh).size(), GetParam().left_out);
+    EXPECT_EQ(Describe(*owned), DescribeWithoutLeftOut(*fresh));
+}
+
+// A child made when needed is copied whole on its own, into the parent it is given.
+TEST_P(WidgetCloneTest, AChildMadeWhenNeededIsCopiedOnItsOwn)
+{
+    std::unique_ptr<QWidget> model = Read();
+    ASSERT_TRUE(model);
+    QWidget parent;
+    for (const QWidget* below : model->findChildren<QWidget*>()) {
+        if (!below->property(on_demand_property).toBool())
+            continue;
+        auto copy = clone_widget(*below, &parent);
+        ASSERT_TRUE(copy) << copy.error().toStdString();
+        EXPECT_EQ((*copy)->parentWidget(), &parent);
+        EXPECT_EQ(Describe(**copy), Describe(*below));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, WidgetCloneTest,
-                         testing::Values(Description{"scene", "", 10},
-                                         Description{"everyKind", every_kind, 1}),
+                         testing::Values(Description{"scene", "", 14},
+                                         Description{"everyKind", every_kind, 2}),
                          [](const testing::TestParamInfo<Description>& info) { return info.param.name; });
 
 TEST(WidgetClone, ATreeWithAKindItCannotMakeIsNotCopiedAndTheErrorNamesIt)
