@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRadialGradient>
 #include <QWidget>
 
 namespace platform {
@@ -22,6 +23,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QRadialGradient shade() const;
+    void fill_bands(QPainter& painter, const QRect& pixels) const;
+    void paint_mirrored(QPainter& painter) const;
+
     double m_strength = 0.55;
 };
 
