@@ -346,11 +346,14 @@ void EditorNovela::EscuchaCampos(Escena& editada)
         {escena->nombre, CambioEdicion::Campo::nombre},
         {escena->dialogo, CambioEdicion::Campo::dialogo},
     };
-    for (size_t k = 0; k < std::size(campos); ++k)
-        if (const auto& [campo, cual] = campos[k]; campo)
+    for (size_t k = 0; k < std::size(campos); ++k) {
+        platform::TextField* campo = campos[k].first;
+        const CambioEdicion::Campo cual = campos[k].second;
+        if (campo)
             m_camposEscuchados[k] =
                 connect(campo, &platform::TextField::textChanged, this,
                         [this, escena, cual](const QString& texto) { AnotaTexto(*escena, cual, texto); });
+    }
 }
 
 void EditorNovela::DejaCampos()
