@@ -326,13 +326,13 @@ int main(int argc, char** argv)
     std::unique_ptr<QWidget> window = std::move(screen).value();
     window->resize(options->size);
     platform::ScreenService::set_window(window.get());
-    window->show();
 
     auto& engine = platform::Engine::instance();
-    // The controller starts in the first frame; the demonstration is built on it, and a file
-    // given is opened after it.
-    if (!options->screenshot.isEmpty() || options->demo >= 0 || !options->file.isEmpty())
-        engine.step(frame_seconds);
+    // The controller starts in the first frame, before the window first shows: the first
+    // frame on screen is the started screen, painted once, not the screen as read and then
+    // again as started. The demonstration is built on it, and a file given is opened after it.
+    engine.step(frame_seconds);
+    window->show();
     if (options->demo >= 0 &&
         (!NovelasVisuales::_ ||
          !Demostracion::Construye(*NovelasVisuales::_,
@@ -361,6 +361,10 @@ int main(int argc, char** argv)
         for (int frame = 1; frame < options->frames; ++frame)
             engine.step(frame_seconds);
         settle_layouts();
+        // The window paints what the last frame left, as the event loop would do next: the
+        // picture is taken of a window that has painted its frame.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
         if (!window->grab().save(options->screenshot, screenshot_format(options->screenshot).constData()))
             return fail(QStringLiteral("Cannot write the screenshot ") + options->screenshot);
         return 0;
