@@ -245,6 +245,10 @@ void EditorNovela::Muestra()
 {
     KOLMA_ASSERT(conectores, return);
     conectores->setVisible(true);
+    // The search field's clear button comes with the editor: its picture is decoded only
+    // when someone edits, not at every start.
+    if (busquedaEscenas)
+        busquedaEscenas->setClearButtonEnabled(true);
     widget().show();
 }
 
