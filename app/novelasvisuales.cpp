@@ -86,8 +86,8 @@ void NovelasVisuales::EscuchaComponentes()
     }
     if (informacion)
         connect(informacion, &Informacion::visibilidadCambiada, this, [this](bool visible) {
-            KOLMA_ASSERT(editor && editor->opciones, return);
-            editor->opciones->PintaInformar(visible);
+            KOLMA_ASSERT(editor, return);
+            editor->PintaInformar(visible);
         });
 }
 

@@ -27,8 +27,8 @@ void NovelasVisuales::MuestraMenuNovela()
 
 void NovelasVisuales::EligeAccion(qint32 accion)
 {
-    KOLMA_ASSERT(editor && editor->opciones, return);
-    editor->opciones->EligeAccion(accion);
+    KOLMA_ASSERT(editor, return);
+    editor->EligeAccion(accion);
 }
 
 void NovelasVisuales::EditaNovela()

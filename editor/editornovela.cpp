@@ -4,6 +4,7 @@
 #include "editor/pinchzoom.h"
 #include "platform/binder.h"
 #include "platform/camera.h"
+#include "platform/deferred_contents.h"
 #include "platform/engine.h"
 #include "platform/image_element.h"
 #include "platform/input.h"
@@ -38,8 +39,6 @@ EditorNovela::EditorNovela(QWidget& panel) : platform::Component(panel)
         materialesConectores.push_back(platform::make_material(color));
     conectores = new platform::ConnectorLayer(this);
     conector = std::make_unique<Conector>(*conectores);
-    menu = panel.findChild<QWidget*>(QStringLiteral("menu"));
-    menuNovela = panel.findChild<QWidget*>(QStringLiteral("menuNovela"));
     PreparaLienzo();
     PreparaPlantilla();
     m_atajos = new AtajosEditor(panel);
@@ -51,25 +50,53 @@ EditorNovela::~EditorNovela() = default;
 
 void EditorNovela::bind(platform::Binder& binder)
 {
-    binder.field("menu", menu);
-    binder.field("menuNovela", menuNovela);
-    binder.field("opciones", opciones);
+    binder.field("herramientasEditor", herramientas);
     binder.field("actividad", actividad, platform::Presence::optional);
     binder.field("pistaLienzo", pistaLienzo, platform::Presence::optional);
     // The hint lies over the canvas but takes none of its taps.
     if (pistaLienzo)
         pistaLienzo->setAttribute(Qt::WA_TransparentForMouseEvents);
-    binder.field("busquedaEscenas", busquedaEscenas, platform::Presence::optional);
-    if (busquedaEscenas)
-        connect(busquedaEscenas, &QLineEdit::returnPressed, this,
-                [this] { BuscaEscena(busquedaEscenas->text()); });
     binder.value("anchoConector", anchoConector);
     binder.value("colorEscenaNormal", colorEscenaNormal);
     binder.value("colorEscenaEditada", colorEscenaEditada);
     if (binder.loader())
         m_manejadores = &binder.loader()->handlers();
+}
+
+void EditorNovela::PreparaHerramientas()
+{
+    // The menus and the action menu are read when the editor is first needed.
+    if (m_herramientasListas || !herramientas || !platform::DeferredContents::prepare(*herramientas))
+        return;
+    m_herramientasListas = true;
+    menu = herramientas->findChild<QWidget*>(QStringLiteral("menu"));
+    menuNovela = herramientas->findChild<QWidget*>(QStringLiteral("menuNovela"));
+    busquedaEscenas = herramientas->findChild<QLineEdit*>(QStringLiteral("busquedaEscenas"));
+    if (busquedaEscenas) {
+        connect(busquedaEscenas, &QLineEdit::returnPressed, this,
+                [this] { BuscaEscena(busquedaEscenas->text()); });
+        busquedaEscenas->setClearButtonEnabled(true);
+    }
+    if (auto* paleta = herramientas->findChild<QWidget*>(QStringLiteral("opciones")))
+        opciones = paleta->findChild<Opciones*>(QString(), Qt::FindDirectChildrenOnly);
+    KOLMA_ASSERT(menu && menuNovela && opciones, return);
+    opciones->editor = this;
+    if (m_informarPintado)
+        opciones->PintaInformar(*m_informarPintado);
+}
+
+void EditorNovela::EligeAccion(qint32 accion)
+{
+    PreparaHerramientas();
+    KOLMA_ASSERT(opciones, return);
+    opciones->EligeAccion(accion);
+}
+
+void EditorNovela::PintaInformar(bool seleccionado)
+{
+    m_informarPintado = seleccionado;
     if (opciones)
-        opciones->editor = this;
+        opciones->PintaInformar(seleccionado);
 }
 
 void EditorNovela::PreparaLienzo()
@@ -221,7 +248,7 @@ void EditorNovela::Inicia()
 
 void EditorNovela::Limpia()
 {
-    KOLMA_ASSERT(escenas && opciones, return);
+    KOLMA_ASSERT(escenas, return);
     autor.clear();
     identidad.clear();
     creacion.clear();
@@ -235,7 +262,9 @@ void EditorNovela::Limpia()
     if (Quelt::Aplicacion::_)
         Quelt::Aplicacion::_->liberandoMemoria = true;
     escenas->setPos(0, 0);
-    opciones->EligeAccion(Opciones::editando);
+    // An action menu not read yet starts at editing anyway.
+    if (opciones)
+        opciones->EligeAccion(Opciones::editando);
     m_historial.Limpia();
     m_sinGuardar = false;
     emit limpiado();
@@ -245,10 +274,7 @@ void EditorNovela::Muestra()
 {
     KOLMA_ASSERT(conectores, return);
     conectores->setVisible(true);
-    // The search field's clear button comes with the editor: its picture is decoded only
-    // when someone edits, not at every start.
-    if (busquedaEscenas)
-        busquedaEscenas->setClearButtonEnabled(true);
+    PreparaHerramientas();
     widget().show();
 }
 
@@ -261,6 +287,7 @@ void EditorNovela::Oculta()
 
 void EditorNovela::MuestraMenuEdicion()
 {
+    PreparaHerramientas();
     KOLMA_ASSERT(menuNovela && menu, return);
     menuNovela->hide();
     menu->show();
@@ -271,6 +298,7 @@ void EditorNovela::MuestraMenuEdicion()
 
 void EditorNovela::AlternaMenuNovela()
 {
+    PreparaHerramientas();
     KOLMA_ASSERT(menuNovela && menu, return);
     menuNovela->setVisible(menuNovela->isHidden());
     menu->setVisible(menuNovela->isHidden());
@@ -424,6 +452,7 @@ void EditorNovela::AccionaEscena(Escena* accionada)
 {
     if (!accionada)
         return;
+    PreparaHerramientas();
     KOLMA_ASSERT(opciones, return);
     switch (opciones->accion) {
     case Opciones::conectando: {
@@ -510,6 +539,7 @@ void EditorNovela::VaAEscena(Escena& destino)
 
 void EditorNovela::EnfocaBusqueda()
 {
+    PreparaHerramientas();
     if (!busquedaEscenas)
         return;
     if (menuNovela && menuNovela->isHidden())
@@ -586,6 +616,7 @@ void EditorNovela::ColocaConectores(const Escena& escena)
 
 void EditorNovela::AccionaLienzo()
 {
+    PreparaHerramientas();
     KOLMA_ASSERT(opciones && lienzo, return);
     switch (opciones->accion) {
     case Opciones::creando:

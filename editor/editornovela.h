@@ -48,6 +48,12 @@ public:
 
     void Inicia();
     void Limpia();
+    // The menus and the action menu, read when the editor is first shown or asked for them.
+    void PreparaHerramientas();
+    // The action chosen in the action menu, and whether the information control is lit; the
+    // look waits for the menu when it is not read yet.
+    void EligeAccion(qint32 accion);
+    void PintaInformar(bool seleccionado);
 
     // The panel with its connector layer; the menus as editing starts, and the swap
     // between the scene menu and the novel menu.
@@ -148,6 +154,7 @@ public:
     float anchoConector = 0.05f;
     std::vector<platform::SharedMaterial> materialesConectores;
     bool refrescandoContectores = false;
+    QPointer<QWidget> herramientas;
     QPointer<QWidget> menu;
     QPointer<QWidget> menuNovela;
     QPointer<Opciones> opciones;
@@ -223,6 +230,8 @@ private:
     // The application's handlers, which the nodes' play and activity buttons call.
     platform::HandlerTable* m_manejadores = nullptr;
     QPointer<QWidget> m_plantilla;
+    bool m_herramientasListas = false;
+    std::optional<bool> m_informarPintado;
     RegistroEscenas m_registro;
     BusquedaEscenas m_busqueda{*this};
     HistorialEdicion m_historial;

@@ -362,6 +362,12 @@ Expected<void> ScreenLoader::build_contents(QWidget& panel,
 
 void ScreenLoader::move_contents(QWidget& read_root, QWidget& panel)
 {
+    // The focus order the description gives, which moving the widgets would otherwise lose.
+    QList<QWidget*> focus_order;
+    for (QWidget* widget = read_root.nextInFocusChain(); widget && widget != &read_root;
+         widget = widget->nextInFocusChain())
+        if (widget->focusPolicy() & Qt::TabFocus)
+            focus_order.append(widget);
     // The panel takes the layout of what was read, and with it the widgets it lays out, so
     // that they are the panel's own children as if they had been written inside it: a press
     // beside them still reaches the panel.
@@ -370,6 +376,8 @@ void ScreenLoader::move_contents(QWidget& read_root, QWidget& panel)
     const QList<QWidget*> rest = read_root.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
     for (QWidget* child : rest)
         child->setParent(&panel);
+    for (qsizetype index = 1; index < focus_order.size(); ++index)
+        QWidget::setTabOrder(focus_order[index - 1], focus_order[index]);
     // Built while the panel is shown: what the description does not hide is shown with it.
     if (panel.isVisible())
         for (QWidget* child : panel.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))

@@ -53,6 +53,8 @@ public:
     // For a template whose owner makes its components itself.
     static Expected<std::unique_ptr<QWidget>> read_widgets(const QString& path);
 
+    // Gives the panel the layout and widgets of a description read for it, as its own children.
+    static void move_contents(QWidget& read_root, QWidget& panel);
     // Handlers offered by the main screen's components, and any added from outside.
     HandlerTable& handlers() { return m_handlers; }
     const Configuration* configuration() const { return m_configuration; }
@@ -67,7 +69,6 @@ private:
                         const QString& file);
     Expected<void> build_contents(QWidget& panel, const std::vector<QPointer<Component>>& components,
                                   QWidget& root, const QString& file);
-    static void move_contents(QWidget& read_root, QWidget& panel);
 
     const ComponentRegistry& m_registry;
     const Configuration* m_configuration = nullptr;

@@ -85,6 +85,9 @@ TEST_F(PanelesTest, AccountControlsMoveFromOneAccountSectionToAnotherAndCloseBac
 TEST_F(PanelesTest, InformationPaintsTheEditorsInformationButtonWhenItOpensAndCloses)
 {
     Carga();
+    // The action menu is read when the editor first needs it; the light it shows is kept till then.
+    Info().Cierra();
+    Control().editor->PreparaHerramientas();
     ASSERT_NE(Control().editor->opciones, nullptr) << "the editor binds its action menu";
     const Opciones& opciones = *Control().editor->opciones;
     ASSERT_NE(opciones.informar, nullptr);

@@ -49,7 +49,17 @@ struct EditorPanel {
         }
         std::unique_ptr<QWidget> pantalla = std::move(leida).value();
         auto* parte = pantalla->findChild<QWidget*>(QStringLiteral("editor"));
-        auto* paleta = parte ? parte->findChild<QWidget*>(QStringLiteral("opciones")) : nullptr;
+        // The menus and the action menu live in a description of their own, read into their place.
+        auto* herramientas =
+            parte ? parte->findChild<QWidget*>(QStringLiteral("herramientasEditor")) : nullptr;
+        const QString contenido = herramientas ? herramientas->property("contents").toString() : QString();
+        auto leidas = platform::ScreenLoader::read_widgets(platform::ScreenFiles::path(contenido));
+        if (!leidas) {
+            errores << leidas.error();
+            return;
+        }
+        platform::ScreenLoader::move_contents(**leidas, *herramientas);
+        auto* paleta = parte->findChild<QWidget*>(QStringLiteral("opciones"));
         if (!paleta) {
             errores << QStringLiteral("main.ui has no editor with an action menu");
             return;
@@ -75,6 +85,7 @@ struct EditorPanel {
             if (widget->property("passThrough").toBool())
                 platform::PassThrough::install(*widget);
         }
+        editor->PreparaHerramientas();
         platform::Engine::instance().wake_components();
         // The panel is the whole screen.
         platform::ScreenService::set_window(panel.get());

@@ -533,8 +533,9 @@ protected:
         ASSERT_TRUE(propia.open(QIODevice::WriteOnly));
         propia.write(descripcion.toUtf8());
         propia.close();
-        ASSERT_TRUE(
-            QFile::copy(QStringLiteral(":/screens/main.ui"), carpeta.filePath(QStringLiteral("main.ui"))));
+        for (const char* pantalla : {"main.ui", "herramientasEditor.ui"})
+            ASSERT_TRUE(QFile::copy(QStringLiteral(":/screens/") + QLatin1String(pantalla),
+                                    carpeta.filePath(QLatin1String(pantalla))));
         platform::ScreenFiles::set_folder(carpeta.path());
         Prepara(1280, 720);
     }
