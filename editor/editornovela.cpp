@@ -22,6 +22,8 @@
 #include <QGraphicsProxyWidget>
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 namespace {
 
 // Every connector lies on the plane this far in front of the main camera.
@@ -40,7 +42,6 @@ EditorNovela::EditorNovela(QWidget& panel) : platform::Component(panel)
     conectores = new platform::ConnectorLayer(this);
     conector = std::make_unique<Conector>(*conectores);
     PreparaLienzo();
-    PreparaPlantilla();
     m_atajos = new AtajosEditor(panel);
     m_atajos->acciona = [this](AtajosEditor::Atajo atajo) { AccionaAtajo(atajo); };
 }
@@ -141,16 +142,27 @@ void EditorNovela::DesplazaEscenas(const QPointF& enPlano)
         escenas->setPos(escenas->pos() + enPlano);
 }
 
+Escena* EditorNovela::Plantilla()
+{
+    if (!m_plantillaLeida) {
+        m_plantillaLeida = true;
+        PreparaPlantilla();
+    }
+    return m_escenaPlantilla;
+}
+
 void EditorNovela::PreparaPlantilla()
 {
-    // The template is read once; every new scene is a copy of its node.
-    escena = ClonaPlantilla();
-    if (!escena)
+    // The template is read once; every new scene is a copy of its node. It is the scenes'
+    // first item, before any copy.
+    Escena* plantilla = ClonaPlantilla();
+    if (!plantilla)
         return;
     // The template itself is never on the canvas; its copies show as they are made.
-    escena->Nodo()->hide();
-    escena->widget().hide();
-    m_plantilla = &escena->widget();
+    plantilla->Nodo()->hide();
+    plantilla->widget().hide();
+    m_plantilla = &plantilla->widget();
+    m_escenaPlantilla = plantilla;
 }
 
 QWidget* EditorNovela::CopiaNodo() const
@@ -173,6 +185,7 @@ QWidget* EditorNovela::CopiaNodo() const
 
 Escena* EditorNovela::ClonaPlantilla()
 {
+    Escena* plantilla = Plantilla();
     QWidget* nodo = CopiaNodo();
     if (!nodo)
         return nullptr;
@@ -184,8 +197,8 @@ Escena* EditorNovela::ClonaPlantilla()
     auto* nueva = new Escena(*nodo);
     nueva->editor = this;
     // The template read from the description knows where the anchors lie; its copies do not.
-    if (escena)
-        nueva->TomaDeModelo(*escena);
+    if (plantilla)
+        nueva->TomaDeModelo(*plantilla);
     nueva->PoneNodo(*elemento);
     const quint32 lugar = m_registro.Registra(*nueva, *elemento);
     nueva->PoneLugar(lugar);
@@ -306,7 +319,8 @@ void EditorNovela::AlternaMenuNovela()
 
 int EditorNovela::CuentaEscenas() const
 {
-    return escenas ? escenas->child_count() - 1 : 0;
+    // The template, once read, is the first item and no scene of the novel.
+    return escenas ? std::max(0, escenas->child_count() - 1) : 0;
 }
 
 Escena* EditorNovela::EscenaEn(int indice) const

@@ -145,7 +145,8 @@ public:
     QString autor;
     QString version = QStringLiteral("1");
     QString creacion;
-    QPointer<Escena> escena;
+    // The scene template: read when the first scene needs it, not when the editor is made.
+    Escena* Plantilla();
     ReferenciaEscena escenaInicio;
     QPointer<platform::OrderedContainer> escenas;
     qint32 cuentaEscenas = 0;
@@ -231,6 +232,8 @@ private:
     platform::HandlerTable* m_manejadores = nullptr;
     QPointer<QWidget> m_plantilla;
     bool m_herramientasListas = false;
+    QPointer<Escena> m_escenaPlantilla;
+    bool m_plantillaLeida = false;
     std::optional<bool> m_informarPintado;
     RegistroEscenas m_registro;
     BusquedaEscenas m_busqueda{*this};

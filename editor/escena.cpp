@@ -81,9 +81,10 @@ void Escena::ConectaBotones()
 
 template <typename Parte> Parte* Escena::PideParte(QPointer<Parte>& parte, const QString& nombre)
 {
-    if (parte || !editor || !editor->escena || editor->escena == this)
+    Escena* origen = editor ? editor->Plantilla() : nullptr;
+    if (parte || !origen || origen == this)
         return parte;
-    const QWidget& plantilla = editor->escena->widget();
+    const QWidget& plantilla = origen->widget();
     const auto* modelo = plantilla.findChild<Parte*>(nombre);
     if (!modelo)
         return nullptr;

@@ -24,11 +24,11 @@
 
 // The screen centre of one of a scene's anchors (`entrada1`, `salida4`), where the template's
 // description places it within the node; empty when the template has no such anchor.
-inline QPointF CentroDeAncla(const EditorNovela& editor, const Escena& escena, const QString& nombre)
+inline QPointF CentroDeAncla(EditorNovela& editor, const Escena& escena, const QString& nombre)
 {
-    if (!editor.escena || !editor.lienzo || !escena.Nodo())
+    if (!editor.Plantilla() || !editor.lienzo || !escena.Nodo())
         return {};
-    const QWidget& plantilla = editor.escena->widget();
+    const QWidget& plantilla = editor.Plantilla()->widget();
     const auto* ancla = plantilla.findChild<QWidget*>(nombre);
     if (!ancla)
         return {};

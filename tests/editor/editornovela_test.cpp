@@ -39,8 +39,8 @@ TEST_F(EditorNovelaTest, FirstSceneBecomesTheStartSceneAndShowsItsMarkerWhenItSt
     EXPECT_FALSE(Visible(b->IconoInicio()));
     EXPECT_EQ(editor->CuentaEscenas(), 2);
     // The template the scenes are copied from stays off the canvas; the copies are on it.
-    ASSERT_NE(editor->escena, nullptr);
-    EXPECT_FALSE(editor->escena->widget().isVisible());
+    ASSERT_NE(editor->Plantilla(), nullptr);
+    EXPECT_FALSE(editor->Plantilla()->widget().isVisible());
     EXPECT_TRUE(a->widget().isVisible());
 }
 
@@ -280,7 +280,7 @@ TEST_F(EscenaTextosTest, TheSceneBeingEditedTakesTypedTextsAndKeepsThemWhenRelea
 {
     Escena* a = CreaEn({300, 300});
     ASSERT_TRUE(a->titulo && a->nombre && a->dialogo && a->fondo);
-    EXPECT_EQ(a->fondo->colour(), editor->escena->fondo->colour());
+    EXPECT_EQ(a->fondo->colour(), editor->Plantilla()->fondo->colour());
     EXPECT_EQ(a->titulo->editor(), nullptr);
     editor->AccionaEscena(a);
     ASSERT_NE(a->titulo->editor(), nullptr);
