@@ -13,23 +13,17 @@ FormatModule& FormatModule::installed()
 FormatBackend* FormatModule::backend()
 {
     const QMutexLocker lock(&m_mutex);
-    if (m_tried)
-        return m_backend;
-    m_tried = true;
-    QObject* root = m_library.instance();
-    m_backend = qobject_cast<FormatBackend*>(root);
-    if (!m_backend)
-        m_error = QStringLiteral("The formats module ") + m_library.path() +
-                  QStringLiteral(" cannot be loaded: ") +
-                  (root ? QStringLiteral("it offers no format backend") : m_library.error());
-    return m_backend;
+    return qobject_cast<FormatBackend*>(m_library.instance());
 }
 
 QString FormatModule::error()
 {
-    backend();
     const QMutexLocker lock(&m_mutex);
-    return m_error;
+    QObject* root = m_library.instance();
+    if (qobject_cast<FormatBackend*>(root))
+        return {};
+    return QStringLiteral("The formats module ") + m_library.path() + QStringLiteral(" cannot be loaded: ") +
+           (root ? QStringLiteral("it offers no format backend") : m_library.error());
 }
 
 } // namespace platform

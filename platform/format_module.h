@@ -25,10 +25,8 @@ public:
 
 private:
     QMutex m_mutex;
+    // Loads once and keeps what it loaded; the backend and the error are read off it.
     ModuleLibrary m_library;
-    bool m_tried = false;
-    FormatBackend* m_backend = nullptr;
-    QString m_error;
 };
 
 } // namespace platform
