@@ -209,21 +209,22 @@ void NovelasVisuales::CargaConfiguracion()
         return;
     tablaPreferencias =
         Quelt::Tabla{{QStringLiteral("v"), versionPreferencias}, {QStringLiteral("g"), Quelt::Tabla{}}};
-    GuardaConfiguracion();
+    // A table that cannot be written stays in memory; the failure is in the log.
+    [[maybe_unused]] const platform::Expected<void> escrita = GuardaConfiguracion();
 }
 
-void NovelasVisuales::GuardaConfiguracion()
+platform::Expected<void> NovelasVisuales::GuardaConfiguracion()
 {
     if (!tablaPreferencias)
-        return;
+        return {};
     const platform::Expected<QString> texto =
         Quelt::Serializacion::Serializa(Quelt::Valor(*tablaPreferencias));
     if (!texto) {
         platform::Log::error(QStringLiteral("Failed save ") + RutaPreferencias() + QStringLiteral(": ") +
                              texto.error());
-        return;
+        return platform::unexpected(texto.error());
     }
-    Quelt::Archivos::GuardaTexto(RutaPreferencias(), *texto, RutaPreferenciasRespaldo());
+    return Quelt::Archivos::GuardaTexto(RutaPreferencias(), *texto, RutaPreferenciasRespaldo());
 }
 
 void NovelasVisuales::update()

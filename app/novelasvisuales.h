@@ -78,7 +78,7 @@ public:
     void Inicia();
     void Prepara();
     void CargaConfiguracion();
-    void GuardaConfiguracion();
+    [[nodiscard]] platform::Expected<void> GuardaConfiguracion();
     void SaleNovela();
     void MuestraMenuNovela();
     void CierraConversion();

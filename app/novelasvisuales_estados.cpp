@@ -127,8 +127,7 @@ bool NovelasVisuales::GuardaEstado(qint32 estado, const std::optional<QString>& 
     registro.Pon(claveUsuario, usuario ? Quelt::Valor(*usuario) : Quelt::Valor());
     registro.Pon(claveLlave, llave);
     RanurasNovelaParaGuardar().Pon(estado, std::move(registro));
-    GuardaConfiguracion();
-    return true;
+    return GuardaConfiguracion().has_value();
 }
 
 bool NovelasVisuales::CargaEstado(qint32 estado, const std::optional<QString>& usuario, const QString& llave)
@@ -155,8 +154,7 @@ bool NovelasVisuales::BorraEstado(qint32 estado, const std::optional<QString>& u
     if (!registro || !AbreRegistro(*registro, usuario, llave))
         return false;
     RanurasNovelaParaGuardar().Quita(estado);
-    GuardaConfiguracion();
-    return true;
+    return GuardaConfiguracion().has_value();
 }
 
 void NovelasVisuales::MarcaRanuras()

@@ -1,11 +1,11 @@
 #include "app/recuperacion.h"
 
 #include "platform/directories.h"
+#include "platform/file_writer.h"
 #include "platform/log.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 #include <chrono>
 #include <utility>
@@ -18,13 +18,7 @@ platform::Expected<void> EscribeCopia(const EscritoNovela& escrito, const QStrin
     const platform::Expected<QString> texto = escrito.Escribe(llave);
     if (!texto)
         return platform::unexpected(texto.error());
-    QSaveFile copia(ruta);
-    if (!copia.open(QIODevice::WriteOnly))
-        return platform::unexpected(copia.errorString());
-    copia.write(texto->toUtf8());
-    if (!copia.commit())
-        return platform::unexpected(copia.errorString());
-    return {};
+    return platform::FileWriter::write(ruta, texto->toUtf8());
 }
 
 } // namespace

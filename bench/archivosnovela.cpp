@@ -67,7 +67,8 @@ void GuardaNovela(benchmark::State& state)
                 Quelt::TextoNovela::Escribe(tabla, cabecera, firma, Quelt::UsoNovela::archivo,
                                             Quelt::Proteccion::libre, llave)
                     .value();
-            Quelt::Archivos::GuardaTexto(ruta, texto, respaldo);
+            if (!Quelt::Archivos::GuardaTexto(ruta, texto, respaldo))
+                return qsizetype(0);
             ultimo = texto;
             return texto.size();
         });

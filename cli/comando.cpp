@@ -1,6 +1,7 @@
 #include "cli/comando.h"
 
 #include "platform/configuration.h"
+#include "platform/file_writer.h"
 
 #include "document/extensionesnovela.h"
 #include "document/paquetenovela.h"
@@ -8,7 +9,6 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -124,9 +124,9 @@ std::variant<GrafoLeido, Salida> Comando::LeeGrafo(const QStringList& argumentos
 
 platform::Expected<void> Comando::GuardaArchivo(const QString& ruta, const QByteArray& bytes)
 {
-    QSaveFile archivo(ruta);
-    if (!archivo.open(QIODevice::WriteOnly) || archivo.write(bytes) != bytes.size() || !archivo.commit())
-        return platform::unexpected(QStringLiteral("cannot write %1: %2").arg(ruta, archivo.errorString()));
+    const platform::Expected<void> escrito = platform::FileWriter::write(ruta, bytes);
+    if (!escrito)
+        return platform::unexpected(escrito.error());
     return {};
 }
 

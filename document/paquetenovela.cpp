@@ -1,11 +1,11 @@
 #include "document/paquetenovela.h"
 
+#include "platform/file_writer.h"
 #include "platform/log.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -22,24 +22,6 @@ std::optional<QString> ArchivoLocal(const QString& ruta)
     if (direccion.scheme().isEmpty() || QDir::isAbsolutePath(ruta))
         return ruta;
     return std::nullopt;
-}
-
-void Respalda(const QString& ruta, const QString& rutaRespaldo)
-{
-    if (rutaRespaldo.isEmpty() || !QFile::exists(ruta))
-        return;
-    // The earlier backup is replaced only by a complete copy.
-    QFile original(ruta);
-    QSaveFile respaldo(rutaRespaldo);
-    if (!original.open(QIODevice::ReadOnly)) {
-        platform::Log::error(QStringLiteral("Could not back up ") + ruta + QStringLiteral(": ") +
-                             original.errorString());
-        return;
-    }
-    const QByteArray bytes = original.readAll();
-    if (!respaldo.open(QIODevice::WriteOnly) || respaldo.write(bytes) != bytes.size() || !respaldo.commit())
-        platform::Log::error(QStringLiteral("Could not back up ") + ruta + QStringLiteral(" to ") +
-                             rutaRespaldo + QStringLiteral(": ") + respaldo.errorString());
 }
 
 platform::Unexpected Rechaza(const QString& rutaPaquete, QTemporaryDir& carpeta, const QString& motivo)
@@ -92,13 +74,18 @@ platform::Expected<void> PaqueteNovela::Escribe(const QString& ruta, const QStri
     entradas.reserve(recursos.size() + 1);
     entradas.append({entradaTexto, textoNovela.toUtf8()});
     entradas.append(recursos);
-    Respalda(ruta, rutaRespaldo);
-    const platform::Expected<void> escrito = platform::ZipArchive::write(ruta, entradas, 9);
+    // libzip fills a file beside the package, which then replaces it as any written file does.
+    const platform::Expected<void> escrito = platform::FileWriter::write_with(
+        ruta,
+        [&entradas](const QString& temporal) { return platform::ZipArchive::write(temporal, entradas, 9); },
+        rutaRespaldo);
     if (!escrito)
-        return platform::unexpected(QStringLiteral("cannot write ") + ruta + QStringLiteral(": ") +
-                                    escrito.error());
+        return escrito;
+    if (escrito.has_warning())
+        platform::Log::error(QStringLiteral("Saved without a backup ") + ruta + QStringLiteral(": ") +
+                             escrito.warning());
     platform::Log::info(QStringLiteral("Saved file ") + ruta);
-    return {};
+    return escrito;
 }
 
 platform::Expected<PaqueteExtraido> PaqueteNovela::Extrae(const QString& rutaPaquete,

@@ -127,8 +127,7 @@ platform::Expected<void> EditorNovela::GuardaNovela(const QString& ruta, const Q
         platform::Log::error(QStringLiteral("Failed save ") + ruta + QStringLiteral(": ") + texto.error());
         return platform::unexpected(texto.error());
     }
-    Quelt::Archivos::GuardaTexto(ruta, *texto, rutaRespaldo);
-    return {};
+    return Quelt::Archivos::GuardaTexto(ruta, *texto, rutaRespaldo);
 }
 
 void EditorNovela::GuardaPaquete(const QString& ruta, const QString& rutaRespaldo, const QString& llave,

@@ -170,9 +170,10 @@ Expected<void> Configuration::read_file(const QString& path)
                        QStringLiteral(": unknown configuration name ") + name);
             continue;
         }
-        set(name, line.mid(equals + 1).trimmed(),
-            QStringLiteral("the configuration file ") + path + QStringLiteral(" line ") +
-                QString::number(index + 1));
+        // A refusal is kept in refusals(), which the start reports.
+        static_cast<void>(set(name, line.mid(equals + 1).trimmed(),
+                              QStringLiteral("the configuration file ") + path + QStringLiteral(" line ") +
+                                  QString::number(index + 1)));
     }
     return {};
 }
@@ -182,7 +183,8 @@ void Configuration::read_environment(const QProcessEnvironment& environment)
     for (const QString& name : std::as_const(m_order)) {
         const QString variable = environment_name(name);
         if (environment.contains(variable))
-            set(name, environment.value(variable), QStringLiteral("the environment variable ") + variable);
+            static_cast<void>(set(name, environment.value(variable),
+                                  QStringLiteral("the environment variable ") + variable));
     }
 }
 
@@ -204,12 +206,12 @@ Expected<void> Configuration::read_arguments(QStringList& arguments)
                               environment_name(name));
         const QString source = QStringLiteral("the option --") + name;
         if (equals >= 0) {
-            set(name, argument.mid(equals + 1), source);
+            static_cast<void>(set(name, argument.mid(equals + 1), source));
             continue;
         }
         if (index + 1 >= arguments.size())
             return unexpected(QStringLiteral("The option --") + name + QStringLiteral(" needs a value"));
-        set(name, arguments[++index], source);
+        static_cast<void>(set(name, arguments[++index], source));
     }
     arguments = rest;
     return {};

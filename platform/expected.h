@@ -19,7 +19,7 @@ inline Unexpected unexpected(QString error)
 }
 
 // A value, or the text of the error that kept it from being made.
-template <typename T> class Expected {
+template <typename T> class [[nodiscard]] Expected {
 public:
     Expected(T value) : m_state(std::in_place_index<0>, std::move(value)) {}
     Expected(Unexpected failure) : m_state(std::in_place_index<1>, std::move(failure.error)) {}
@@ -41,18 +41,30 @@ private:
     std::variant<T, QString> m_state;
 };
 
-// Success without a value, or an error text.
-template <> class Expected<void> {
+// Success without a value, or an error text. A success may carry a warning: what went wrong
+// on the way without keeping the work from being done (a file written without its backup).
+template <> class [[nodiscard]] Expected<void> {
 public:
     Expected() = default;
     Expected(Unexpected failure) : m_error(std::move(failure.error)) {}
+
+    static Expected with_warning(QString warning)
+    {
+        Expected done;
+        done.m_warning = std::move(warning);
+        return done;
+    }
 
     bool has_value() const { return !m_error.has_value(); }
     explicit operator bool() const { return has_value(); }
     const QString& error() const { return *m_error; }
 
+    bool has_warning() const { return m_warning.has_value(); }
+    const QString& warning() const { return *m_warning; }
+
 private:
     std::optional<QString> m_error;
+    std::optional<QString> m_warning;
 };
 
 } // namespace platform

@@ -3,16 +3,12 @@
 #include "quelt/aplicacion.h"
 #include "quelt/peticion.h"
 
+#include "platform/file_writer.h"
 #include "platform/log.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
-#include <QSaveFile>
 #include <QStringDecoder>
-
-#include <filesystem>
-#include <system_error>
 
 namespace Quelt {
 
@@ -28,88 +24,22 @@ bool EsArchivoIncrustado(const QString& ruta, const QString& accion)
     return true;
 }
 
-// Writes bytes as the whole file at ruta. The old content is replaced only once the new
-// one is complete on disk, so a failed write never leaves a cut file behind; only where the
-// folder refuses the new file beside it is a writable file written in place.
-bool EscribeArchivo(const QString& ruta, const QByteArray& bytes, QString& error)
-{
-    QSaveFile archivo(ruta);
-    archivo.setDirectWriteFallback(true);
-    const bool carpetaCerrada = !QFileInfo(QFileInfo(ruta).absolutePath()).isWritable();
-    const bool abierto = archivo.open(QIODevice::WriteOnly);
-    if (abierto && carpetaCerrada)
-        platform::Log::info(QStringLiteral("Writing in place, the folder takes no new file: ") + ruta);
-    if (!abierto || archivo.write(bytes) != bytes.size() || !archivo.commit()) {
-        error = archivo.errorString();
-        return false;
-    }
-    return true;
-}
-
-std::filesystem::path RutaDelSistema(const QString& ruta)
-{
-    return std::filesystem::path(QFile::encodeName(ruta).toStdString());
-}
-
-// Makes the backup a second name of the earlier file, which the save then replaces by a new
-// one, so the earlier bytes stay under the backup's name without being read, written or synced
-// again. Only a plain file in a folder that takes new files qualifies: a file written in place
-// would change under both names, and a symbolic link would name the new bytes. False, with
-// nothing changed, where the file system refuses the link (another device, no links).
-bool EnlazaRespaldo(const QString& ruta, const QString& rutaRespaldo)
-{
-    const QFileInfo original(ruta);
-    if (original.isSymLink() || !original.isFile() || !QFileInfo(original.absolutePath()).isWritable())
-        return false;
-    // The link takes a name of its own first, so that an earlier backup is only replaced whole.
-    const QString provisional =
-        rutaRespaldo +
-        QStringLiteral(".%1.tmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-    std::error_code error;
-    std::filesystem::create_hard_link(RutaDelSistema(ruta), RutaDelSistema(provisional), error);
-    if (error)
-        return false;
-    std::filesystem::rename(RutaDelSistema(provisional), RutaDelSistema(rutaRespaldo), error);
-    // A rename onto a name of the same file leaves both names, so the provisional one goes.
-    std::error_code ignorado;
-    std::filesystem::remove(RutaDelSistema(provisional), ignorado);
-    return !error;
-}
-
-void CopiaRespaldo(const QString& ruta, const QString& rutaRespaldo)
-{
-    QFile original(ruta);
-    if (!original.open(QIODevice::ReadOnly)) {
-        platform::Log::error(QStringLiteral("Could not back up ") + ruta + QStringLiteral(": ") +
-                             original.errorString());
-        return;
-    }
-    QString error;
-    if (!EscribeArchivo(rutaRespaldo, original.readAll(), error))
-        platform::Log::error(QStringLiteral("Could not back up ") + ruta + QStringLiteral(" to ") +
-                             rutaRespaldo + QStringLiteral(": ") + error);
-}
-
-void RespaldaArchivo(const QString& ruta, const QString& rutaRespaldo)
-{
-    if (!EnlazaRespaldo(ruta, rutaRespaldo))
-        CopiaRespaldo(ruta, rutaRespaldo);
-}
-
 } // namespace
 
-void Archivos::GuardaTexto(const QString& ruta, const QString& texto, const QString& rutaRespaldo)
+platform::Expected<void> Archivos::GuardaTexto(const QString& ruta, const QString& texto,
+                                               const QString& rutaRespaldo)
 {
-    if (ruta.isEmpty() || EsArchivoIncrustado(ruta, QStringLiteral("Could not save ")))
-        return;
-    if (!rutaRespaldo.isEmpty() && QFile::exists(ruta))
-        RespaldaArchivo(ruta, rutaRespaldo);
-    QString error;
-    if (!EscribeArchivo(ruta, texto.toUtf8(), error)) {
-        platform::Log::error(QStringLiteral("Could not save ") + ruta + QStringLiteral(": ") + error);
-        return;
+    const platform::Expected<void> guardado = platform::FileWriter::write(ruta, texto.toUtf8(), rutaRespaldo);
+    if (!guardado) {
+        platform::Log::error(QStringLiteral("Could not save ") + ruta + QStringLiteral(": ") +
+                             guardado.error());
+        return guardado;
     }
+    if (guardado.has_warning())
+        platform::Log::error(QStringLiteral("Saved without a backup ") + ruta + QStringLiteral(": ") +
+                             guardado.warning());
     platform::Log::info(QStringLiteral("Saved file ") + ruta);
+    return guardado;
 }
 
 std::optional<QString> Archivos::CargaTexto(const QString& ruta)

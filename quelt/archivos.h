@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/expected.h"
+
 #include <QString>
 
 #include <functional>
@@ -16,10 +18,11 @@ namespace Quelt {
 // settings, novel and package files live here.
 class Archivos {
 public:
-    // Writes texto as the whole file at ruta (UTF-8, no byte-order mark). An existing
-    // file is first copied over rutaRespaldo when that path is not empty. Failures go to
-    // the application log; an empty ruta does nothing.
-    static void GuardaTexto(const QString& ruta, const QString& texto, const QString& rutaRespaldo = {});
+    // Writes texto as the whole file at ruta (UTF-8, no byte-order mark). The earlier file
+    // is kept at rutaRespaldo when that path is not empty. The result says whether the text
+    // is on disk; failures, and a backup that could not be made, are also logged.
+    [[nodiscard]] static platform::Expected<void> GuardaTexto(const QString& ruta, const QString& texto,
+                                                              const QString& rutaRespaldo = {});
 
     // The whole file at ruta as text (UTF-8 unless a byte-order mark says otherwise), or
     // nothing when the path is empty or the file cannot be read (the reason is logged).

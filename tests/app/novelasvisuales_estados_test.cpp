@@ -39,7 +39,7 @@ protected:
     void SetUp() override
     {
         Lectura::SetUp();
-        configuracion.set(QStringLiteral("usuario"), QStringLiteral("ana"));
+        ASSERT_TRUE(configuracion.set(QStringLiteral("usuario"), QStringLiteral("ana")));
         Reinicia();
     }
 
@@ -168,7 +168,7 @@ protected:
     {
         const auto texto = Quelt::Serializacion::Serializa(Valor(tabla));
         ASSERT_TRUE(texto);
-        Quelt::Archivos::GuardaTexto(RutaPreferencias(), *texto, QString());
+        ASSERT_TRUE(Quelt::Archivos::GuardaTexto(RutaPreferencias(), *texto, QString()));
     }
 
     QString Variable(const QString& nombre) const

@@ -47,10 +47,10 @@ protected:
     {
         Pantalla::SetUp();
         dropbox.accept_token(token);
-        configuracion.set(QStringLiteral("servidor"), servicio.address().toString());
-        configuracion.set(QStringLiteral("dropboxApi"), dropbox.address().toString());
-        configuracion.set(QStringLiteral("dropboxContent"), dropbox.address().toString());
-        configuracion.set(QStringLiteral("dropboxToken"), QString::fromLatin1(token));
+        ASSERT_TRUE(configuracion.set(QStringLiteral("servidor"), servicio.address().toString()));
+        ASSERT_TRUE(configuracion.set(QStringLiteral("dropboxApi"), dropbox.address().toString()));
+        ASSERT_TRUE(configuracion.set(QStringLiteral("dropboxContent"), dropbox.address().toString()));
+        ASSERT_TRUE(configuracion.set(QStringLiteral("dropboxToken"), QString::fromLatin1(token)));
         auto& nube = platform::CloudStorage::main();
         nube.configure(configuracion);
         // Small pieces and no pause between reports, so that a small package reports often.
@@ -318,7 +318,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PublicacionTest, NoServiceAddressFailsAtOnceAndSaysSo)
 {
-    configuracion.set(QStringLiteral("servidor"), QString());
+    ASSERT_TRUE(configuracion.set(QStringLiteral("servidor"), QString()));
     AbreConEmail(QStringLiteral("ana@example.com"));
     Sube();
     EXPECT_EQ(Publica().textoSubida->text(), falloRed);

@@ -224,7 +224,7 @@ class IdiomaDeInicioTest : public Pantalla, public testing::WithParamInterface<E
 TEST_P(IdiomaDeInicioTest, ChoosesTheSheetLanguageOfTheCode)
 {
     const EleccionIdioma& caso = GetParam();
-    configuracion.set(QStringLiteral("idiomaPrueba"), QString::number(caso.idiomaPrueba));
+    ASSERT_TRUE(configuracion.set(QStringLiteral("idiomaPrueba"), QString::number(caso.idiomaPrueba)));
     ScreenService::set_system_language(caso.dispositivo);
     Carga();
     EXPECT_EQ(Localization::instance().language(), QString::fromLatin1(caso.idioma));
@@ -448,9 +448,12 @@ TEST_F(NovelasVisualesTest, InformationAndLanguagePanelsCanBeReachedAndClosedFro
 
 TEST_F(NovelasVisualesTest, LinksOpenTheirConfiguredAddresses)
 {
-    configuracion.set(QStringLiteral("paginaComunidad"), QStringLiteral("https://example.org/community"));
-    configuracion.set(QStringLiteral("paginaPropina"), QStringLiteral("https://example.org/tip"));
-    configuracion.set(QStringLiteral("paginaGustar"), QStringLiteral("https://example.org/like"));
+    ASSERT_TRUE(configuracion.set(QStringLiteral("paginaComunidad"),
+                                  QStringLiteral("https://example.org/community")));
+    ASSERT_TRUE(
+        configuracion.set(QStringLiteral("paginaPropina"), QStringLiteral("https://example.org/tip")));
+    ASSERT_TRUE(
+        configuracion.set(QStringLiteral("paginaGustar"), QStringLiteral("https://example.org/like")));
     Carga();
     for (const char* boton : {"botonComunidad", "botonPropina", "botonGustar", "botonTienda"})
         Pulsa(QString::fromLatin1(boton));
@@ -463,7 +466,8 @@ TEST_F(NovelasVisualesTest, LinksOpenTheirConfiguredAddresses)
 
 TEST_F(NovelasVisualesTest, LinksWithoutAnAddressOpenNothingAndSaySo)
 {
-    configuracion.set(QStringLiteral("paginaGustar"), QStringLiteral("https://example.org/like"));
+    ASSERT_TRUE(
+        configuracion.set(QStringLiteral("paginaGustar"), QStringLiteral("https://example.org/like")));
     Carga();
     for (const char* boton : {"botonComunidad", "botonPropina", "botonGustar"})
         Pulsa(QString::fromLatin1(boton));
@@ -479,7 +483,7 @@ TEST_F(NovelasVisualesTest, CipherKeysComeFromTheConfigurationAndABadOneKeepsThe
 {
     Carga();
     EXPECT_EQ(NovelasVisuales::llave1, QStringLiteral("Tq7\u00b7#LupRk;.mwd?")) << "the standard default";
-    configuracion.set(QStringLiteral("llave2"), QStringLiteral("another key text"));
+    ASSERT_TRUE(configuracion.set(QStringLiteral("llave2"), QStringLiteral("another key text")));
     Carga();
     EXPECT_EQ(NovelasVisuales::llave2, QStringLiteral("another key text"));
     // A first key part cut short would make every novel file unreadable.

@@ -393,9 +393,10 @@ TEST_F(DatosNovelaTest, ASaveWhereNothingCanBeWrittenLeavesTheFileAndItsBackupWh
         if (geteuid() == 0 && (setgid(nadie) != 0 || setuid(nadie) != 0))
             _exit(sinUsuario);
         platform::Log::clear();
-        editor->GuardaNovela(ruta, respaldo, llave, false);
+        const platform::Expected<void> guardada = editor->GuardaNovela(ruta, respaldo, llave, false);
         const QStringList errores = ErroresDelRegistro();
-        _exit(errores.size() == 2 && errores[1].startsWith(QStringLiteral("Could not save ") + ruta)
+        _exit(!guardada && errores.size() == 1 &&
+                      errores[0].startsWith(QStringLiteral("Could not save ") + ruta)
                   ? dicho
                   : callado);
     }

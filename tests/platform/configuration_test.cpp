@@ -115,7 +115,7 @@ TEST(Configuration, SecretsAreRefusedAsOptionsWithoutEchoingThem)
     for (const QStringList& given :
          {QStringList{"--dropboxToken", "option-0123"}, QStringList{"--dropboxRefreshToken=option-0123"}}) {
         Configuration configuration = Configuration::standard();
-        configuration.set(QStringLiteral("dropboxToken"), QStringLiteral("kept"));
+        ASSERT_TRUE(configuration.set(QStringLiteral("dropboxToken"), QStringLiteral("kept")));
         QStringList arguments = given;
         const auto read = configuration.read_arguments(arguments);
         ASSERT_FALSE(read) << given.join(' ').toStdString();

@@ -75,7 +75,8 @@ TEST_P(GuardaTextoRespaldo, WritesTheNewTextAndBacksUpOnlyAnExistingFile)
     if (caso.existeRespaldoViejo)
         Escribe(respaldo, "older backup");
 
-    Archivos::GuardaTexto(ruta, QStringLiteral("new text ·"), caso.conRespaldo ? respaldo : QString());
+    EXPECT_TRUE(
+        Archivos::GuardaTexto(ruta, QStringLiteral("new text ·"), caso.conRespaldo ? respaldo : QString()));
 
     EXPECT_EQ(Lee(ruta), QByteArray("new text \xC2\xB7"));
     if (caso.respaldoEsperado.isEmpty())
@@ -102,8 +103,8 @@ TEST_F(ArchivosTest, GuardaTextoBacksUpTheTextBeforeEachSaveAndLeavesNoOtherFile
     const QString respaldo = Ruta("tale.old.kolma");
     Escribe(ruta, "first");
 
-    Archivos::GuardaTexto(ruta, QStringLiteral("second"), respaldo);
-    Archivos::GuardaTexto(ruta, QStringLiteral("third"), respaldo);
+    EXPECT_TRUE(Archivos::GuardaTexto(ruta, QStringLiteral("second"), respaldo));
+    EXPECT_TRUE(Archivos::GuardaTexto(ruta, QStringLiteral("third"), respaldo));
 
     EXPECT_EQ(Lee(ruta), QByteArray("third"));
     EXPECT_EQ(Lee(respaldo), QByteArray("second"));
@@ -122,7 +123,7 @@ TEST_F(ArchivosTest, GuardaTextoThroughASymbolicLinkBacksUpTheOldBytes)
     ASSERT_TRUE(QFile::link(destino, ruta));
     const QString respaldo = Ruta("tale.old.kolma");
 
-    Archivos::GuardaTexto(ruta, QStringLiteral("new text"), respaldo);
+    EXPECT_TRUE(Archivos::GuardaTexto(ruta, QStringLiteral("new text"), respaldo));
 
     EXPECT_EQ(Lee(ruta), QByteArray("new text"));
     EXPECT_EQ(Lee(respaldo), QByteArray("old text"));
@@ -143,7 +144,7 @@ TEST_F(ArchivosTest, GuardaTextoCopiesTheBackupWhereTheFileSystemRefusesALink)
     Escribe(ruta, "old text");
     const QString respaldo = otraCarpeta.filePath(QStringLiteral("tale.old.kolma"));
 
-    Archivos::GuardaTexto(ruta, QStringLiteral("new text"), respaldo);
+    EXPECT_TRUE(Archivos::GuardaTexto(ruta, QStringLiteral("new text"), respaldo));
 
     EXPECT_EQ(Lee(ruta), QByteArray("new text"));
     EXPECT_EQ(Lee(respaldo), QByteArray("old text"));
@@ -155,14 +156,15 @@ TEST_F(ArchivosTest, GuardaTextoWritesUtf8WithoutByteOrderMarkAndReplacesLongerC
 {
     const QString ruta = Ruta("novel.kolma");
     Escribe(ruta, QByteArray(1000, 'x'));
-    Archivos::GuardaTexto(ruta, QStringLiteral("añ€𝄞"));
+    EXPECT_TRUE(Archivos::GuardaTexto(ruta, QStringLiteral("añ€𝄞")));
     EXPECT_EQ(Lee(ruta), QByteArray("a\xC3\xB1\xE2\x82\xAC\xF0\x9D\x84\x9E"));
 }
 
-TEST_F(ArchivosTest, GuardaTextoWithAnEmptyPathDoesNothing)
+// A save with no file name is a failure to say, not a success to report.
+TEST_F(ArchivosTest, GuardaTextoWithAnEmptyPathSavesNothingAndSaysSo)
 {
-    Archivos::GuardaTexto(QString(), QStringLiteral("text"), Ruta("backup"));
-    EXPECT_TRUE(Log::lines().isEmpty());
+    EXPECT_FALSE(Archivos::GuardaTexto(QString(), QStringLiteral("text"), Ruta("backup")));
+    EXPECT_EQ(Errores().size(), 1);
     EXPECT_TRUE(QDir(carpeta.path()).isEmpty());
 }
 
@@ -172,7 +174,7 @@ TEST_F(ArchivosTest, GuardaTextoIntoAnUnwritableFolderLogsOneErrorAndSavesNothin
     Escribe(Ruta("folder"), "not a folder");
     const QString ruta = Ruta("folder/settings");
 
-    Archivos::GuardaTexto(ruta, QStringLiteral("text"));
+    EXPECT_FALSE(Archivos::GuardaTexto(ruta, QStringLiteral("text")));
 
     ASSERT_EQ(Errores().size(), 1);
     EXPECT_TRUE(Errores().first().contains(ruta));
@@ -201,7 +203,8 @@ TEST_F(ArchivosTest, GuardaTextoWritesInPlaceWhereTheFolderRefusesNewFiles)
         if (geteuid() == 0 && (setgid(nadie) != 0 || setuid(nadie) != 0))
             _exit(sinUsuario);
         Log::clear();
-        Archivos::GuardaTexto(ruta, QStringLiteral("new text"));
+        if (!Archivos::GuardaTexto(ruta, QStringLiteral("new text")))
+            _exit(sinGuardar);
         if (!Log::messages().contains(QStringLiteral("Saved file ") + ruta))
             _exit(sinGuardar);
         _exit(Log::messages().contains(QStringLiteral("Writing in place, the folder takes no new file: ") +
@@ -226,7 +229,7 @@ TEST_F(ArchivosTest, GuardaTextoWritesEvenWhenTheBackupCopyFails)
     Escribe(ruta, "old text");
     const QString respaldo = Ruta("missing-folder/settings.old");
 
-    Archivos::GuardaTexto(ruta, QStringLiteral("new text"), respaldo);
+    EXPECT_TRUE(Archivos::GuardaTexto(ruta, QStringLiteral("new text"), respaldo));
 
     ASSERT_EQ(Errores().size(), 1);
     EXPECT_TRUE(Errores().first().contains(respaldo));
@@ -257,7 +260,7 @@ TEST_F(ArchivosTest, EmbeddedFilesAreNeitherReadNorCopied)
 
     Log::clear();
     const QString respaldo = Ruta("copy");
-    Archivos::GuardaTexto(incrustado, QStringLiteral("text"), respaldo);
+    EXPECT_FALSE(Archivos::GuardaTexto(incrustado, QStringLiteral("text"), respaldo));
     EXPECT_FALSE(QFile::exists(respaldo)) << "the backup step would copy the embedded file out";
     ASSERT_EQ(Errores().size(), 1);
     EXPECT_TRUE(Errores().first().contains(incrustado));
@@ -312,7 +315,7 @@ TEST_F(ArchivosTest, CargaTextoReadsBackWhatGuardaTextoWrote)
 {
     const QString ruta = Ruta("round trip");
     const QString texto = QStringLiteral("line 1\r\nline 2\n·ñ€𝄞\n");
-    Archivos::GuardaTexto(ruta, texto);
+    EXPECT_TRUE(Archivos::GuardaTexto(ruta, texto));
     EXPECT_EQ(Archivos::CargaTexto(ruta), std::optional<QString>(texto));
 }
 
