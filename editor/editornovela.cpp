@@ -23,6 +23,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -265,6 +266,7 @@ void EditorNovela::Limpia()
     autor.clear();
     identidad.clear();
     creacion.clear();
+    rutaNovela.clear();
     version = QStringLiteral("1");
     cuentaEscenas = 0;
     materialConector = 0;
@@ -335,7 +337,7 @@ Escena* EditorNovela::CreaEscena()
     Escena* nueva = ClonaPlantilla();
     if (!nueva)
         return nullptr;
-    nueva->identidad = cuentaEscenas++;
+    nueva->identidad = NuevaIdentidad();
     nueva->PintaFondo(colorEscenaNormal);
     nueva->PonePosicion(
         CanvasExtensions::ScreenToCanvas(*lienzo, platform::Input::instance().pointer_position()));
@@ -347,6 +349,28 @@ Escena* EditorNovela::CreaEscena()
     platform::Engine::instance().wake(*nueva);
     EntregaPendientes();
     return nueva;
+}
+
+qint32 EditorNovela::NuevaIdentidad()
+{
+    if (cuentaEscenas <= std::numeric_limits<qint32>::max())
+        return qint32(cuentaEscenas++);
+    // Only a novel that already holds the largest identity searches: among n scenes one of the
+    // identities 0 to n is free.
+    const int cuenta = CuentaEscenas();
+    std::vector<bool> tomadas(size_t(cuenta) + 1, false);
+    for (int indice = 1; indice <= cuenta; ++indice)
+        if (const Escena* escena = EscenaEn(indice);
+            escena && escena->identidad >= 0 && escena->identidad <= cuenta)
+            tomadas[size_t(escena->identidad)] = true;
+    const auto libre = std::find(tomadas.begin(), tomadas.end(), false);
+    return qint32(libre - tomadas.begin());
+}
+
+void EditorNovela::ReservaIdentidad(qint32 tomada)
+{
+    if (cuentaEscenas <= tomada)
+        cuentaEscenas = qint64(tomada) + 1;
 }
 
 void EditorNovela::ConectaEscena(Escena& escena)

@@ -62,6 +62,11 @@ public:
     void MuestraMenuEdicion();
     void AlternaMenuNovela();
     Escena* CreaEscena();
+    // The identity a new scene takes: the counter's next one, or, once the counter has passed
+    // the largest identity, the lowest one no scene holds.
+    qint32 NuevaIdentidad();
+    // A scene took this identity from a file: the counter stays above it.
+    void ReservaIdentidad(qint32 tomada);
     void QuitaEscena(Escena* escena);
     void EditaEscena(Escena* escena);
     bool LiberaEscena();
@@ -145,11 +150,14 @@ public:
     QString autor;
     QString version = QStringLiteral("1");
     QString creacion;
+    // The novel file this novel was loaded from or last saved to; empty for a new novel.
+    QString rutaNovela;
     // The scene template: read when the first scene needs it, not when the editor is made.
     Escena* Plantilla();
     ReferenciaEscena escenaInicio;
     QPointer<platform::OrderedContainer> escenas;
-    qint32 cuentaEscenas = 0;
+    // The next identity to hand out; one past the largest identity when every one above was taken.
+    qint64 cuentaEscenas = 0;
     std::unique_ptr<Conector> conector;
     QPointer<platform::ConnectorLayer> conectores;
     float anchoConector = 0.05f;
@@ -186,6 +194,8 @@ signals:
     void limpiado();
     // A load begins from nothing: what the player showed goes too.
     void cargaEmpezada();
+    // A loaded table held identities more than once: so many later scenes took new ones.
+    void identidadesRenovadas(int cuantas);
     // The editor's first frame on screen.
     void mostrado();
     // The author changed the scene graph, or undid or redid a change.
@@ -199,6 +209,8 @@ protected:
 
 private:
     Quelt::CabeceraNovela Cabecera() const;
+    // Gives a new identity to each scene from `primera` on that holds one an earlier scene holds.
+    int RenuevaRepetidas(int primera);
     void PoneCabecera(const Quelt::CabeceraNovela& cabecera);
     void PreparaLienzo();
     // Moves the pan offset by a shift in the canvas's own units.

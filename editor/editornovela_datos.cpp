@@ -12,6 +12,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSet>
 #include <QUrl>
 
 namespace {
@@ -87,7 +88,7 @@ bool EditorNovela::PoneDatos(const Tabla* tabla, const QString& ruta)
         return false;
     // A table of the wrong shape takes back every scene it made.
     const int primera = CuentaEscenas() + 1;
-    const qint32 cuentaAnterior = cuentaEscenas;
+    const qint64 cuentaAnterior = cuentaEscenas;
     const auto deshace = [this, primera, cuentaAnterior] {
         while (CuentaEscenas() >= primera)
             QuitaEscena(EscenaEn(CuentaEscenas()));
@@ -107,7 +108,35 @@ bool EditorNovela::PoneDatos(const Tabla* tabla, const QString& ruta)
     if (*inicio < 0 || *inicio >= qint32(guardadas->size()))
         return guardadas->empty() ? true : deshace();
     PoneEscenaInicio(EscenaEn(primera + *inicio));
+    if (const int renovadas = RenuevaRepetidas(primera); renovadas > 0) {
+        platform::Log::error(
+            QStringLiteral("Loaded ") + ruta + QStringLiteral(": ") + QString::number(renovadas) +
+            QStringLiteral(" scenes held the identity of an earlier scene and took new ones"));
+        emit identidadesRenovadas(renovadas);
+    }
     return true;
+}
+
+int EditorNovela::RenuevaRepetidas(int primera)
+{
+    QSet<qint32> vistas;
+    for (int indice = 1; indice < primera; ++indice)
+        if (const Escena* escena = EscenaEn(indice))
+            vistas.insert(escena->identidad);
+    std::vector<Escena*> repetidas;
+    for (int indice = primera; indice <= CuentaEscenas(); ++indice) {
+        Escena* escena = EscenaEn(indice);
+        if (!escena)
+            continue;
+        if (vistas.contains(escena->identidad))
+            repetidas.push_back(escena);
+        else
+            vistas.insert(escena->identidad);
+    }
+    // New identities are handed out once every kept one is known, so none repeats a later scene's.
+    for (Escena* repetida : repetidas)
+        repetida->identidad = NuevaIdentidad();
+    return int(repetidas.size());
 }
 
 EscritoNovela EditorNovela::TomaEscrito(const QString& ruta)

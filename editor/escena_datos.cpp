@@ -143,8 +143,7 @@ bool Escena::PoneValores(const Tabla& tabla, const QString& ruta, qint32 version
             },
             false);
     identidad = *guardada;
-    if (editor->cuentaEscenas <= identidad)
-        editor->cuentaEscenas = identidad + 1;
+    editor->ReservaIdentidad(identidad);
     return true;
 }
 

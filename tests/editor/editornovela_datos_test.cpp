@@ -11,6 +11,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <limits>
+#include <vector>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -193,6 +196,66 @@ TEST_F(DatosNovelaTest, LoadedIdentitiesKeepTheCounterAboveEveryOneAndVersionOne
     EXPECT_EQ(editor->CuentaEscenas(), 0);
     EXPECT_FALSE(editor->PoneDatos(nullptr, ruta));
 }
+
+// Loaded identities, each a whole 32-bit value: the ones a table holds, what the scenes hold
+// after the load, the identity of the scene made next, and how many took new identities.
+struct CasoIdentidades {
+    const char* nombre;
+    std::vector<qint32> guardadas;
+    std::vector<qint32> cargadas;
+    qint32 siguiente;
+    int renovadas;
+};
+
+class IdentidadesTest : public DatosNovelaTest, public testing::WithParamInterface<CasoIdentidades> {};
+
+TEST_P(IdentidadesTest, EveryIdentityLoadsAndNoTwoScenesShareOne)
+{
+    const CasoIdentidades& caso = GetParam();
+    Lista escenas;
+    for (const qint32 identidad : caso.guardadas)
+        escenas.emplace_back(TablaDeEscena(identidad));
+    const Tabla tabla = TablaDeNovela(std::move(escenas));
+    int avisos = 0;
+    int renovadas = 0;
+    QObject::connect(editor, &EditorNovela::identidadesRenovadas, editor, [&](int cuantas) {
+        ++avisos;
+        renovadas = cuantas;
+    });
+    ASSERT_TRUE(editor->PoneDatos(&tabla, Ruta("tale.kolma")));
+    std::vector<qint32> cargadas;
+    for (int indice = 1; indice <= editor->CuentaEscenas(); ++indice)
+        cargadas.push_back(editor->EscenaEn(indice)->identidad);
+    EXPECT_EQ(cargadas, caso.cargadas);
+    EXPECT_EQ(avisos, caso.renovadas > 0 ? 1 : 0);
+    EXPECT_EQ(renovadas, caso.renovadas);
+    EXPECT_EQ(ErroresDelRegistro().size(), caso.renovadas > 0 ? 1 : 0);
+    EXPECT_EQ(CreaEn({100, 100})->identidad, caso.siguiente);
+
+    // Saved and loaded again, every scene keeps its identity and nothing repeats.
+    const std::optional<Tabla> guardada = editor->TomaDatos(Ruta("tale.kolma"), false, nullptr);
+    ASSERT_TRUE(guardada);
+    editor->Limpia();
+    platform::Log::clear();
+    ASSERT_TRUE(editor->PoneDatos(&*guardada, Ruta("tale.kolma")));
+    cargadas.push_back(caso.siguiente);
+    for (int indice = 1; indice <= editor->CuentaEscenas(); ++indice)
+        EXPECT_EQ(editor->EscenaEn(indice)->identidad, cargadas[size_t(indice - 1)]);
+    EXPECT_TRUE(ErroresDelRegistro().isEmpty());
+    EXPECT_EQ(avisos, caso.renovadas > 0 ? 1 : 0);
+}
+
+constexpr qint32 mayor = std::numeric_limits<qint32>::max();
+
+INSTANTIATE_TEST_SUITE_P(
+    Identidades, IdentidadesTest,
+    testing::Values(CasoIdentidades{"the_largest", {mayor}, {mayor}, 0, 0},
+                    CasoIdentidades{"the_largest_among_others", {0, mayor, 1}, {0, mayor, 1}, 2, 0},
+                    CasoIdentidades{"one_repeated", {5, 5, 2}, {5, 8, 2}, 9, 1},
+                    CasoIdentidades{"the_largest_repeated", {mayor, mayor, 0}, {mayor, 1, 0}, 2, 1},
+                    CasoIdentidades{"one_held_three_times", {3, 3, 3}, {3, 6, 7}, 8, 2},
+                    CasoIdentidades{"below_zero", {-3, 4}, {-3, 4}, 5, 0}),
+    [](const testing::TestParamInfo<CasoIdentidades>& caso) { return std::string(caso.param.nombre); });
 
 // A table that passes its checksum but is not of the shape a writer makes: a damage to one
 // scene table of two, or to the novel table that holds them.
