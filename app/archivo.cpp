@@ -6,8 +6,11 @@
 #include "platform/directories.h"
 #include "platform/file_browser.h"
 #include "platform/localization.h"
+#include "platform/log.h"
 #include "platform/screen_service.h"
 #include "platform/soft_assert.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -88,6 +91,54 @@ QString Localizado(const char* clave)
     return platform::Localization::instance().text(QString::fromLatin1(clave));
 }
 
+// A file name that is only the extension, or a dot or two before it, names no file.
+bool NombraArchivo(const QString& ruta)
+{
+    const QFileInfo info(ruta);
+    if (info.isDir())
+        return false;
+    QString nombre = info.fileName();
+    for (const QString& extension : {ExtensionesNovela::extensionPaquete, ExtensionesNovela::extensionNovela})
+        if (nombre.endsWith(extension, Qt::CaseInsensitive)) {
+            nombre.chop(extension.size());
+            break;
+        }
+    return !nombre.isEmpty() && nombre != u"." && nombre != u"..";
+}
+
+// Why an accepted path cannot serve its action: the line shown and what the log says.
+struct Rechazo {
+    const char* clave;
+    QString motivo;
+};
+
+std::optional<Rechazo> RechazoDe(const Archivo::Aceptado& aceptada)
+{
+    if (!Archivo::EsAccionNovela(aceptada.accion) && !Archivo::EsAccionPaquete(aceptada.accion))
+        return std::nullopt;
+    if (!NombraArchivo(aceptada.ruta))
+        return Rechazo{"PathWithoutName", QStringLiteral("no file name")};
+    // Novel text under a package name could be opened by nothing.
+    if (aceptada.accion == Archivo::guardandoNovela && ExtensionesNovela::EsPaquete(aceptada.ruta))
+        return Rechazo{"SaveAsNovel", QStringLiteral("a package name; a novel is saved as ") +
+                                          ExtensionesNovela::extensionNovela};
+    return std::nullopt;
+}
+
+// How the log names what failed, by the action that asked.
+QString Fallo(Archivo::Accion accion)
+{
+    switch (accion) {
+    case Archivo::guardandoNovela:
+    case Archivo::publicandoNovela:
+        return QStringLiteral("Failed save ");
+    case Archivo::subiendoNovela:
+        return QStringLiteral("Failed upload ");
+    default:
+        return QStringLiteral("Failed load ");
+    }
+}
+
 } // namespace
 
 Archivo::Archivo(QWidget& panel) : platform::Component(panel) {}
@@ -99,6 +150,7 @@ void Archivo::bind(platform::Binder& binder)
     binder.field("descripcionArchivo", descripcion);
     binder.field("elegirGaleria", elegirGaleria);
     binder.field("aceptarArchivo", aceptar);
+    binder.field("avisoArchivo", aviso);
 }
 
 bool Archivo::EsAccionNovela(Accion accion)
@@ -117,14 +169,15 @@ void Archivo::Inicia()
     tamannoMaximoImagen = -1;
 }
 
-void Archivo::Muestra(Accion accion1, std::shared_ptr<Texto> ruta1)
+void Archivo::Muestra(Accion accion1, std::shared_ptr<Texto> ruta1, const QString& propuesta)
 {
     // The panel's widgets are read when it is first shown.
     platform::DeferredContents::prepare(widget());
-    KOLMA_ASSERT(titulo && ruta && descripcion && elegirGaleria && aceptar && ruta1, return);
+    KOLMA_ASSERT(titulo && ruta && descripcion && elegirGaleria && aceptar && aviso && ruta1, return);
     rutaArchivo = std::move(ruta1);
     accion = accion1;
     elegirGaleria->hide();
+    aviso->hide();
     const Textos textos = TextosDe(accion);
     platform::Localization::set_key(*titulo, QString::fromLatin1(textos.titulo));
     platform::Localization::set_key(*descripcion, QString::fromLatin1(textos.descripcion));
@@ -134,13 +187,24 @@ void Archivo::Muestra(Accion accion1, std::shared_ptr<Texto> ruta1)
                              QString::number(tamannoMaximoImagen) + u' ' + Localizado("pixels") + u'.');
     if ((accion == cargandoImagen || accion == cargandoSonido) && EnTelefono())
         elegirGaleria->show();
-    QString texto = rutaArchivo->texto.value_or(QString());
+    QString texto = propuesta.isEmpty() ? rutaArchivo->texto.value_or(QString()) : propuesta;
     if (texto.isEmpty())
         texto = rutaBase;
     texto = texto.trimmed();
     if (texto.startsWith(QStringLiteral("file://")))
         texto = texto.mid(7).trimmed();
     ruta->setText(texto);
+    widget().show();
+    widget().raise();
+}
+
+void Archivo::MuestraAviso(const QString& clave)
+{
+    platform::DeferredContents::prepare(widget());
+    KOLMA_ASSERT(aviso, return);
+    platform::Localization::set_key(*aviso, clave);
+    aviso->show();
+    m_avisado = true;
     widget().show();
     widget().raise();
 }
@@ -182,7 +246,9 @@ void Archivo::EligeArchivo()
 
 void Archivo::AceptaArchivo()
 {
-    KOLMA_ASSERT(ruta && rutaArchivo, return);
+    KOLMA_ASSERT(ruta && rutaArchivo && aviso, return);
+    aviso->hide();
+    m_avisado = false;
     const QString elegida = ruta->text().trimmed();
     rutaArchivo->texto = elegida;
     if (elegida.isEmpty())
@@ -197,10 +263,16 @@ void Archivo::AceptaArchivo()
         aceptada.ruta = ExtensionesNovela::RutaPaquete(elegida);
         aceptada.rutaRespaldo = ExtensionesNovela::RespaldoPaquete(aceptada.ruta);
     }
+    if (const std::optional<Rechazo> rechazo = RechazoDe(aceptada)) {
+        platform::Log::error(Fallo(accion) + aceptada.ruta + QStringLiteral(": ") + rechazo->motivo);
+        return MuestraAviso(QString::fromLatin1(rechazo->clave));
+    }
     rutaArchivo->texto = aceptada.ruta;
     if (aceptado)
         aceptado(aceptada);
-    CierraArchivo();
+    // A line the action showed keeps the panel open.
+    if (!m_avisado)
+        CierraArchivo();
 }
 
 void Archivo::CierraArchivo()

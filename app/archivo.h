@@ -41,7 +41,12 @@ public:
     void bind(platform::Binder& binder) override;
 
     void Inicia();
-    void Muestra(Accion accion1, std::shared_ptr<Texto> ruta1);
+    // Shows the panel for an action; propuesta, when not empty, is offered in place of the
+    // holder's path.
+    void Muestra(Accion accion1, std::shared_ptr<Texto> ruta1, const QString& propuesta = {});
+    // Shows one line under the path field, in the current language, and keeps the panel open
+    // (the acceptance under way included) so that the path can be mended.
+    void MuestraAviso(const QString& clave);
     void EligeGaleria();
     void EligeArchivo();
     void AceptaArchivo();
@@ -59,8 +64,13 @@ public:
     QPointer<QLabel> descripcion;
     QPointer<QAbstractButton> elegirGaleria;
     QPointer<QAbstractButton> aceptar;
+    QPointer<QLabel> aviso;
     std::shared_ptr<Texto> rutaArchivo;
 
     // The owner starts the action of an accepted path; the panel closes after it.
     std::function<void(const Aceptado&)> aceptado;
+
+private:
+    // A line was shown during the acceptance under way.
+    bool m_avisado = false;
 };

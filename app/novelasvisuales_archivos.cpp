@@ -24,6 +24,20 @@
 #include <utility>
 
 #include <QDir>
+#include <QUrl>
+
+namespace {
+
+// The file a novel read from rutaLeida can be saved back to; none for a novel read from the web.
+QString ArchivoLocal(const QString& rutaLeida)
+{
+    const QUrl direccion(rutaLeida);
+    if (direccion.scheme() == u"file")
+        return direccion.toLocalFile();
+    return direccion.scheme().isEmpty() ? rutaLeida : QString();
+}
+
+} // namespace
 
 void NovelasVisuales::OfreceManejadoresArchivos(platform::Binder& binder)
 {
@@ -62,6 +76,15 @@ void NovelasVisuales::EscuchaArchivo()
         KOLMA_ASSERT(archivo, return);
         archivo->rutaBase = platform::Directories::data() + u'/';
     });
+    // A novel whose scenes repeated identities loads; the author hears of it where it was asked for.
+    connect(editor, &EditorNovela::identidadesRenovadas, this, [this] {
+        KOLMA_ASSERT(archivo, return);
+        if (estado != editando)
+            return;
+        if (!archivo->widget().isVisible())
+            AbreArchivo(Archivo::cargandoNovela, ruta);
+        archivo->MuestraAviso(QStringLiteral("SceneIdentitiesRenewed"));
+    });
     connect(editor, &EditorNovela::cargaEmpezada, this, [this] {
         KOLMA_ASSERT(novela, return);
         novela->Limpia();
@@ -89,8 +112,16 @@ void NovelasVisuales::CargaNovela()
 
 void NovelasVisuales::GuardaNovela()
 {
+    KOLMA_ASSERT(editor && archivo, return);
     EligeAccion(Opciones::editando);
-    AbreArchivo(Archivo::guardandoNovela, ruta);
+    // A novel is saved where it came from; a new one gets a name of its own in the documents
+    // folder, never a path another novel was read from.
+    const QString propuesta =
+        editor->rutaNovela.isEmpty()
+            ? QDir(platform::Directories::documents()).filePath(QStringLiteral("untitled.kolma"))
+            : editor->rutaNovela;
+    archivo->Inicia();
+    archivo->Muestra(Archivo::guardandoNovela, ruta, propuesta);
 }
 
 void NovelasVisuales::EmpaquetaNovela()
@@ -277,7 +308,8 @@ void NovelasVisuales::CargaEnEditor()
             const std::optional<QString> texto = TextoRespuesta(rutaActual, respuesta.get());
             if (!texto)
                 return;
-            controlador->editor->CargaNovela(*texto, rutaActual, controlador->LlaveCifrado());
+            if (controlador->editor->CargaNovela(*texto, rutaActual, controlador->LlaveCifrado()))
+                controlador->editor->rutaNovela = ArchivoLocal(rutaActual);
             controlador->llaveUsuario.clear();
             controlador->archivo->rutaBase = CarpetaDe(rutaActual);
         },
@@ -309,24 +341,44 @@ void NovelasVisuales::GuardaArchivoNovela(const Archivo::Aceptado& aceptada)
 {
     KOLMA_ASSERT(editor && archivo, return);
     const bool bloqueada = !llaveUsuario.isEmpty();
-    if (editor->GuardaNovela(aceptada.ruta, aceptada.rutaRespaldo, LlaveCifrado(), bloqueada)) {
-        editor->MarcaGuardada();
-        recuperacion.Borra();
-    }
+    // Only a written file makes the novel saved; a backup that could not be made is logged
+    // where the file was written, and the save stands.
+    const platform::Expected<void> guardada =
+        editor->GuardaNovela(aceptada.ruta, aceptada.rutaRespaldo, LlaveCifrado(), bloqueada);
     llaveUsuario.clear();
     archivo->rutaBase = CarpetaDe(aceptada.ruta);
+    if (!guardada) {
+        // The failure is logged where the write failed; the novel stays unsaved and its copy stays.
+        archivo->MuestraAviso(QStringLiteral("NovelNotSaved"));
+        return;
+    }
+    editor->MarcaGuardada();
+    editor->rutaNovela = aceptada.ruta;
+    recuperacion.Borra();
 }
 
 void NovelasVisuales::GuardaArchivoPaquete(const Archivo::Aceptado& aceptada)
 {
     KOLMA_ASSERT(editor && publicacion, return);
     const bool bloqueada = !llaveUsuario.isEmpty();
-    // Publishing goes on only with the package written; a failure is logged and the earlier
-    // package stays.
+    // Publishing goes on only with the package written; a failure is logged, the earlier
+    // package stays, and the file panel says so with the user key back in place, so that
+    // accepting again writes the package that was asked for.
     editor->GuardaPaquete(aceptada.ruta, aceptada.rutaRespaldo, LlaveCifrado(), bloqueada,
-                          [controlador = QPointer<NovelasVisuales>(this)](platform::Expected<void> escrito) {
-                              if (controlador && controlador->publicacion && escrito)
-                                  controlador->publicacion->MuestraAplicacion();
+                          [controlador = QPointer<NovelasVisuales>(this),
+                           llave = llaveUsuario](const platform::Expected<void>& escrito) {
+                              if (!controlador || !controlador->archivo || !controlador->publicacion)
+                                  return;
+                              if (escrito)
+                                  return controlador->publicacion->MuestraAplicacion();
+                              // The write may answer after the panel closed, or while it serves
+                              // another action.
+                              Archivo& panel = *controlador->archivo;
+                              if (!panel.widget().isVisible() || panel.accion != Archivo::publicandoNovela)
+                                  controlador->AbreArchivo(Archivo::publicandoNovela,
+                                                           controlador->rutaPublicacion);
+                              controlador->llaveUsuario = llave;
+                              panel.MuestraAviso(QStringLiteral("PackageNotWritten"));
                           });
     llaveUsuario.clear();
 }

@@ -3,6 +3,7 @@
 #include "app/archivo.h"
 #include "app/inicio.h"
 #include "app/publicacion.h"
+#include "app/recuperacion.h"
 #include "document/paquetenovela.h"
 #include "document/textonovela.h"
 #include "editor/editornovela.h"
@@ -16,13 +17,16 @@
 #include "tests/support/frames.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/printers.h"
+#include "tests/support/proceso_hijo.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -88,6 +92,45 @@ protected:
         return Objeto<QAbstractButton>(QString::fromLatin1(nombre))->text();
     }
     QString Etiqueta(const char* nombre) const { return Objeto<QLabel>(QString::fromLatin1(nombre))->text(); }
+    // Whether the panel's line shows the text of this key.
+    bool AvisoDice(const char* clave) const
+    {
+        const auto* aviso = Objeto<QLabel>(QStringLiteral("avisoArchivo"));
+        return aviso && aviso->isVisible() && aviso->text() == Localizado(clave);
+    }
+    bool AvisoVisible() const { return Objeto<QLabel>(QStringLiteral("avisoArchivo"))->isVisible(); }
+    // Lets the recovery copy of the latest change be written, and waits for it.
+    void EsperaCopia()
+    {
+        Paso(Recuperacion::retraso + 0.5);
+        for (int vuelta = 0; vuelta < 2; ++vuelta) {
+            Control().recuperacion.Espera();
+            Paso();
+        }
+        Control().recuperacion.Espera();
+    }
+    // Types more into the title of a scene, made current for it, as the author would.
+    void Teclea(Escena& escena, const QString& texto)
+    {
+        Editor().AccionaEscena(&escena);
+        Paso();
+        QTest::keyClicks(escena.titulo->editor(), texto);
+    }
+    // Every file of the folder and the recovery copy, with its bytes.
+    QMap<QString, QByteArray> Archivos() const
+    {
+        QMap<QString, QByteArray> archivos;
+        for (const QString& nombre : QDir(carpeta.path()).entryList(QDir::Files | QDir::Hidden))
+            archivos.insert(nombre, BytesDe(Ruta(nombre)));
+        archivos.insert(QStringLiteral("recovery copy"), BytesDe(Recuperacion::Ruta()));
+        return archivos;
+    }
+    // Opens the publication form from the novel menu and accepts it.
+    void AbrePaquete()
+    {
+        Pulsa(QStringLiteral("menuPublicar"));
+        Pulsa(QStringLiteral("publicacionEmpaquetar"));
+    }
     static QString Localizado(const char* clave)
     {
         return platform::Localization::instance().text(QString::fromLatin1(clave));
@@ -225,8 +268,8 @@ TEST_F(ArchivoTest, SavingNormalisesThePathKeepsABackupAndOffersThePathNextTime)
     Edita();
     EscribeNovela();
     Pulsa(QStringLiteral("menuGuardar"));
-    // A cleared editor offers the data folder.
-    EXPECT_EQ(Campo(), platform::Directories::data() + u'/');
+    // A new novel is offered a name of its own in the documents folder.
+    EXPECT_EQ(Campo(), QDir(platform::Directories::documents()).filePath(QStringLiteral("untitled.kolma")));
     Acepta(QStringLiteral("  ") + Ruta("tale") + QStringLiteral("  "));
     EXPECT_FALSE(Panel().widget().isVisible());
     const QByteArray primera = BytesDe(Ruta("tale.kolma"));
@@ -495,6 +538,245 @@ TEST_F(ArchivoTest, OnAPhoneTheGalleryOffersPicturesOfTheirTypeAndItsPickIsAccep
     EXPECT_FALSE(Panel().widget().isVisible());
     EXPECT_EQ(escena->rutaImagen->texto, Ruta("cove.png"));
     ASSERT_TRUE(step_until([&] { return escena->fondo->display_image() != nullptr; }));
+}
+
+// A save or a package that cannot be written, made to fail for real in a child process that
+// does it through the panel and answers by its exit code: one line in the panel, which stays
+// open, the novel still unsaved, and every file on disk as it was.
+struct CasoEscrituraFallida {
+    const char* nombre;
+    bool paquete;
+    LimitesHijo limites;
+    // The path typed into the panel; none to accept the one it offers, the earlier file.
+    const char* destino;
+};
+
+class EscrituraFallidaTest : public ArchivoTest, public testing::WithParamInterface<CasoEscrituraFallida> {
+protected:
+    // Writes the earlier file twice, so that it has a backup, then changes the novel.
+    void PreparaAnterior()
+    {
+        Edita();
+        Pulsa(QStringLiteral("cerrarInformacion"));
+        Escena* escena = CreaConTitulo(QStringLiteral("Shore"));
+        for (const char* mas : {" at dawn", " at dusk"}) {
+            if (GetParam().paquete) {
+                AbrePaquete();
+                Acepta(Ruta("book"));
+                ASSERT_TRUE(step_until([&] { return Control().publicacion->aplicacion->isVisible(); }));
+            } else {
+                Pulsa(QStringLiteral("menuGuardar"));
+                Acepta(Ruta("tale"));
+                ASSERT_FALSE(Editor().TieneCambiosSinGuardar());
+            }
+            Teclea(*escena, QString::fromLatin1(mas));
+        }
+        EsperaCopia();
+        ASSERT_TRUE(Editor().TieneCambiosSinGuardar());
+        ASSERT_TRUE(QFile::exists(Recuperacion::Ruta()));
+        ASSERT_TRUE(QFile::exists(Ruta(GetParam().paquete ? "book.old.kolmax" : "tale.old.kolma")));
+    }
+
+    // What the child checks, as its exit code: 0 when all holds.
+    int EscribeYComprueba()
+    {
+        if (GetParam().paquete)
+            AbrePaquete();
+        else
+            Pulsa(QStringLiteral("menuGuardar"));
+        if (GetParam().destino)
+            Acepta(Ruta(GetParam().destino));
+        else
+            Pulsa(QStringLiteral("aceptarArchivo"));
+        const char* clave = GetParam().paquete ? "PackageNotWritten" : "NovelNotSaved";
+        if (!step_until([&] { return AvisoDice(clave); }, 5000))
+            return 1;
+        if (!Panel().widget().isVisible())
+            return 2;
+        // Publishing does not go on.
+        if (GetParam().paquete && Control().publicacion->aplicacion->isVisible())
+            return 3;
+        if (!Editor().TieneCambiosSinGuardar())
+            return 4;
+        // The unsaved-changes question still asks before a load.
+        Pulsa(QStringLiteral("cerrarArchivo"));
+        Pulsa(QStringLiteral("menuCargar"));
+        if (!Control().descarte->isVisible() || Panel().widget().isVisible())
+            return 5;
+        return 0;
+    }
+};
+
+TEST_P(EscrituraFallidaTest, ShowsOneLineAndLeavesTheNovelUnsavedAndEveryFileAsItWas)
+{
+    PreparaAnterior();
+    if (HasFatalFailure())
+        return;
+    const QMap<QString, QByteArray> antes = Archivos();
+    EXPECT_EQ(CorreEnHijo(GetParam().limites, [this] { return EscribeYComprueba(); }), 0);
+    EXPECT_EQ(Archivos(), antes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fallos, EscrituraFallidaTest,
+    testing::Values(CasoEscrituraFallida{"novel_on_a_full_disk", false, {.bytesPorArchivo = 64}, nullptr},
+                    CasoEscrituraFallida{"novel_into_a_missing_folder", false, {}, "missing/tale"},
+                    CasoEscrituraFallida{"package_on_a_full_disk", true, {.bytesPorArchivo = 64}, nullptr},
+                    CasoEscrituraFallida{"package_into_a_missing_folder", true, {}, "missing/book"}),
+    [](const testing::TestParamInfo<CasoEscrituraFallida>& caso) { return std::string(caso.param.nombre); });
+
+TEST_F(ArchivoTest, ASaveWhoseBackupCannotBeMadeIsLoggedAndCountsAsDone)
+{
+    Edita();
+    Pulsa(QStringLiteral("cerrarInformacion"));
+    Escena* escena = CreaConTitulo(QStringLiteral("Shore"));
+    Pulsa(QStringLiteral("menuGuardar"));
+    Acepta(Ruta("tale"));
+    // A folder stands where the backup goes.
+    ASSERT_TRUE(QDir().mkpath(Ruta("tale.old.kolma/kept")));
+    Teclea(*escena, QStringLiteral(" at dawn"));
+    EsperaCopia();
+    ASSERT_TRUE(QFile::exists(Recuperacion::Ruta()));
+    platform::Log::clear();
+    Pulsa(QStringLiteral("menuGuardar"));
+    Pulsa(QStringLiteral("aceptarArchivo"));
+    EXPECT_FALSE(Panel().widget().isVisible());
+    EXPECT_FALSE(Editor().TieneCambiosSinGuardar());
+    EXPECT_FALSE(QFile::exists(Recuperacion::Ruta()));
+    const QStringList errores = ErroresDelRegistro();
+    ASSERT_EQ(errores.size(), 1) << errores.join(u'\n').toStdString();
+    EXPECT_TRUE(errores[0].startsWith(QStringLiteral("Saved without a backup ") + Ruta("tale.kolma")));
+    const Quelt::LecturaNovela lectura =
+        Quelt::TextoNovela::Lee(QString::fromUtf8(BytesDe(Ruta("tale.kolma"))), Llave());
+    ASSERT_TRUE(lectura.tabla);
+}
+
+// A path the panel refuses before anything is written: one line, the panel open, and no file made.
+struct CasoRutaRechazada {
+    const char* nombre;
+    const char* abre;
+    // The path typed, under the test's folder; "<data>" stands for the data folder.
+    const char* escrita;
+    const char* clave;
+};
+
+class RutaRechazadaTest : public ArchivoTest, public testing::WithParamInterface<CasoRutaRechazada> {};
+
+TEST_P(RutaRechazadaTest, ShowsOneLineAndWritesNothing)
+{
+    const CasoRutaRechazada& caso = GetParam();
+    Edita();
+    EscribeNovela();
+    // A real package stands where a novel is asked to go.
+    std::optional<platform::Expected<void>> escrito;
+    Editor().GuardaPaquete(Ruta("book.kolmax"), QString(), Llave(), false,
+                           [&](platform::Expected<void> hecho) { escrito = hecho; });
+    ASSERT_TRUE(escrito && *escrito);
+    const QMap<QString, QByteArray> antes = Archivos();
+    const QStringList datosAntes =
+        QDir(platform::Directories::data()).entryList(QDir::AllEntries | QDir::Hidden);
+    if (std::string(caso.abre) == "botonReproducir") {
+        Control().Inicia();
+        Paso();
+    } else if (std::string(caso.abre) == "publicacionEmpaquetar") {
+        Pulsa(QStringLiteral("menuPublicar"));
+    }
+    Pulsa(QString::fromLatin1(caso.abre));
+    const QString escrita = QString::fromLatin1(caso.escrita);
+    platform::Log::clear();
+    Acepta(escrita.startsWith(QStringLiteral("<data>")) ? platform::Directories::data() + escrita.mid(6)
+                                                        : Ruta(caso.escrita));
+    EXPECT_TRUE(AvisoDice(caso.clave));
+    EXPECT_TRUE(Panel().widget().isVisible());
+    EXPECT_EQ(ErroresDelRegistro().size(), 1) << ErroresDelRegistro().join(u'\n').toStdString();
+    step_frames(3);
+    EXPECT_EQ(Archivos(), antes);
+    EXPECT_EQ(QDir(platform::Directories::data()).entryList(QDir::AllEntries | QDir::Hidden), datosAntes);
+    EXPECT_NE(Control().estado, NovelasVisuales::reproduciendo);
+    // The next acceptance of a good path clears the line.
+    Acepta(Ruta("fine"));
+    EXPECT_FALSE(AvisoVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rutas, RutaRechazadaTest,
+    testing::Values(
+        CasoRutaRechazada{"save_under_a_package_name", "menuGuardar", "book.kolmax", "SaveAsNovel"},
+        CasoRutaRechazada{"save_under_a_package_name_in_capitals", "menuGuardar", "book.KOLMAX",
+                          "SaveAsNovel"},
+        CasoRutaRechazada{"save_into_the_data_folder", "menuGuardar", "<data>/", "PathWithoutName"},
+        CasoRutaRechazada{"save_into_a_folder", "menuGuardar", "drafts/", "PathWithoutName"},
+        CasoRutaRechazada{"save_as_the_bare_extension", "menuGuardar", ".kolma", "PathWithoutName"},
+        CasoRutaRechazada{"publish_into_a_folder", "publicacionEmpaquetar", "drafts/", "PathWithoutName"},
+        CasoRutaRechazada{"load_a_folder", "menuCargar", "drafts/", "PathWithoutName"},
+        CasoRutaRechazada{"read_the_data_folder", "botonReproducir", "<data>/", "PathWithoutName"}),
+    [](const testing::TestParamInfo<CasoRutaRechazada>& caso) { return std::string(caso.param.nombre); });
+
+TEST_F(ArchivoTest, TheSavePanelOffersTheNovelsOwnFileAndANewNovelANameOfItsOwn)
+{
+    const QString sinTitulo =
+        QDir(platform::Directories::documents()).filePath(QStringLiteral("untitled.kolma"));
+    Edita();
+    EscribeNovela();
+    ASSERT_TRUE(Editor().GuardaNovela(Ruta("tale.kolma"), QString(), Llave(), false));
+    ASSERT_TRUE(Editor().GuardaNovela(Ruta("other.kolma"), QString(), Llave(), false));
+    Pulsa(QStringLiteral("menuGuardar"));
+    EXPECT_EQ(Campo(), sinTitulo);
+    Pulsa(QStringLiteral("cerrarArchivo"));
+
+    // A novel loaded from a file is saved back to it.
+    Editor().Limpia();
+    Control().ruta->texto = Ruta("tale.kolma");
+    Pulsa(QStringLiteral("menuCargar"));
+    Pulsa(QStringLiteral("aceptarArchivo"));
+    ASSERT_TRUE(step_until([&] { return Editor().CuentaEscenas() == 2; }));
+    Pulsa(QStringLiteral("menuGuardar"));
+    EXPECT_EQ(Campo(), Ruta("tale.kolma"));
+    // Saved elsewhere, it lives there from then on.
+    Acepta(Ruta("copy"));
+    Pulsa(QStringLiteral("menuGuardar"));
+    EXPECT_EQ(Campo(), Ruta("copy.kolma"));
+    Pulsa(QStringLiteral("cerrarArchivo"));
+
+    // A novel read in the player leaves its path behind, and a new novel is not offered it.
+    Control().Inicia();
+    Paso();
+    Pulsa(QStringLiteral("botonReproducir"));
+    Acepta(Ruta("other.kolma"));
+    ASSERT_TRUE(step_until([&] { return Editor().escenaActual.get() != nullptr; }));
+    Control().Inicia();
+    Paso();
+    Edita();
+    EscribeNovela();
+    Pulsa(QStringLiteral("menuGuardar"));
+    EXPECT_EQ(Campo(), sinTitulo);
+}
+
+TEST_F(ArchivoTest, ANovelWhoseScenesRepeatAnIdentityLoadsAndTheLaterSceneTakesANewOne)
+{
+    Edita();
+    EscribeNovela();
+    Editor().CreaEscena();
+    for (int indice = 1; indice <= 3; ++indice)
+        Editor().EscenaEn(indice)->identidad = 7;
+    ASSERT_TRUE(Editor().GuardaNovela(Ruta("twins.kolma"), QString(), Llave(), false));
+    Editor().Limpia();
+
+    Control().ruta->texto = Ruta("twins.kolma");
+    Pulsa(QStringLiteral("menuCargar"));
+    platform::Log::clear();
+    Pulsa(QStringLiteral("aceptarArchivo"));
+    ASSERT_TRUE(step_until([&] { return Editor().CuentaEscenas() == 3; }));
+    // The first keeps its identity; the others take identities no scene holds.
+    EXPECT_EQ(Editor().EscenaEn(1)->identidad, 7);
+    const QSet<qint32> identidades{Editor().EscenaEn(1)->identidad, Editor().EscenaEn(2)->identidad,
+                                   Editor().EscenaEn(3)->identidad};
+    EXPECT_EQ(identidades.size(), 3);
+    EXPECT_EQ(Editor().EscenaEn(1)->titulo->text(), QStringLiteral("Shore"));
+    EXPECT_EQ(Editor().EscenaEn(1)->siguientes[0].get(), Editor().EscenaEn(2));
+    EXPECT_EQ(ErroresDelRegistro().size(), 1) << ErroresDelRegistro().join(u'\n').toStdString();
+    EXPECT_TRUE(Panel().widget().isVisible());
+    EXPECT_TRUE(AvisoDice("SceneIdentitiesRenewed"));
 }
 
 TEST_F(ArchivoTest, TheCompanionShowsOfASavedFileWhatTheEditorHeld)
