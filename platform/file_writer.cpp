@@ -84,10 +84,10 @@ bool refuses_new_files(int code)
 int create_beside(const QString& folder, const QString& name, QString& temporary)
 {
     for (int attempt = 0; attempt < 16; ++attempt) {
-        temporary = QDir(folder).filePath(
-            QStringLiteral(".%1.%2.tmp")
-                .arg(name)
-                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        temporary =
+            QDir(folder).filePath(QStringLiteral(".%1.%2.tmp")
+                                      .arg(name)
+                                      .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
         const int descriptor =
             ::open(native(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (descriptor >= 0)
@@ -172,7 +172,8 @@ Expected<void> write_in_place(const QString& path, const QString& target, const 
             return failure(path, system_error(-descriptor));
         ::close(descriptor);
         const Expected<void> filled = (*contents.produce)(temporary);
-        Expected<QByteArray> bytes = filled ? read_whole(temporary) : Expected<QByteArray>(unexpected(filled.error()));
+        Expected<QByteArray> bytes =
+            filled ? read_whole(temporary) : Expected<QByteArray>(unexpected(filled.error()));
         ::unlink(native(temporary).constData());
         if (!bytes)
             return failure(path, bytes.error());
@@ -269,7 +270,8 @@ Expected<void> FileWriter::write(const QString& path, const QByteArray& bytes, c
     return write_file(path, contents, backup_path);
 }
 
-Expected<void> FileWriter::write_with(const QString& path, const Producer& produce, const QString& backup_path)
+Expected<void> FileWriter::write_with(const QString& path, const Producer& produce,
+                                      const QString& backup_path)
 {
     Contents contents;
     contents.produce = &produce;

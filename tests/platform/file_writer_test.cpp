@@ -28,7 +28,10 @@ protected:
 
     QString path(const QString& name) const { return folder.filePath(name); }
 
-    QStringList files() const { return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+    QStringList files() const
+    {
+        return QDir(folder.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    }
 
     QTemporaryDir folder;
 };
@@ -84,7 +87,8 @@ TEST_F(FileWriterTest, AWriteThatFitsReplacesTheFileKeepsTheOldBytesAsBackupAndL
     EXPECT_EQ(exit, 0);
     EXPECT_EQ(BytesDe(target), QByteArray(4096, 'x'));
     EXPECT_EQ(BytesDe(backup), QByteArray("old"));
-    EXPECT_EQ(QFile::permissions(target), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    EXPECT_EQ(QFile::permissions(target),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     EXPECT_EQ(files(), (QStringList{"settings", "settings.old"}));
 }
 

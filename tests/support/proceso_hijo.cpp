@@ -23,7 +23,8 @@ int CorreEnHijo(const LimitesHijo& limites, const std::function<int()>& cuerpo)
                 _exit(salidaSinLimite);
         }
         constexpr uid_t nadie = 65534;
-        if (limites.usuario == UsuarioHijo::nadie && geteuid() == 0 && (setgid(nadie) != 0 || setuid(nadie) != 0))
+        if (limites.usuario == UsuarioHijo::nadie && geteuid() == 0 &&
+            (setgid(nadie) != 0 || setuid(nadie) != 0))
             _exit(salidaSinUsuario);
         _exit(cuerpo());
     }
