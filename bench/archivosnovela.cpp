@@ -95,7 +95,8 @@ QStringList EscribeRecursos(const QString& carpeta)
                 muestras[muestra] = qint16(8000 * std::sin(double(muestra) * 0.031 * (archivo + 1)) +
                                            double(azar.bounded(64)));
         }
-        const QByteArray firma = archivo % 2 ? QByteArray("RIFF\0\0\0\0WAVE", 12) : QByteArray("\x89PNG\r\n\x1a\n");
+        const QByteArray firma =
+            archivo % 2 ? QByteArray("RIFF\0\0\0\0WAVE", 12) : QByteArray("\x89PNG\r\n\x1a\n");
         bytes.replace(0, firma.size(), firma);
         rutas.append(QStringLiteral("%1/%2.%3").arg(carpeta).arg(archivo).arg(archivo % 2 ? "wav" : "png"));
         EscribeBytes(rutas.last(), bytes);

@@ -76,7 +76,8 @@ Salida Empaqueta::Ejecuta(const QStringList& argumentos)
     EnrutaEscenas(novela, QFileInfo(opciones->entrada).absoluteFilePath(),
                   QFileInfo(opciones->salida).absoluteFilePath(), rutas);
     novela.Pon(Quelt::TablaNovela::publicada, true);
-    const platform::Expected<QList<platform::ZipEntry>> recursos = Quelt::PaqueteNovela::LeeRecursos(novela, rutas);
+    const platform::Expected<QList<platform::ZipEntry>> recursos =
+        Quelt::PaqueteNovela::LeeRecursos(novela, rutas);
     if (!recursos)
         return Falla(Salida::ilegible, recursos.error());
     const Quelt::Proteccion proteccion =

@@ -103,7 +103,8 @@ void RevisaArchivo(const std::optional<QString>& guardada, bool esImagen, qint32
         faltantes.push_back({TipoHallazgo::archivoFaltante, posicion, *guardada});
         return;
     }
-    const platform::Expected<platform::MediaKind> clase = platform::MediaSniffer::kind_of_file(ubicacion.ruta);
+    const platform::Expected<platform::MediaKind> clase =
+        platform::MediaSniffer::kind_of_file(ubicacion.ruta);
     if (!clase) {
         faltantes.push_back({TipoHallazgo::archivoFaltante, posicion, *guardada});
         return;

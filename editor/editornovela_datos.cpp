@@ -161,8 +161,8 @@ void EditorNovela::GuardaPaquete(const QString& ruta, const QString& rutaRespald
     auto pendiente = std::make_shared<Pendiente>();
     pendiente->faltan = direcciones.size();
     // The scenes name each entry, so that a file that is no picture or sound of theirs is refused.
-    auto escribe = [ruta, rutaRespaldo, textoNovela = *texto, novela = tabla.value_or(Tabla()), rutas, pendiente,
-                    termina] {
+    auto escribe = [ruta, rutaRespaldo, textoNovela = *texto, novela = tabla.value_or(Tabla()), rutas,
+                    pendiente, termina] {
         if (!pendiente->fallo.isEmpty())
             return termina(platform::unexpected(pendiente->fallo));
         const auto recursos = Quelt::PaqueteNovela::LeeRecursos(novela, *rutas, pendiente->traidos);

@@ -116,7 +116,8 @@ TEST_F(RevisionTest, AFileThatIsNoPictureOrSoundIsListedWhateverItsName)
     const QStringList textos = Textos();
     ASSERT_EQ(textos.size(), 2) << textos.join(u'\n').toStdString();
     const QString clase = QStringLiteral("0 \u201cFaro\u201d: not a picture or sound the novel can use: ");
-    EXPECT_TRUE(textos[0].startsWith(clase) && textos[0].endsWith(QStringLiteral("/x.png"))) << textos[0].toStdString();
+    EXPECT_TRUE(textos[0].startsWith(clase) && textos[0].endsWith(QStringLiteral("/x.png")))
+        << textos[0].toStdString();
     EXPECT_TRUE(textos[1].startsWith(clase) && textos[1].endsWith(QStringLiteral("/etc/passwd")))
         << textos[1].toStdString();
 }

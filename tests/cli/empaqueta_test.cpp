@@ -54,12 +54,13 @@ TEST_F(Empaqueta, EachDistinctPathBecomesOneNumberedEntryAndTheNovelIsPublished)
     EXPECT_EQ(json.count("\"picture\": \"0\","), 2);
     EXPECT_TRUE(json.contains("\"sound\": \"1\","));
     EXPECT_TRUE(json.contains("\"sound\": \"2\","));
-    EXPECT_TRUE(json.contains(QStringLiteral("{\"name\": \"0\", \"size\": %1},\n    {\"name\": \"1\", \"size\": %2},\n"
-                                             "    {\"name\": \"2\", \"size\": %3}\n  ]")
-                                  .arg(mar.size())
-                                  .arg(olas.size())
-                                  .arg(gaviotas.size())
-                                  .toUtf8()))
+    EXPECT_TRUE(json.contains(
+        QStringLiteral("{\"name\": \"0\", \"size\": %1},\n    {\"name\": \"1\", \"size\": %2},\n"
+                       "    {\"name\": \"2\", \"size\": %3}\n  ]")
+            .arg(mar.size())
+            .arg(olas.size())
+            .arg(gaviotas.size())
+            .toUtf8()))
         << json.toStdString();
     EXPECT_TRUE(json.contains("{\"to\": 1, \"label\": null}"));
 
@@ -114,7 +115,8 @@ TEST_P(EmpaquetaAjeno, AFileThatIsNoPictureIsRefusedInOneLineAndNothingIsWritten
     Escribe("novel/waves.ogg", olas);
     Escribe("novel/harbour.json", R"({"title": "Sea", "start": 0, "scenes": [
         {"id": 0, "sound": "waves.ogg", "exits": [{"to": 1}]},
-        {"id": 1, "title": "Harbour", "picture": ")" + picture.toUtf8() + R"("}]})");
+        {"id": 1, "title": "Harbour", "picture": ")" +
+                                      picture.toUtf8() + R"("}]})");
     ASSERT_EQ(Corre({"build", Ruta("novel/harbour.json"), "-o", Ruta("novel/harbour.kolma")}).salida, 0);
     Escribe("harbour.kolmax", "earlier package");
 
@@ -128,22 +130,25 @@ TEST_P(EmpaquetaAjeno, AFileThatIsNoPictureIsRefusedInOneLineAndNothingIsWritten
     EXPECT_EQ(QDir(carpeta.path()).entryList(QDir::Files), QStringList({"harbour.kolmax"}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, EmpaquetaAjeno,
-    testing::Values(Ajeno{"SystemFile", [](Empaqueta&) { return QStringLiteral("/etc/passwd"); }, "/etc/passwd"},
-                    Ajeno{"TextNamedAsAPicture",
-                          [](Empaqueta& prueba) {
-                              prueba.Escribe("novel/x.png", "root:x:0:0:root:/root:/bin/bash\n");
-                              return QStringLiteral("x.png");
-                          },
-                          "DIR/novel/x.png"},
-                    Ajeno{"LinkToASystemFile",
-                          [](Empaqueta& prueba) {
-                              QDir().mkpath(prueba.Ruta("novel/img"));
-                              EXPECT_TRUE(QFile::link(QStringLiteral("/etc/passwd"), prueba.Ruta("novel/img/sea.png")));
-                              return QStringLiteral("img/sea.png");
-                          },
-                          "DIR/novel/img/sea.png"}),
-    [](const testing::TestParamInfo<Ajeno>& info) { return info.param.nombre; });
+INSTANTIATE_TEST_SUITE_P(Casos, EmpaquetaAjeno,
+                         testing::Values(Ajeno{"SystemFile",
+                                               [](Empaqueta&) { return QStringLiteral("/etc/passwd"); },
+                                               "/etc/passwd"},
+                                         Ajeno{"TextNamedAsAPicture",
+                                               [](Empaqueta& prueba) {
+                                                   prueba.Escribe("novel/x.png",
+                                                                  "root:x:0:0:root:/root:/bin/bash\n");
+                                                   return QStringLiteral("x.png");
+                                               },
+                                               "DIR/novel/x.png"},
+                                         Ajeno{"LinkToASystemFile",
+                                               [](Empaqueta& prueba) {
+                                                   QDir().mkpath(prueba.Ruta("novel/img"));
+                                                   EXPECT_TRUE(QFile::link(QStringLiteral("/etc/passwd"),
+                                                                           prueba.Ruta("novel/img/sea.png")));
+                                                   return QStringLiteral("img/sea.png");
+                                               },
+                                               "DIR/novel/img/sea.png"}),
+                         [](const testing::TestParamInfo<Ajeno>& info) { return info.param.nombre; });
 
 } // namespace

@@ -58,7 +58,8 @@ protected:
         QFile notas(carpeta.filePath(QStringLiteral("notes.png")));
         ASSERT_TRUE(notas.open(QIODevice::WriteOnly));
         notas.write("my bank account: 1234\n");
-        ASSERT_TRUE(QFile::link(QStringLiteral("/etc/passwd"), carpeta.filePath(QStringLiteral("passwd.ogg"))));
+        ASSERT_TRUE(
+            QFile::link(QStringLiteral("/etc/passwd"), carpeta.filePath(QStringLiteral("passwd.ogg"))));
     }
 
     std::vector<Esperado> Revisa(const GrafoNovela& grafo) const

@@ -485,13 +485,15 @@ TEST_F(DatosNovelaTest, APackageTakesNoFileThatIsNoPictureOrSoundOfItsScene)
          QStringLiteral("scene 1 \"Harbour\": ") + Ruta("notes.png") +
              QStringLiteral(" is no picture the player shows")},
         {QString(), Ruta("link.ogg"),
-         QStringLiteral("scene 1 \"Harbour\": ") + Ruta("link.ogg") + QStringLiteral(" is no sound the player plays")},
+         QStringLiteral("scene 1 \"Harbour\": ") + Ruta("link.ogg") +
+             QStringLiteral(" is no sound the player plays")},
     };
     CreaEn({200, 200});
     Escena* puerto = CreaEn({400, 200});
     puerto->titulo->setText(QStringLiteral("Harbour"));
     for (const auto& caso : casos) {
-        puerto->rutaImagen->texto = caso.imagen.isEmpty() ? std::nullopt : std::optional<QString>(caso.imagen);
+        puerto->rutaImagen->texto =
+            caso.imagen.isEmpty() ? std::nullopt : std::optional<QString>(caso.imagen);
         puerto->rutaSonido->texto = caso.sonido;
         platform::Log::clear();
         std::optional<platform::Expected<void>> resultado;
@@ -500,8 +502,8 @@ TEST_F(DatosNovelaTest, APackageTakesNoFileThatIsNoPictureOrSoundOfItsScene)
         ASSERT_TRUE(resultado);
         ASSERT_FALSE(*resultado) << caso.linea.toStdString();
         EXPECT_EQ(resultado->error(), caso.linea);
-        EXPECT_EQ(ErroresDelRegistro(),
-                  QStringList{QStringLiteral("Failed save ") + Ruta("book.kolmax") + QStringLiteral(": ") + caso.linea});
+        EXPECT_EQ(ErroresDelRegistro(), QStringList{QStringLiteral("Failed save ") + Ruta("book.kolmax") +
+                                                    QStringLiteral(": ") + caso.linea});
         EXPECT_EQ(BytesDe(Ruta("book.kolmax")), QByteArray("earlier package"));
         EXPECT_FALSE(QFile::exists(Ruta("book.old.kolmax")));
     }

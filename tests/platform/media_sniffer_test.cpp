@@ -44,11 +44,19 @@ const BodyCase body_cases[] = {
     {"id3", QByteArray("ID3\3\0\0\0\0", 8), MediaKind::sound},
     {"mpeg_frame", QByteArray("\xff\xfb\x90\x64", 4), MediaKind::sound},
     {"flac", QByteArray("fLaC\0\0\0\x22", 8), MediaKind::sound},
-    {"m4a", QByteArray("\0\0\0\x20" "ftypM4A ", 12), MediaKind::sound},
+    {"m4a",
+     QByteArray("\0\0\0\x20"
+                "ftypM4A ",
+                12),
+     MediaKind::sound},
     {"passwd", QByteArray("root:x:0:0:root:/root:/bin/bash\n"), MediaKind::none},
     {"shell_script", QByteArray("#!/bin/sh\necho hello\n"), MediaKind::none},
     {"zip", QByteArray("PK\3\4\24\0\0\0", 8), MediaKind::none},
-    {"elf", QByteArray("\x7f" "ELF\2\1\1\0", 8), MediaKind::none},
+    {"elf",
+     QByteArray("\x7f"
+                "ELF\2\1\1\0",
+                8),
+     MediaKind::none},
     {"riff_not_wave", QByteArray("RIFF\0\0\0\0AVI ", 12), MediaKind::none},
     {"empty", QByteArray(), MediaKind::none},
 };
@@ -89,9 +97,12 @@ TEST_F(MediaSnifferFileTest, AFileIsJudgedByTheBytesItsLinksLeadToAndNotByItsNam
         const char* name;
         MediaKind kind;
     } cases[] = {
-        {"sea.txt", MediaKind::picture},          {"sea.png", MediaKind::picture},
-        {"link to a link.png", MediaKind::picture}, {"x.png", MediaKind::none},
-        {"waves", MediaKind::sound},              {"passwd.ogg", MediaKind::none},
+        {"sea.txt", MediaKind::picture},
+        {"sea.png", MediaKind::picture},
+        {"link to a link.png", MediaKind::picture},
+        {"x.png", MediaKind::none},
+        {"waves", MediaKind::sound},
+        {"passwd.ogg", MediaKind::none},
     };
     for (const auto& file : cases) {
         const auto kind = MediaSniffer::kind_of_file(Path(QString::fromUtf8(file.name)));
