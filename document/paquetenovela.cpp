@@ -3,8 +3,8 @@
 #include "document/tablaescena.h"
 #include "document/tablanovela.h"
 #include "platform/file_writer.h"
-#include "platform/media_sniffer.h"
 #include "platform/log.h"
+#include "platform/media_sniffer.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,7 +46,8 @@ QHash<QString, QList<UsoRecurso>> UsosDeEntradas(const Tabla& novela)
         if (!escena)
             continue;
         // One line a refusal, whatever the title holds.
-        const QString titulo = (*escena)[TablaEscena::titulo].textoO().replace(u'\n', u' ').replace(u'\r', u' ');
+        const QString titulo =
+            (*escena)[TablaEscena::titulo].textoO().replace(u'\n', u' ').replace(u'\r', u' ');
         for (const auto& [clave, clase] : {std::pair{TablaEscena::rutaImagen, platform::MediaKind::picture},
                                            std::pair{TablaEscena::rutaSonido, platform::MediaKind::sound}})
             if (const QString* nombre = (*escena)[clave].texto())
@@ -127,7 +128,8 @@ PaqueteNovela::LeeRecursos(const Tabla& novela, const DiccionarioOrdenado<QStrin
 
 QStringList PaqueteNovela::ArchivosFuera(const DiccionarioOrdenado<QString>& rutas, const QString& carpeta)
 {
-    const QString dentro = QFileInfo(carpeta).canonicalFilePath();
+    // The folder may be given as a file URI, as the file panel keeps it.
+    const QString dentro = QFileInfo(ArchivoLocal(carpeta).value_or(QString())).canonicalFilePath();
     QStringList fuera;
     for (const QString& ruta : rutas.keys()) {
         const std::optional<QString> local = ArchivoLocal(ruta);

@@ -44,9 +44,9 @@ public:
     LeeRecursos(const Tabla& novela, const DiccionarioOrdenado<QString>& rutas,
                 const QHash<QString, QByteArray>& traidos = {});
 
-    // The local files among the paths of rutas that lie outside carpeta once their symbolic
-    // links are resolved, in rutas' order: what a package would carry away from elsewhere on
-    // the machine. Web addresses are not files.
+    // The local files among the paths of rutas that lie outside carpeta (a path or a file URI)
+    // once their symbolic links are resolved, in rutas' order: what a package would carry away
+    // from elsewhere on the machine. Web addresses are not files.
     static QStringList ArchivosFuera(const DiccionarioOrdenado<QString>& rutas, const QString& carpeta);
 
     // Writes the package at ruta. An existing file there is first copied over rutaRespaldo when

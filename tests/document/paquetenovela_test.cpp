@@ -136,7 +136,8 @@ TEST_F(PaqueteNovelaTest, AWebAddressTakesTheBytesFetchedForItAndIsNotReadOtherw
     ASSERT_FALSE(sinTraer);
     EXPECT_TRUE(
         sinTraer.error().contains(direccion + QStringLiteral(": a web address is fetched before packing")));
-    const auto recursos = PaqueteNovela::LeeRecursos(novela, rutas, QHash<QString, QByteArray>{{direccion, mar}});
+    const auto recursos =
+        PaqueteNovela::LeeRecursos(novela, rutas, QHash<QString, QByteArray>{{direccion, mar}});
     ASSERT_TRUE(recursos) << recursos.error().toStdString();
     ASSERT_EQ(recursos->size(), 2);
     EXPECT_EQ((*recursos)[0].name, QStringLiteral("0"));
@@ -169,7 +170,7 @@ TEST_P(PaqueteAjenoTest, APathIsTakenOnlyForThePictureOrSoundItsScenesUseItFor)
                                                    : Pruebas::Escena(1, std::nullopt, QStringLiteral("1"));
     Quelt::Tabla novela = Pruebas::TablaNovela({primera, puerto}, 0, true);
     (*novela[Quelt::TablaNovela::escenas].lista())[1].tabla()->Pon(Quelt::TablaEscena::titulo,
-                                                                 QStringLiteral("Harbour\nat dusk"));
+                                                                   QStringLiteral("Harbour\nat dusk"));
     QHash<QString, QByteArray> traidos = caso.traidos;
     traidos.insert(QStringLiteral("https://example.org/opening.png"), mar);
 
@@ -203,30 +204,52 @@ const QString direccionHtml = QStringLiteral("https://example.org/harbour.png");
 INSTANTIATE_TEST_SUITE_P(
     PaqueteNovela, PaqueteAjenoTest,
     testing::Values(
-        CasoAjeno{"SystemFile", [](auto&) { return QStringLiteral("/etc/passwd"); }, true, {},
+        CasoAjeno{"SystemFile",
+                  [](auto&) { return QStringLiteral("/etc/passwd"); },
+                  true,
+                  {},
                   "/etc/passwd is no picture the player shows"},
-        CasoAjeno{"SystemFileAsFileAddress", [](auto&) { return QStringLiteral("file:///etc/passwd"); }, false,
-                  {}, "/etc/passwd is no sound the player plays"},
+        CasoAjeno{"SystemFileAsFileAddress",
+                  [](auto&) { return QStringLiteral("file:///etc/passwd"); },
+                  false,
+                  {},
+                  "/etc/passwd is no sound the player plays"},
         CasoAjeno{"TextNamedAsAPicture",
                   [](auto& prueba) { return Escrito(prueba, "x.png", "root:x:0:0:root:/root:/bin/bash\n"); },
-                  true, {}, "DIR/x.png is no picture the player shows"},
+                  true,
+                  {},
+                  "DIR/x.png is no picture the player shows"},
         CasoAjeno{"LinkToASystemFile",
                   [](auto& prueba) { return Enlace(prueba, QStringLiteral("/etc/passwd"), "harbour.png"); },
-                  true, {}, "DIR/harbour.png is no picture the player shows"},
-        CasoAjeno{"SoundWhereAPictureIsShown", [](auto& prueba) { return Escrito(prueba, "bell.png", olas); },
-                  true, {}, "DIR/bell.png is no picture the player shows"},
-        CasoAjeno{"PictureWhereASoundPlays", [](auto& prueba) { return Escrito(prueba, "bell.ogg", mar); },
-                  false, {}, "DIR/bell.ogg is no sound the player plays"},
-        CasoAjeno{"FetchedPageInPlaceOfAPicture", [](auto&) { return direccionHtml; }, true,
+                  true,
+                  {},
+                  "DIR/harbour.png is no picture the player shows"},
+        CasoAjeno{"SoundWhereAPictureIsShown",
+                  [](auto& prueba) { return Escrito(prueba, "bell.png", olas); },
+                  true,
+                  {},
+                  "DIR/bell.png is no picture the player shows"},
+        CasoAjeno{"PictureWhereASoundPlays",
+                  [](auto& prueba) { return Escrito(prueba, "bell.ogg", mar); },
+                  false,
+                  {},
+                  "DIR/bell.ogg is no sound the player plays"},
+        CasoAjeno{"FetchedPageInPlaceOfAPicture",
+                  [](auto&) { return direccionHtml; },
+                  true,
                   {{direccionHtml, "<!DOCTYPE html><html><body>Not found</body></html>"}},
                   "https://example.org/harbour.png is no picture the player shows"},
-        CasoAjeno{"PictureWithoutItsExtension", [](auto& prueba) { return Escrito(prueba, "harbour", mar); },
-                  true, {}, ""},
-        CasoAjeno{"LinkToASound",
-                  [](auto& prueba) {
-                      return Enlace(prueba, Escrito(prueba, "sounds/bell.wav", olas), "bell");
-                  },
-                  false, {}, ""}),
+        CasoAjeno{"PictureWithoutItsExtension",
+                  [](auto& prueba) { return Escrito(prueba, "harbour", mar); },
+                  true,
+                  {},
+                  ""},
+        CasoAjeno{
+            "LinkToASound",
+            [](auto& prueba) { return Enlace(prueba, Escrito(prueba, "sounds/bell.wav", olas), "bell"); },
+            false,
+            {},
+            ""}),
     [](const testing::TestParamInfo<CasoAjeno>& info) { return info.param.nombre; });
 
 TEST_F(PaqueteNovelaTest, TheFilesOutsideTheNovelsFolderAreThoseItsLinksLeadOutOf)
@@ -245,8 +268,10 @@ TEST_F(PaqueteNovelaTest, TheFilesOutsideTheNovelsFolderAreThoseItsLinksLeadOutO
         rutas.insert(ruta, QString::number(rutas.size()));
     const QString dentro = QFileInfo(Ruta("elsewhere/gulls.ogg")).canonicalFilePath();
     const QString vieja = QFileInfo(Ruta("novel-old/bell.ogg")).canonicalFilePath();
-    EXPECT_EQ(PaqueteNovela::ArchivosFuera(rutas, Ruta("novel")),
-              QStringList({dentro, QStringLiteral("/etc/passwd"), vieja}));
+    for (const QString& carpetaNovela : {Ruta("novel"), QUrl::fromLocalFile(Ruta("novel") + u'/').toString()})
+        EXPECT_EQ(PaqueteNovela::ArchivosFuera(rutas, carpetaNovela),
+                  QStringList({dentro, QStringLiteral("/etc/passwd"), vieja}))
+            << carpetaNovela.toStdString();
     // With no folder of its own, a novel takes every local file from outside.
     EXPECT_EQ(PaqueteNovela::ArchivosFuera(rutas, Ruta("not made")).size(), 6);
 }
