@@ -100,6 +100,9 @@ public:
     void CierraInformacion();
     void CierraAyudaSalida();
     void PublicaNovela();
+    // Packages the novel, once the author has agreed to the files it takes from outside the
+    // novel's folder when there are any.
+    void PreparaPaquete();
     // The upload steps for the package file at rutaLocal, once the file panel has accepted it.
     void SubePaquete(const QString& rutaLocal);
     void CancelaSubidaNovela();

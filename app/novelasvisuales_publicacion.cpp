@@ -1,9 +1,13 @@
 #include "app/novelasvisuales.h"
 
+#include "app/archivo.h"
 #include "app/publicacion.h"
 #include "app/subidanovela.h"
+#include "document/paquetenovela.h"
+#include "editor/editornovela.h"
 #include "platform/binder.h"
 #include "platform/cloud_storage.h"
+#include "platform/log.h"
 #include "platform/screen_service.h"
 #include "platform/soft_assert.h"
 #include "quelt/aplicacion.h"
@@ -11,7 +15,24 @@
 
 void NovelasVisuales::OfreceManejadoresPublicacion(platform::Binder& binder)
 {
+    binder.handler(QStringLiteral("PreparaPaquete"), [this] { PreparaPaquete(); });
     binder.handler(QStringLiteral("CancelaSubidaNovela"), [this] { CancelaSubidaNovela(); });
+}
+
+void NovelasVisuales::PreparaPaquete()
+{
+    KOLMA_ASSERT(editor && archivo && publicacion, return);
+    // A novel received from someone else may name any file of this machine: what lies outside
+    // the novel's own folder is shown before it can leave with the package.
+    Quelt::DiccionarioOrdenado<QString> rutas;
+    if (!editor->TomaDatos(rutaPublicacion->texto.value_or(QString()), true, &rutas))
+        return EmpaquetaNovela();
+    const QStringList fuera = Quelt::PaqueteNovela::ArchivosFuera(rutas, archivo->rutaBase);
+    if (fuera.isEmpty())
+        return EmpaquetaNovela();
+    platform::Log::info(
+        QStringLiteral("Asked before packaging %1 files from outside the novel's folder").arg(fuera.size()));
+    publicacion->MuestraAfuera(fuera);
 }
 
 SubidaNovela& NovelasVisuales::Subida()

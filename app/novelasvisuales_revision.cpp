@@ -25,6 +25,9 @@ QString Clase(Quelt::TipoHallazgo tipo)
     case Quelt::TipoHallazgo::archivoFaltante:
         clave = "FindingMissingFile";
         break;
+    case Quelt::TipoHallazgo::archivoAjeno:
+        clave = "FindingNotMedia";
+        break;
     case Quelt::TipoHallazgo::sinOpciones:
         clave = "FindingNoOptions";
         break;

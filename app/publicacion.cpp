@@ -12,6 +12,8 @@ void Publicacion::bind(platform::Binder& binder)
     binder.field("informacion", informacion);
     binder.field("aplicacion", aplicacion);
     binder.field("subida", subida);
+    binder.field("afuera", afuera);
+    binder.field("archivosAfuera", archivosAfuera);
     binder.field("titulo", titulo);
     binder.field("autor", autor);
     binder.field("version", version);
@@ -51,8 +53,9 @@ void Publicacion::OcultaSecciones()
 {
     // The panel's widgets are read when it is first needed.
     platform::DeferredContents::prepare(widget());
-    KOLMA_ASSERT(inicio && informacion && aplicacion && subida, return);
-    for (QWidget* seccion : {inicio.data(), informacion.data(), aplicacion.data(), subida.data()})
+    KOLMA_ASSERT(inicio && informacion && aplicacion && subida && afuera, return);
+    for (QWidget* seccion :
+         {inicio.data(), informacion.data(), aplicacion.data(), subida.data(), afuera.data()})
         seccion->hide();
 }
 
@@ -82,6 +85,13 @@ void Publicacion::MuestraAplicacion()
 void Publicacion::MuestraSubida()
 {
     MuestraSeccion(&Publicacion::subida);
+}
+
+void Publicacion::MuestraAfuera(const QStringList& archivos)
+{
+    MuestraSeccion(&Publicacion::afuera);
+    KOLMA_ASSERT(archivosAfuera, return);
+    archivosAfuera->setText(archivos.join(u'\n'));
 }
 
 void Publicacion::Cierra()

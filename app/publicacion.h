@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 // The publication panel: its four sections and the form through which a novel is
@@ -24,12 +25,17 @@ public:
     void MuestraInformacion();
     void MuestraAplicacion();
     void MuestraSubida();
+    // Lists the files the package would take from outside the novel's folder, one a line, and
+    // asks the author before anything is packaged.
+    void MuestraAfuera(const QStringList& archivos);
     void Cierra();
 
     QPointer<QWidget> inicio;
     QPointer<QWidget> informacion;
     QPointer<QWidget> aplicacion;
     QPointer<QWidget> subida;
+    QPointer<QWidget> afuera;
+    QPointer<QLabel> archivosAfuera;
     QPointer<QLineEdit> titulo;
     QPointer<QLineEdit> autor;
     QPointer<QLineEdit> version;

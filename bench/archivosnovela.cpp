@@ -79,7 +79,8 @@ void GuardaNovela(benchmark::State& state)
         state.SkipWithError("the novel file does not hold the novel text");
 }
 
-// Fifty files of a megabyte: pictures as random bytes, sounds as a sampled tone with noise.
+// Fifty files of a megabyte: pictures as random bytes, sounds as a sampled tone with noise, each
+// behind the signature that makes a package take it.
 QStringList EscribeRecursos(const QString& carpeta)
 {
     QStringList rutas;
@@ -94,6 +95,9 @@ QStringList EscribeRecursos(const QString& carpeta)
                 muestras[muestra] = qint16(8000 * std::sin(double(muestra) * 0.031 * (archivo + 1)) +
                                            double(azar.bounded(64)));
         }
+        const QByteArray firma =
+            archivo % 2 ? QByteArray("RIFF\0\0\0\0WAVE", 12) : QByteArray("\x89PNG\r\n\x1a\n");
+        bytes.replace(0, firma.size(), firma);
         rutas.append(QStringLiteral("%1/%2.%3").arg(carpeta).arg(archivo).arg(archivo % 2 ? "wav" : "png"));
         EscribeBytes(rutas.last(), bytes);
     }
@@ -122,7 +126,7 @@ void GuardaPaquete(benchmark::State& state)
             return bien;
         },
         [&] {
-            const auto recursos = Quelt::PaqueteNovela::LeeRecursos(diccionario);
+            const auto recursos = Quelt::PaqueteNovela::LeeRecursos(Quelt::Tabla(), diccionario);
             bien = bien && recursos &&
                    Quelt::PaqueteNovela::Escribe(paquete, {}, QStringLiteral("text"), *recursos);
             return bien;

@@ -53,12 +53,14 @@ QString Empaqueta::ayuda() const
         "\n"
         "Writes the package of a novel file: a zip archive whose entry \"_\" holds the novel marked as\n"
         "published, and whose entries \"0\", \"1\", ... hold each distinct picture and sound the scenes\n"
-        "name, read from disk relative to the novel file. A package whose picture or sound cannot be\n"
-        "read is not written, and a file already at BOOK.kolmax stays as it was. The header says\n"
-        "PASSWORD PROTECTED when a password is given.\n"
+        "name, read from disk relative to the novel file. A picture must be one the player shows and a\n"
+        "sound one it plays, as their first bytes tell (whatever their names say), so that no other file\n"
+        "goes into a package. A package whose picture or sound cannot be read, or is not one, is not\n"
+        "written: one line names the scene and the path, and a file already at BOOK.kolmax stays as it\n"
+        "was. The header says PASSWORD PROTECTED when a password is given.\n"
         "\n"
-        "Exit status: 0 written; 1 the novel file or one of its pictures and sounds cannot be read (a\n"
-        "web address is not fetched), or the package cannot be written; 2 bad arguments.\n");
+        "Exit status: 0 written; 1 the novel file or one of its pictures and sounds cannot be read or is\n"
+        "none (a web address is not fetched), or the package cannot be written; 2 bad arguments.\n");
 }
 
 Salida Empaqueta::Ejecuta(const QStringList& argumentos)
@@ -74,7 +76,8 @@ Salida Empaqueta::Ejecuta(const QStringList& argumentos)
     EnrutaEscenas(novela, QFileInfo(opciones->entrada).absoluteFilePath(),
                   QFileInfo(opciones->salida).absoluteFilePath(), rutas);
     novela.Pon(Quelt::TablaNovela::publicada, true);
-    const platform::Expected<QList<platform::ZipEntry>> recursos = Quelt::PaqueteNovela::LeeRecursos(rutas);
+    const platform::Expected<QList<platform::ZipEntry>> recursos =
+        Quelt::PaqueteNovela::LeeRecursos(novela, rutas);
     if (!recursos)
         return Falla(Salida::ilegible, recursos.error());
     const Quelt::Proteccion proteccion =

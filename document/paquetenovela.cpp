@@ -1,7 +1,10 @@
 #include "document/paquetenovela.h"
 
+#include "document/tablaescena.h"
+#include "document/tablanovela.h"
 #include "platform/file_writer.h"
 #include "platform/log.h"
+#include "platform/media_sniffer.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +27,54 @@ std::optional<QString> ArchivoLocal(const QString& ruta)
     return std::nullopt;
 }
 
+// What a scene uses an entry for, to name the scene when the entry holds something else.
+struct UsoRecurso {
+    platform::MediaKind clase = platform::MediaKind::none;
+    qint32 escena = 0;
+    QString titulo;
+};
+
+// Every use the scenes of a package's novel table make of each entry name, in scene order.
+QHash<QString, QList<UsoRecurso>> UsosDeEntradas(const Tabla& novela)
+{
+    QHash<QString, QList<UsoRecurso>> usos;
+    const Lista* escenas = novela[TablaNovela::escenas].lista();
+    if (!escenas)
+        return usos;
+    for (qsizetype posicion = 0; posicion < qsizetype(escenas->size()); ++posicion) {
+        const Tabla* escena = (*escenas)[size_t(posicion)].tabla();
+        if (!escena)
+            continue;
+        // One line a refusal, whatever the title holds.
+        const QString titulo =
+            (*escena)[TablaEscena::titulo].textoO().replace(u'\n', u' ').replace(u'\r', u' ');
+        for (const auto& [clave, clase] : {std::pair{TablaEscena::rutaImagen, platform::MediaKind::picture},
+                                           std::pair{TablaEscena::rutaSonido, platform::MediaKind::sound}})
+            if (const QString* nombre = (*escena)[clave].texto())
+                usos[*nombre].append({clase, qint32(posicion), titulo});
+    }
+    return usos;
+}
+
+// The line that refuses bytes that are not what a scene uses them for, or nothing when every
+// use finds its kind. An entry no scene names must still be a picture or a sound.
+std::optional<QString> UsoAjeno(const QList<UsoRecurso>& usos, const QString& ruta, const QByteArray& bytes)
+{
+    const platform::MediaKind clase = platform::MediaSniffer::kind(bytes);
+    const QString mostrada = ArchivoLocal(ruta).value_or(ruta);
+    if (usos.isEmpty() && clase == platform::MediaKind::none)
+        return mostrada + QStringLiteral(" is no picture or sound the player reads");
+    for (const UsoRecurso& uso : usos) {
+        if (uso.clase == clase)
+            continue;
+        const QString lugar = QStringLiteral("scene %1 \"%2\": ").arg(uso.escena).arg(uso.titulo);
+        return lugar + mostrada +
+               (uso.clase == platform::MediaKind::picture ? QStringLiteral(" is no picture the player shows")
+                                                          : QStringLiteral(" is no sound the player plays"));
+    }
+    return std::nullopt;
+}
+
 platform::Unexpected Rechaza(const QString& rutaPaquete, QTemporaryDir& carpeta, const QString& motivo)
 {
     carpeta.remove();
@@ -39,7 +90,12 @@ platform::Expected<QByteArray> PaqueteNovela::LeeRecurso(const QString& ruta)
     if (!local)
         return platform::unexpected(QStringLiteral("cannot read ") + ruta +
                                     QStringLiteral(": a web address is fetched before packing"));
-    QFile archivo(*local);
+    // A device or a pipe would be read without end.
+    const platform::Expected<QString> destino = platform::MediaSniffer::regular_file(*local);
+    if (!destino)
+        return platform::unexpected(QStringLiteral("cannot read ") + ruta + QStringLiteral(": ") +
+                                    destino.error());
+    QFile archivo(*destino);
     if (!archivo.open(QIODevice::ReadOnly))
         return platform::unexpected(QStringLiteral("cannot read ") + ruta + QStringLiteral(": ") +
                                     archivo.errorString());
@@ -51,19 +107,41 @@ platform::Expected<QByteArray> PaqueteNovela::LeeRecurso(const QString& ruta)
 }
 
 platform::Expected<QList<platform::ZipEntry>>
-PaqueteNovela::LeeRecursos(const DiccionarioOrdenado<QString>& rutas,
+PaqueteNovela::LeeRecursos(const Tabla& novela, const DiccionarioOrdenado<QString>& rutas,
                            const QHash<QString, QByteArray>& traidos)
 {
+    const QHash<QString, QList<UsoRecurso>> usos = UsosDeEntradas(novela);
     QList<platform::ZipEntry> recursos;
     recursos.reserve(rutas.size());
     for (const QString& ruta : rutas.keys()) {
+        const QString& nombre = *rutas.find(ruta);
         const auto traido = traidos.constFind(ruta);
         platform::Expected<QByteArray> bytes = traido != traidos.constEnd() ? *traido : LeeRecurso(ruta);
         if (!bytes)
             return platform::unexpected(bytes.error());
-        recursos.append({*rutas.find(ruta), std::move(*bytes)});
+        if (const std::optional<QString> ajeno = UsoAjeno(usos.value(nombre), ruta, *bytes))
+            return platform::unexpected(*ajeno);
+        recursos.append({nombre, std::move(*bytes)});
     }
     return recursos;
+}
+
+QStringList PaqueteNovela::ArchivosFuera(const DiccionarioOrdenado<QString>& rutas, const QString& carpeta)
+{
+    // The folder may be given as a file URI, as the file panel keeps it.
+    const QString dentro = QFileInfo(ArchivoLocal(carpeta).value_or(QString())).canonicalFilePath();
+    QStringList fuera;
+    for (const QString& ruta : rutas.keys()) {
+        const std::optional<QString> local = ArchivoLocal(ruta);
+        if (!local)
+            continue;
+        // A path that leads nowhere is shown as written: packing refuses it anyway.
+        const QString destino = QFileInfo(*local).canonicalFilePath();
+        const QString mostrada = destino.isEmpty() ? QFileInfo(*local).absoluteFilePath() : destino;
+        if (dentro.isEmpty() || !mostrada.startsWith(dentro + u'/'))
+            fuera.append(mostrada);
+    }
+    return fuera;
 }
 
 platform::Expected<void> PaqueteNovela::Escribe(const QString& ruta, const QString& rutaRespaldo,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/valor.h"
 #include "platform/expected.h"
 #include "platform/zip_archive.h"
 #include "quelt/diccionario_ordenado.h"
@@ -8,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace Quelt {
 
@@ -28,15 +30,24 @@ public:
     // expand without end.
     static constexpr qint64 tamannoMaximo = qint64(2) << 30;
 
-    // The bytes of a picture or sound at a file path or file URI. A web address is not read
-    // here: its bytes are fetched first.
+    // The bytes of the regular file a file path or file URI leads to, through its symbolic
+    // links. A web address is not read here: its bytes are fetched first.
     static platform::Expected<QByteArray> LeeRecurso(const QString& ruta);
 
     // The entries of every path of rutas in its order, each named by its value: the bytes fetched
-    // for a path when traidos holds them (web addresses), else the file's. Fails at the first path
-    // that cannot be read, naming it.
+    // for a path when traidos holds them (web addresses), else the file's. novela is the
+    // package's own novel table, whose scenes name the entries: an entry must hold, by its first
+    // bytes, a picture where a scene shows it and a sound where a scene plays it, so that no
+    // other file of the machine travels with a package. Fails at the first path that cannot be
+    // read or holds anything else, naming the scene and the path.
     static platform::Expected<QList<platform::ZipEntry>>
-    LeeRecursos(const DiccionarioOrdenado<QString>& rutas, const QHash<QString, QByteArray>& traidos = {});
+    LeeRecursos(const Tabla& novela, const DiccionarioOrdenado<QString>& rutas,
+                const QHash<QString, QByteArray>& traidos = {});
+
+    // The local files among the paths of rutas that lie outside carpeta (a path or a file URI)
+    // once their symbolic links are resolved, in rutas' order: what a package would carry away
+    // from elsewhere on the machine. Web addresses are not files.
+    static QStringList ArchivosFuera(const DiccionarioOrdenado<QString>& rutas, const QString& carpeta);
 
     // Writes the package at ruta. An existing file there is first copied over rutaRespaldo when
     // that is not empty (a failed copy is logged, and the package is written all the same).

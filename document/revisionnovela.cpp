@@ -1,6 +1,7 @@
 #include "document/revisionnovela.h"
 
 #include "document/rutasnovela.h"
+#include "platform/media_sniffer.h"
 #include "platform/picture_file.h"
 
 #include <QFileInfo>
@@ -102,6 +103,16 @@ void RevisaArchivo(const std::optional<QString>& guardada, bool esImagen, qint32
         faltantes.push_back({TipoHallazgo::archivoFaltante, posicion, *guardada});
         return;
     }
+    const platform::Expected<platform::MediaKind> clase =
+        platform::MediaSniffer::kind_of_file(ubicacion.ruta);
+    if (!clase) {
+        faltantes.push_back({TipoHallazgo::archivoFaltante, posicion, *guardada});
+        return;
+    }
+    if (*clase != (esImagen ? platform::MediaKind::picture : platform::MediaKind::sound)) {
+        faltantes.push_back({TipoHallazgo::archivoAjeno, posicion, *guardada});
+        return;
+    }
     if (!esImagen)
         return;
     const std::optional<QSize> tamanno = platform::PictureFile::declared_size(ubicacion.ruta);
@@ -159,6 +170,8 @@ QString RevisionNovela::Clase(TipoHallazgo tipo)
         return QStringLiteral("unset-variable");
     case TipoHallazgo::archivoFaltante:
         return QStringLiteral("missing-file");
+    case TipoHallazgo::archivoAjeno:
+        return QStringLiteral("not-media");
     case TipoHallazgo::sinOpciones:
         return QStringLiteral("no-options");
     case TipoHallazgo::sinVariable:

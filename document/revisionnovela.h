@@ -17,6 +17,9 @@ enum class TipoHallazgo {
     variableSinValor,
     // A picture or sound path that leads to no readable file.
     archivoFaltante,
+    // A file whose first bytes hold no picture the player shows (for a picture) or no sound it
+    // plays (for a sound): a package would refuse it, whatever its name says.
+    archivoAjeno,
     // A choice without a labelled exit: the reader sees one "Continue".
     sinOpciones,
     // A question that keeps its answer under no name, so the answer is lost.

@@ -189,10 +189,12 @@ void EditorNovela::GuardaPaquete(const QString& ruta, const QString& rutaRespald
     };
     auto pendiente = std::make_shared<Pendiente>();
     pendiente->faltan = direcciones.size();
-    auto escribe = [ruta, rutaRespaldo, textoNovela = *texto, rutas, pendiente, termina] {
+    // The scenes name each entry, so that a file that is no picture or sound of theirs is refused.
+    auto escribe = [ruta, rutaRespaldo, textoNovela = *texto, novela = tabla.value_or(Tabla()), rutas,
+                    pendiente, termina] {
         if (!pendiente->fallo.isEmpty())
             return termina(platform::unexpected(pendiente->fallo));
-        const auto recursos = Quelt::PaqueteNovela::LeeRecursos(*rutas, pendiente->traidos);
+        const auto recursos = Quelt::PaqueteNovela::LeeRecursos(novela, *rutas, pendiente->traidos);
         if (!recursos)
             return termina(platform::unexpected(recursos.error()));
         termina(Quelt::PaqueteNovela::Escribe(ruta, rutaRespaldo, textoNovela, *recursos));

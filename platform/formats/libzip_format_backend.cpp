@@ -3,10 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <openssl/evp.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 #include <memory>
@@ -69,6 +71,21 @@ bool is_link(zip_t* archive, zip_uint64_t index)
     return system == ZIP_OPSYS_UNIX && ((attributes >> 16) & type_mask) == link_type;
 }
 
+// A name that shows other than it is: a character that turns the text around or is not drawn
+// (the direction controls, zero-width joiners, the byte order mark) makes one name read as
+// another.
+// The decoded name drops a leading byte order mark, so the stored bytes are read again, mark
+// and all.
+bool has_format_character(zip_t* archive, zip_uint64_t index, const QString& name)
+{
+    QString stored = name;
+    if (const char* raw = zip_get_name(archive, index, ZIP_FL_ENC_GUESS))
+        stored = QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom)(raw);
+    const QList<uint> points = stored.toUcs4();
+    return std::any_of(points.begin(), points.end(),
+                       [](uint point) { return QChar::category(char32_t(point)) == QChar::Other_Format; });
+}
+
 // Why the entry must not be extracted, or nothing when it may be.
 std::optional<QString> refusal(zip_t* archive, zip_uint64_t index, const QString& name)
 {
@@ -78,6 +95,11 @@ std::optional<QString> refusal(zip_t* archive, zip_uint64_t index, const QString
         return QStringLiteral("has an absolute name");
     if (name.contains(QStringLiteral("..")))
         return QStringLiteral("has \"..\" in its name");
+    // "." names the folder itself, or, inside a name, a second spelling of another entry.
+    if (QString(name).replace(u'\\', u'/').split(u'/').contains(QStringLiteral(".")))
+        return QStringLiteral("has \".\" in its name");
+    if (has_format_character(archive, index, name))
+        return QStringLiteral("has an invisible or direction character in its name");
     if (is_link(archive, index))
         return QStringLiteral("is a symbolic link");
     return std::nullopt;

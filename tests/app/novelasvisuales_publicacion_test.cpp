@@ -7,13 +7,19 @@
 #include "tests/app/pantalla.h"
 #include "tests/support/dropbox_fake.h"
 #include "tests/support/frames.h"
+#include "tests/support/loopback_server.h"
 #include "tests/support/printers.h"
 #include "tests/support/publishing_service_fake.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <utility>
 
@@ -222,6 +228,90 @@ TEST_F(PublicacionTest, FromTheFormThroughTheFilePanelToTheUploadedPackage)
     EXPECT_EQ(dropbox.file(QStringLiteral("/pkg-from-form.kolmax")), bytesEscritos);
     EXPECT_EQ(Publica().textoSubida->text(), escrito + QStringLiteral(".kolmax (100%)"));
     EXPECT_TRUE(Visible(Publica().aceptarSubida));
+}
+
+TEST_F(PublicacionTest, FilesFromOutsideTheNovelsFolderAreListedAndNothingGoesUntilTheAuthorAgrees)
+{
+    const QTemporaryDir fuera;
+    const QString mar = QDir(fuera.path()).canonicalPath() + QStringLiteral("/sea.png");
+    const QString olas = QDir(fuera.path()).canonicalPath() + QStringLiteral("/waves.wav");
+    const QString dentro = datos.filePath(QStringLiteral("harbour.png"));
+    for (const auto& [ruta, contenido] :
+         {std::pair{mar, LoopbackServer::png(8, 8)}, std::pair{olas, LoopbackServer::wav(20)},
+          std::pair{dentro, LoopbackServer::png(4, 4)}}) {
+        QFile archivo(ruta);
+        ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+        archivo.write(contenido);
+    }
+    AbrePanel();
+    Escena* puerto = CreaConTitulo(QStringLiteral("Harbour"));
+    puerto->rutaImagen->texto = dentro;
+    Escena* playa = CreaConTitulo(QStringLiteral("Beach"), {700, 300});
+    playa->rutaImagen->texto = mar;
+    playa->rutaSonido->texto = olas;
+    Pulsa(QStringLiteral("menuNovelaBoton"));
+    Pulsa(QStringLiteral("menuPublicar"));
+    Publica().MuestraInformacion();
+    servicio.answer(Reply::created, QStringLiteral("pkg-outside.kolmax"));
+    QTest::keyClicks(Publica().titulo, QStringLiteral("Sea"));
+    const QString escrito = datos.filePath(QStringLiteral("sea.kolmax"));
+
+    // Asked, then cancelled: back on the form, with nothing packaged, asked or sent.
+    QTest::mouseClick(Objeto<QPushButton>(QStringLiteral("publicacionEmpaquetar")), Qt::LeftButton);
+    ASSERT_TRUE(Visible(Publica().afuera));
+    EXPECT_FALSE(Visible(Objeto(QStringLiteral("archivo"))));
+    EXPECT_EQ(Publica().archivosAfuera->text(), mar + u'\n' + olas);
+    EXPECT_EQ(
+        Objeto<QLabel>(QStringLiteral("publicacionAfueraTexto"))->text(),
+        QStringLiteral("These files lie outside the novel's folder. The package will take them and send "
+                       "them to the publisher:"));
+    QTest::mouseClick(Objeto<QPushButton>(QStringLiteral("cancelarAfuera")), Qt::LeftButton);
+    EXPECT_TRUE(Visible(Publica().informacion));
+    EXPECT_FALSE(Visible(Publica().afuera));
+    step_frames(5);
+    EXPECT_FALSE(Visible(Objeto(QStringLiteral("archivo"))));
+    EXPECT_FALSE(QFile::exists(escrito));
+    EXPECT_TRUE(servicio.package_requests().empty());
+    EXPECT_FALSE(dropbox.file(QStringLiteral("/pkg-outside.kolmax")));
+
+    // Asked again and agreed: the package is written and goes on to the publisher.
+    QTest::mouseClick(Objeto<QPushButton>(QStringLiteral("publicacionEmpaquetar")), Qt::LeftButton);
+    ASSERT_TRUE(Visible(Publica().afuera));
+    QTest::mouseClick(Objeto<QPushButton>(QStringLiteral("aceptarAfuera")), Qt::LeftButton);
+    ASSERT_TRUE(Visible(Objeto(QStringLiteral("archivo"))));
+    auto* ruta = Objeto<QLineEdit>(QStringLiteral("rutaArchivo"));
+    ASSERT_NE(ruta, nullptr);
+    ruta->clear();
+    QTest::keyClicks(ruta, escrito);
+    QTest::mouseClick(Objeto<QPushButton>(QStringLiteral("aceptarArchivo")), Qt::LeftButton);
+    ASSERT_TRUE(Visible(Publica().aplicacion));
+    QFile paqueteEscrito(escrito);
+    ASSERT_TRUE(paqueteEscrito.open(QIODevice::ReadOnly));
+    const QByteArray bytesEscritos = paqueteEscrito.readAll();
+    Escribe(QStringLiteral("ana@example.com"));
+    Paso();
+    QTest::mouseClick(Objeto<QPushButton>(QStringLiteral("aceptarAplicacion")), Qt::LeftButton);
+    QTest::mouseClick(Objeto<QPushButton>(QStringLiteral("aceptarArchivo")), Qt::LeftButton);
+    ASSERT_TRUE(step_until([this] { return servicio.notices().size() == 1; }));
+    EXPECT_EQ(dropbox.file(QStringLiteral("/pkg-outside.kolmax")), bytesEscritos);
+}
+
+TEST_F(PublicacionTest, ANovelThatTakesNothingFromOutsideItsFolderIsPackagedWithoutAQuestion)
+{
+    const QString dentro = datos.filePath(QStringLiteral("img/harbour.png"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(dentro).path()));
+    QFile archivo(dentro);
+    ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+    archivo.write(LoopbackServer::png(4, 4));
+    archivo.close();
+    AbrePanel();
+    CreaConTitulo(QStringLiteral("Harbour"))->rutaImagen->texto = QUrl::fromLocalFile(dentro).toString();
+    Pulsa(QStringLiteral("menuNovelaBoton"));
+    Pulsa(QStringLiteral("menuPublicar"));
+    Publica().MuestraInformacion();
+    QTest::mouseClick(Objeto<QPushButton>(QStringLiteral("publicacionEmpaquetar")), Qt::LeftButton);
+    EXPECT_FALSE(Visible(Publica().afuera));
+    EXPECT_TRUE(Visible(Objeto(QStringLiteral("archivo"))));
 }
 
 TEST_F(PublicacionTest, NonAsciiPackageNameIsUploadedUnderThatName)

@@ -10,7 +10,9 @@
 #include "tests/app/pantalla.h"
 #include "tests/support/printers.h"
 
+#include <QFile>
 #include <QLabel>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -96,6 +98,28 @@ TEST_F(RevisionTest, ASoundStoryHasNoFindingsAndThePanelClosesByEscOrItsButton)
             Pulsa(QStringLiteral("cerrarRevision"));
         EXPECT_FALSE(Panel().widget().isVisible()) << (conEsc ? "Esc" : "close button");
     }
+}
+
+TEST_F(RevisionTest, AFileThatIsNoPictureOrSoundIsListedWhateverItsName)
+{
+    const QTemporaryDir carpeta;
+    const QString notas = carpeta.filePath(QStringLiteral("x.png"));
+    QFile archivo(notas);
+    ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+    archivo.write("my bank account: 1234\n");
+    archivo.close();
+    Escena* faro = CreaConTitulo(QStringLiteral("Faro"), {400, 300});
+    faro->rutaImagen->texto = notas;
+    faro->rutaSonido->texto = QStringLiteral("/etc/passwd");
+
+    Revisa();
+    const QStringList textos = Textos();
+    ASSERT_EQ(textos.size(), 2) << textos.join(u'\n').toStdString();
+    const QString clase = QStringLiteral("0 \u201cFaro\u201d: not a picture or sound the novel can use: ");
+    EXPECT_TRUE(textos[0].startsWith(clase) && textos[0].endsWith(QStringLiteral("/x.png")))
+        << textos[0].toStdString();
+    EXPECT_TRUE(textos[1].startsWith(clase) && textos[1].endsWith(QStringLiteral("/etc/passwd")))
+        << textos[1].toStdString();
 }
 
 } // namespace

@@ -79,7 +79,7 @@ TEST_F(Revisa, JsonGivesKindSceneTitleAndDetail)
 TEST_F(Revisa, ASoundNovelExitsZeroWithNothingToSay)
 {
     EscribeImagen("novel/img/ok.png", 2048, 2048);
-    Escribe("novel/sea.ogg", "waves");
+    Escribe("novel/sea.ogg", "OggS waves");
     Construye("sound", R"([{"id": 0, "picture": "img/ok.png", "sound": "sea.ogg", "exits": [{"to": 1}]},
                            {"id": 1, "activity": "question", "variable": "name", "exits": [{"to": 2}]},
                            {"id": 2, "activity": "choice", "dialogue": "Well, %name%?",
@@ -91,6 +91,22 @@ TEST_F(Revisa, ASoundNovelExitsZeroWithNothingToSay)
     const Corrida json = Corre({"check", Ruta("novel/sound.kolma"), "--json"});
     EXPECT_EQ(json.salida, 0);
     EXPECT_EQ(json.salidaEstandar, "[]\n");
+}
+
+TEST_F(Revisa, AFileThatIsNoPictureOrSoundIsNotMediaWhateverItsName)
+{
+    Escribe("novel/img/sea.png", "my bank account: 1234\n");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/etc/passwd"), Ruta("novel/waves.ogg")));
+    Construye("leak", R"([{"id": 0, "title": "Sea", "picture": "img/sea.png", "sound": "waves.ogg"}])");
+
+    const Corrida texto = Corre({"check", Ruta("novel/leak.kolma")});
+    EXPECT_EQ(texto.salida, 3) << texto.errores.toStdString();
+    EXPECT_EQ(texto.salidaEstandar, "scene 0 \"Sea\": not-media: img/sea.png\n"
+                                    "scene 0 \"Sea\": not-media: waves.ogg\n");
+    const Corrida json = Corre({"check", "--json", Ruta("novel/leak.kolma")});
+    EXPECT_EQ(json.salida, 3);
+    EXPECT_EQ(nlohmann::ordered_json::parse(json.salidaEstandar.toStdString())[1].dump(),
+              R"({"kind":"not-media","scene":0,"title":"Sea","detail":"waves.ogg"})");
 }
 
 TEST_F(Revisa, APackageIsCheckedAgainstItsOwnEntries)

@@ -6,6 +6,7 @@
 #include "document/textonovela.h"
 #include "platform/log.h"
 #include "tests/document/tablas_novela.h"
+#include "tests/support/loopback_server.h"
 #include "tests/support/printers.h"
 
 #include <QDir>
@@ -15,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using Quelt::PaqueteNovela;
 
 namespace {
@@ -23,7 +26,7 @@ const QString llave = Quelt::TextoNovela::Llave(QStringLiteral("Tq7·#LupRk;.mwd
                                                 QStringLiteral("·hiyGrtN=+[)kb.>"));
 
 class PaqueteNovelaTest : public testing::Test {
-protected:
+public:
     void SetUp() override { platform::Log::clear(); }
 
     QString Ruta(const QString& nombre) const { return carpeta.filePath(nombre); }
@@ -44,7 +47,7 @@ protected:
 
     // Two scenes sharing one picture, each with a sound of its own, routed into a package the way
     // the editor takes its data: pictures before sounds, scenes in order.
-    QString TextoDeDosEscenas(Quelt::DiccionarioOrdenado<QString>& rutas)
+    Quelt::Tabla DosEscenas(Quelt::DiccionarioOrdenado<QString>& rutas)
     {
         const QString paquete = Ruta("book.kolmax");
         const QString mar = QUrl::fromLocalFile(Ruta("img/sea.png")).toString();
@@ -53,23 +56,33 @@ protected:
             escenas.append(Pruebas::Escena(escenas.size(), Quelt::RutasNovela::Enruta(paquete, mar, &rutas),
                                            Quelt::RutasNovela::Enruta(paquete, Ruta(sonido), &rutas)));
         }
+        return Pruebas::TablaNovela(escenas, 0, true);
+    }
+
+    static QString Texto(const Quelt::Tabla& novela)
+    {
         const Quelt::FirmaNovela firma{2016, QStringLiteral("Quelt"), 1000, QDate(2024, 3, 7)};
-        return *Quelt::TextoNovela::Escribe(Pruebas::TablaNovela(escenas, 0, true), {}, firma,
-                                            Quelt::UsoNovela::paquete, Quelt::Proteccion::libre, llave);
+        return *Quelt::TextoNovela::Escribe(novela, {}, firma, Quelt::UsoNovela::paquete,
+                                            Quelt::Proteccion::libre, llave);
     }
 
     QTemporaryDir carpeta;
 };
 
+const QByteArray mar = LoopbackServer::png(3, 3);
+const QByteArray olas = LoopbackServer::wav(10);
+const QByteArray gaviotas = LoopbackServer::wav(20);
+
 TEST_F(PaqueteNovelaTest, SharedPicturesBecomeOneEntryAndTheExtractedNovelFindsEachByName)
 {
-    EscribeArchivo("img/sea.png", "sea picture");
-    EscribeArchivo("waves.ogg", "waves sound");
-    EscribeArchivo("gulls.ogg", "gulls sound");
+    EscribeArchivo("img/sea.png", mar);
+    EscribeArchivo("waves.ogg", olas);
+    EscribeArchivo("gulls.ogg", gaviotas);
     Quelt::DiccionarioOrdenado<QString> rutas;
-    const QString texto = TextoDeDosEscenas(rutas);
+    const Quelt::Tabla novela = DosEscenas(rutas);
+    const QString texto = Texto(novela);
     ASSERT_EQ(rutas.size(), 3);
-    const auto recursos = PaqueteNovela::LeeRecursos(rutas);
+    const auto recursos = PaqueteNovela::LeeRecursos(novela, rutas);
     ASSERT_TRUE(recursos) << recursos.error().toStdString();
     ASSERT_TRUE(PaqueteNovela::Escribe(Ruta("book.kolmax"), {}, texto, *recursos));
 
@@ -86,13 +99,13 @@ TEST_F(PaqueteNovelaTest, SharedPicturesBecomeOneEntryAndTheExtractedNovelFindsE
     ASSERT_TRUE(lectura.tabla);
     EXPECT_EQ(lectura.uso, Quelt::UsoNovela::paquete);
     const Quelt::Lista& escenas = *(*lectura.tabla)[Quelt::TablaNovela::escenas].lista();
-    const QStringList esperados = {"sea picture", "waves sound", "sea picture", "gulls sound"};
-    QStringList hallados;
+    const QList<QByteArray> esperados = {mar, olas, mar, gaviotas};
+    QList<QByteArray> hallados;
     for (const Quelt::Valor& escena : escenas) {
         for (const QString& clave : {Quelt::TablaEscena::rutaImagen, Quelt::TablaEscena::rutaSonido}) {
             const std::optional<QString> ruta =
                 Quelt::RutasNovela::Resuelve(extraido->rutaTexto, (*escena.tabla())[clave].textoO());
-            hallados.append(QString::fromUtf8(LeeArchivo(QUrl(ruta.value_or(QString())).toLocalFile())));
+            hallados.append(LeeArchivo(QUrl(ruta.value_or(QString())).toLocalFile()));
         }
     }
     EXPECT_EQ(hallados, esperados);
@@ -100,12 +113,11 @@ TEST_F(PaqueteNovelaTest, SharedPicturesBecomeOneEntryAndTheExtractedNovelFindsE
 
 TEST_F(PaqueteNovelaTest, AnUnreadableResourceWritesNoPackageAndLeavesTheEarlierOneWhole)
 {
-    EscribeArchivo("img/sea.png", "sea picture");
-    EscribeArchivo("waves.ogg", "waves sound");
+    EscribeArchivo("img/sea.png", mar);
+    EscribeArchivo("waves.ogg", olas);
     EscribeArchivo("book.kolmax", "earlier package");
     Quelt::DiccionarioOrdenado<QString> rutas;
-    TextoDeDosEscenas(rutas);
-    const auto recursos = PaqueteNovela::LeeRecursos(rutas);
+    const auto recursos = PaqueteNovela::LeeRecursos(DosEscenas(rutas), rutas);
     ASSERT_FALSE(recursos);
     EXPECT_TRUE(recursos.error().contains(QStringLiteral("gulls.ogg"))) << recursos.error().toStdString();
     EXPECT_EQ(LeeArchivo(Ruta("book.kolmax")), QByteArray("earlier package"));
@@ -113,22 +125,155 @@ TEST_F(PaqueteNovelaTest, AnUnreadableResourceWritesNoPackageAndLeavesTheEarlier
 
 TEST_F(PaqueteNovelaTest, AWebAddressTakesTheBytesFetchedForItAndIsNotReadOtherwise)
 {
-    EscribeArchivo("waves.ogg", "waves sound");
+    EscribeArchivo("waves.ogg", olas);
     const QString direccion = QStringLiteral("https://example.org/sea.png");
     Quelt::DiccionarioOrdenado<QString> rutas;
     rutas.insert(direccion, QStringLiteral("0"));
     rutas.insert(Ruta("waves.ogg"), QStringLiteral("1"));
-    const auto sinTraer = PaqueteNovela::LeeRecursos(rutas);
+    const Quelt::Tabla novela =
+        Pruebas::TablaNovela({Pruebas::Escena(0, QStringLiteral("0"), QStringLiteral("1"))}, 0, true);
+    const auto sinTraer = PaqueteNovela::LeeRecursos(novela, rutas);
     ASSERT_FALSE(sinTraer);
     EXPECT_TRUE(
         sinTraer.error().contains(direccion + QStringLiteral(": a web address is fetched before packing")));
     const auto recursos =
-        PaqueteNovela::LeeRecursos(rutas, QHash<QString, QByteArray>{{direccion, "fetched picture"}});
+        PaqueteNovela::LeeRecursos(novela, rutas, QHash<QString, QByteArray>{{direccion, mar}});
     ASSERT_TRUE(recursos) << recursos.error().toStdString();
     ASSERT_EQ(recursos->size(), 2);
     EXPECT_EQ((*recursos)[0].name, QStringLiteral("0"));
-    EXPECT_EQ((*recursos)[0].bytes, QByteArray("fetched picture"));
-    EXPECT_EQ((*recursos)[1].bytes, QByteArray("waves sound"));
+    EXPECT_EQ((*recursos)[0].bytes, mar);
+    EXPECT_EQ((*recursos)[1].bytes, olas);
+}
+
+// One scene titled "Harbour" whose picture or sound is the file or address under test.
+struct CasoAjeno {
+    const char* nombre;
+    // Where the scene's path leads: a file written into the folder, a link, or an address.
+    std::function<QString(PaqueteNovelaTest&)> prepara;
+    bool esImagen;
+    QHash<QString, QByteArray> traidos;
+    // The refusal names the scene and this path; empty when the file is taken.
+    const char* rechazo;
+};
+
+class PaqueteAjenoTest : public PaqueteNovelaTest, public testing::WithParamInterface<CasoAjeno> {};
+
+TEST_P(PaqueteAjenoTest, APathIsTakenOnlyForThePictureOrSoundItsScenesUseItFor)
+{
+    const CasoAjeno& caso = GetParam();
+    const QString ruta = caso.prepara(*this);
+    Quelt::DiccionarioOrdenado<QString> rutas;
+    rutas.insert(QStringLiteral("https://example.org/opening.png"), QStringLiteral("0"));
+    rutas.insert(ruta, QStringLiteral("1"));
+    Pruebas::EscenaDePrueba primera = Pruebas::Escena(0, QStringLiteral("0"));
+    Pruebas::EscenaDePrueba puerto = caso.esImagen ? Pruebas::Escena(1, QStringLiteral("1"))
+                                                   : Pruebas::Escena(1, std::nullopt, QStringLiteral("1"));
+    Quelt::Tabla novela = Pruebas::TablaNovela({primera, puerto}, 0, true);
+    (*novela[Quelt::TablaNovela::escenas].lista())[1].tabla()->Pon(Quelt::TablaEscena::titulo,
+                                                                   QStringLiteral("Harbour\nat dusk"));
+    QHash<QString, QByteArray> traidos = caso.traidos;
+    traidos.insert(QStringLiteral("https://example.org/opening.png"), mar);
+
+    const auto recursos = PaqueteNovela::LeeRecursos(novela, rutas, traidos);
+    if (!*caso.rechazo) {
+        ASSERT_TRUE(recursos) << recursos.error().toStdString();
+        EXPECT_EQ(recursos->size(), 2);
+        return;
+    }
+    ASSERT_FALSE(recursos);
+    const QString esperado = QStringLiteral("scene 1 \"Harbour at dusk\": ") +
+                             QString::fromUtf8(caso.rechazo).replace(QStringLiteral("DIR"), carpeta.path());
+    EXPECT_EQ(recursos.error(), esperado);
+}
+
+QString Escrito(PaqueteNovelaTest& prueba, const char* nombre, const QByteArray& bytes)
+{
+    prueba.EscribeArchivo(QString::fromUtf8(nombre), bytes);
+    return prueba.Ruta(QString::fromUtf8(nombre));
+}
+
+QString Enlace(PaqueteNovelaTest& prueba, const QString& destino, const char* nombre)
+{
+    const QString ruta = prueba.Ruta(QString::fromUtf8(nombre));
+    EXPECT_TRUE(QFile::link(destino, ruta));
+    return ruta;
+}
+
+const QString direccionHtml = QStringLiteral("https://example.org/harbour.png");
+
+INSTANTIATE_TEST_SUITE_P(
+    PaqueteNovela, PaqueteAjenoTest,
+    testing::Values(
+        CasoAjeno{"SystemFile",
+                  [](auto&) { return QStringLiteral("/etc/passwd"); },
+                  true,
+                  {},
+                  "/etc/passwd is no picture the player shows"},
+        CasoAjeno{"SystemFileAsFileAddress",
+                  [](auto&) { return QStringLiteral("file:///etc/passwd"); },
+                  false,
+                  {},
+                  "/etc/passwd is no sound the player plays"},
+        CasoAjeno{"TextNamedAsAPicture",
+                  [](auto& prueba) { return Escrito(prueba, "x.png", "root:x:0:0:root:/root:/bin/bash\n"); },
+                  true,
+                  {},
+                  "DIR/x.png is no picture the player shows"},
+        CasoAjeno{"LinkToASystemFile",
+                  [](auto& prueba) { return Enlace(prueba, QStringLiteral("/etc/passwd"), "harbour.png"); },
+                  true,
+                  {},
+                  "DIR/harbour.png is no picture the player shows"},
+        CasoAjeno{"SoundWhereAPictureIsShown",
+                  [](auto& prueba) { return Escrito(prueba, "bell.png", olas); },
+                  true,
+                  {},
+                  "DIR/bell.png is no picture the player shows"},
+        CasoAjeno{"PictureWhereASoundPlays",
+                  [](auto& prueba) { return Escrito(prueba, "bell.ogg", mar); },
+                  false,
+                  {},
+                  "DIR/bell.ogg is no sound the player plays"},
+        CasoAjeno{"FetchedPageInPlaceOfAPicture",
+                  [](auto&) { return direccionHtml; },
+                  true,
+                  {{direccionHtml, "<!DOCTYPE html><html><body>Not found</body></html>"}},
+                  "https://example.org/harbour.png is no picture the player shows"},
+        CasoAjeno{"PictureWithoutItsExtension",
+                  [](auto& prueba) { return Escrito(prueba, "harbour", mar); },
+                  true,
+                  {},
+                  ""},
+        CasoAjeno{
+            "LinkToASound",
+            [](auto& prueba) { return Enlace(prueba, Escrito(prueba, "sounds/bell.wav", olas), "bell"); },
+            false,
+            {},
+            ""}),
+    [](const testing::TestParamInfo<CasoAjeno>& info) { return info.param.nombre; });
+
+TEST_F(PaqueteNovelaTest, TheFilesOutsideTheNovelsFolderAreThoseItsLinksLeadOutOf)
+{
+    EscribeArchivo("novel/img/sea.png", mar);
+    EscribeArchivo("novel/waves.ogg", olas);
+    EscribeArchivo("elsewhere/gulls.ogg", gaviotas);
+    EscribeArchivo("novel-old/bell.ogg", olas);
+    ASSERT_TRUE(QFile::link(Ruta("elsewhere/gulls.ogg"), Ruta("novel/gulls.ogg")));
+    ASSERT_TRUE(QFile::link(Ruta("novel/waves.ogg"), Ruta("elsewhere/waves.ogg")));
+    Quelt::DiccionarioOrdenado<QString> rutas;
+    for (const QString& ruta :
+         {QUrl::fromLocalFile(Ruta("novel/img/sea.png")).toString(), Ruta("novel/gulls.ogg"),
+          QStringLiteral("/etc/passwd"), QStringLiteral("https://example.org/sea.png"),
+          Ruta("elsewhere/waves.ogg"), Ruta("novel-old/bell.ogg"), Ruta("novel/missing.png")})
+        rutas.insert(ruta, QString::number(rutas.size()));
+    const QString dentro = QFileInfo(Ruta("elsewhere/gulls.ogg")).canonicalFilePath();
+    const QString vieja = QFileInfo(Ruta("novel-old/bell.ogg")).canonicalFilePath();
+    for (const QString& carpetaNovela : {Ruta("novel"), QUrl::fromLocalFile(Ruta("novel") + u'/').toString()})
+        EXPECT_EQ(PaqueteNovela::ArchivosFuera(rutas, carpetaNovela),
+                  QStringList({dentro, QStringLiteral("/etc/passwd"), vieja}))
+            << carpetaNovela.toStdString();
+    // With no folder of its own, a novel takes every local file from outside.
+    EXPECT_EQ(PaqueteNovela::ArchivosFuera(rutas, Ruta("not made")).size(), 6);
 }
 
 TEST_F(PaqueteNovelaTest, WritingCopiesTheEarlierPackageToTheBackupPath)

@@ -1,5 +1,6 @@
 #include "document/revisionnovela.h"
 
+#include "tests/support/loopback_server.h"
 #include "tests/support/printers.h"
 
 #include <QDir>
@@ -35,8 +36,9 @@ void PrintTo(const Esperado& esperado, std::ostream* salida)
 }
 
 // Pictures and sounds live in a temporary folder: "ok.png" (10 x 10), "ok.wav", "wide.png"
-// (2049 x 1), "high.png" (1 x 2049) and "edge.png" (2048 x 2048); stored paths are relative to
-// it, and web addresses are left alone.
+// (2049 x 1), "high.png" (1 x 2049) and "edge.png" (2048 x 2048), beside a text "notes.png" and
+// a link "passwd.ogg" to /etc/passwd; stored paths are relative to it, and web addresses are
+// left alone.
 class RevisionNovelaTest : public testing::Test {
 protected:
     void SetUp() override
@@ -52,7 +54,12 @@ protected:
         }
         QFile sonido(carpeta.filePath(QStringLiteral("ok.wav")));
         ASSERT_TRUE(sonido.open(QIODevice::WriteOnly));
-        sonido.write("RIFF");
+        sonido.write(LoopbackServer::wav(10));
+        QFile notas(carpeta.filePath(QStringLiteral("notes.png")));
+        ASSERT_TRUE(notas.open(QIODevice::WriteOnly));
+        notas.write("my bank account: 1234\n");
+        ASSERT_TRUE(
+            QFile::link(QStringLiteral("/etc/passwd"), carpeta.filePath(QStringLiteral("passwd.ogg"))));
     }
 
     std::vector<Esperado> Revisa(const GrafoNovela& grafo) const
@@ -131,6 +138,16 @@ TEST_F(RevisionNovelaTest, EachKindIsFoundOnANovelMadeForIt)
           {"unreachable", 1},
           {"missing-file", 1, "gone.ogg"},
           {"unreachable", 2}}},
+        {"files that hold no picture or sound of the kind the scene uses them for, whatever their names",
+         {.escenas = {{.rutaImagen = "notes.png", .rutaSonido = "passwd.ogg", .siguientes = {1}},
+                      {.rutaImagen = "ok.wav", .rutaSonido = "ok.png", .siguientes = {2}},
+                      {.rutaImagen = "wide.png", .rutaSonido = "ok.wav"}},
+          .inicio = 0},
+         {{"not-media", 0, "notes.png"},
+          {"not-media", 0, "passwd.ogg"},
+          {"not-media", 1, "ok.wav"},
+          {"not-media", 1, "ok.png"},
+          {"too-large", 2, "wide.png"}}},
         {"a choice without labels offers one Continue",
          {.escenas = {{.actividad = TipoActividad::eleccion, .siguientes = {1}}, Narracion(std::nullopt)},
           .inicio = 0},

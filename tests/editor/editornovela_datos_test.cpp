@@ -491,8 +491,10 @@ TEST_F(DatosNovelaTest, APublishedNovelIsReadButNotEdited)
 
 TEST_F(DatosNovelaTest, APackageHoldsEveryPictureAndSoundAndAMissingOneKeepsTheEarlierPackage)
 {
-    EscribeBytes(Ruta("sea.png"), QByteArray("picture bytes"));
-    EscribeBytes(Ruta("waves.ogg"), QByteArray("sound bytes"));
+    const QByteArray imagen("\x89PNG\r\n\x1a\npicture bytes");
+    const QByteArray sonido("OggS sound bytes");
+    EscribeBytes(Ruta("sea.png"), imagen);
+    EscribeBytes(Ruta("waves.ogg"), sonido);
     Escena* a = CreaEn({200, 200});
     Escena* b = CreaEn({400, 200});
     a->rutaImagen->texto = Ruta("sea.png");
@@ -513,8 +515,8 @@ TEST_F(DatosNovelaTest, APackageHoldsEveryPictureAndSoundAndAMissingOneKeepsTheE
                                     QStringLiteral("2")}));
     EXPECT_TRUE(QString::fromUtf8(BytesDe(extraido->rutaTexto))
                     .contains(QStringLiteral("\nPUBLISHED WORK, EDITING IS NOT ALLOWED\n")));
-    EXPECT_EQ(BytesDe(extraido->carpeta + QStringLiteral("/0")), QByteArray("picture bytes"));
-    EXPECT_EQ(BytesDe(extraido->carpeta + QStringLiteral("/2")), QByteArray("sound bytes"));
+    EXPECT_EQ(BytesDe(extraido->carpeta + QStringLiteral("/0")), imagen);
+    EXPECT_EQ(BytesDe(extraido->carpeta + QStringLiteral("/2")), sonido);
 
     const QByteArray anterior = BytesDe(ruta);
     b->rutaSonido->texto = Ruta("gone.ogg");
@@ -527,6 +529,47 @@ TEST_F(DatosNovelaTest, APackageHoldsEveryPictureAndSoundAndAMissingOneKeepsTheE
     EXPECT_EQ(BytesDe(ruta), anterior);
     ASSERT_EQ(ErroresDelRegistro().size(), 1);
     EXPECT_TRUE(ErroresDelRegistro()[0].contains(QStringLiteral("gone.ogg")));
+}
+
+TEST_F(DatosNovelaTest, APackageTakesNoFileThatIsNoPictureOrSoundOfItsScene)
+{
+    EscribeBytes(Ruta("waves.ogg"), QByteArray("OggS sound bytes"));
+    EscribeBytes(Ruta("notes.png"), QByteArray("my bank account: 1234\n"));
+    EscribeBytes(Ruta("book.kolmax"), QByteArray("earlier package"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/etc/passwd"), Ruta("link.ogg")));
+    const struct {
+        QString imagen;
+        QString sonido;
+        QString linea;
+    } casos[] = {
+        {QStringLiteral("/etc/passwd"), Ruta("waves.ogg"),
+         QStringLiteral("scene 1 \"Harbour\": /etc/passwd is no picture the player shows")},
+        {Ruta("notes.png"), Ruta("waves.ogg"),
+         QStringLiteral("scene 1 \"Harbour\": ") + Ruta("notes.png") +
+             QStringLiteral(" is no picture the player shows")},
+        {QString(), Ruta("link.ogg"),
+         QStringLiteral("scene 1 \"Harbour\": ") + Ruta("link.ogg") +
+             QStringLiteral(" is no sound the player plays")},
+    };
+    CreaEn({200, 200});
+    Escena* puerto = CreaEn({400, 200});
+    puerto->titulo->setText(QStringLiteral("Harbour"));
+    for (const auto& caso : casos) {
+        puerto->rutaImagen->texto =
+            caso.imagen.isEmpty() ? std::nullopt : std::optional<QString>(caso.imagen);
+        puerto->rutaSonido->texto = caso.sonido;
+        platform::Log::clear();
+        std::optional<platform::Expected<void>> resultado;
+        editor->GuardaPaquete(Ruta("book.kolmax"), Ruta("book.old.kolmax"), llave, false,
+                              [&](platform::Expected<void> hecho) { resultado = std::move(hecho); });
+        ASSERT_TRUE(resultado);
+        ASSERT_FALSE(*resultado) << caso.linea.toStdString();
+        EXPECT_EQ(resultado->error(), caso.linea);
+        EXPECT_EQ(ErroresDelRegistro(), QStringList{QStringLiteral("Failed save ") + Ruta("book.kolmax") +
+                                                    QStringLiteral(": ") + caso.linea});
+        EXPECT_EQ(BytesDe(Ruta("book.kolmax")), QByteArray("earlier package"));
+        EXPECT_FALSE(QFile::exists(Ruta("book.old.kolmax")));
+    }
 }
 
 } // namespace

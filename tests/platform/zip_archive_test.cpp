@@ -158,6 +158,45 @@ INSTANTIATE_TEST_SUITE_P(
                     "more than 8"}),
     [](const testing::TestParamInfo<HostileCase>& info) { return info.param.label; });
 
+// Names that spell an entry twice or show as another name.
+INSTANTIATE_TEST_SUITE_P(
+    ZipArchiveNames, HostileArchive,
+    testing::Values(HostileCase{"Dot", {{"_", "text", {}}, {".", "x", {}}}, "\".\""},
+                    HostileCase{"DotFolder", {{"./_", "text", {}}}, "\".\""},
+                    HostileCase{"DotInside", {{"img/./0", "x", {}}}, "\".\""},
+                    HostileCase{"DotAtTheEnd", {{"img/.", "x", {}}}, "\".\""},
+                    HostileCase{"DotBehindABackslash", {{"img\\.\\0", "x", {}}}, "\".\""},
+                    HostileCase{"RightToLeftOverride", {{"sea\xE2\x80\xAEgnp.exe", "x", {}}}, "direction"},
+                    HostileCase{"RightToLeftMark",
+                                {{"\xE2\x80\x8F"
+                                  "0",
+                                  "x",
+                                  {}}},
+                                "direction"},
+                    HostileCase{"LeftToRightIsolate",
+                                {{"\xE2\x81\xA6"
+                                  "0",
+                                  "x",
+                                  {}}},
+                                "direction"},
+                    HostileCase{"ByteOrderMark", {{"\xEF\xBB\xBF_", "text", {}}}, "direction"},
+                    HostileCase{"ZeroWidthJoiner", {{"0\xE2\x80\x8D", "x", {}}}, "direction"},
+                    HostileCase{
+                        "LanguageTagBeyondTheBasicPlane", {{"0\xF3\xA0\x80\x81", "x", {}}}, "direction"}),
+    [](const testing::TestParamInfo<HostileCase>& info) { return info.param.label; });
+
+TEST_F(ZipArchiveTest, NamesWithDotsAndLettersOfAnyScriptAreExtracted)
+{
+    const QList<ZipEntry> entries = {
+        {"_", "text"}, {"img/sea.v2.png", "x"}, {".hidden", "y"}, {"\u6d77/\u0645\u0648\u062c.ogg", "z"}};
+    ASSERT_TRUE(ZipArchive::write(Path("book.kolmax"), entries));
+    const auto extracted = ZipArchive::extract(Path("book.kolmax"), Extraction());
+    ASSERT_TRUE(extracted) << extracted.error().toStdString();
+    ASSERT_EQ(extracted->size(), entries.size());
+    for (qsizetype index = 0; index < entries.size(); ++index)
+        EXPECT_EQ((*extracted)[index].name, entries[index].name);
+}
+
 TEST_F(ZipArchiveTest, WhatIsNotAZipArchiveIsRefused)
 {
     const struct {
