@@ -80,9 +80,9 @@ std::optional<platform::FileLock> Bloquea()
 
 void AnotaDano(const Leida& leida, const QString& enSuLugar)
 {
-    platform::Log::error(QStringLiteral("Damaged settings file ") + Preferencias::Ruta() + QStringLiteral(" (") +
-                         leida.fallo + QStringLiteral("), kept as ") + Preferencias::RutaDanada() +
-                         QStringLiteral("; ") + enSuLugar);
+    platform::Log::error(QStringLiteral("Damaged settings file ") + Preferencias::Ruta() +
+                         QStringLiteral(" (") + leida.fallo + QStringLiteral("), kept as ") +
+                         Preferencias::RutaDanada() + QStringLiteral("; ") + enSuLugar);
 }
 
 } // namespace
@@ -131,8 +131,9 @@ Preferencias::Hallazgo Preferencias::Carga()
     }
     Leida respaldo = Lee(RutaRespaldo());
     const bool respaldoEntero = respaldo.estado == Leida::Estado::entera;
-    AnotaDano(leida, respaldoEntero ? QStringLiteral("read ") + RutaRespaldo() + QStringLiteral(" in its place")
-                                    : QStringLiteral("no backup could be read, so the settings start anew"));
+    AnotaDano(leida, respaldoEntero
+                         ? QStringLiteral("read ") + RutaRespaldo() + QStringLiteral(" in its place")
+                         : QStringLiteral("no backup could be read, so the settings start anew"));
     m_tabla = respaldoEntero ? std::move(respaldo.tabla) : TablaNueva();
     // The damaged bytes go aside as the new table is written; the backup keeps what it held.
     [[maybe_unused]] const platform::Expected<void> recuperada = Escribe(m_tabla, RutaDanada());

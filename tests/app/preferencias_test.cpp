@@ -34,8 +34,8 @@ protected:
     }
     static Tabla Leida()
     {
-        const std::optional<Valor> valor = Quelt::Serializacion::Deserializa(
-            QString::fromUtf8(BytesDe(Preferencias::Ruta())));
+        const std::optional<Valor> valor =
+            Quelt::Serializacion::Deserializa(QString::fromUtf8(BytesDe(Preferencias::Ruta())));
         return valor && valor->tabla() ? *valor->tabla() : Tabla{};
     }
     // A change that puts a value under a key of the saved positions.
@@ -101,8 +101,8 @@ TEST_F(PreferenciasArchivoTest, AChangeOverADamagedFileGoesIntoTheTableLastReadW
     Preferencias preferencias;
     ASSERT_EQ(preferencias.Carga(), Preferencias::Hallazgo::leido);
 
-    QByteArray danada = Serializada(Tabla{{QStringLiteral("v"), 1},
-                                          {QStringLiteral("g"), Tabla{{1, QStringLiteral("ana")}, {9, "eva"}}}});
+    QByteArray danada = Serializada(Tabla{
+        {QStringLiteral("v"), 1}, {QStringLiteral("g"), Tabla{{1, QStringLiteral("ana")}, {9, "eva"}}}});
     const qsizetype letra = danada.lastIndexOf('e');
     danada[letra] = char(danada[letra] ^ 0x01);
     EscribeBytes(Preferencias::Ruta(), danada);
@@ -111,8 +111,9 @@ TEST_F(PreferenciasArchivoTest, AChangeOverADamagedFileGoesIntoTheTableLastReadW
     const platform::Expected<bool> hecho = preferencias.Cambia(Pon(2, QStringLiteral("sol")));
     ASSERT_TRUE(hecho) << hecho.error().toStdString();
     EXPECT_TRUE(*hecho);
-    const Tabla esperada{{QStringLiteral("v"), 1},
-                         {QStringLiteral("g"), Tabla{{1, QStringLiteral("ana")}, {2, QStringLiteral("sol")}}}};
+    const Tabla esperada{
+        {QStringLiteral("v"), 1},
+        {QStringLiteral("g"), Tabla{{1, QStringLiteral("ana")}, {2, QStringLiteral("sol")}}}};
     EXPECT_EQ(Leida(), esperada);
     EXPECT_EQ(preferencias.Contenido(), esperada);
     EXPECT_EQ(BytesDe(Preferencias::RutaDanada()), danada);
