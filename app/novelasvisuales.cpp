@@ -6,7 +6,6 @@
 #include "app/revision.h"
 #include "app/traductor.h"
 #include "document/rutasnovela.h"
-#include "document/serializacion.h"
 #include "editor/editornovela.h"
 #include "platform/binder.h"
 #include "platform/directories.h"
@@ -22,7 +21,6 @@
 #include "player/novela.h"
 #include "player/reproduccion.h"
 #include "quelt/aplicacion.h"
-#include "quelt/archivos.h"
 #include "quelt/textos.h"
 
 namespace {
@@ -66,6 +64,7 @@ void NovelasVisuales::bind(platform::Binder& binder)
     binder.field("conversion", conversion);
     binder.field("descarte", descarte);
     binder.field("informacion", informacion);
+    binder.field("avisoPreferencias", avisoPreferencias);
     OfreceManejadores(binder);
     EscuchaComponentes();
 }
@@ -189,42 +188,19 @@ void NovelasVisuales::EligeIdioma()
 
 QString NovelasVisuales::RutaPreferencias()
 {
-    return platform::Directories::data() + QLatin1Char('/') + archivoPreferencias;
+    return Preferencias::Ruta();
 }
 
 QString NovelasVisuales::RutaPreferenciasRespaldo()
 {
-    return platform::Directories::data() + QLatin1Char('/') + archivoPreferenciasRespaldo;
+    return Preferencias::RutaRespaldo();
 }
 
 void NovelasVisuales::CargaConfiguracion()
 {
-    const std::optional<QString> texto = Quelt::Archivos::CargaTexto(RutaPreferencias());
-    if (texto && !texto->isEmpty()) {
-        const std::optional<Quelt::Valor> valor = Quelt::Serializacion::Deserializa(*texto);
-        tablaPreferencias =
-            valor && valor->tabla() ? std::optional<Quelt::Tabla>(*valor->tabla()) : std::nullopt;
-    }
-    if (tablaPreferencias)
-        return;
-    tablaPreferencias =
-        Quelt::Tabla{{QStringLiteral("v"), versionPreferencias}, {QStringLiteral("g"), Quelt::Tabla{}}};
-    // A table that cannot be written stays in memory; the failure is in the log.
-    [[maybe_unused]] const platform::Expected<void> escrita = GuardaConfiguracion();
-}
-
-platform::Expected<void> NovelasVisuales::GuardaConfiguracion()
-{
-    if (!tablaPreferencias)
-        return {};
-    const platform::Expected<QString> texto =
-        Quelt::Serializacion::Serializa(Quelt::Valor(*tablaPreferencias));
-    if (!texto) {
-        platform::Log::error(QStringLiteral("Failed save ") + RutaPreferencias() + QStringLiteral(": ") +
-                             texto.error());
-        return platform::unexpected(texto.error());
-    }
-    return Quelt::Archivos::GuardaTexto(RutaPreferencias(), *texto, RutaPreferenciasRespaldo());
+    const Preferencias::Hallazgo hallazgo = preferencias.Carga();
+    KOLMA_ASSERT(avisoPreferencias, return);
+    avisoPreferencias->setVisible(hallazgo == Preferencias::Hallazgo::recuperado);
 }
 
 void NovelasVisuales::update()

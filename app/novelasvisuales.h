@@ -2,6 +2,7 @@
 
 #include "app/archivo.h"
 #include "app/cierres.h"
+#include "app/preferencias.h"
 #include "app/recuperacion.h"
 #include "document/estado.h"
 #include "document/texto.h"
@@ -11,6 +12,7 @@
 #include "platform/system_language.h"
 #include "quelt/diccionario_ordenado.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
@@ -45,9 +47,9 @@ public:
     using Estado = ::Estado;
     using enum ::Estado;
 
-    static inline const QString archivoPreferencias = QStringLiteral("settings");
-    static inline const QString archivoPreferenciasRespaldo = QStringLiteral("settings.old");
-    static constexpr qint32 versionPreferencias = 1;
+    static inline const QString& archivoPreferencias = Preferencias::archivo;
+    static inline const QString& archivoPreferenciasRespaldo = Preferencias::archivoRespaldo;
+    static constexpr qint32 versionPreferencias = Preferencias::version;
     static inline const QString extensionNovela = QStringLiteral(".kolma");
     static inline const QString extensionNovelaRespaldo = QStringLiteral(".old.kolma");
     static constexpr qint32 versionNovela = 3;
@@ -77,8 +79,8 @@ public:
 
     void Inicia();
     void Prepara();
+    // Reads the settings file; the start screen says so when a damaged file was set aside.
     void CargaConfiguracion();
-    [[nodiscard]] platform::Expected<void> GuardaConfiguracion();
     void SaleNovela();
     void MuestraMenuNovela();
     void CierraConversion();
@@ -151,8 +153,9 @@ public:
     void CargaEstado(qint32 estado);
     void BorraEstado(qint32 estado);
     void ContinuaNovela();
-    // The same on the settings table, with the user name and slot key given: false, and
-    // nothing changes, when the slot was saved under another name or key.
+    // The same on the settings file, with the user name and slot key given: false, and
+    // nothing changes, when the slot was saved under another name or key or the file could
+    // not be written.
     bool GuardaEstado(qint32 estado, const std::optional<QString>& usuario, const QString& llave);
     bool CargaEstado(qint32 estado, const std::optional<QString>& usuario, const QString& llave);
     bool BorraEstado(qint32 estado, const std::optional<QString>& usuario, const QString& llave);
@@ -182,7 +185,9 @@ public:
     qint32 largoPantalla = 0;
     QPointer<platform::SoundPlayer> reproductorSonido;
     std::optional<QString> rutaSonido;
-    std::optional<Quelt::Tabla> tablaPreferencias;
+    Preferencias preferencias;
+    // The start screen's line that says the settings file was damaged.
+    QPointer<QLabel> avisoPreferencias;
     std::shared_ptr<Texto> ruta = std::make_shared<Texto>();
     std::shared_ptr<Texto> rutaPublicacion = std::make_shared<Texto>();
     QString llaveUsuario;
@@ -231,9 +236,15 @@ private:
     void PreparaActividad();
     void PreparaEstados();
     // The saved positions of the novel being read, when the settings table holds a slot
-    // table for it; and that table, made where it is missing or of another kind.
+    // table for it.
     const Quelt::Tabla* RanurasNovela() const;
-    Quelt::Tabla& RanurasNovelaParaGuardar();
+    // What a save or delete of a slot came to.
+    enum class ResultadoRanura { hecho, rechazado, fallido };
+    ResultadoRanura GuardaRanura(qint32 estado, const std::optional<QString>& usuario, const QString& llave);
+    ResultadoRanura BorraRanura(qint32 estado, const std::optional<QString>& usuario, const QString& llave);
+    ResultadoRanura CambiaRanuras(const Preferencias::Cambio& cambio);
+    // The play menu says whether the last save or delete was written, and what each slot holds.
+    void MuestraResultado(ResultadoRanura resultado);
     // The play-state record in a slot of the novel being read, when there is one.
     const Quelt::Tabla* RegistroEstado(qint32 estado) const;
     // The text typed into a slot's key field; none for a slot the menu does not offer.

@@ -28,6 +28,31 @@ bool AbreRegistro(const Quelt::Tabla& registro, const std::optional<QString>& us
     return Coincide(registro[claveUsuario], usuario) && Coincide(registro[claveLlave], llave);
 }
 
+const Quelt::Tabla* Ranuras(const Quelt::Tabla& preferencias, const QString& identidad)
+{
+    const Quelt::Tabla* partidas = preferencias[clavePartidas].tabla();
+    return partidas ? (*partidas)[identidad].tabla() : nullptr;
+}
+
+const Quelt::Tabla* Registro(const Quelt::Tabla& preferencias, const QString& identidad, qint32 estado)
+{
+    const Quelt::Tabla* ranuras = Ranuras(preferencias, identidad);
+    return ranuras ? (*ranuras)[estado].tabla() : nullptr;
+}
+
+// The slot table of a novel, made where it is missing. A value of another kind where a table
+// belongs holds no position, so a table takes its place and nothing else is touched.
+Quelt::Tabla& RanurasParaGuardar(Quelt::Tabla& preferencias, const QString& identidad)
+{
+    Quelt::Valor& partidas = preferencias[clavePartidas];
+    if (!partidas.tabla())
+        partidas = Quelt::Tabla{};
+    Quelt::Valor& ranuras = (*partidas.tabla())[identidad];
+    if (!ranuras.tabla())
+        ranuras = Quelt::Tabla{};
+    return *ranuras.tabla();
+}
+
 } // namespace
 
 void NovelasVisuales::OfreceManejadoresEstados(platform::Binder& binder)
@@ -57,10 +82,8 @@ std::optional<QString> NovelasVisuales::LlaveRanura(qint32 estado) const
 
 void NovelasVisuales::GuardaEstado(qint32 estado)
 {
-    if (const std::optional<QString> llave = LlaveRanura(estado)) {
-        GuardaEstado(estado, usuario, *llave);
-        MarcaRanuras();
-    }
+    if (const std::optional<QString> llave = LlaveRanura(estado))
+        MuestraResultado(GuardaRanura(estado, usuario, *llave));
 }
 
 void NovelasVisuales::CargaEstado(qint32 estado)
@@ -72,10 +95,8 @@ void NovelasVisuales::CargaEstado(qint32 estado)
 
 void NovelasVisuales::BorraEstado(qint32 estado)
 {
-    if (const std::optional<QString> llave = LlaveRanura(estado)) {
-        BorraEstado(estado, usuario, *llave);
-        MarcaRanuras();
-    }
+    if (const std::optional<QString> llave = LlaveRanura(estado))
+        MuestraResultado(BorraRanura(estado, usuario, *llave));
 }
 
 void NovelasVisuales::ContinuaNovela()
@@ -88,55 +109,24 @@ void NovelasVisuales::ContinuaNovela()
 
 const Quelt::Tabla* NovelasVisuales::RanurasNovela() const
 {
-    if (!tablaPreferencias || !editor)
-        return nullptr;
-    const Quelt::Tabla* partidas = (*tablaPreferencias)[clavePartidas].tabla();
-    return partidas ? (*partidas)[editor->identidad].tabla() : nullptr;
-}
-
-Quelt::Tabla& NovelasVisuales::RanurasNovelaParaGuardar()
-{
-    // A settings table is there from start-up on; a value of another kind where a table
-    // belongs holds no position, so a table takes its place and nothing else is touched.
-    if (!tablaPreferencias)
-        tablaPreferencias =
-            Quelt::Tabla{{claveVersion, versionPreferencias}, {clavePartidas, Quelt::Tabla{}}};
-    Quelt::Valor& partidas = (*tablaPreferencias)[clavePartidas];
-    if (!partidas.tabla())
-        partidas = Quelt::Tabla{};
-    Quelt::Valor& ranuras = (*partidas.tabla())[editor->identidad];
-    if (!ranuras.tabla())
-        ranuras = Quelt::Tabla{};
-    return *ranuras.tabla();
+    return editor ? Ranuras(preferencias.Contenido(), editor->identidad) : nullptr;
 }
 
 const Quelt::Tabla* NovelasVisuales::RegistroEstado(qint32 estado) const
 {
-    const Quelt::Tabla* ranuras = RanurasNovela();
-    return ranuras ? (*ranuras)[estado].tabla() : nullptr;
+    return editor ? Registro(preferencias.Contenido(), editor->identidad, estado) : nullptr;
 }
 
 bool NovelasVisuales::GuardaEstado(qint32 estado, const std::optional<QString>& usuario, const QString& llave)
 {
-    if (!editor || !novela)
-        return false;
-    if (const Quelt::Tabla* anterior = RegistroEstado(estado);
-        anterior && !AbreRegistro(*anterior, usuario, llave))
-        return false;
-    Quelt::Tabla registro = novela->TomaDatos();
-    registro.Pon(claveUsuario, usuario ? Quelt::Valor(*usuario) : Quelt::Valor());
-    registro.Pon(claveLlave, llave);
-    RanurasNovelaParaGuardar().Pon(estado, std::move(registro));
-    return GuardaConfiguracion().has_value();
+    return GuardaRanura(estado, usuario, llave) == ResultadoRanura::hecho;
 }
 
 bool NovelasVisuales::CargaEstado(qint32 estado, const std::optional<QString>& usuario, const QString& llave)
 {
     platform::Log::info(QStringLiteral(">>> 1"));
     // A settings table without its version is read as the version this build writes.
-    const qint32 version = tablaPreferencias
-                               ? (*tablaPreferencias)[claveVersion].entero().value_or(versionPreferencias)
-                               : versionPreferencias;
+    const qint32 version = preferencias.Contenido()[claveVersion].entero().value_or(versionPreferencias);
     if (!RanurasNovela())
         return false;
     platform::Log::info(QStringLiteral(">>> 2"));
@@ -150,11 +140,59 @@ bool NovelasVisuales::CargaEstado(qint32 estado, const std::optional<QString>& u
 
 bool NovelasVisuales::BorraEstado(qint32 estado, const std::optional<QString>& usuario, const QString& llave)
 {
-    const Quelt::Tabla* registro = RegistroEstado(estado);
-    if (!registro || !AbreRegistro(*registro, usuario, llave))
-        return false;
-    RanurasNovelaParaGuardar().Quita(estado);
-    return GuardaConfiguracion().has_value();
+    return BorraRanura(estado, usuario, llave) == ResultadoRanura::hecho;
+}
+
+// A save or delete reads the settings file again and changes only its own slot there, so what
+// another instance saved meanwhile stays; the guards are those of the slot as it is now.
+NovelasVisuales::ResultadoRanura
+NovelasVisuales::GuardaRanura(qint32 estado, const std::optional<QString>& usuario, const QString& llave)
+{
+    if (!editor || !novela)
+        return ResultadoRanura::rechazado;
+    Quelt::Tabla registro = novela->TomaDatos();
+    registro.Pon(claveUsuario, usuario ? Quelt::Valor(*usuario) : Quelt::Valor());
+    registro.Pon(claveLlave, llave);
+    const QString identidad = editor->identidad;
+    return CambiaRanuras([&](Quelt::Tabla& tabla) {
+        if (const Quelt::Tabla* anterior = Registro(tabla, identidad, estado);
+            anterior && !AbreRegistro(*anterior, usuario, llave))
+            return false;
+        RanurasParaGuardar(tabla, identidad).Pon(estado, std::move(registro));
+        return true;
+    });
+}
+
+NovelasVisuales::ResultadoRanura
+NovelasVisuales::BorraRanura(qint32 estado, const std::optional<QString>& usuario, const QString& llave)
+{
+    if (!editor)
+        return ResultadoRanura::rechazado;
+    const QString identidad = editor->identidad;
+    return CambiaRanuras([&](Quelt::Tabla& tabla) {
+        const Quelt::Tabla* registro = Registro(tabla, identidad, estado);
+        if (!registro || !AbreRegistro(*registro, usuario, llave))
+            return false;
+        RanurasParaGuardar(tabla, identidad).Quita(estado);
+        return true;
+    });
+}
+
+NovelasVisuales::ResultadoRanura NovelasVisuales::CambiaRanuras(const Preferencias::Cambio& cambio)
+{
+    const platform::Expected<bool> cambiadas = preferencias.Cambia(cambio);
+    if (!cambiadas)
+        return ResultadoRanura::fallido;
+    return *cambiadas ? ResultadoRanura::hecho : ResultadoRanura::rechazado;
+}
+
+void NovelasVisuales::MuestraResultado(ResultadoRanura resultado)
+{
+    if (novela && novela->reproduccion)
+        novela->reproduccion->MuestraAviso(resultado == ResultadoRanura::fallido
+                                               ? Reproduccion::Aviso::noEscrito
+                                               : Reproduccion::Aviso::ninguno);
+    MarcaRanuras();
 }
 
 void NovelasVisuales::MarcaRanuras()

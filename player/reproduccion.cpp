@@ -15,6 +15,8 @@ void Reproduccion::bind(platform::Binder& binder)
     binder.field("opcionClaveNovela", opcionClaveNovela, platform::Presence::optional);
     binder.field("opcionGuardado", opcionGuardado, platform::Presence::optional);
     binder.field("opcionOtras", opcionOtras, platform::Presence::optional);
+    binder.field("avisoGuardado", avisoGuardado, platform::Presence::optional);
+    MuestraAviso(Aviso::ninguno);
     // The key fields and marks are named after their slot, from 1.
     clavesGuardado.clear();
     marcasGuardado.clear();
@@ -40,9 +42,17 @@ void Reproduccion::MarcaRanura(int ranura, Ranura ocupacion)
                                                                              : QStringLiteral("SlotEmpty"));
 }
 
+void Reproduccion::MuestraAviso(Aviso aviso)
+{
+    if (avisoGuardado)
+        avisoGuardado->setVisible(aviso == Aviso::noEscrito);
+}
+
 bool Reproduccion::eventFilter(QObject* objeto, QEvent* evento)
 {
-    if (objeto == &widget() && evento->type() == QEvent::Show)
+    if (objeto == &widget() && evento->type() == QEvent::Show) {
+        MuestraAviso(Aviso::ninguno);
         emit mostrada();
+    }
     return platform::Component::eventFilter(objeto, evento);
 }

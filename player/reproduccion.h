@@ -16,6 +16,8 @@ class Reproduccion : public platform::Component {
 public:
     // Whether a slot holds a reading position of the novel being read.
     enum class Ranura { vacia, ocupada };
+    // What the menu says under the slots about the last save or delete.
+    enum class Aviso { ninguno, noEscrito };
 
     explicit Reproduccion(QWidget& panel);
     void bind(platform::Binder& binder) override;
@@ -23,6 +25,9 @@ public:
     // Says on slot `ranura` (from 1) whether it holds a position; a slot without a mark
     // on the screen shows nothing.
     void MarcaRanura(int ranura, Ranura ocupacion);
+    // Shows or hides the line that says the last save or delete could not be written; each
+    // showing of the menu starts without it.
+    void MuestraAviso(Aviso aviso);
 
     QPointer<QWidget> opcionClaveNovela;
     QPointer<QWidget> opcionGuardado;
@@ -30,6 +35,7 @@ public:
     std::vector<QLineEdit*> clavesGuardado;
     // Save slot n shows on mark n - 1 whether it holds a position.
     std::vector<QLabel*> marcasGuardado;
+    QPointer<QLabel> avisoGuardado;
     QPointer<QWidget> opcionOtras;
 
 signals:

@@ -5,12 +5,16 @@
 #include "player/opcionpresentacion.h"
 #include "player/reproduccion.h"
 #include "tests/app/lectura.h"
+#include "tests/support/archivos_prueba.h"
 #include "tests/support/printers.h"
+#include "tests/support/proceso_hijo.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QThreadPool>
 
 #include <functional>
 
@@ -155,6 +159,9 @@ protected:
     }
 
     QString RutaPreferencias() const { return datos.filePath(QStringLiteral("settings")); }
+    QString RutaRespaldo() const { return datos.filePath(QStringLiteral("settings.old")); }
+    // The line under the slots that says a save or delete could not be written.
+    QLabel& Aviso() const { return *Menu().avisoGuardado; }
     QString TextoPreferencias() const
     {
         return Quelt::Archivos::CargaTexto(RutaPreferencias()).value_or(QString());
@@ -514,6 +521,96 @@ TEST_F(EstadosTest, APositionSavedWhileReadingAFileComesBackWhenTheFileIsReadAga
     Presiona(QStringLiteral("continuarNovela"));
     Presiona(Cajas().opcionNarracion->widget());
     ASSERT_TRUE(step_until([this] { return Actual() == fin && Mostrada(); }));
+}
+
+// Runs cuerpo in a second process of this one, at the screen as it is now. The threads that
+// fill large areas of a painting for the screen are not copied into a child, so the pool lets
+// them go first and starts new ones in the child.
+int CorreOtraInstancia(const LimitesHijo& limites, const std::function<int()>& cuerpo)
+{
+    QThreadPool::globalInstance()->waitForDone();
+    return CorreEnHijo(limites, cuerpo);
+}
+
+// Two instances of the application read the same settings; each then changes its own slots.
+// The other instance is a second process, started from this one at the play menu, so it holds
+// the same table this one read.
+TEST_F(EstadosTest, TwoInstancesChangingDifferentSlotsKeepEachOthersChanges)
+{
+    Lee();
+    Responde(QStringLiteral("Ana"));
+    Sale();
+    Usa("guardar", 3, QStringLiteral("c"));
+    const QString guardada = Texto("SlotSaved");
+    const QString vacia = Texto("SlotEmpty");
+
+    const int otra = CorreOtraInstancia({}, [&] {
+        Usa("guardar", 1, QStringLiteral("a"));
+        Usa("borrar", 3, QStringLiteral("c"));
+        return Marcas() == QStringList({guardada, vacia, vacia}) ? 0 : 1;
+    });
+    ASSERT_EQ(otra, 0);
+
+    // This instance still holds the table it read, with slot 3 and without slot 1.
+    Usa("guardar", 2, QStringLiteral("b"));
+    EXPECT_EQ(Marcas(), QStringList({guardada, guardada, vacia}));
+    const Tabla variables{{QStringLiteral("nombre"), QStringLiteral("Ana")}};
+    EXPECT_EQ(
+        Preferencias(),
+        Partidas(Tabla{
+            {uno, Tabla{{1, Registro(*saludo, variables, QStringLiteral("ana"), QStringLiteral("a"))},
+                        {2, Registro(*saludo, variables, QStringLiteral("ana"), QStringLiteral("b"))}}}}));
+    EXPECT_TRUE(Aviso().isHidden());
+}
+
+// A save or delete that cannot be written says so on the play menu and changes nothing: not
+// the slots it shows, not the settings file, not its backup.
+TEST_F(EstadosTest, ASlotChangeThatCannotBeWrittenSaysSoAndLeavesTheFilesAsTheyWere)
+{
+    Lee();
+    Responde(QStringLiteral("Ana"));
+    Sale();
+    Usa("guardar", 1, QStringLiteral("a"));
+    Usa("guardar", 1, QStringLiteral("a"));
+    const QByteArray preferencias = BytesDe(RutaPreferencias());
+    const QByteArray respaldo = BytesDe(RutaRespaldo());
+    ASSERT_FALSE(respaldo.isEmpty());
+    const QStringList marcas{Texto("SlotSaved"), Texto("SlotEmpty"), Texto("SlotEmpty")};
+    const QStringList archivos = QDir(datos.path()).entryList(QDir::Files | QDir::Hidden);
+
+    NovelasVisuales& control = Control();
+    struct Caso {
+        const char* control;
+        int ranura;
+        std::function<bool()> tresArgumentos;
+    };
+    const Caso casos[] = {
+        {"guardar", 2, [&] { return control.GuardaEstado(2, QStringLiteral("ana"), QStringLiteral("a")); }},
+        {"borrar", 1, [&] { return control.BorraEstado(1, QStringLiteral("ana"), QStringLiteral("a")); }},
+    };
+    enum { comoSeEspera = 0, sinAviso, marcasCambiadas, dadaPorEscrita, avisoQueQueda };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.control);
+        const int salida = CorreOtraInstancia({.bytesPorArchivo = 16}, [&] {
+            Usa(caso.control, caso.ranura, QStringLiteral("a"));
+            if (!Aviso().isVisible() || Aviso().text() != Texto("SlotNotWritten"))
+                return int(sinAviso);
+            if (Marcas() != marcas)
+                return int(marcasCambiadas);
+            if (caso.tresArgumentos())
+                return int(dadaPorEscrita);
+            Presiona(QStringLiteral("continuarNovela"));
+            Sale();
+            return Aviso().isHidden() ? int(comoSeEspera) : int(avisoQueQueda);
+        });
+        EXPECT_EQ(salida, comoSeEspera);
+        EXPECT_EQ(BytesDe(RutaPreferencias()), preferencias);
+        EXPECT_EQ(BytesDe(RutaRespaldo()), respaldo);
+        EXPECT_EQ(QDir(datos.path()).entryList(QDir::Files | QDir::Hidden), archivos);
+    }
+    // A key that does not open the slot is no failure to write.
+    Usa("guardar", 1, QStringLiteral("b"));
+    EXPECT_TRUE(Aviso().isHidden());
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "quelt/aplicacion.h"
 #include "quelt/archivos.h"
 #include "tests/app/pantalla.h"
+#include "tests/support/archivos_prueba.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/printers.h"
 
@@ -28,7 +29,9 @@
 #include <QTest>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 
 using namespace platform;
@@ -85,8 +88,8 @@ TEST_F(NovelasVisualesTest, StartUpEndsOnTheStartScreenWithEveryPanelInItsFirstS
         EXPECT_TRUE(enlace.icon.isEmpty());
     }
     EXPECT_EQ(enlaces, (QStringList{"Pictures", "Music", "Movies"}));
-    ASSERT_TRUE(control.tablaPreferencias);
-    EXPECT_EQ(*control.tablaPreferencias, tablaNueva);
+    EXPECT_EQ(control.preferencias.Contenido(), tablaNueva);
+    EXPECT_TRUE(control.avisoPreferencias->isHidden());
 }
 
 // The libraries this process has mapped, one line of /proc/self/maps each.
@@ -249,29 +252,107 @@ TEST(IdiomaDeCodigo, EveryCodeWithoutALanguageOfItsOwnIsEnglish)
     }
 }
 
+// A settings file whose last line has one bit flipped: its checksum no longer matches.
+QByteArray ConUnBitCambiado(const Tabla& tabla)
+{
+    QByteArray bytes = Serializada(Valor(tabla)).toUtf8();
+    const qsizetype letra = bytes.lastIndexOf('a');
+    bytes[letra] = char(bytes[letra] ^ 0x01);
+    return bytes;
+}
+
+const Tabla tablaGuardada{
+    {QStringLiteral("v"), 1},
+    {QStringLiteral("g"), Tabla{{QStringLiteral("novela"),
+                                 Tabla{{Valor(1), Tabla{{QStringLiteral("u"), QStringLiteral("ana")}}},
+                                       {Valor(2), Tabla{{QStringLiteral("u"), QStringLiteral("eva")}}}}}}}};
+const Tabla tablaAnterior{
+    {QStringLiteral("v"), 1},
+    {QStringLiteral("g"), Tabla{{QStringLiteral("novela"),
+                                 Tabla{{Valor(1), Tabla{{QStringLiteral("u"), QStringLiteral("ana")}}}}}}}};
+
 struct PreferenciasMalas {
     const char* nombre;
-    QByteArray contenido;
+    std::function<QByteArray()> contenido;
 };
 
-class PreferenciasTest : public Pantalla, public testing::WithParamInterface<PreferenciasMalas> {};
+class PreferenciasTest : public Pantalla, public testing::WithParamInterface<PreferenciasMalas> {
+protected:
+    // Starts on the unusable file, beside a backup with `respaldo` or none, and checks what
+    // every start on a damaged file gives: the damaged bytes set aside, the backup as it was,
+    // the table it holds in use and written, one error line in the log and one on the screen.
+    void ArrancaSobreElDano(const std::optional<QByteArray>& respaldo, const Tabla& esperada)
+    {
+        const QByteArray danado = GetParam().contenido();
+        Escribe(NovelasVisuales::RutaPreferencias(), danado);
+        if (respaldo)
+            Escribe(NovelasVisuales::RutaPreferenciasRespaldo(), *respaldo);
+        Carga();
+        EXPECT_EQ(Control().preferencias.Contenido(), esperada);
+        EXPECT_EQ(Lee(NovelasVisuales::RutaPreferencias()), Serializada(esperada));
+        EXPECT_EQ(BytesDe(Preferencias::RutaDanada()), danado);
+        EXPECT_EQ(QFileInfo::exists(NovelasVisuales::RutaPreferenciasRespaldo()), respaldo.has_value());
+        EXPECT_EQ(BytesDe(NovelasVisuales::RutaPreferenciasRespaldo()), respaldo.value_or(QByteArray()));
+        const QStringList errores = ErroresDelRegistro();
+        ASSERT_EQ(errores.size(), 1) << errores.join(u'\n').toStdString();
+        EXPECT_TRUE(errores[0].contains(Preferencias::RutaDanada()));
+        QLabel& aviso = *Control().avisoPreferencias;
+        EXPECT_TRUE(aviso.isVisible());
+        EXPECT_EQ(aviso.text(), Localization::instance().text(QStringLiteral("SettingsDamaged")));
+        EXPECT_TRUE(Control().inicio->widget().isAncestorOf(&aviso));
+    }
+};
 
-TEST_P(PreferenciasTest, UnusableFileIsReplacedByANewTableAndSurvivesAsTheBackup)
+// A damaged file is never taken for the backup: the backup's table is read in its place, and
+// a later start finds the settings whole again and says nothing.
+TEST_P(PreferenciasTest, ADamagedFileIsSetAsideAndTheBackupsTableIsRead)
 {
-    Escribe(NovelasVisuales::RutaPreferencias(), GetParam().contenido);
+    const QByteArray respaldo = Serializada(Valor(tablaAnterior)).toUtf8();
+    ArrancaSobreElDano(respaldo, tablaAnterior);
+
+    pantalla.reset();
+    Engine::instance().reset();
+    Log::clear();
     Carga();
-    EXPECT_EQ(*Control().tablaPreferencias, tablaNueva);
-    EXPECT_EQ(Lee(NovelasVisuales::RutaPreferencias()), Serializada(tablaNueva));
-    EXPECT_EQ(Lee(NovelasVisuales::RutaPreferenciasRespaldo()), QString::fromUtf8(GetParam().contenido));
+    EXPECT_EQ(Control().preferencias.Contenido(), tablaAnterior);
+    EXPECT_TRUE(Control().avisoPreferencias->isHidden());
+    EXPECT_TRUE(ErroresDelRegistro().isEmpty());
+    EXPECT_EQ(BytesDe(NovelasVisuales::RutaPreferenciasRespaldo()), respaldo);
+}
+
+TEST_P(PreferenciasTest, WithoutAUsableBackupADamagedFileIsSetAsideForANewTable)
+{
+    for (const std::optional<QByteArray>& respaldo :
+         {std::optional<QByteArray>(), std::optional<QByteArray>(ConUnBitCambiado(tablaAnterior))}) {
+        SCOPED_TRACE(respaldo ? "a damaged backup" : "no backup");
+        ArrancaSobreElDano(respaldo, tablaNueva);
+        TearDown();
+        SetUp();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Contenidos, PreferenciasTest,
-    testing::Values(PreferenciasMalas{"Damaged", "0123456789abcdef0123456789abcdef\nsnot a table"},
-                    PreferenciasMalas{
-                        "NoTable",
-                        Serializada(Valor(Quelt::Lista{Valor(1), Valor(QStringLiteral("a"))})).toUtf8()},
-                    PreferenciasMalas{"Garbage", "\x01\x02\x03 no line feed"}),
+    testing::Values(
+        PreferenciasMalas{"OneBitFlipped", [] { return ConUnBitCambiado(tablaGuardada); }},
+        PreferenciasMalas{"Damaged",
+                          [] { return QByteArray("0123456789abcdef0123456789abcdef\nsnot a table"); }},
+        PreferenciasMalas{
+            "NoTable",
+            [] {
+                return Serializada(Valor(Quelt::Lista{Valor(1), Valor(QStringLiteral("a"))})).toUtf8();
+            }},
+        PreferenciasMalas{"Garbage", [] { return QByteArray("\x01\x02\x03 no line feed"); }},
+        PreferenciasMalas{"Empty", [] { return QByteArray(); }},
+        // A whole table, only too large to be one the application wrote.
+        PreferenciasMalas{"LargerThanTheCap",
+                          [] {
+                              const Tabla grande{
+                                  {QStringLiteral("v"), 1},
+                                  {QStringLiteral("g"), Tabla{}},
+                                  {QStringLiteral("x"), QString(Preferencias::tamanoMaximo, u'x')}};
+                              return Serializada(Valor(grande)).toUtf8();
+                          }}),
     [](const testing::TestParamInfo<PreferenciasMalas>& info) { return std::string(info.param.nombre); });
 
 TEST_F(NovelasVisualesTest, MissingOrEmptySettingsFileGivesANewTableWrittenAtOnce)
@@ -284,7 +365,7 @@ TEST_F(NovelasVisualesTest, MissingOrEmptySettingsFileGivesANewTableWrittenAtOnc
     SetUp();
     Escribe(NovelasVisuales::RutaPreferencias(), {});
     Carga();
-    EXPECT_EQ(*Control().tablaPreferencias, tablaNueva);
+    EXPECT_EQ(Control().preferencias.Contenido(), tablaNueva);
     EXPECT_EQ(Lee(NovelasVisuales::RutaPreferencias()), Serializada(tablaNueva));
 }
 
@@ -297,8 +378,9 @@ TEST_F(NovelasVisualesTest, GoodSettingsFileKeepsItsPlayStatesAndIsNotRewritten)
     const QString texto = Serializada(guardada);
     Escribe(NovelasVisuales::RutaPreferencias(), texto.toUtf8());
     Carga();
-    EXPECT_EQ(*Control().tablaPreferencias, guardada);
+    EXPECT_EQ(Control().preferencias.Contenido(), guardada);
     EXPECT_EQ(Lee(NovelasVisuales::RutaPreferencias()), texto);
+    EXPECT_TRUE(Control().avisoPreferencias->isHidden());
     EXPECT_FALSE(QFileInfo::exists(NovelasVisuales::RutaPreferenciasRespaldo()));
 }
 
@@ -307,7 +389,7 @@ TEST_F(NovelasVisualesTest, SettingsThatCannotBeReadOrWrittenNeverStopTheStartUp
     // The settings path is a folder: it can be neither read as text nor written over.
     QDir(datos.path()).mkpath(NovelasVisuales::archivoPreferencias);
     Carga();
-    EXPECT_EQ(*Control().tablaPreferencias, tablaNueva);
+    EXPECT_EQ(Control().preferencias.Contenido(), tablaNueva);
     EXPECT_TRUE(Control().inicio->widget().isVisible());
     EXPECT_TRUE(QFileInfo(NovelasVisuales::RutaPreferencias()).isDir());
 }
@@ -318,7 +400,7 @@ TEST_F(NovelasVisualesTest, DataFolderThatCannotBeMadeNeverStopsTheStartUp)
     Escribe(archivo, "a file where the data folder should be");
     Directories::set_data(archivo + QStringLiteral("/datos"));
     Carga();
-    EXPECT_EQ(*Control().tablaPreferencias, tablaNueva);
+    EXPECT_EQ(Control().preferencias.Contenido(), tablaNueva);
     EXPECT_TRUE(Control().inicio->widget().isVisible());
 }
 
