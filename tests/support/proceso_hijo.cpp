@@ -2,6 +2,8 @@
 
 #include "platform/format_module.h"
 
+#include <QThreadPool>
+
 #include <csignal>
 
 #include <sys/resource.h>
@@ -14,6 +16,9 @@ int CorreEnHijo(const LimitesHijo& limites, const std::function<int()>& cuerpo)
     // checkout in a home folder of mode 0700), so the formats module is loaded before.
     if (limites.usuario == UsuarioHijo::nadie)
         platform::FormatModule::installed().backend();
+    // A worker thread of Qt's pool that is busy at the fork does not exist in the child, which
+    // would wait for it for ever.
+    QThreadPool::globalInstance()->waitForDone();
     const pid_t hijo = fork();
     if (hijo == 0) {
         std::signal(SIGXFSZ, SIG_IGN);
