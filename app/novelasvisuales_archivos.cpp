@@ -311,7 +311,7 @@ void NovelasVisuales::GuardaArchivoNovela(const Archivo::Aceptado& aceptada)
     const bool bloqueada = !llaveUsuario.isEmpty();
     if (editor->GuardaNovela(aceptada.ruta, aceptada.rutaRespaldo, LlaveCifrado(), bloqueada)) {
         editor->MarcaGuardada();
-        recuperacion.Borra();
+        recuperacion.NovelaGuardada(aceptada.ruta);
     }
     llaveUsuario.clear();
     archivo->rutaBase = CarpetaDe(aceptada.ruta);
