@@ -14,12 +14,9 @@ void ListaCopiasDejadas::bind(platform::Binder& binder)
 {
     binder.field("filaCopiaDejada", filaCopiaDejada);
     m_cargador = binder.loader();
-}
-
-void ListaCopiasDejadas::wake()
-{
-    KOLMA_ASSERT(filaCopiaDejada, return);
-    filaCopiaDejada->widget().hide();
+    // The list wakes only once shown, and the template must not show with it.
+    if (filaCopiaDejada)
+        filaCopiaDejada->widget().hide();
 }
 
 FilaCopiaDejada* ListaCopiasDejadas::FilaNueva()

@@ -21,7 +21,6 @@ class ListaCopiasDejadas : public platform::Component {
 public:
     explicit ListaCopiasDejadas(QWidget& lista);
     void bind(platform::Binder& binder) override;
-    void wake() override;
 
     void Muestra(const std::vector<CopiaDejada>& copias);
     void MuestraIlegible(const QString& identidad);

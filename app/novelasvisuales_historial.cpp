@@ -160,7 +160,8 @@ void NovelasVisuales::RestauraNovela(const QString& identidad)
     // A copy that cannot be read stays as it is, and stays offered: the keys may come back.
     if (!texto || !lectura.tabla) {
         platform::Log::error(QStringLiteral("Failed to restore the recovery copy ") + dejada->rutaCopia +
-                             QStringLiteral(": ") + (texto ? lectura.tabla.error() : QStringLiteral("unreadable")));
+                             QStringLiteral(": ") +
+                             (texto ? lectura.tabla.error() : QStringLiteral("unreadable")));
         inicio->copiasDejadas->MuestraIlegible(identidad);
         if (ListaCopiasDejadas* ofrecida = ListaOfrecida())
             ofrecida->MuestraIlegible(identidad);

@@ -276,10 +276,11 @@ void Recuperacion::Escribe()
         return;
     RegistroCopia registro{m_rutaNovela, escrito->cabecera.titulo.value_or(QString()),
                            QDateTime::currentDateTimeUtc()};
-    m_escritura = std::async(std::launch::async, [escrito = std::move(*escrito), ruta = Ruta(), llave = llave,
-                                                  rutaRegistro = RutaRegistro(), registro = std::move(registro)] {
-        return EscribeCopia(escrito, ruta, llave, rutaRegistro, registro);
-    });
+    m_escritura =
+        std::async(std::launch::async, [escrito = std::move(*escrito), ruta = Ruta(), llave = llave,
+                                        rutaRegistro = RutaRegistro(), registro = std::move(registro)] {
+            return EscribeCopia(escrito, ruta, llave, rutaRegistro, registro);
+        });
 }
 
 void Recuperacion::Concluye()

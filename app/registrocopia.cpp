@@ -13,9 +13,8 @@ const QString claveHora = QStringLiteral("time");
 
 QByteArray RegistroCopia::Escribe() const
 {
-    const QJsonObject objeto{{claveRuta, ruta},
-                             {claveTitulo, titulo},
-                             {claveHora, hora.toUTC().toString(Qt::ISODateWithMs)}};
+    const QJsonObject objeto{
+        {claveRuta, ruta}, {claveTitulo, titulo}, {claveHora, hora.toUTC().toString(Qt::ISODateWithMs)}};
     return QJsonDocument(objeto).toJson(QJsonDocument::Compact);
 }
 

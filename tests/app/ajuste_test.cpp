@@ -1,5 +1,5 @@
-#include "app/informacion.h"
 #include "app/copiadejada.h"
+#include "app/informacion.h"
 #include "app/inicio.h"
 #include "app/listacopiasdejadas.h"
 #include "app/publicacion.h"
@@ -139,7 +139,8 @@ const std::vector<std::pair<const char*, std::function<void(AjusteTest&, Novelas
     {"start screen offering a recovery copy",
      [](AjusteTest&, NovelasVisuales& control) {
          std::vector<CopiaDejada> copias(1);
-         copias.front().registro = {QString(), QStringLiteral("A title long enough to need a line of its own"),
+         copias.front().registro = {QString(),
+                                    QStringLiteral("A title long enough to need a line of its own"),
                                     QDateTime(QDate(2027, 12, 31), QTime(23, 59))};
          control.inicio->copiasDejadas->Muestra(copias);
      }},
