@@ -7,6 +7,7 @@
 #include "platform/binder.h"
 #include "platform/deferred_contents.h"
 #include "platform/engine.h"
+#include "platform/localization.h"
 #include "platform/log.h"
 #include "platform/soft_assert.h"
 
@@ -92,6 +93,9 @@ void NovelasVisuales::PreparaRecuperacion()
     connect(inicio->copiasDejadas, &ListaCopiasDejadas::descartePedido, this,
             [this](const QString& identidad) { DescartaCopiaDejada(identidad); });
     cierres.Une(*ofertaCopias, [this] { CierraOfertaCopias(); });
+    // A row's title and time are put together here, so they follow the language from here.
+    connect(&platform::Localization::instance(), &platform::Localization::language_changed, this,
+            [this] { MuestraCopias(); });
     // Quitting asks nothing, so what the copy lacks is written before the window goes.
     if (auto* aplicacion = QCoreApplication::instance())
         connect(aplicacion, &QCoreApplication::aboutToQuit, this, [this] { recuperacion.EscribeDebida(); });
