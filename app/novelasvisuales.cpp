@@ -63,6 +63,7 @@ void NovelasVisuales::bind(platform::Binder& binder)
     binder.field("revision", revision);
     binder.field("conversion", conversion);
     binder.field("descarte", descarte);
+    binder.field("ofertaCopias", ofertaCopias);
     binder.field("informacion", informacion);
     binder.field("avisoPreferencias", avisoPreferencias);
     OfreceManejadores(binder);
@@ -123,16 +124,16 @@ void NovelasVisuales::start()
         platform::Log::error(leida.error());
     EligeIdioma();
     CargaConfiguracion();
-    KOLMA_ASSERT(editor && inicio && inicio->version && conversion && descarte && publicacion && archivo && traductor &&
-                     novela && novela->ayudaSalida,
+    KOLMA_ASSERT(editor && inicio && inicio->version && conversion && descarte && ofertaCopias && publicacion &&
+                     archivo && traductor && novela && novela->ayudaSalida,
                  return);
     editor->recursos.anchoMayorTextura = ladoMiniatura;
     editor->recursos.largoMayorTextura = ladoMiniatura;
     if (Quelt::Aplicacion::_)
         inicio->version->setText(QStringLiteral("v") +
                                  Quelt::Textos::TextoVersion(Quelt::Aplicacion::_->version));
-    for (QWidget* panel : {conversion.data(), descarte.data(), &publicacion->widget(), &archivo->widget(),
-                           &traductor->widget(), &novela->ayudaSalida->widget()})
+    for (QWidget* panel : {conversion.data(), descarte.data(), ofertaCopias.data(), &publicacion->widget(),
+                           &archivo->widget(), &traductor->widget(), &novela->ayudaSalida->widget()})
         panel->hide();
     if (revision)
         revision->widget().hide();

@@ -26,6 +26,7 @@ class Actividad;
 class EditorNovela;
 class Informacion;
 class Inicio;
+class ListaCopiasDejadas;
 class Novela;
 class Publicacion;
 class SubidaNovela;
@@ -145,8 +146,13 @@ public:
     void PideDescarte(std::function<void()> accion);
     void DescartaCambios();
     void CierraDescarte();
-    // Opens the recovery copy that a run which did not end cleanly left, in the editor.
-    void RestauraNovela();
+    // Opens a recovery copy that an ended run left in the editor; a copy that cannot be read
+    // stays offered, with one line that says so.
+    void RestauraNovela(const QString& identidad);
+    // Throws a recovery copy that an ended run left away.
+    void DescartaCopiaDejada(const QString& identidad);
+    // The panel that offers the copies left as an edit begins closes; they stay offered.
+    void CierraOfertaCopias();
     // The play menu's slots: each handler reads the key typed into the slot's field and
     // guards the slot with it under the controller's user name.
     void GuardaEstado(qint32 estado);
@@ -175,6 +181,8 @@ public:
     QPointer<Informacion> informacion;
     // The question asked before unsaved changes are thrown away.
     QPointer<QWidget> descarte;
+    // The copies that ended runs left, offered as an edit begins.
+    QPointer<QWidget> ofertaCopias;
     Recuperacion recuperacion;
     QString paginaComunidad;
     QString paginaPropina;
@@ -263,6 +271,17 @@ private:
     std::optional<FotoEscena> imagenAntes;
     void AnotaImagenElegida();
     void PreparaRecuperacion();
+    // The editor shows, without offering the copies left.
+    void AbreEditor();
+    // As an edit begins: the copies left by ended runs, when there are any, are offered.
+    void OfreceCopias();
+    // Every list of copies left shows them as they stand.
+    void MuestraCopias();
+    ListaCopiasDejadas* ListaOfrecida() const;
+    // The path of the novel the editor is reading, until it stands in the editor.
+    QString m_rutaCargada;
+    // A copy left is being restored: the load it makes offers nothing.
+    bool m_restaurando = false;
     // What the author asked for that waits on the question panel.
     std::function<void()> m_trasDescarte;
 };

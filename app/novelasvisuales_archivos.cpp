@@ -354,7 +354,7 @@ void NovelasVisuales::GuardaArchivoNovela(const Archivo::Aceptado& aceptada)
     }
     editor->MarcaGuardada();
     editor->rutaNovela = aceptada.ruta;
-    recuperacion.Borra();
+    recuperacion.NovelaGuardada(aceptada.ruta);
 }
 
 void NovelasVisuales::GuardaArchivoPaquete(const Archivo::Aceptado& aceptada)

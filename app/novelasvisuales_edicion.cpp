@@ -33,6 +33,12 @@ void NovelasVisuales::EligeAccion(qint32 accion)
 
 void NovelasVisuales::EditaNovela()
 {
+    AbreEditor();
+    OfreceCopias();
+}
+
+void NovelasVisuales::AbreEditor()
+{
     estado = editando;
     KOLMA_ASSERT(editor && inicio && novela, return);
     editor->Inicia();

@@ -1,10 +1,14 @@
 #include "app/novelasvisuales.h"
 
 #include "app/inicio.h"
+#include "app/listacopiasdejadas.h"
 #include "document/textonovela.h"
 #include "editor/editornovela.h"
 #include "platform/binder.h"
+#include "platform/deferred_contents.h"
 #include "platform/engine.h"
+#include "platform/localization.h"
+#include "platform/log.h"
 #include "platform/soft_assert.h"
 
 #include <QCoreApplication>
@@ -17,7 +21,7 @@ void NovelasVisuales::OfreceManejadoresHistorial(platform::Binder& binder)
     binder.handler(QStringLiteral("Rehace"), [this] { Rehace(); });
     binder.handler(QStringLiteral("DescartaCambios"), [this] { DescartaCambios(); });
     binder.handler(QStringLiteral("CierraDescarte"), [this] { CierraDescarte(); });
-    binder.handler(QStringLiteral("RestauraNovela"), [this] { RestauraNovela(); });
+    binder.handler(QStringLiteral("CierraOfertaCopias"), [this] { CierraOfertaCopias(); });
 }
 
 void NovelasVisuales::Deshace()
@@ -48,6 +52,8 @@ void NovelasVisuales::DescartaCambios()
 {
     KOLMA_ASSERT(descarte, return);
     descarte->hide();
+    // The changes thrown away need no copy any more.
+    recuperacion.Descarta();
     // The action may ask again; it runs from a copy, with nothing left waiting.
     const std::function<void()> accion = std::exchange(m_trasDescarte, {});
     if (accion)
@@ -63,7 +69,7 @@ void NovelasVisuales::CierraDescarte()
 
 void NovelasVisuales::PreparaRecuperacion()
 {
-    KOLMA_ASSERT(editor && inicio, return);
+    KOLMA_ASSERT(editor && inicio && inicio->copiasDejadas && ofertaCopias, return);
     // The copy is for the author alone: it is written under no user key.
     recuperacion.llave = Quelt::TextoNovela::Llave(llave1, QString(), llave2);
     recuperacion.toma = [this](const QString& rutaCopia) -> std::optional<EscritoNovela> {
@@ -71,27 +77,117 @@ void NovelasVisuales::PreparaRecuperacion()
             return std::nullopt;
         return editor->TomaEscrito(rutaCopia);
     };
-    connect(editor, &EditorNovela::cambiado, this,
-            [this] { recuperacion.Anota(platform::Engine::instance().time()); });
-    connect(editor, &EditorNovela::limpiado, this, [this] { recuperacion.Borra(); });
+    recuperacion.dejadasCambiadas = [this] { MuestraCopias(); };
+    // The editor's signals carry what recovery hears of the novel.
+    connect(editor, &EditorNovela::cambiado, this, [this] { recuperacion.NovelaCambiada(); });
+    connect(editor, &EditorNovela::cargaEmpezada, this, [this] {
+        m_rutaCargada = ruta->texto.value_or(QString());
+        // Reading a novel into the editor begins an edit too.
+        if (!m_restaurando)
+            OfreceCopias();
+    });
+    connect(editor, &EditorNovela::limpiado, this,
+            [this] { recuperacion.NovelaReemplazada(std::exchange(m_rutaCargada, QString())); });
+    connect(inicio->copiasDejadas, &ListaCopiasDejadas::restauracionPedida, this,
+            [this](const QString& identidad) { RestauraNovela(identidad); });
+    connect(inicio->copiasDejadas, &ListaCopiasDejadas::descartePedido, this,
+            [this](const QString& identidad) { DescartaCopiaDejada(identidad); });
+    cierres.Une(*ofertaCopias, [this] { CierraOfertaCopias(); });
+    // A row's title and time are put together here, so they follow the language from here.
+    connect(&platform::Localization::instance(), &platform::Localization::language_changed, this,
+            [this] { MuestraCopias(); });
     // Quitting asks nothing, so what the copy lacks is written before the window goes.
     if (auto* aplicacion = QCoreApplication::instance())
         connect(aplicacion, &QCoreApplication::aboutToQuit, this, [this] { recuperacion.EscribeDebida(); });
-    inicio->MuestraRestauracion(recuperacion.Empieza());
+    recuperacion.Empieza();
+    MuestraCopias();
 }
 
-void NovelasVisuales::RestauraNovela()
+ListaCopiasDejadas* NovelasVisuales::ListaOfrecida() const
 {
-    KOLMA_ASSERT(editor && inicio, return);
-    inicio->MuestraRestauracion(false);
-    const std::optional<QString> texto = recuperacion.Lee();
-    if (!texto)
+    if (!ofertaCopias || platform::DeferredContents::waiting(*ofertaCopias))
+        return nullptr;
+    return ofertaCopias->findChild<ListaCopiasDejadas*>();
+}
+
+void NovelasVisuales::MuestraCopias()
+{
+    KOLMA_ASSERT(inicio && inicio->copiasDejadas && ofertaCopias, return);
+    inicio->copiasDejadas->Muestra(recuperacion.Dejadas());
+    if (ListaCopiasDejadas* ofrecida = ListaOfrecida())
+        ofrecida->Muestra(recuperacion.Dejadas());
+    if (recuperacion.Dejadas().empty())
+        ofertaCopias->hide();
+}
+
+void NovelasVisuales::OfreceCopias()
+{
+    KOLMA_ASSERT(ofertaCopias, return);
+    recuperacion.Busca();
+    if (recuperacion.Dejadas().empty())
         return;
-    EditaNovela();
-    const QString rutaCopia = Recuperacion::Ruta();
-    if (!editor->CargaNovela(*texto, rutaCopia, Quelt::TextoNovela::Llave(llave1, QString(), llave2)))
+    // The panel's widgets are read when it is first shown, and its list wired then.
+    if (!ListaOfrecida()) {
+        platform::DeferredContents::prepare(*ofertaCopias);
+        ListaCopiasDejadas* ofrecida = ListaOfrecida();
+        KOLMA_ASSERT(ofrecida, return);
+        connect(ofrecida, &ListaCopiasDejadas::restauracionPedida, this,
+                [this](const QString& identidad) { RestauraNovela(identidad); });
+        connect(ofrecida, &ListaCopiasDejadas::descartePedido, this,
+                [this](const QString& identidad) { DescartaCopiaDejada(identidad); });
+    }
+    MuestraCopias();
+    ofertaCopias->show();
+    ofertaCopias->raise();
+}
+
+void NovelasVisuales::CierraOfertaCopias()
+{
+    KOLMA_ASSERT(ofertaCopias, return);
+    ofertaCopias->hide();
+}
+
+void NovelasVisuales::DescartaCopiaDejada(const QString& identidad)
+{
+    recuperacion.DescartaDejada(identidad);
+}
+
+void NovelasVisuales::RestauraNovela(const QString& identidad)
+{
+    KOLMA_ASSERT(editor && archivo && inicio && inicio->copiasDejadas, return);
+    const CopiaDejada* dejada = recuperacion.Dejada(identidad);
+    if (!dejada)
         return;
-    // What came back is still unsaved: it is asked about, and kept, as before.
+    const QString llave = Quelt::TextoNovela::Llave(llave1, QString(), llave2);
+    const std::optional<QString> texto = dejada->Lee();
+    const Quelt::LecturaNovela lectura = Quelt::TextoNovela::Lee(texto.value_or(QString()), llave);
+    // A copy that cannot be read stays as it is, and stays offered: the keys may come back.
+    if (!texto || !lectura.tabla) {
+        platform::Log::error(QStringLiteral("Failed to restore the recovery copy ") + dejada->rutaCopia +
+                             QStringLiteral(": ") +
+                             (texto ? lectura.tabla.error() : QStringLiteral("unreadable")));
+        inicio->copiasDejadas->MuestraIlegible(identidad);
+        if (ListaCopiasDejadas* ofrecida = ListaOfrecida())
+            ofrecida->MuestraIlegible(identidad);
+        return;
+    }
+    const RegistroCopia registro = dejada->registro;
+    const QString rutaCopia = dejada->rutaCopia;
+    CierraOfertaCopias();
+    AbreEditor();
+    m_restaurando = true;
+    const bool cargada = editor->CargaNovela(*texto, rutaCopia, llave);
+    m_restaurando = false;
+    if (!cargada)
+        return;
+    // What came back is still unsaved: it is asked about before it goes, and the copy it
+    // came from stays until it is saved.
     editor->MarcaCambiada();
-    recuperacion.Anota(platform::Engine::instance().time());
+    recuperacion.MarcaRestaurada(identidad);
+    // It is saved where its novel was, when it had a place.
+    if (!registro.ruta.isEmpty()) {
+        ruta->texto = registro.ruta;
+        editor->rutaNovela = registro.ruta;
+        archivo->rutaBase = CarpetaDe(registro.ruta);
+    }
 }

@@ -1,9 +1,11 @@
 #include "app/registro.h"
 
 #include "app/archivo.h"
+#include "app/filacopiadejada.h"
 #include "app/idioma.h"
 #include "app/informacion.h"
 #include "app/inicio.h"
+#include "app/listacopiasdejadas.h"
 #include "app/novelasvisuales.h"
 #include "app/publicacion.h"
 #include "app/publicidad.h"
@@ -32,6 +34,8 @@ void RegistraComponentes(platform::ComponentRegistry& registro)
     registro.add<platform::PostProcessingVignette>(QStringLiteral("PostProcessingVignette"));
     registro.add<NovelasVisuales>(QStringLiteral("NovelasVisuales"));
     registro.add<Inicio>(QStringLiteral("Inicio"));
+    registro.add<ListaCopiasDejadas>(QStringLiteral("ListaCopiasDejadas"));
+    registro.add<FilaCopiaDejada>(QStringLiteral("FilaCopiaDejada"));
     registro.add<Informacion>(QStringLiteral("Informacion"));
     registro.add<Publicacion>(QStringLiteral("Publicacion"));
     registro.add<Archivo>(QStringLiteral("Archivo"));

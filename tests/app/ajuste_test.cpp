@@ -1,5 +1,7 @@
+#include "app/copiadejada.h"
 #include "app/informacion.h"
 #include "app/inicio.h"
+#include "app/listacopiasdejadas.h"
 #include "app/publicacion.h"
 #include "editor/editornovela.h"
 #include "editor/escena.h"
@@ -135,10 +137,16 @@ protected:
 const std::vector<std::pair<const char*, std::function<void(AjusteTest&, NovelasVisuales&)>>> recorrido{
     {"start screen", [](AjusteTest&, NovelasVisuales& control) { control.CierraInformacion(); }},
     {"start screen offering a recovery copy",
-     [](AjusteTest&, NovelasVisuales& control) { control.inicio->MuestraRestauracion(true); }},
+     [](AjusteTest&, NovelasVisuales& control) {
+         std::vector<CopiaDejada> copias(1);
+         copias.front().registro = {QString(),
+                                    QStringLiteral("A title long enough to need a line of its own"),
+                                    QDateTime(QDate(2027, 12, 31), QTime(23, 59))};
+         control.inicio->copiasDejadas->Muestra(copias);
+     }},
     {"guide",
      [](AjusteTest&, NovelasVisuales& control) {
-         control.inicio->MuestraRestauracion(false);
+         control.inicio->copiasDejadas->Muestra({});
          control.MuestraInformacion();
      }},
     {"directory", [](AjusteTest&, NovelasVisuales& control) { control.PasaDirectorio(); }},

@@ -1,0 +1,67 @@
+#include "app/listacopiasdejadas.h"
+
+#include "app/copiadejada.h"
+#include "platform/binder.h"
+#include "platform/log.h"
+#include "platform/screen_loader.h"
+#include "platform/soft_assert.h"
+
+#include <QBoxLayout>
+
+ListaCopiasDejadas::ListaCopiasDejadas(QWidget& lista) : platform::Component(lista) {}
+
+void ListaCopiasDejadas::bind(platform::Binder& binder)
+{
+    binder.field("filaCopiaDejada", filaCopiaDejada);
+    m_cargador = binder.loader();
+    // The list wakes only once shown, and the template must not show with it.
+    if (filaCopiaDejada)
+        filaCopiaDejada->widget().hide();
+}
+
+FilaCopiaDejada* ListaCopiasDejadas::FilaNueva()
+{
+    KOLMA_ASSERT(filaCopiaDejada && m_cargador, return nullptr);
+    QWidget& plantilla = filaCopiaDejada->widget();
+    QWidget* padre = plantilla.parentWidget();
+    auto copia = m_cargador->clone(plantilla, *padre);
+    if (!copia) {
+        platform::Log::error(copia.error());
+        return nullptr;
+    }
+    // Rows follow the copies' order, before the template.
+    if (auto* lista = qobject_cast<QBoxLayout*>(padre->layout()))
+        lista->insertWidget(lista->indexOf(&plantilla), *copia);
+    auto* fila = (*copia)->findChild<FilaCopiaDejada*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!fila)
+        return nullptr;
+    connect(fila, &FilaCopiaDejada::restauracionPedida, this, &ListaCopiasDejadas::restauracionPedida);
+    connect(fila, &FilaCopiaDejada::descartePedido, this, &ListaCopiasDejadas::descartePedido);
+    filas.emplace_back(fila);
+    return fila;
+}
+
+void ListaCopiasDejadas::Muestra(const std::vector<CopiaDejada>& copias)
+{
+    // The rows made before are used again; the ones left over hide.
+    std::size_t mostradas = 0;
+    for (const CopiaDejada& copia : copias) {
+        FilaCopiaDejada* fila = mostradas < filas.size() ? filas[mostradas].data() : FilaNueva();
+        if (!fila)
+            break;
+        fila->Muestra(copia);
+        fila->widget().show();
+        ++mostradas;
+    }
+    for (std::size_t sobrante = mostradas; sobrante < filas.size(); ++sobrante)
+        if (filas[sobrante])
+            filas[sobrante]->widget().hide();
+    widget().setVisible(mostradas > 0);
+}
+
+void ListaCopiasDejadas::MuestraIlegible(const QString& identidad)
+{
+    for (const auto& fila : filas)
+        if (fila && fila->widget().isVisibleTo(&widget()) && fila->identidad == identidad)
+            fila->MuestraIlegible();
+}
