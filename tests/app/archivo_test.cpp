@@ -122,7 +122,7 @@ protected:
         QMap<QString, QByteArray> archivos;
         for (const QString& nombre : QDir(carpeta.path()).entryList(QDir::Files | QDir::Hidden))
             archivos.insert(nombre, BytesDe(Ruta(nombre)));
-        archivos.insert(QStringLiteral("recovery copy"), BytesDe(Recuperacion::Ruta()));
+        archivos.insert(QStringLiteral("recovery copy"), BytesDe(NovelasVisuales::_->recuperacion.Ruta()));
         return archivos;
     }
     // Opens the publication form from the novel menu and accepts it.
@@ -573,7 +573,7 @@ protected:
         }
         EsperaCopia();
         ASSERT_TRUE(Editor().TieneCambiosSinGuardar());
-        ASSERT_TRUE(QFile::exists(Recuperacion::Ruta()));
+        ASSERT_TRUE(QFile::exists(NovelasVisuales::_->recuperacion.Ruta()));
         ASSERT_TRUE(QFile::exists(Ruta(GetParam().paquete ? "book.old.kolmax" : "tale.old.kolma")));
     }
 
@@ -636,13 +636,13 @@ TEST_F(ArchivoTest, ASaveWhoseBackupCannotBeMadeIsLoggedAndCountsAsDone)
     ASSERT_TRUE(QDir().mkpath(Ruta("tale.old.kolma/kept")));
     Teclea(*escena, QStringLiteral(" at dawn"));
     EsperaCopia();
-    ASSERT_TRUE(QFile::exists(Recuperacion::Ruta()));
+    ASSERT_TRUE(QFile::exists(NovelasVisuales::_->recuperacion.Ruta()));
     platform::Log::clear();
     Pulsa(QStringLiteral("menuGuardar"));
     Pulsa(QStringLiteral("aceptarArchivo"));
     EXPECT_FALSE(Panel().widget().isVisible());
     EXPECT_FALSE(Editor().TieneCambiosSinGuardar());
-    EXPECT_FALSE(QFile::exists(Recuperacion::Ruta()));
+    EXPECT_FALSE(QFile::exists(NovelasVisuales::_->recuperacion.Ruta()));
     const QStringList errores = ErroresDelRegistro();
     ASSERT_EQ(errores.size(), 1) << errores.join(u'\n').toStdString();
     EXPECT_TRUE(errores[0].startsWith(QStringLiteral("Saved without a backup ") + Ruta("tale.kolma")));
