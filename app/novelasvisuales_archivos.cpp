@@ -192,17 +192,16 @@ void NovelasVisuales::LeeNovela(const QString& rutaLeida)
     // A package of its own folder, which goes when the reading ends, extracted off the
     // interface thread while the start screen stays; one that cannot be extracted is not read
     // (the reason is logged).
-    Quelt::PaqueteNovela::ExtraeAparte(
-        rutaLeida, platform::Directories::cache(),
-        [controlador = QPointer<NovelasVisuales>(this),
-         empezada = lectura](platform::Expected<Quelt::PaqueteExtraido> extraido) {
-            if (controlador) {
-                controlador->TerminaExtraccion(empezada, std::move(extraido));
-                return;
-            }
-            if (extraido)
-                QDir(extraido->carpeta).removeRecursively();
-        });
+    Quelt::PaqueteNovela::ExtraeAparte(rutaLeida, platform::Directories::cache(),
+                                       [controlador = QPointer<NovelasVisuales>(this), empezada = lectura](
+                                           platform::Expected<Quelt::PaqueteExtraido> extraido) {
+                                           if (controlador) {
+                                               controlador->TerminaExtraccion(empezada, std::move(extraido));
+                                               return;
+                                           }
+                                           if (extraido)
+                                               QDir(extraido->carpeta).removeRecursively();
+                                       });
 }
 
 void NovelasVisuales::TerminaExtraccion(quint64 empezada, platform::Expected<Quelt::PaqueteExtraido> extraido)

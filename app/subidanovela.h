@@ -35,9 +35,8 @@ public:
     // Fetches an address and calls back once, later, with the finished request or with
     // null; the callback may be empty when nobody reads the answer. The log names the fetch
     // by the second text, which leaves out what the address must not show.
-    using Cargador =
-        std::function<void(const QString& direccion, const QString& registro,
-                           std::function<void(std::shared_ptr<platform::ResourceRequest>)>)>;
+    using Cargador = std::function<void(const QString& direccion, const QString& registro,
+                                        std::function<void(std::shared_ptr<platform::ResourceRequest>)>)>;
 
     // Who asks: the identity and version of the application, sent with the package request.
     struct Servicio {

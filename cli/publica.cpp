@@ -95,7 +95,8 @@ public:
                std::function<void(std::shared_ptr<platform::ResourceRequest>)> carga)
     {
         m_pendientes.push_back(
-            {platform::ResourceRequest::issue(QUrl(direccion), platform::ResourceKind::text), std::move(carga)});
+            {platform::ResourceRequest::issue(QUrl(direccion), platform::ResourceKind::text),
+             std::move(carga)});
         m_reloj.start();
     }
 

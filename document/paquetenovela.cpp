@@ -30,7 +30,8 @@ std::optional<QString> ArchivoLocal(const QString& ruta)
 }
 
 // What Extrae does, without the log, which only the interface thread writes.
-platform::Expected<PaqueteExtraido> ExtraeSinRegistro(const QString& rutaPaquete, const QString& directorioCache,
+platform::Expected<PaqueteExtraido> ExtraeSinRegistro(const QString& rutaPaquete,
+                                                      const QString& directorioCache,
                                                       const platform::ZipLimits& limites)
 {
     if (!QDir().mkpath(directorioCache))
@@ -67,9 +68,8 @@ platform::Routine EsperaExtraccion(Extraccion extraccion, QString rutaPaquete,
 {
     // Made before it is awaited: a lambda made inside the awaited expression is not kept safe
     // across the suspension by every compiler.
-    const platform::WaitUntil terminada([extraccion] {
-        return extraccion->wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    });
+    const platform::WaitUntil terminada(
+        [extraccion] { return extraccion->wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
     co_await platform::NextFrame{};
     co_await terminada;
     platform::Expected<PaqueteExtraido> extraido = Registra(rutaPaquete, extraccion->get());

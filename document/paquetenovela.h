@@ -53,7 +53,8 @@ public:
     // is not a zip archive, lacks "_", declares more than the limits, or holds an entry that
     // could write outside the folder or expand past the limits is refused: the reason is logged
     // and returned, and the folder is removed.
-    static platform::Expected<PaqueteExtraido> Extrae(const QString& rutaPaquete, const QString& directorioCache,
+    static platform::Expected<PaqueteExtraido> Extrae(const QString& rutaPaquete,
+                                                      const QString& directorioCache,
                                                       const platform::ZipLimits& limites = limitesPaquete);
     // Extracts as Extrae does, on a thread of its own so that a large package leaves the window
     // alive, and calls termina with the result on the interface thread, in a later frame.

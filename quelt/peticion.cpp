@@ -65,9 +65,9 @@ std::shared_ptr<platform::ResourceRequest> Peticion::Termina()
     if (m_peticion->error().isEmpty())
         platform::Log::info(QStringLiteral("Loaded file ") + m_ruta);
     else
-        platform::Log::info(QStringLiteral("Failed load ") + m_ruta + QStringLiteral("\n") +
-                            (m_registro.isEmpty() ? m_peticion->error()
-                                                  : m_peticion->error_naming_address(m_registro)));
+        platform::Log::info(
+            QStringLiteral("Failed load ") + m_ruta + QStringLiteral("\n") +
+            (m_registro.isEmpty() ? m_peticion->error() : m_peticion->error_naming_address(m_registro)));
     return m_peticion;
 }
 

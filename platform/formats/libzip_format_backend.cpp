@@ -119,7 +119,8 @@ Expected<void> check_directory(zip_t* archive, const ZipLimits& limits)
             return unexpected(QStringLiteral("declares more than the size limit of %1 bytes once expanded")
                                   .arg(limits.total_bytes));
         if (declared->size > limits.ratio_from_bytes &&
-            double(declared->size) / double(std::max<qint64>(declared->stored, 1)) > double(limits.largest_ratio))
+            double(declared->size) / double(std::max<qint64>(declared->stored, 1)) >
+                double(limits.largest_ratio))
             return unexpected(QStringLiteral("entry %1 expands %2 bytes out of %3, more than %4 times over")
                                   .arg(index)
                                   .arg(declared->size)
@@ -236,7 +237,8 @@ Expected<void> LibzipFormatBackend::check_zip(const QString& path, const ZipLimi
     return check_directory(archive->get(), limits);
 }
 
-Expected<std::optional<QByteArray>> LibzipFormatBackend::read_zip_entry(const QString& path, const QString& name,
+Expected<std::optional<QByteArray>> LibzipFormatBackend::read_zip_entry(const QString& path,
+                                                                        const QString& name,
                                                                         qint64 largest_bytes,
                                                                         const ZipLimits& limits)
 {
@@ -259,7 +261,8 @@ Expected<std::optional<QByteArray>> LibzipFormatBackend::read_zip_entry(const QS
                               .arg(largest_bytes));
     ArchiveFile entry(zip_fopen_index(archive->get(), at, 0));
     if (!entry)
-        return unexpected(QStringLiteral("entry \"%1\" cannot be read: ").arg(name) + archive_error(archive->get()));
+        return unexpected(QStringLiteral("entry \"%1\" cannot be read: ").arg(name) +
+                          archive_error(archive->get()));
     QByteArray bytes(static_cast<qsizetype>(declared->size), Qt::Uninitialized);
     qint64 read_so_far = 0;
     std::array<char, 64 * 1024> buffer{};

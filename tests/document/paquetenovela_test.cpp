@@ -11,9 +11,9 @@
 
 #include <QDir>
 #include <QDirIterator>
-#include <QThread>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -183,10 +183,11 @@ protected:
     Respuesta Extrae(const QString& paquete)
     {
         auto respuesta = std::make_shared<Respuesta>();
-        PaqueteNovela::ExtraeAparte(paquete, cache(), [respuesta](platform::Expected<Quelt::PaqueteExtraido> hecho) {
-            respuesta->extraido = std::move(hecho);
-            respuesta->hilo = QThread::currentThread();
-        });
+        PaqueteNovela::ExtraeAparte(paquete, cache(),
+                                    [respuesta](platform::Expected<Quelt::PaqueteExtraido> hecho) {
+                                        respuesta->extraido = std::move(hecho);
+                                        respuesta->hilo = QThread::currentThread();
+                                    });
         EXPECT_FALSE(respuesta->extraido) << "the answer never comes inside the call";
         EXPECT_TRUE(step_until([&] { return respuesta->extraido.has_value(); }));
         return *respuesta;
@@ -222,7 +223,8 @@ TEST_F(ExtraccionAparteTest, APackageComesOutOnTheInterfaceThreadAndADeclaredBom
     platform::Log::clear();
     const Respuesta rechazada = Extrae(bomba);
     ASSERT_FALSE(*rechazada.extraido);
-    EXPECT_TRUE(rechazada.extraido->error().contains("times over")) << rechazada.extraido->error().toStdString();
+    EXPECT_TRUE(rechazada.extraido->error().contains("times over"))
+        << rechazada.extraido->error().toStdString();
     EXPECT_EQ(EnCache(), QStringList());
     EXPECT_EQ(log(), QStringList{QStringLiteral("Refused package ") + bomba + QStringLiteral(": ") +
                                  rechazada.extraido->error()});

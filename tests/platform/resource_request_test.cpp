@@ -186,7 +186,8 @@ TEST_F(ResourceRequestTest, EachKindTakesBodiesUpToItsOwnLimitFromTheWebAndFromF
         ASSERT_TRUE(file.resize(gigabyte));
     }
     const auto local = fetch(QUrl::fromLocalFile(sparse));
-    EXPECT_TRUE(local->error().contains(QStringLiteral("limit of 2097152 bytes"))) << local->error().toStdString();
+    EXPECT_TRUE(local->error().contains(QStringLiteral("limit of 2097152 bytes")))
+        << local->error().toStdString();
     EXPECT_LE(local->bytes_received(), 2 * megabyte + 1);
 
     StreamingServer picture({megabyte, true});
@@ -196,7 +197,8 @@ TEST_F(ResourceRequestTest, EachKindTakesBodiesUpToItsOwnLimitFromTheWebAndFromF
     EXPECT_EQ(whole->body().size(), megabyte);
     const auto text = ResourceRequest::issue(picture.url("/same-as-text"), ResourceKind::text);
     ASSERT_TRUE(step_until([&] { return text->is_done(); }));
-    EXPECT_TRUE(text->error().contains(QStringLiteral("limit of 524288 bytes"))) << text->error().toStdString();
+    EXPECT_TRUE(text->error().contains(QStringLiteral("limit of 524288 bytes")))
+        << text->error().toStdString();
 }
 
 // No deadline for a whole transfer: a window in which too little arrives ends it, however
