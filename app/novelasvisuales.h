@@ -5,6 +5,7 @@
 #include "app/preferencias.h"
 #include "app/recuperacion.h"
 #include "document/estado.h"
+#include "document/paquetenovela.h"
 #include "document/texto.h"
 #include "document/valor.h"
 #include "editor/fotoescena.h"
@@ -208,6 +209,9 @@ public:
     Cierres cierres;
 
 private:
+    // Counts the readings ended, so that a package extracted for one that has ended is dropped.
+    quint64 lectura = 0;
+
     void UnePanelesCerrables();
     // Each subject's file registers the handlers of its own buttons.
     void OfreceManejadores(platform::Binder& binder);
@@ -223,6 +227,9 @@ private:
     QString LlaveCifrado() const;
     void EmpiezaAccion(const Archivo::Aceptado& aceptada);
     void LeeNovela(const QString& rutaLeida);
+    void TerminaExtraccion(quint64 empezada, platform::Expected<Quelt::PaqueteExtraido> extraido);
+    // Shows the player and fetches the novel text at nombre into it.
+    void MuestraLectura(const QString& nombre);
     void TerminaCargaLectura(const QString& nombre, const platform::ResourceRequest* respuesta);
     // The reading is over: the folder of its package goes.
     void TerminaLectura();

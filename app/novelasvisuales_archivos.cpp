@@ -216,21 +216,44 @@ void NovelasVisuales::EmpiezaAccion(const Archivo::Aceptado& aceptada)
 void NovelasVisuales::LeeNovela(const QString& rutaLeida)
 {
     KOLMA_ASSERT(inicio && editor && novela && novela->reproduccion, return);
-    QString nombre = rutaLeida;
     TerminaLectura();
-    if (Quelt::ExtensionesNovela::EsPaquete(rutaLeida)) {
-        // A package of its own folder, which goes when the reading ends; one that cannot be
-        // extracted is not read (the reason is logged).
-        const auto extraido = Quelt::PaqueteNovela::Extrae(rutaLeida, platform::Directories::cache());
-        if (!extraido) {
-            estado = reproduciendo;
-            inicio->widget().show();
-            return;
-        }
-        carpetaPaquete = extraido->carpeta;
-        nombre = extraido->rutaTexto;
-    }
     estado = reproduciendo;
+    if (!Quelt::ExtensionesNovela::EsPaquete(rutaLeida))
+        return MuestraLectura(rutaLeida);
+    // A package of its own folder, which goes when the reading ends, extracted off the
+    // interface thread while the start screen stays; one that cannot be extracted is not read
+    // (the reason is logged).
+    Quelt::PaqueteNovela::ExtraeAparte(rutaLeida, platform::Directories::cache(),
+                                       [controlador = QPointer<NovelasVisuales>(this), empezada = lectura](
+                                           platform::Expected<Quelt::PaqueteExtraido> extraido) {
+                                           if (controlador) {
+                                               controlador->TerminaExtraccion(empezada, std::move(extraido));
+                                               return;
+                                           }
+                                           if (extraido)
+                                               QDir(extraido->carpeta).removeRecursively();
+                                       });
+}
+
+void NovelasVisuales::TerminaExtraccion(quint64 empezada, platform::Expected<Quelt::PaqueteExtraido> extraido)
+{
+    KOLMA_ASSERT(inicio, return);
+    // A reading that ended, or gave way to another, while its package was extracted is not shown.
+    const bool vigente = empezada == lectura && estado == reproduciendo;
+    if (!extraido || !vigente) {
+        if (extraido)
+            QDir(extraido->carpeta).removeRecursively();
+        if (vigente)
+            inicio->widget().show();
+        return;
+    }
+    carpetaPaquete = extraido->carpeta;
+    MuestraLectura(extraido->rutaTexto);
+}
+
+void NovelasVisuales::MuestraLectura(const QString& nombre)
+{
+    KOLMA_ASSERT(inicio && editor && novela && novela->reproduccion, return);
     inicio->widget().hide();
     editor->Oculta();
     novela->Inicia();
@@ -243,7 +266,7 @@ void NovelasVisuales::LeeNovela(const QString& rutaLeida)
             if (controlador)
                 controlador->TerminaCargaLectura(nombre, respuesta.get());
         },
-        false);
+        false, platform::ResourceKind::text);
 }
 
 void NovelasVisuales::TerminaCargaLectura(const QString& nombre, const platform::ResourceRequest* respuesta)
@@ -279,6 +302,7 @@ std::optional<QString> NovelasVisuales::TextoRespuesta(const QString& nombre,
 
 void NovelasVisuales::TerminaLectura()
 {
+    ++lectura;
     if (carpetaPaquete.isEmpty())
         return;
     QDir(carpetaPaquete).removeRecursively();
@@ -313,7 +337,7 @@ void NovelasVisuales::CargaEnEditor()
             controlador->llaveUsuario.clear();
             controlador->archivo->rutaBase = CarpetaDe(rutaActual);
         },
-        true);
+        true, platform::ResourceKind::text);
 }
 
 void NovelasVisuales::AnotaImagenElegida()

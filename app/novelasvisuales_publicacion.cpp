@@ -45,9 +45,10 @@ SubidaNovela& NovelasVisuales::Subida()
         servicio.identidad = Quelt::Aplicacion::_->identidad;
         servicio.version = Quelt::Aplicacion::_->version;
     }
-    auto cargador = [](const QString& direccion,
+    // The service's answers are small texts.
+    auto cargador = [](const QString& direccion, const QString& registro,
                        std::function<void(std::shared_ptr<platform::ResourceRequest>)> carga) {
-        Quelt::Archivos::CargaRed(direccion, std::move(carga), false);
+        Quelt::Archivos::CargaRed(direccion, std::move(carga), false, platform::ResourceKind::text, registro);
     };
     subidaNovela = new SubidaNovela(std::move(servicio), cargador, platform::CloudStorage::main(), this);
     // The panel shows what the steps announce; an answer that comes after the panel is

@@ -48,6 +48,15 @@ std::optional<QString> SubidaNovela::DireccionPeticion(const QString& email) con
            QString::number(m_servicio.version);
 }
 
+std::optional<QString> SubidaNovela::RegistroPeticion() const
+{
+    const std::optional<QString> servidor = Servidor();
+    if (!servidor)
+        return std::nullopt;
+    return *servidor + rutaPeticionPaquete + QStringLiteral("?f=s&am=dropbox&ap=") +
+           Componente(m_servicio.identidad) + QStringLiteral("&vs=") + QString::number(m_servicio.version);
+}
+
 std::optional<QString> SubidaNovela::DireccionAviso(const QString& nombre) const
 {
     const std::optional<QString> servidor = Servidor();
@@ -78,11 +87,12 @@ void SubidaNovela::Sube(const QString& rutaLocal, const QString& email)
         Falla(Resultado::fallida);
         return;
     }
-    m_cargador(*direccion, [subida = QPointer<SubidaNovela>(this),
-                            rutaLocal](std::shared_ptr<platform::ResourceRequest> peticion) {
-        if (subida)
-            subida->Responde(rutaLocal, peticion);
-    });
+    m_cargador(*direccion, RegistroPeticion().value_or(QString()),
+               [subida = QPointer<SubidaNovela>(this),
+                rutaLocal](std::shared_ptr<platform::ResourceRequest> peticion) {
+                   if (subida)
+                       subida->Responde(rutaLocal, peticion);
+               });
 }
 
 SubidaNovela::Respuesta SubidaNovela::LeeRespuesta(const std::shared_ptr<platform::ResourceRequest>& peticion)
@@ -118,7 +128,7 @@ void SubidaNovela::Responde(const QString& rutaLocal,
     if (const Resultado* resultado = std::get_if<Resultado>(&respuesta)) {
         if (peticion && !peticion->error().isEmpty())
             platform::Log::error(QStringLiteral("The publishing service did not answer: ") +
-                                 peticion->error());
+                                 peticion->error_naming_address(RegistroPeticion().value_or(QString())));
         else if (*resultado == Resultado::fallida)
             platform::Log::error(QStringLiteral("The publishing service gave no package name"));
         Falla(*resultado);
@@ -175,7 +185,7 @@ void SubidaNovela::TerminaSubida(const QString& nombre, const QString& descripci
     platform::ScreenService::set_sleep_allowed(true);
     // Nothing waits for the service's answer to the notice.
     if (const std::optional<QString> aviso = DireccionAviso(nombre))
-        m_cargador(*aviso, {});
+        m_cargador(*aviso, {}, {});
 }
 
 void SubidaNovela::FallaSubida(const QString& rutaLocal, const platform::UploadError& error)

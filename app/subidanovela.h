@@ -33,8 +33,9 @@ public:
     Q_ENUM(Resultado)
 
     // Fetches an address and calls back once, later, with the finished request or with
-    // null; the callback may be empty when nobody reads the answer.
-    using Cargador = std::function<void(const QString& direccion,
+    // null; the callback may be empty when nobody reads the answer. The log names the fetch
+    // by the second text, which leaves out what the address must not show.
+    using Cargador = std::function<void(const QString& direccion, const QString& registro,
                                         std::function<void(std::shared_ptr<platform::ResourceRequest>)>)>;
 
     // Who asks: the identity and version of the application, sent with the package request.
@@ -64,6 +65,8 @@ public:
     // The address of the package request and of the completion notice; none without a
     // service address.
     std::optional<QString> DireccionPeticion(const QString& email) const;
+    // The package request's address as the log shows it: without the e-mail address.
+    std::optional<QString> RegistroPeticion() const;
     std::optional<QString> DireccionAviso(const QString& nombre) const;
     // Whether a name from the service can stand as one file in the publisher's folder.
     static bool EsNombreAdmisible(const QString& nombre);

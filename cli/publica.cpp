@@ -1,6 +1,7 @@
 #include "cli/publica.h"
 
 #include "app/subidanovela.h"
+#include "document/paquetenovela.h"
 #include "platform/cloud_storage.h"
 #include "platform/configuration.h"
 #include "platform/resource_request.h"
@@ -8,7 +9,6 @@
 
 #include <QEventLoop>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 
@@ -67,19 +67,17 @@ platform::Expected<Argumentos> LeeArgumentos(QStringList argumentos, platform::C
     return leidos;
 }
 
-// A package is a zip archive that holds the novel text "_".
+// A package is a zip archive that holds the novel text "_", found without extracting it.
 platform::Expected<void> CompruebaPaquete(const QString& ruta)
 {
-    QTemporaryDir carpeta;
-    if (!carpeta.isValid())
-        return platform::unexpected(QStringLiteral("cannot make a temporary folder to read %1").arg(ruta));
-    const auto entradas = platform::ZipArchive::extract(ruta, carpeta.path());
-    if (!entradas)
-        return platform::unexpected(QStringLiteral("cannot read %1: %2").arg(ruta, entradas.error()));
-    for (const platform::ZipEntryInfo& entrada : *entradas)
-        if (entrada.name == u"_")
-            return {};
-    return platform::unexpected(QStringLiteral("%1 is not a package: it holds no novel").arg(ruta));
+    const auto texto = platform::ZipArchive::read_entry(ruta, Quelt::PaqueteNovela::entradaTexto,
+                                                        platform::ResourceRequest::limits().largest_text,
+                                                        Quelt::PaqueteNovela::limitesPaquete);
+    if (!texto)
+        return platform::unexpected(QStringLiteral("cannot read %1: %2").arg(ruta, texto.error()));
+    if (!*texto)
+        return platform::unexpected(QStringLiteral("%1 is not a package: it holds no novel").arg(ruta));
+    return {};
 }
 
 // Fetches without the application's frame loop: each request is kept until it is done,
@@ -92,10 +90,13 @@ public:
         QObject::connect(&m_reloj, &QTimer::timeout, [this] { Revisa(); });
     }
 
+    // The service's answers are small texts.
     void Carga(const QString& direccion,
                std::function<void(std::shared_ptr<platform::ResourceRequest>)> carga)
     {
-        m_pendientes.push_back({platform::ResourceRequest::issue(QUrl(direccion)), std::move(carga)});
+        m_pendientes.push_back(
+            {platform::ResourceRequest::issue(QUrl(direccion), platform::ResourceKind::text),
+             std::move(carga)});
         m_reloj.start();
     }
 
@@ -194,6 +195,7 @@ Salida Publica::Ejecuta(const QStringList& argumentos)
     const platform::Expected<Argumentos> leidos = LeeArgumentos(argumentos, configuracion);
     if (!leidos)
         return Falla(Salida::erronea, leidos.error());
+    platform::ResourceRequest::set_limits(platform::FetchLimits::from(configuracion));
     if (const platform::Expected<void> paquete = CompruebaPaquete(leidos->paquete); !paquete)
         return Falla(Salida::ilegible, paquete.error());
     if (leidos->servidor.trimmed().isEmpty())
@@ -204,7 +206,10 @@ Salida Publica::Ejecuta(const QStringList& argumentos)
     Cargas cargas;
     SubidaNovela subida(
         {leidos->servidor, Comando::identidadAplicacion, Comando::versionAplicacion},
-        [&cargas](const QString& direccion, auto carga) { cargas.Carga(direccion, std::move(carga)); }, nube);
+        [&cargas](const QString& direccion, const QString&, auto carga) {
+            cargas.Carga(direccion, std::move(carga));
+        },
+        nube);
     Estados estados(leidos->paquete);
     QObject::connect(&subida, &SubidaNovela::estadoCambiado,
                      [&estados](const QString& texto) { estados.Muestra(texto); });

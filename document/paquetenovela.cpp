@@ -5,12 +5,17 @@
 #include "platform/file_writer.h"
 #include "platform/log.h"
 #include "platform/media_sniffer.h"
+#include "platform/routine.h"
+#include "quelt/aplicacion.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#include <chrono>
+#include <future>
 
 namespace Quelt {
 
@@ -75,11 +80,52 @@ std::optional<QString> UsoAjeno(const QList<UsoRecurso>& usos, const QString& ru
     return std::nullopt;
 }
 
-platform::Unexpected Rechaza(const QString& rutaPaquete, QTemporaryDir& carpeta, const QString& motivo)
+// What Extrae does, without the log, which only the interface thread writes.
+platform::Expected<PaqueteExtraido> ExtraeSinRegistro(const QString& rutaPaquete,
+                                                      const QString& directorioCache,
+                                                      const platform::ZipLimits& limites)
 {
-    carpeta.remove();
-    platform::Log::error(QStringLiteral("Refused package ") + rutaPaquete + QStringLiteral(": ") + motivo);
-    return platform::unexpected(motivo);
+    if (!QDir().mkpath(directorioCache))
+        return platform::unexpected(QStringLiteral("cannot make the folder ") + directorioCache);
+    QTemporaryDir carpeta(QDir(directorioCache).filePath(QStringLiteral("paquete-XXXXXX")));
+    if (!carpeta.isValid())
+        return platform::unexpected(QStringLiteral("cannot make a folder in ") + directorioCache +
+                                    QStringLiteral(": ") + carpeta.errorString());
+    platform::Expected<QList<platform::ZipEntryInfo>> entradas =
+        platform::ZipArchive::extract(rutaPaquete, carpeta.path(), limites);
+    if (!entradas)
+        return platform::unexpected(entradas.error());
+    const QString rutaTexto = QDir(carpeta.path()).filePath(PaqueteNovela::entradaTexto);
+    if (!QFileInfo(rutaTexto).isFile())
+        return platform::unexpected(QStringLiteral("the package holds no entry \"_\""));
+    carpeta.setAutoRemove(false);
+    return PaqueteExtraido{carpeta.path(), rutaTexto, std::move(*entradas)};
+}
+
+platform::Expected<PaqueteExtraido> Registra(const QString& rutaPaquete,
+                                             platform::Expected<PaqueteExtraido> extraido)
+{
+    if (!extraido)
+        platform::Log::error(QStringLiteral("Refused package ") + rutaPaquete + QStringLiteral(": ") +
+                             extraido.error());
+    return extraido;
+}
+
+// The extraction's result, ready once its thread has ended.
+using Extraccion = std::shared_ptr<std::future<platform::Expected<PaqueteExtraido>>>;
+
+platform::Routine EsperaExtraccion(Extraccion extraccion, QString rutaPaquete,
+                                   std::function<void(platform::Expected<PaqueteExtraido>)> termina)
+{
+    // Made before it is awaited: a lambda made inside the awaited expression is not kept safe
+    // across the suspension by every compiler.
+    const platform::WaitUntil terminada(
+        [extraccion] { return extraccion->wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    co_await platform::NextFrame{};
+    co_await terminada;
+    platform::Expected<PaqueteExtraido> extraido = Registra(rutaPaquete, extraccion->get());
+    if (termina)
+        termina(std::move(extraido));
 }
 
 } // namespace
@@ -170,21 +216,30 @@ platform::Expected<PaqueteExtraido> PaqueteNovela::Extrae(const QString& rutaPaq
                                                           const QString& directorioCache,
                                                           const platform::ZipLimits& limites)
 {
-    if (!QDir().mkpath(directorioCache))
-        return platform::unexpected(QStringLiteral("cannot make the folder ") + directorioCache);
-    QTemporaryDir carpeta(QDir(directorioCache).filePath(QStringLiteral("paquete-XXXXXX")));
-    if (!carpeta.isValid())
-        return platform::unexpected(QStringLiteral("cannot make a folder in ") + directorioCache +
-                                    QStringLiteral(": ") + carpeta.errorString());
-    platform::Expected<QList<platform::ZipEntryInfo>> entradas =
-        platform::ZipArchive::extract(rutaPaquete, carpeta.path(), limites);
-    if (!entradas)
-        return Rechaza(rutaPaquete, carpeta, entradas.error());
-    const QString rutaTexto = QDir(carpeta.path()).filePath(entradaTexto);
-    if (!QFileInfo(rutaTexto).isFile())
-        return Rechaza(rutaPaquete, carpeta, QStringLiteral("the package holds no entry \"_\""));
-    carpeta.setAutoRemove(false);
-    return PaqueteExtraido{carpeta.path(), rutaTexto, std::move(*entradas)};
+    return Registra(rutaPaquete, ExtraeSinRegistro(rutaPaquete, directorioCache, limites));
+}
+
+void PaqueteNovela::ExtraeAparte(const QString& rutaPaquete, const QString& directorioCache,
+                                 std::function<void(platform::Expected<PaqueteExtraido>)> termina)
+{
+    if (!Aplicacion::_) {
+        if (termina)
+            termina(Extrae(rutaPaquete, directorioCache));
+        return;
+    }
+    // A package that does not open, or whose directory declares too much, is refused at once;
+    // only writing the entries out takes a thread.
+    auto extraccion = std::make_shared<std::future<platform::Expected<PaqueteExtraido>>>();
+    if (const platform::Expected<void> revisado = platform::ZipArchive::check(rutaPaquete, limitesPaquete);
+        !revisado) {
+        std::promise<platform::Expected<PaqueteExtraido>> rechazo;
+        rechazo.set_value(platform::unexpected(revisado.error()));
+        *extraccion = rechazo.get_future();
+    } else {
+        *extraccion =
+            std::async(std::launch::async, ExtraeSinRegistro, rutaPaquete, directorioCache, limitesPaquete);
+    }
+    Aplicacion::_->start_routine(EsperaExtraccion(extraccion, rutaPaquete, std::move(termina)));
 }
 
 } // namespace Quelt

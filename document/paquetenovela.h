@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace Quelt {
 
 // A package read from disk: the folder of its own it was extracted into, the novel text's file
@@ -29,6 +31,8 @@ public:
     // Room for a long novel with its pictures and sounds, and a bound for an archive built to
     // expand without end.
     static constexpr qint64 tamannoMaximo = qint64(2) << 30;
+    // What a package read by the application or the command line may hold.
+    static constexpr platform::ZipLimits limitesPaquete{tamannoMaximo, 65536};
 
     // The bytes of the regular file a file path or file URI leads to, through its symbolic
     // links. A web address is not read here: its bytes are fetched first.
@@ -57,12 +61,18 @@ public:
                                             const QList<platform::ZipEntry>& recursos);
 
     // Extracts the package into a new folder of its own under directorioCache. A package that
-    // is not a zip archive, lacks "_", or holds an entry that could write outside the folder or
-    // expand past the limits is refused: the reason is logged and returned, and the folder is
-    // removed.
-    static platform::Expected<PaqueteExtraido>
-    Extrae(const QString& rutaPaquete, const QString& directorioCache,
-           const platform::ZipLimits& limites = {tamannoMaximo, 65536});
+    // is not a zip archive, lacks "_", declares more than the limits, or holds an entry that
+    // could write outside the folder or expand past the limits is refused: the reason is logged
+    // and returned, and the folder is removed.
+    static platform::Expected<PaqueteExtraido> Extrae(const QString& rutaPaquete,
+                                                      const QString& directorioCache,
+                                                      const platform::ZipLimits& limites = limitesPaquete);
+    // Extracts as Extrae does, on a thread of its own so that a large package leaves the window
+    // alive, and calls termina with the result on the interface thread, in a later frame.
+    // termina may run after its caller is gone: guard what it captures, and remove the folder
+    // of a result nobody takes.
+    static void ExtraeAparte(const QString& rutaPaquete, const QString& directorioCache,
+                             std::function<void(platform::Expected<PaqueteExtraido>)> termina);
 };
 
 } // namespace Quelt

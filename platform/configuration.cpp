@@ -57,6 +57,16 @@ Expected<QString> check_language_code(const QString& value)
     return QString::number(code);
 }
 
+// A count of bytes or milliseconds: a whole number above zero, written without a sign or a unit.
+Expected<QString> check_positive_whole(const QString& value)
+{
+    bool whole = false;
+    const qint64 number = value.trimmed().toLongLong(&whole);
+    if (!whole || number < 1)
+        return unexpected(QStringLiteral("it must be a whole number above zero"));
+    return QString::number(number);
+}
+
 } // namespace
 
 Configuration Configuration::standard()
@@ -81,6 +91,18 @@ Configuration Configuration::standard()
     configuration.define(QStringLiteral("dropboxAppKey"), QString());
     configuration.define(QStringLiteral("dropboxApi"), QStringLiteral("https://api.dropboxapi.com"));
     configuration.define(QStringLiteral("dropboxContent"), QStringLiteral("https://content.dropboxapi.com"));
+    // The largest picture, sound and novel text a fetch takes, in bytes, and the least a
+    // transfer must bring in each window of milliseconds.
+    configuration.define(QStringLiteral("tamannoMaximoImagen"), QString::number(qint64(64) << 20),
+                         Secrecy::plain, check_positive_whole);
+    configuration.define(QStringLiteral("tamannoMaximoSonido"), QString::number(qint64(256) << 20),
+                         Secrecy::plain, check_positive_whole);
+    configuration.define(QStringLiteral("tamannoMaximoTexto"), QString::number(qint64(64) << 20),
+                         Secrecy::plain, check_positive_whole);
+    configuration.define(QStringLiteral("bytesMinimosVentana"), QString::number(16 * 1024), Secrecy::plain,
+                         check_positive_whole);
+    configuration.define(QStringLiteral("ventanaTransferencia"), QString::number(30000), Secrecy::plain,
+                         check_positive_whole);
     return configuration;
 }
 

@@ -19,6 +19,10 @@ public:
     virtual Expected<void> write_zip(const QString& path, const QList<ZipEntry>& entries, int level) = 0;
     virtual Expected<QList<ZipEntryInfo>> extract_zip(const QString& path, const QString& folder,
                                                       const ZipLimits& limits) = 0;
+    virtual Expected<void> check_zip(const QString& path, const ZipLimits& limits) = 0;
+    virtual Expected<std::optional<QByteArray>> read_zip_entry(const QString& path, const QString& name,
+                                                               qint64 largest_bytes,
+                                                               const ZipLimits& limits) = 0;
 
     enum class Direction { encipher, decipher };
     // AES with a 128-bit key in ECB mode and PKCS#7 padding, in one pass over the input. The
@@ -30,5 +34,5 @@ public:
 
 } // namespace platform
 
-#define KOLMA_FORMAT_BACKEND_IID "co.quelt.kolma.FormatBackend/1"
+#define KOLMA_FORMAT_BACKEND_IID "co.quelt.kolma.FormatBackend/2"
 Q_DECLARE_INTERFACE(platform::FormatBackend, KOLMA_FORMAT_BACKEND_IID)

@@ -5,6 +5,7 @@
 
 #include "platform/file_writer.h"
 #include "platform/log.h"
+#include "platform/resource_request.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -72,10 +73,10 @@ namespace {
 
 platform::Routine CargaEnRutina(QString ruta,
                                 std::function<void(std::shared_ptr<platform::ResourceRequest>)> carga,
-                                bool forzada)
+                                bool forzada, platform::ResourceKind tipo, QString registro)
 {
-    co_await Peticion::EsperaTurno(ruta, forzada);
-    Peticion peticion(ruta);
+    co_await Peticion::EsperaTurno(registro.isEmpty() ? ruta : registro, forzada);
+    Peticion peticion(ruta, tipo, registro);
     co_await peticion.Espera();
     auto terminada = peticion.Termina();
     if (carga)
@@ -85,17 +86,19 @@ platform::Routine CargaEnRutina(QString ruta,
 } // namespace
 
 void Archivos::CargaRed(const QString& ruta,
-                        std::function<void(std::shared_ptr<platform::ResourceRequest>)> carga, bool forzada)
+                        std::function<void(std::shared_ptr<platform::ResourceRequest>)> carga, bool forzada,
+                        platform::ResourceKind tipo, const QString& registro)
 {
     const QString recortada = ruta.trimmed();
     if (recortada.isEmpty() || !Aplicacion::_) {
         if (!recortada.isEmpty())
-            platform::Log::error(QStringLiteral("No application object to load ") + recortada);
+            platform::Log::error(QStringLiteral("No application object to load ") +
+                                 (registro.isEmpty() ? recortada : registro));
         if (carga)
             carga(nullptr);
         return;
     }
-    Aplicacion::_->start_routine(CargaEnRutina(recortada, std::move(carga), forzada));
+    Aplicacion::_->start_routine(CargaEnRutina(recortada, std::move(carga), forzada, tipo, registro));
 }
 
 } // namespace Quelt

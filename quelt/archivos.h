@@ -1,16 +1,13 @@
 #pragma once
 
 #include "platform/expected.h"
+#include "platform/resource_request.h"
 
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <optional>
-
-namespace platform {
-class ResourceRequest;
-}
 
 namespace Quelt {
 
@@ -36,10 +33,13 @@ public:
     // Fetches a path or address in a routine on the identity object and calls carga
     // once, in a later frame, with the finished request, also when it failed (its error
     // text says so). An empty or white-space path calls carga with null at once.
-    // forzada skips the wait for a free slot. carga may run after its caller is gone:
-    // guard what it captures (QPointer).
+    // forzada skips the wait for a free slot. tipo sets the largest body taken. registro,
+    // when given, names the fetch in the log in place of the path and its address. carga may
+    // run after its caller is gone: guard what it captures (QPointer).
     static void CargaRed(const QString& ruta,
-                         std::function<void(std::shared_ptr<platform::ResourceRequest>)> carga, bool forzada);
+                         std::function<void(std::shared_ptr<platform::ResourceRequest>)> carga, bool forzada,
+                         platform::ResourceKind tipo = platform::ResourceKind::any,
+                         const QString& registro = {});
 };
 
 } // namespace Quelt

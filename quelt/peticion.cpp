@@ -26,19 +26,20 @@ platform::WaitUntil Peticion::EsperaTurno(const QString& ruta, bool forzada)
     return platform::WaitUntil(HayTurno);
 }
 
-Peticion::Peticion(const QString& ruta) : m_ruta(ruta)
+Peticion::Peticion(const QString& ruta, platform::ResourceKind tipo, const QString& registro)
+    : m_ruta(registro.isEmpty() ? ruta : registro), m_registro(registro)
 {
     ++Archivos::cargasSimultaneas;
     m_conTurno = true;
     const auto direccion = Rutas::Combinada(ruta, {});
     if (!direccion) {
         // A path that names no resource fails like an unreachable one, in a later frame.
-        platform::Log::info(QStringLiteral("Loading from URI ") + ruta);
+        platform::Log::info(QStringLiteral("Loading from URI ") + m_ruta);
         m_peticion = platform::ResourceRequest::failed(QUrl(ruta), direccion.error());
         return;
     }
-    platform::Log::info(QStringLiteral("Loading from URI ") + *direccion);
-    m_peticion = platform::ResourceRequest::issue(QUrl(*direccion));
+    platform::Log::info(QStringLiteral("Loading from URI ") + (registro.isEmpty() ? *direccion : registro));
+    m_peticion = platform::ResourceRequest::issue(QUrl(*direccion), tipo);
 }
 
 Peticion::~Peticion()
@@ -64,8 +65,9 @@ std::shared_ptr<platform::ResourceRequest> Peticion::Termina()
     if (m_peticion->error().isEmpty())
         platform::Log::info(QStringLiteral("Loaded file ") + m_ruta);
     else
-        platform::Log::info(QStringLiteral("Failed load ") + m_ruta + QStringLiteral("\n") +
-                            m_peticion->error());
+        platform::Log::info(
+            QStringLiteral("Failed load ") + m_ruta + QStringLiteral("\n") +
+            (m_registro.isEmpty() ? m_peticion->error() : m_peticion->error_naming_address(m_registro)));
     return m_peticion;
 }
 

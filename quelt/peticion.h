@@ -29,8 +29,10 @@ public:
     static platform::WaitUntil EsperaTurno(const QString& ruta, bool forzada);
 
     // Takes a slot, logs "Loading from URI " with the address of the path and issues the
-    // request.
-    explicit Peticion(const QString& ruta);
+    // request for a body of that kind. registro, when given, stands for the path and the
+    // address in every line logged, for an address that carries what the log must not hold.
+    explicit Peticion(const QString& ruta, platform::ResourceKind tipo = platform::ResourceKind::any,
+                      const QString& registro = {});
     ~Peticion();
     Peticion(const Peticion&) = delete;
     Peticion& operator=(const Peticion&) = delete;
@@ -44,7 +46,9 @@ public:
 private:
     void LiberaTurno();
 
+    // The path as the log names it.
     QString m_ruta;
+    QString m_registro;
     std::shared_ptr<platform::ResourceRequest> m_peticion;
     bool m_conTurno = false;
 };

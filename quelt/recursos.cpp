@@ -99,6 +99,19 @@ Objeto Acepta(const Recursos& recursos, Recursos::Recurso recurso, const QString
     return {};
 }
 
+platform::ResourceKind Tipo(Recursos::Recurso recurso)
+{
+    switch (recurso) {
+    case Recursos::Recurso::sonido:
+        return platform::ResourceKind::sound;
+    case Recursos::Recurso::imagen:
+        return platform::ResourceKind::picture;
+    case Recursos::Recurso::texto:
+        return platform::ResourceKind::text;
+    }
+    return platform::ResourceKind::any;
+}
+
 Recursos* Vivo(const std::weak_ptr<Recursos::Vida>& vida)
 {
     auto viva = vida.lock();
@@ -170,7 +183,7 @@ platform::Routine CargaEnRutina(std::weak_ptr<Recursos::Vida> vida, QString ruta
     } else {
         MarcaEnCurso marca(vida, ruta);
         co_await Peticion::EsperaTurno(ruta, forzada);
-        Peticion peticion(ruta);
+        Peticion peticion(ruta, Tipo(recurso));
         co_await peticion.Espera();
         auto terminada = peticion.Termina();
         recursos = Vivo(vida);

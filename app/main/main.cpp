@@ -21,6 +21,7 @@
 #include "platform/localization.h"
 #include "platform/log.h"
 #include "platform/network.h"
+#include "platform/resource_request.h"
 #include "platform/screen_files.h"
 #include "platform/screen_loader.h"
 #include "platform/screen_service.h"
@@ -291,6 +292,7 @@ int main(int argc, char** argv)
         return fail(options.error());
     platform::DesktopAndroidRuntime::install(configuration);
     platform::CloudStorage::main().configure(configuration);
+    platform::ResourceRequest::set_limits(platform::FetchLimits::from(configuration));
 
     // A screenshot needs no display.
     if (!options->screenshot.isEmpty() && !qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))

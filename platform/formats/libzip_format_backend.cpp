@@ -105,6 +105,52 @@ std::optional<QString> refusal(zip_t* archive, zip_uint64_t index, const QString
     return std::nullopt;
 }
 
+// The sizes the directory declares for an entry.
+struct Declared {
+    qint64 size = 0;
+    qint64 stored = 0;
+};
+
+Expected<Declared> declared_sizes(zip_t* archive, zip_uint64_t index)
+{
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    constexpr zip_uint64_t needed = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE;
+    if (zip_stat_index(archive, index, 0, &stat) != 0 || (stat.valid & needed) != needed)
+        return unexpected(QStringLiteral("declares no size: ") + archive_error(archive));
+    constexpr auto largest = static_cast<zip_uint64_t>(std::numeric_limits<qint64>::max());
+    return Declared{static_cast<qint64>(std::min(stat.size, largest)),
+                    static_cast<qint64>(std::min(stat.comp_size, largest))};
+}
+
+// Refuses an archive, before anything is read out of it, whose directory declares more
+// entries or bytes than the limits allow, or an entry that expands past the ratio.
+Expected<void> check_directory(zip_t* archive, const ZipLimits& limits)
+{
+    const zip_int64_t count = zip_get_num_entries(archive, 0);
+    if (count > limits.entries)
+        return unexpected(QStringLiteral("holds %1 entries, more than %2").arg(count).arg(limits.entries));
+    qint64 total = 0;
+    for (zip_int64_t index = 0; index < count; ++index) {
+        const Expected<Declared> declared = declared_sizes(archive, static_cast<zip_uint64_t>(index));
+        if (!declared)
+            return unexpected(QStringLiteral("entry %1 %2").arg(index).arg(declared.error()));
+        total = declared->size > limits.total_bytes - total ? limits.total_bytes + 1 : total + declared->size;
+        if (total > limits.total_bytes)
+            return unexpected(QStringLiteral("declares more than the size limit of %1 bytes once expanded")
+                                  .arg(limits.total_bytes));
+        if (declared->size > limits.ratio_from_bytes &&
+            double(declared->size) / double(std::max<qint64>(declared->stored, 1)) >
+                double(limits.largest_ratio))
+            return unexpected(QStringLiteral("entry %1 expands %2 bytes out of %3, more than %4 times over")
+                                  .arg(index)
+                                  .arg(declared->size)
+                                  .arg(declared->stored)
+                                  .arg(limits.largest_ratio));
+    }
+    return {};
+}
+
 // Copies one entry into target, counting every byte against what the limits leave.
 Expected<qint64> extract_entry(zip_t* archive, zip_uint64_t index, const QString& target, qint64 room)
 {
@@ -168,9 +214,9 @@ Expected<QList<ZipEntryInfo>> LibzipFormatBackend::extract_zip(const QString& pa
     Expected<Archive> archive = open_archive(path, ZIP_RDONLY | ZIP_CHECKCONS);
     if (!archive)
         return unexpected(archive.error());
+    if (const Expected<void> checked = check_directory(archive->get(), limits); !checked)
+        return unexpected(checked.error());
     const zip_int64_t count = zip_get_num_entries(archive->get(), 0);
-    if (count > limits.entries)
-        return unexpected(QStringLiteral("holds %1 entries, more than %2").arg(count).arg(limits.entries));
     const QDir root(folder);
     QList<ZipEntryInfo> extracted;
     qint64 total = 0;
@@ -190,13 +236,71 @@ Expected<QList<ZipEntryInfo>> LibzipFormatBackend::extract_zip(const QString& pa
         }
         if (!QFileInfo(target).dir().exists() && !root.mkpath(QFileInfo(name).path()))
             return unexpected(QStringLiteral("entry \"%1\": cannot make its folder").arg(name));
-        const Expected<qint64> size = extract_entry(archive->get(), at, target, limits.total_bytes - total);
+        // An entry that holds more than it declared is cut off where its declaration ends.
+        const Expected<Declared> declared = declared_sizes(archive->get(), at);
+        if (!declared)
+            return unexpected(QStringLiteral("entry \"%1\" %2").arg(name, declared.error()));
+        const Expected<qint64> size =
+            extract_entry(archive->get(), at, target, std::min(declared->size, limits.total_bytes - total));
         if (!size)
             return unexpected(QStringLiteral("entry \"%1\" %2").arg(name, size.error()));
         total += *size;
         extracted.append({name, *size});
     }
     return extracted;
+}
+
+Expected<void> LibzipFormatBackend::check_zip(const QString& path, const ZipLimits& limits)
+{
+    Expected<Archive> archive = open_archive(path, ZIP_RDONLY | ZIP_CHECKCONS);
+    if (!archive)
+        return unexpected(archive.error());
+    return check_directory(archive->get(), limits);
+}
+
+Expected<std::optional<QByteArray>> LibzipFormatBackend::read_zip_entry(const QString& path,
+                                                                        const QString& name,
+                                                                        qint64 largest_bytes,
+                                                                        const ZipLimits& limits)
+{
+    Expected<Archive> archive = open_archive(path, ZIP_RDONLY | ZIP_CHECKCONS);
+    if (!archive)
+        return unexpected(archive.error());
+    if (const Expected<void> checked = check_directory(archive->get(), limits); !checked)
+        return unexpected(checked.error());
+    const zip_int64_t found = zip_name_locate(archive->get(), name.toUtf8().constData(), ZIP_FL_ENC_GUESS);
+    if (found < 0)
+        return std::optional<QByteArray>();
+    const auto at = static_cast<zip_uint64_t>(found);
+    const Expected<Declared> declared = declared_sizes(archive->get(), at);
+    if (!declared)
+        return unexpected(QStringLiteral("entry \"%1\" %2").arg(name, declared.error()));
+    if (declared->size > largest_bytes)
+        return unexpected(QStringLiteral("entry \"%1\" of %2 bytes is larger than the limit of %3 bytes")
+                              .arg(name)
+                              .arg(declared->size)
+                              .arg(largest_bytes));
+    ArchiveFile entry(zip_fopen_index(archive->get(), at, 0));
+    if (!entry)
+        return unexpected(QStringLiteral("entry \"%1\" cannot be read: ").arg(name) +
+                          archive_error(archive->get()));
+    QByteArray bytes(static_cast<qsizetype>(declared->size), Qt::Uninitialized);
+    qint64 read_so_far = 0;
+    std::array<char, 64 * 1024> buffer{};
+    for (;;) {
+        const zip_int64_t read = zip_fread(entry.get(), buffer.data(), buffer.size());
+        if (read < 0)
+            return unexpected(QStringLiteral("entry \"%1\" ").arg(name) +
+                              QString::fromUtf8(zip_error_strerror(zip_file_get_error(entry.get()))));
+        if (read == 0)
+            break;
+        if (read > declared->size - read_so_far)
+            return unexpected(QStringLiteral("entry \"%1\" expands past the size it declares").arg(name));
+        std::copy_n(buffer.data(), read, bytes.data() + read_so_far);
+        read_so_far += read;
+    }
+    bytes.truncate(static_cast<qsizetype>(read_so_far));
+    return std::optional<QByteArray>(std::move(bytes));
 }
 
 std::optional<qsizetype> LibzipFormatBackend::aes128_ecb(Direction direction, const unsigned char* key,

@@ -15,6 +15,10 @@ public:
     Expected<void> write_zip(const QString& path, const QList<ZipEntry>& entries, int level) override;
     Expected<QList<ZipEntryInfo>> extract_zip(const QString& path, const QString& folder,
                                               const ZipLimits& limits) override;
+    Expected<void> check_zip(const QString& path, const ZipLimits& limits) override;
+    Expected<std::optional<QByteArray>> read_zip_entry(const QString& path, const QString& name,
+                                                       qint64 largest_bytes,
+                                                       const ZipLimits& limits) override;
     std::optional<qsizetype> aes128_ecb(Direction direction, const unsigned char* key, QByteArrayView input,
                                         char* output) override;
 };

@@ -351,6 +351,40 @@ TEST_F(PublicacionTest, EmailAddressReachesTheServiceAsTyped)
     }
 }
 
+// The log tells of the package request, answered or not, without the e-mail address in it.
+TEST_F(PublicacionTest, TheLogNamesThePackageRequestWithoutTheEmailAddress)
+{
+    const QString email = QStringLiteral("ana.secreta+libros@example.com");
+    AbreConEmail(email);
+    LoopbackServer::Answer fallo;
+    fallo.status = 500;
+    const struct {
+        const char* caso;
+        std::function<void()> responde;
+    } casos[] = {
+        {"registered", [&] { servicio.answer(Reply::created, QStringLiteral("pkg.kolmax")); }},
+        {"closed", [&] { servicio.answer(Reply::nothing); }},
+        {"server error", [&] { servicio.server().route(PublishingServiceFake::package_path, fallo); }},
+    };
+    int respondidas = 0;
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        platform::Log::clear();
+        caso.responde();
+        Sube();
+        ++respondidas;
+        ASSERT_TRUE(step_until([&] { return terminadas == respondidas; }));
+        step_frames(5);
+        EXPECT_EQ(servicio.package_requests().back().queryItemValue(QStringLiteral("em"), QUrl::FullyDecoded),
+                  email);
+        const QString log = platform::Log::messages().join(u'\n');
+        EXPECT_FALSE(log.contains(QStringLiteral("secreta"))) << log.toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("Loading from URI ") + servicio.address().toString() +
+                                 QString::fromLatin1(PublishingServiceFake::package_path)))
+            << log.toStdString();
+    }
+}
+
 struct Fallo {
     const char* caso;
     Reply respuesta;

@@ -6,6 +6,7 @@
 #include "tests/support/frames.h"
 #include "tests/support/printers.h"
 #include "tests/support/publishing_service_fake.h"
+#include "tests/support/streaming_server.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -195,6 +196,33 @@ TEST_F(PublicaTest, InterruptCancelsTheUploadInFlight)
     EXPECT_TRUE(step_until([this] { return dropbox.abandoned_stalls() == 1; }));
     EXPECT_FALSE(dropbox.file(QStringLiteral("/pkg.kolmax")));
     EXPECT_TRUE(servicio.notices().isEmpty());
+}
+
+// A service whose answer trickles, or never ends, fails the command by the window's rate or
+// the size limit, without a deadline for the whole answer.
+TEST_F(PublicaTest, AServiceAnswerThatTricklesOrRunsOnEndsTheCommand)
+{
+    entorno.insert(QStringLiteral("KOLMA_VENTANATRANSFERENCIA"), QStringLiteral("300"));
+    entorno.insert(QStringLiteral("KOLMA_BYTESMINIMOSVENTANA"), QStringLiteral("64"));
+    entorno.insert(QStringLiteral("KOLMA_TAMANNOMAXIMOTEXTO"), QStringLiteral("1048576"));
+    const struct {
+        const char* caso;
+        StreamingServer::Body respuesta;
+    } casos[] = {
+        {"a byte at a time", {1000, true, 1, 20}},
+        {"a gigabyte", {qint64(1) << 30, false}},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.caso);
+        StreamingServer servicioLento(caso.respuesta);
+        const QString servidor = servicioLento.url(QString()).toString();
+        const Corrida corrida = Publica({paquete, "--email", "ana@example.com", "--servidor", servidor});
+        EXPECT_EQ(corrida.salida, 5) << corrida.errores.toStdString();
+        EXPECT_EQ(corrida.errores, "Failed! Check your network connection and try again.\n");
+        EXPECT_EQ(servicioLento.requests(), 1);
+        EXPECT_LT(servicioLento.bytes_sent(), qint64(64) << 20);
+    }
+    EXPECT_TRUE(dropbox.calls().isEmpty());
 }
 
 } // namespace

@@ -7,11 +7,14 @@
 #include "platform/log.h"
 #include "tests/document/tablas_novela.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/fetch_fixture.h"
 #include "tests/support/printers.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -312,6 +315,64 @@ TEST_F(PaqueteNovelaTest, EachExtractionHasAFolderOfItsOwnAndAFailedOneLeavesNot
         EXPECT_TRUE(platform::Log::lines()[0].message.endsWith(fallido.error()));
     }
     EXPECT_EQ(QDir(Ruta("cache")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
+}
+
+// Extraction on a thread of its own, answered on the interface thread in a later frame.
+class ExtraccionAparteTest : public FetchFixture {
+protected:
+    struct Respuesta {
+        std::optional<platform::Expected<Quelt::PaqueteExtraido>> extraido;
+        QThread* hilo = nullptr;
+    };
+
+    Respuesta Extrae(const QString& paquete)
+    {
+        auto respuesta = std::make_shared<Respuesta>();
+        PaqueteNovela::ExtraeAparte(paquete, cache(),
+                                    [respuesta](platform::Expected<Quelt::PaqueteExtraido> hecho) {
+                                        respuesta->extraido = std::move(hecho);
+                                        respuesta->hilo = QThread::currentThread();
+                                    });
+        EXPECT_FALSE(respuesta->extraido) << "the answer never comes inside the call";
+        EXPECT_TRUE(step_until([&] { return respuesta->extraido.has_value(); }));
+        return *respuesta;
+    }
+
+    QString cache() const { return folder.filePath("cache"); }
+    // Every file written under the cache folder.
+    QStringList EnCache() const
+    {
+        QStringList archivos;
+        QDirIterator it(cache(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            archivos.append(it.next());
+        return archivos;
+    }
+};
+
+TEST_F(ExtraccionAparteTest, APackageComesOutOnTheInterfaceThreadAndADeclaredBombWritesNothing)
+{
+    const QString paquete = folder.filePath("book.kolmax");
+    const QString bomba = folder.filePath("bomb.kolmax");
+    ASSERT_TRUE(platform::ZipArchive::write(paquete, {{"_", "novel text"}, {"0", "picture"}}));
+    ASSERT_TRUE(platform::ZipArchive::write(bomba, {{"_", "novel text"}, {"0", QByteArray(4 << 20, '\0')}}));
+
+    const Respuesta leida = Extrae(paquete);
+    EXPECT_EQ(leida.hilo, QThread::currentThread());
+    ASSERT_TRUE(*leida.extraido) << leida.extraido->error().toStdString();
+    QFile texto((*leida.extraido)->rutaTexto);
+    ASSERT_TRUE(texto.open(QIODevice::ReadOnly));
+    EXPECT_EQ(texto.readAll(), QByteArray("novel text"));
+    ASSERT_TRUE(QDir((*leida.extraido)->carpeta).removeRecursively());
+
+    platform::Log::clear();
+    const Respuesta rechazada = Extrae(bomba);
+    ASSERT_FALSE(*rechazada.extraido);
+    EXPECT_TRUE(rechazada.extraido->error().contains("times over"))
+        << rechazada.extraido->error().toStdString();
+    EXPECT_EQ(EnCache(), QStringList());
+    EXPECT_EQ(log(), QStringList{QStringLiteral("Refused package ") + bomba + QStringLiteral(": ") +
+                                 rechazada.extraido->error()});
 }
 
 } // namespace

@@ -201,7 +201,13 @@ INSTANTIATE_TEST_SUITE_P(
         Comprobacion{"PageWithoutHost", "paginaGustar", QStringLiteral("https:///like"), std::nullopt},
         Comprobacion{"LanguageCode", "idiomaPrueba", QStringLiteral("34"), QStringLiteral("34")},
         Comprobacion{"LanguageCodeOutOfRange", "idiomaPrueba", QStringLiteral("43"), std::nullopt},
-        Comprobacion{"LanguageCodeNotANumber", "idiomaPrueba", QStringLiteral("Spanish"), std::nullopt}),
+        Comprobacion{"LanguageCodeNotANumber", "idiomaPrueba", QStringLiteral("Spanish"), std::nullopt},
+        Comprobacion{"SizeInBytes", "tamannoMaximoImagen", QStringLiteral(" 1048576 "),
+                     QStringLiteral("1048576")},
+        Comprobacion{"SizeWithAUnit", "tamannoMaximoSonido", QStringLiteral("256MiB"), std::nullopt},
+        Comprobacion{"SizeOfNothing", "tamannoMaximoTexto", QStringLiteral("0"), std::nullopt},
+        Comprobacion{"WindowOfAFraction", "ventanaTransferencia", QStringLiteral("0.5"), std::nullopt},
+        Comprobacion{"NegativeRate", "bytesMinimosVentana", QStringLiteral("-5"), std::nullopt}),
     [](const testing::TestParamInfo<Comprobacion>& info) { return std::string(info.param.name); });
 
 TEST(Configuration, RefusalNamesTheFileLineOrOptionAndAnEarlierGoodValueIsNotKept)

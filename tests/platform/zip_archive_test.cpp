@@ -197,6 +197,82 @@ TEST_F(ZipArchiveTest, NamesWithDotsAndLettersOfAnyScriptAreExtracted)
         EXPECT_EQ((*extracted)[index].name, entries[index].name);
 }
 
+// Bytes that deflate cannot pack, as in a picture or a sound.
+QByteArray Noise(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    quint32 state = 2463534242u;
+    for (char& byte : bytes) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        byte = static_cast<char>(state);
+    }
+    return bytes;
+}
+
+// What the directory declares is checked before any entry is written or read.
+struct DeclaredCase {
+    const char* label;
+    QList<HostileEntry> entries;
+    // Part of the refusal; empty when the archive is taken.
+    const char* reason;
+};
+
+class DeclaredArchive : public ZipArchiveTest, public testing::WithParamInterface<DeclaredCase> {};
+
+TEST_P(DeclaredArchive, TooMuchIsRefusedBeforeAnythingIsWritten)
+{
+    WriteHostile(Path("declared.zip"), GetParam().entries);
+    const platform::ZipLimits limits{2 << 20, 8, 200, 1 << 20};
+    const auto extracted = ZipArchive::extract(Path("declared.zip"), Extraction(), limits);
+    const auto checked = ZipArchive::check(Path("declared.zip"), limits);
+    const auto text = ZipArchive::read_entry(Path("declared.zip"), "_", 4 << 20, limits);
+    const QString reason = QString::fromUtf8(GetParam().reason);
+    if (reason.isEmpty()) {
+        ASSERT_TRUE(extracted) << extracted.error().toStdString();
+        EXPECT_TRUE(checked);
+        ASSERT_TRUE(text);
+        EXPECT_EQ(*text, std::optional<QByteArray>("text"));
+        return;
+    }
+    ASSERT_FALSE(extracted);
+    EXPECT_TRUE(extracted.error().contains(reason)) << extracted.error().toStdString();
+    EXPECT_EQ(Files(), QStringList{"declared.zip"}) << "the novel text before the bomb is not written either";
+    ASSERT_FALSE(checked);
+    EXPECT_EQ(checked.error(), extracted.error());
+    ASSERT_FALSE(text);
+    EXPECT_EQ(text.error(), extracted.error());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ZipArchive, DeclaredArchive,
+    testing::Values(
+        DeclaredCase{"PicturesWithinTheLimits", {{"_", "text", {}}, {"0", Noise(1500000), {}}}, ""},
+        DeclaredCase{"SmallRunOfOneByte", {{"_", "text", {}}, {"0", QByteArray(1 << 20, '\0'), {}}}, ""},
+        DeclaredCase{"TotalPastTheLimit",
+                     {{"_", "text", {}}, {"0", Noise(1500000), {}}, {"1", Noise(1500000), {}}},
+                     "declares more than the size limit of 2097152 bytes"},
+        DeclaredCase{"RatioPastTheBound",
+                     {{"_", "text", {}}, {"0", QByteArray((1 << 20) + 1, '\0'), {}}},
+                     "more than 200 times over"}),
+    [](const testing::TestParamInfo<DeclaredCase>& info) { return info.param.label; });
+
+TEST_F(ZipArchiveTest, OneEntryIsReadWithoutWritingAndWithinItsOwnLimit)
+{
+    ASSERT_TRUE(ZipArchive::write(Path("book.kolmax"), {{"0", Noise(3000)}, {"_", "novel text"}}));
+    const auto text = ZipArchive::read_entry(Path("book.kolmax"), "_", 10);
+    ASSERT_TRUE(text) << text.error().toStdString();
+    EXPECT_EQ(*text, std::optional<QByteArray>("novel text"));
+    const auto missing = ZipArchive::read_entry(Path("book.kolmax"), "1", 10);
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(*missing, std::nullopt);
+    const auto large = ZipArchive::read_entry(Path("book.kolmax"), "0", 2999);
+    ASSERT_FALSE(large);
+    EXPECT_TRUE(large.error().contains("larger than the limit of 2999 bytes")) << large.error().toStdString();
+    EXPECT_EQ(Files(), QStringList{"book.kolmax"});
+}
+
 TEST_F(ZipArchiveTest, WhatIsNotAZipArchiveIsRefused)
 {
     const struct {

@@ -212,6 +212,44 @@ TEST_F(RecursosTest, EachKindTakesOnlyBodiesOfItsKind)
     EXPECT_EQ(std::get<QString>(*result), QStringLiteral("una nota"));
 }
 
+TEST_F(RecursosTest, EachKindIsHeldToItsOwnLargestBody)
+{
+    const platform::FetchLimits standard = platform::ResourceRequest::limits();
+    const QByteArray bytes[] = {"una nota", LoopbackServer::wav(), LoopbackServer::png(16, 16)};
+    const struct {
+        QString ruta;
+        Recursos::Recurso recurso;
+        qint64 platform::FetchLimits::*limite;
+        qsizetype tamanno;
+    } cases[] = {
+        {write_file("notes.txt", bytes[0]), Recursos::Recurso::texto, &platform::FetchLimits::largest_text,
+         bytes[0].size()},
+        {write_file("tone.wav", bytes[1]), Recursos::Recurso::sonido, &platform::FetchLimits::largest_sound,
+         bytes[1].size()},
+        {write_file("sea.png", bytes[2]), Recursos::Recurso::imagen, &platform::FetchLimits::largest_picture,
+         bytes[2].size()},
+    };
+    for (const auto& load : cases) {
+        SCOPED_TRACE(load.ruta.toStdString());
+        // A byte short for this kind only.
+        platform::FetchLimits limits = standard;
+        limits.*load.limite = load.tamanno - 1;
+        platform::ResourceRequest::set_limits(limits);
+        Recursos cache;
+        std::optional<Recursos::Objeto> result;
+        cache.Carga(
+            load.ruta, load.recurso, [&](const Recursos::Objeto& objeto) { result = objeto; }, false);
+        ASSERT_TRUE(step_until([&] { return result.has_value(); }));
+        platform::ResourceRequest::set_limits(standard);
+        EXPECT_EQ(result->index(), 0U);
+        EXPECT_TRUE(
+            log().last().startsWith(QStringLiteral("Failed load ") + load.ruta + QStringLiteral("\n")));
+        EXPECT_TRUE(log().last().endsWith(QStringLiteral("limit of %1 bytes").arg(load.tamanno - 1)))
+            << log().last().toStdString();
+        EXPECT_FALSE(cache.recursosCargados.contains(load.ruta));
+    }
+}
+
 TEST_F(RecursosTest, CleaningWithExceptionsWhileAFetchIsInFlight)
 {
     server.route_ok("/a.png", LoopbackServer::png(10, 10));
