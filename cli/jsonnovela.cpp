@@ -1,6 +1,7 @@
 #include "cli/jsonnovela.h"
 
 #include "cli/json_tipado.h"
+#include "cli/lectorjson.h"
 #include "document/serializacion.h"
 #include "document/tablaescena.h"
 #include "document/tablanovela.h"
@@ -482,14 +483,10 @@ JsonNovela::Escribe(const Quelt::LecturaNovela& lectura, const Tabla& tabla,
 
 platform::Expected<NovelaJson> JsonNovela::Lee(const QByteArray& texto)
 {
-    Json json;
-    try {
-        json = Json::parse(texto.begin(), texto.end());
-    } catch (const Json::parse_error& error) {
-        QString motivo = QString::fromStdString(error.what());
-        motivo.remove(0, motivo.indexOf(u']') + 2);
-        return platform::unexpected(QStringLiteral("bad JSON at byte %1: %2").arg(error.byte).arg(motivo));
-    }
+    const platform::Expected<Json> leido = LectorJson::Lee(texto);
+    if (!leido)
+        return platform::unexpected(QStringLiteral("bad JSON at ") + leido.error());
+    const Json& json = *leido;
     if (!json.is_object())
         return FallaCampo(Json::json_pointer(), QStringLiteral("a novel object"));
     LectorObjeto novela(json, Json::json_pointer());

@@ -210,7 +210,9 @@ INSTANTIATE_TEST_SUITE_P(
         CasoErroneo{"UnknownField", R"({"start": 0, "scenes": [{"id": 0, "colour": "red"}]})",
                     "scenes[0].colour: unknown field"},
         CasoErroneo{"SameIdTwice", R"({"start": 0, "scenes": [{"id": 4}, {"id": 4}]})",
-                    "scenes[1].id: the id 4 is taken by scenes[0]"}),
+                    "scenes[1].id: the id 4 is taken by scenes[0]"},
+        CasoErroneo{"NumberPastADouble", R"({"start": 0, "scenes": [{"id": 0, "soundDelay": 1e400}]})",
+                    "bad JSON at byte 53: number out of range at line 1, column 53"}),
     [](const testing::TestParamInfo<CasoErroneo>& info) { return info.param.nombre; });
 
 TEST_F(Construye, BadArgumentsExitTwoAndAMissingInputExitsOne)

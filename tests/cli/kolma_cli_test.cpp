@@ -174,7 +174,11 @@ INSTANTIATE_TEST_SUITE_P(
                     JsonErroneo{R"({"$long": 1, "b": 2})", "/$long"},
                     JsonErroneo{R"({"$table": [[null, 1]]})", "/$table/0/0"},
                     JsonErroneo{R"({"$table": [[1]]})", "/$table/0"},
-                    JsonErroneo{QByteArray(600, '[') + QByteArray(600, ']'), "deeper than 512"}));
+                    JsonErroneo{QByteArray(600, '[') + QByteArray(600, ']'), "deeper than 512"},
+                    // No value of the format holds a number past the range of a double.
+                    JsonErroneo{"[1e400]", "byte 6: number out of range at line 1, column 6: 1e400"},
+                    JsonErroneo{"{\"a\": [1,\n  -2E999]}", "line 2, column 8: -2E999"},
+                    JsonErroneo{R"({"$single": 1e400})", "line 1, column 17"}));
 
 TEST(KolmaCli, ReadsAndDecodesFiles)
 {
