@@ -25,6 +25,9 @@ public:
     void MuestraAplicacion();
     void MuestraSubida();
     void Cierra();
+    // Whether the title, the author and the version each fit on one line, as the novel file's
+    // header lines hold them; the panel's line says so while one does not.
+    bool CabeceraEnUnaLinea();
 
     QPointer<QWidget> inicio;
     QPointer<QWidget> informacion;
@@ -33,6 +36,7 @@ public:
     QPointer<QLineEdit> titulo;
     QPointer<QLineEdit> autor;
     QPointer<QLineEdit> version;
+    QPointer<QLabel> avisoCabecera;
     QPointer<QLineEdit> clave;
     QPointer<QLineEdit> email;
     QPointer<QAbstractButton> aceptarAplicacion;

@@ -96,11 +96,10 @@ platform::Expected<ArchivoNovela> Comando::LeeNovela(const QString& ruta, const 
     QFile texto(rutaTexto);
     if (!texto.open(QIODevice::ReadOnly))
         return platform::unexpected(QStringLiteral("cannot read %1: %2").arg(ruta, texto.errorString()));
-    QByteArray bytes = texto.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
     archivo.rutaTexto = QFileInfo(rutaTexto).absoluteFilePath();
-    archivo.lectura = Quelt::TextoNovela::Lee(QString::fromUtf8(bytes), Llave(QString()));
+    // Decoded as the application decodes a novel file it reads.
+    archivo.lectura =
+        Quelt::TextoNovela::Lee(Quelt::TextoNovela::Decodifica(texto.readAll()), Llave(QString()));
     if (!archivo.lectura.tabla)
         return platform::unexpected(ruta + QStringLiteral(": ") + archivo.lectura.tabla.error());
     return archivo;

@@ -17,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace Cli {
 
@@ -226,6 +227,15 @@ QString Lugar(const Json::json_pointer& donde)
 platform::Unexpected FallaCampo(const Json::json_pointer& donde, const QString& esperado)
 {
     return platform::unexpected(QStringLiteral("%1: expected %2").arg(Lugar(donde), esperado));
+}
+
+// A header text is one line of the novel file: a line feed in it would begin a line of its own.
+platform::Expected<void> UnaLinea(const Json::json_pointer& donde, const std::optional<QString>& texto)
+{
+    if (texto && texto->contains(u'\n'))
+        return FallaCampo(donde,
+                          QStringLiteral("a text without a line feed, as a header line holds one line"));
+    return {};
 }
 
 // Reads the fields of one JSON object, each once, and refuses the keys it does not know.
@@ -507,6 +517,15 @@ platform::Expected<NovelaJson> JsonNovela::Lee(const QByteArray& texto)
         return FallaCampo(novela.Donde("start"), QStringLiteral("the position of a scene in \"scenes\""));
     KOLMA_TOMA(completa, novela.SinDesconocidas());
     leida.cabecera = {*identidad, *titulo, *autor, *version, *creacion};
+    const std::pair<const char*, const std::optional<QString>*> cabecera[] = {
+        {"id", &leida.cabecera.identidad},
+        {"title", &leida.cabecera.titulo},
+        {"author", &leida.cabecera.autor},
+        {"version", &leida.cabecera.version},
+        {"created", &leida.cabecera.creacion}};
+    for (const auto& [clave, texto] : cabecera) {
+        KOLMA_TOMA(unaLinea, UnaLinea(novela.Donde(clave), *texto));
+    }
     leida.proteccion = *protegida ? Quelt::Proteccion::bloqueada : Quelt::Proteccion::libre;
     leida.tabla.Pon(TablaNovela::version, TablaNovela::versionNovela);
     leida.tabla.Pon(TablaNovela::publicada, *publicada);
