@@ -27,8 +27,8 @@ constexpr const char* claveTable = "$table";
 
 platform::Unexpected Falla(const Json::json_pointer& donde, const QString& motivo)
 {
-    const std::string lugar = donde.empty() ? std::string("the top") : donde.to_string();
-    return platform::unexpected(QStringLiteral("at %1: %2").arg(QString::fromStdString(lugar), motivo));
+    const QString lugar = donde.empty() ? QStringLiteral("the top") : LectorJson::Lugar(donde);
+    return platform::unexpected(QStringLiteral("at %1: %2").arg(lugar, motivo));
 }
 
 std::optional<double> NoFinito(const Json& json)

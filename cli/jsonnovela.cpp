@@ -212,7 +212,7 @@ QString Lugar(const Json::json_pointer& donde)
 {
     // "/scenes/2/exits/1/to" reads as scenes[2].exits[1].to.
     QString lugar;
-    const QStringList partes = QString::fromStdString(donde.to_string()).split(u'/', Qt::SkipEmptyParts);
+    const QStringList partes = LectorJson::Lugar(donde).split(u'/', Qt::SkipEmptyParts);
     for (const QString& parte : partes) {
         bool numero = false;
         parte.toUInt(&numero);

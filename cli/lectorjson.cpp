@@ -25,7 +25,8 @@ public:
     {
         byte = posicion.chars_read_total;
         if constexpr (std::is_same_v<Excepcion, nlohmann::detail::out_of_range>) {
-            motivo = QStringLiteral("number out of range at line %1, column %2: %3 lies beyond the range of a double")
+            motivo = QStringLiteral(
+                         "number out of range at line %1, column %2: %3 lies beyond the range of a double")
                          .arg(posicion.lines_read + 1)
                          .arg(posicion.chars_read_current_line)
                          .arg(QString::fromStdString(pieza));
@@ -50,6 +51,13 @@ platform::Expected<Json> LectorJson::Lee(const QByteArray& json)
     if (!Json::sax_parse(json.begin(), json.end(), &arbol))
         return platform::unexpected(QStringLiteral("byte %1: %2").arg(arbol.byte).arg(arbol.motivo));
     return raiz;
+}
+
+QString LectorJson::Lugar(const Json::json_pointer& donde)
+{
+    const std::string entre = Json(donde.to_string()).dump(-1, ' ', false, Json::error_handler_t::replace);
+    // Without the quotes that make it a JSON string.
+    return QString::fromStdString(entre.substr(1, entre.size() - 2));
 }
 
 } // namespace Cli

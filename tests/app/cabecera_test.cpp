@@ -84,14 +84,15 @@ TEST_F(CabeceraTest, AHeaderByteThatIsNotUtf8ReadsAsOneReplacementCharacter)
     Control().editor->titulo = QStringLiteral("Sea");
     const QString ruta = datos.filePath(QStringLiteral("sea.kolma"));
     ASSERT_TRUE(Control().editor->GuardaNovela(
-        ruta, QString(), Quelt::TextoNovela::Llave(NovelasVisuales::llave1, QString(), NovelasVisuales::llave2),
-        false));
+        ruta, QString(),
+        Quelt::TextoNovela::Llave(NovelasVisuales::llave1, QString(), NovelasVisuales::llave2), false));
     QFile archivo(ruta);
     ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
     QByteArray bytes = archivo.readAll();
     archivo.close();
     ASSERT_TRUE(bytes.contains("\nnovel: Sea\n"));
-    bytes.replace("\nnovel: Sea\n", "\nnovel: S\xFF" "a\n");
+    bytes.replace("\nnovel: Sea\n", "\nnovel: S\xFF"
+                                    "a\n");
     ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
     archivo.write(bytes);
     archivo.close();
@@ -106,9 +107,8 @@ TEST_F(CabeceraTest, AHeaderByteThatIsNotUtf8ReadsAsOneReplacementCharacter)
     campo->clear();
     QTest::keyClicks(campo, ruta);
     Pulsa(QStringLiteral("aceptarArchivo"));
-    ASSERT_TRUE(step_until([this] {
-        return Control().inicio->widget().isVisible() || Control().editor->titulo != QString();
-    }));
+    ASSERT_TRUE(step_until(
+        [this] { return Control().inicio->widget().isVisible() || Control().editor->titulo != QString(); }));
     EXPECT_EQ(Control().editor->titulo, QStringLiteral("S\uFFFDa"));
     EXPECT_EQ(Control().estado, NovelasVisuales::reproduciendo);
     EXPECT_FALSE(Control().inicio->widget().isVisible());

@@ -227,6 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "scenes[0].exits[0].label"},
         CasoErroneo{"UnknownField", R"({"start": 0, "scenes": [{"id": 0, "colour": "red"}]})",
                     "scenes[0].colour: unknown field"},
+        CasoErroneo{"UnknownFieldWithALineFeed", R"({"start": 0, "scenes": [{"id": 0, "col\nour": "red"}]})",
+                    R"(scenes[0].col\nour: unknown field)"},
         CasoErroneo{"SameIdTwice", R"({"start": 0, "scenes": [{"id": 4}, {"id": 4}]})",
                     "scenes[1].id: the id 4 is taken by scenes[0]"},
         CasoErroneo{"NumberPastADouble", R"({"start": 0, "scenes": [{"id": 0, "soundDelay": 1e400}]})",

@@ -161,6 +161,7 @@ TEST_P(JsonErroneos, EncodeExitsTwoAndSaysWhere)
     EXPECT_EQ(corrida.salida, 2);
     EXPECT_TRUE(corrida.salidaEstandar.isEmpty());
     EXPECT_TRUE(corrida.errores.contains(GetParam().lugar)) << corrida.errores.toStdString();
+    EXPECT_EQ(corrida.errores.count('\n'), 1) << corrida.errores.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -171,6 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
                     JsonErroneo{R"({"a": {"$single": 1e39}})", "/a/$single"},
                     JsonErroneo{R"({"$double": "nan"})", "/$double"},
                     JsonErroneo{R"({"$other": 1})", "/$other"},
+                    JsonErroneo{R"({"a\u0001\n": {"$other": 1}})", R"(/a\u0001\n/$other: )"},
                     JsonErroneo{R"({"$long": 1, "b": 2})", "/$long"},
                     JsonErroneo{R"({"$table": [[null, 1]]})", "/$table/0/0"},
                     JsonErroneo{R"({"$table": [[1]]})", "/$table/0"},

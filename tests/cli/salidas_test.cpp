@@ -65,8 +65,8 @@ TEST_P(SalidaFallida, ExitsOneWithOneLineAndLeavesEveryFileAsItWas)
     const QString salidaEstandar = caso.salidaEstandar ? QString::fromLatin1(caso.salidaEstandar) : QString();
     QMap<QString, QByteArray> antes = Archivos();
 
-    const Corrida corrida = Pruebas::CorreConLimite(argumentos, caso.bytesPorArchivo,
-                                                    salidaEstandar.isEmpty() ? QString() : Ruta(salidaEstandar));
+    const Corrida corrida = Pruebas::CorreConLimite(
+        argumentos, caso.bytesPorArchivo, salidaEstandar.isEmpty() ? QString() : Ruta(salidaEstandar));
     EXPECT_EQ(corrida.salida, 1) << corrida.errores.toStdString();
     EXPECT_EQ(corrida.errores.count('\n'), 1) << corrida.errores.toStdString();
     EXPECT_TRUE(corrida.errores.contains(caso.motivo)) << corrida.errores.toStdString();
@@ -81,7 +81,8 @@ TEST_P(SalidaFallida, ExitsOneWithOneLineAndLeavesEveryFileAsItWas)
 INSTANTIATE_TEST_SUITE_P(
     KolmaCli, SalidaFallida,
     testing::Values(
-        CasoSalida{"BuildOnAFullDisk", {"build", "sea.json", "-o", "sea.kolma"}, 256, nullptr, "cannot write"},
+        CasoSalida{
+            "BuildOnAFullDisk", {"build", "sea.json", "-o", "sea.kolma"}, 256, nullptr, "cannot write"},
         CasoSalida{"BuildIntoAMissingFolder",
                    {"build", "sea.json", "-o", "gone/sea.kolma"},
                    std::nullopt,
