@@ -129,6 +129,11 @@ void NovelasVisuales::EmpaquetaNovela()
     KOLMA_ASSERT(editor && publicacion && publicacion->titulo && publicacion->autor && publicacion->version &&
                      publicacion->clave,
                  return);
+    if (!publicacion->CabeceraEnUnaLinea()) {
+        platform::Log::error(
+            QStringLiteral("Package not written: the title, author or version holds a line feed"));
+        return;
+    }
     editor->titulo = publicacion->titulo->text();
     editor->autor = publicacion->autor->text();
     editor->version = publicacion->version->text();
@@ -294,10 +299,9 @@ std::optional<QString> NovelasVisuales::TextoRespuesta(const QString& nombre,
     // A failed fetch is logged where it failed.
     if (!respuesta || !respuesta->error().isEmpty())
         return std::nullopt;
-    std::optional<QString> texto = respuesta->text();
-    if (!texto)
-        platform::Log::error(QStringLiteral("Failed load ") + nombre + QStringLiteral(": not a novel text"));
-    return texto;
+    // A byte that is not UTF-8 costs one character of a header text, as in kolma-cli; a file
+    // that is no novel text fails at its cipher line.
+    return Quelt::TextoNovela::Decodifica(respuesta->body());
 }
 
 void NovelasVisuales::TerminaLectura()

@@ -17,6 +17,7 @@ void Publicacion::bind(platform::Binder& binder)
     binder.field("titulo", titulo);
     binder.field("autor", autor);
     binder.field("version", version);
+    binder.field("avisoCabecera", avisoCabecera);
     binder.field("clave", clave);
     binder.field("email", email);
     binder.field("aceptarAplicacion", aceptarAplicacion);
@@ -34,9 +35,21 @@ void Publicacion::update()
 {
     // The address must be there before it can be sent; while the section is away the
     // button keeps whatever it showed.
-    KOLMA_ASSERT(aplicacion && aceptarAplicacion && email, return);
+    KOLMA_ASSERT(aplicacion && aceptarAplicacion && email && informacion, return);
     if (!aplicacion->isHidden())
         aceptarAplicacion->setVisible(!email->text().isEmpty());
+    if (!informacion->isHidden())
+        CabeceraEnUnaLinea();
+}
+
+bool Publicacion::CabeceraEnUnaLinea()
+{
+    KOLMA_ASSERT(titulo && autor && version && avisoCabecera, return false);
+    // A pasted text can bring a line feed into a one-line field.
+    const bool enUnaLinea =
+        !titulo->text().contains(u'\n') && !autor->text().contains(u'\n') && !version->text().contains(u'\n');
+    avisoCabecera->setVisible(!enUnaLinea);
+    return enUnaLinea;
 }
 
 void Publicacion::Inicia()

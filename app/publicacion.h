@@ -29,6 +29,9 @@ public:
     // asks the author before anything is packaged.
     void MuestraAfuera(const QStringList& archivos);
     void Cierra();
+    // Whether the title, the author and the version each fit on one line, as the novel file's
+    // header lines hold them; the panel's line says so while one does not.
+    bool CabeceraEnUnaLinea();
 
     QPointer<QWidget> inicio;
     QPointer<QWidget> informacion;
@@ -39,6 +42,7 @@ public:
     QPointer<QLineEdit> titulo;
     QPointer<QLineEdit> autor;
     QPointer<QLineEdit> version;
+    QPointer<QLabel> avisoCabecera;
     QPointer<QLineEdit> clave;
     QPointer<QLineEdit> email;
     QPointer<QAbstractButton> aceptarAplicacion;

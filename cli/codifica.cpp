@@ -35,8 +35,9 @@ QString Codifica::ayuda() const
         "  {\"key\": value, ...}      a table with text keys, in this order\n"
         "  {\"$table\": [[key, value], ...]}  a table with keys of any kind\n"
         "\n"
-        "Exit status: 0 written; 2 bad JSON (with the position of the fault), a value that is not\n"
-        "typed JSON, or bad arguments.\n");
+        "Exit status: 0 written; 1 standard output cannot be written; 2 bad JSON (with the position of\n"
+        "the fault, a number beyond the range of a double included), a value that is not typed JSON,\n"
+        "or bad arguments.\n");
 }
 
 Salida Codifica::Ejecuta(const QStringList& argumentos)

@@ -11,7 +11,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace Cli {
 
@@ -30,10 +32,22 @@ platform::Expected<QByteArray> Comando::LeeEntrada(const QStringList& argumentos
     return archivo.readAll();
 }
 
-void Comando::EscribeSalida(const QByteArray& bytes) const
+Salida Comando::Corre(const QStringList& argumentos)
 {
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
-    std::fflush(stdout);
+    const Salida salida = Ejecuta(argumentos);
+    const bool lograda = salida == Salida::correcta || salida == Salida::hallazgos;
+    if (!m_falloSalida || !lograda)
+        return salida;
+    return Falla(Salida::ilegible, QStringLiteral("cannot write the standard output: ") + *m_falloSalida);
+}
+
+void Comando::EscribeSalida(const QByteArray& bytes)
+{
+    if (m_falloSalida)
+        return;
+    const auto cuantos = static_cast<std::size_t>(bytes.size());
+    if (std::fwrite(bytes.constData(), 1, cuantos, stdout) != cuantos || std::fflush(stdout) != 0)
+        m_falloSalida = QString::fromLocal8Bit(std::strerror(errno));
 }
 
 platform::Expected<Opciones> Comando::LeeOpciones(QStringList argumentos, bool conSalida)
@@ -96,11 +110,10 @@ platform::Expected<ArchivoNovela> Comando::LeeNovela(const QString& ruta, const 
     QFile texto(rutaTexto);
     if (!texto.open(QIODevice::ReadOnly))
         return platform::unexpected(QStringLiteral("cannot read %1: %2").arg(ruta, texto.errorString()));
-    QByteArray bytes = texto.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
     archivo.rutaTexto = QFileInfo(rutaTexto).absoluteFilePath();
-    archivo.lectura = Quelt::TextoNovela::Lee(QString::fromUtf8(bytes), Llave(QString()));
+    // Decoded as the application decodes a novel file it reads.
+    archivo.lectura =
+        Quelt::TextoNovela::Lee(Quelt::TextoNovela::Decodifica(texto.readAll()), Llave(QString()));
     if (!archivo.lectura.tabla)
         return platform::unexpected(ruta + QStringLiteral(": ") + archivo.lectura.tabla.error());
     return archivo;

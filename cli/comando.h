@@ -66,12 +66,16 @@ public:
     // The whole help text of the command.
     virtual QString ayuda() const = 0;
     virtual Salida Ejecuta(const QStringList& argumentos) = 0;
+    // Runs the command; when what it wrote on standard output did not all reach it (a full
+    // disk under a redirection), a command that had done well ends as unwritable, saying so.
+    Salida Corre(const QStringList& argumentos);
 
 protected:
     // The bytes of the file named by the only argument, or of standard input without one
     // (or with "-"). "--help" is handled before; other options are refused.
     platform::Expected<QByteArray> LeeEntrada(const QStringList& argumentos) const;
-    void EscribeSalida(const QByteArray& bytes) const;
+    // Writes on standard output; a failure is kept for Corre, and later bytes are not written.
+    void EscribeSalida(const QByteArray& bytes);
     // The input file, "-o FILE" and "--password TEXT" (also --password=TEXT), after the cipher
     // keys' options (--llave1, --llave2) have been taken out. The output is required when asked
     // for; any other option or a second input is an error.
@@ -101,6 +105,8 @@ protected:
 private:
     QString m_llave1;
     QString m_llave2;
+    // Why standard output could not be written, once it could not.
+    std::optional<QString> m_falloSalida;
 };
 
 } // namespace Cli

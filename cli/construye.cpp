@@ -27,8 +27,12 @@ QString Construye::ayuda() const
         "PASSWORD PROTECTED when \"protected\" is true or a password is given; the password is the user\n"
         "key, which the cipher does not depend on.\n"
         "\n"
-        "Exit status: 0 written; 1 the JSON file cannot be read or FILE cannot be written; 2 bad JSON,\n"
-        "a field that is missing, unknown or of the wrong kind (named), or bad arguments.\n");
+        "A header text (id, title, author, version, created) is one line of the file and holds no\n"
+        "line feed; every other character is written as it is.\n"
+        "\n"
+        "Exit status: 0 written; 1 the JSON file cannot be read or FILE cannot be written (an earlier\n"
+        "FILE then stays as it was); 2 bad JSON, a field that is missing, unknown or of the wrong kind\n"
+        "(named), a header text with a line feed, or bad arguments.\n");
 }
 
 Salida Construye::Ejecuta(const QStringList& argumentos)

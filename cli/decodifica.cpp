@@ -26,7 +26,8 @@ QString Decodifica::ayuda() const
         "\n"
         "Exit status: 0 written; 1 the text is unreadable (empty, no checksum line, checksum\n"
         "mismatch, a body that runs past its end or nests too deep), with the reason on standard\n"
-        "error; 2 bad arguments or an input file that cannot be read.\n");
+        "error, or standard output cannot be written; 2 bad arguments or an input file that cannot\n"
+        "be read.\n");
 }
 
 Salida Decodifica::Ejecuta(const QStringList& argumentos)

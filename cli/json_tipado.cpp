@@ -1,5 +1,6 @@
 #include "cli/json_tipado.h"
 
+#include "cli/lectorjson.h"
 #include "document/serializacion.h"
 
 #include <nlohmann/json.hpp>
@@ -26,8 +27,8 @@ constexpr const char* claveTable = "$table";
 
 platform::Unexpected Falla(const Json::json_pointer& donde, const QString& motivo)
 {
-    const std::string lugar = donde.empty() ? std::string("the top") : donde.to_string();
-    return platform::unexpected(QStringLiteral("at %1: %2").arg(QString::fromStdString(lugar), motivo));
+    const QString lugar = donde.empty() ? QStringLiteral("the top") : LectorJson::Lugar(donde);
+    return platform::unexpected(QStringLiteral("at %1: %2").arg(lugar, motivo));
 }
 
 std::optional<double> NoFinito(const Json& json)
@@ -330,16 +331,10 @@ void Imprime(const Json& json, int sangria, std::string& salida, Lugar lugar = L
 
 platform::Expected<Valor> JsonTipado::Lee(const QByteArray& json)
 {
-    Json arbol;
-    try {
-        arbol = Json::parse(json.begin(), json.end());
-    } catch (const Json::parse_error& error) {
-        // The library's text names the line, the column and what it expected there.
-        QString texto = QString::fromStdString(error.what());
-        texto.remove(0, texto.indexOf(u']') + 2);
-        return platform::unexpected(QStringLiteral("byte %1: %2").arg(error.byte).arg(texto));
-    }
-    return Lector().Lee(arbol, Json::json_pointer(), 0);
+    const platform::Expected<Json> arbol = LectorJson::Lee(json);
+    if (!arbol)
+        return platform::unexpected(arbol.error());
+    return Lector().Lee(*arbol, Json::json_pointer(), 0);
 }
 
 double JsonTipado::DobleDeSencillo(float numero)

@@ -1,6 +1,7 @@
 #include "cli/jsonnovela.h"
 
 #include "cli/json_tipado.h"
+#include "cli/lectorjson.h"
 #include "document/serializacion.h"
 #include "document/tablaescena.h"
 #include "document/tablanovela.h"
@@ -16,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace Cli {
 
@@ -210,7 +212,7 @@ QString Lugar(const Json::json_pointer& donde)
 {
     // "/scenes/2/exits/1/to" reads as scenes[2].exits[1].to.
     QString lugar;
-    const QStringList partes = QString::fromStdString(donde.to_string()).split(u'/', Qt::SkipEmptyParts);
+    const QStringList partes = LectorJson::Lugar(donde).split(u'/', Qt::SkipEmptyParts);
     for (const QString& parte : partes) {
         bool numero = false;
         parte.toUInt(&numero);
@@ -225,6 +227,15 @@ QString Lugar(const Json::json_pointer& donde)
 platform::Unexpected FallaCampo(const Json::json_pointer& donde, const QString& esperado)
 {
     return platform::unexpected(QStringLiteral("%1: expected %2").arg(Lugar(donde), esperado));
+}
+
+// A header text is one line of the novel file: a line feed in it would begin a line of its own.
+platform::Expected<void> UnaLinea(const Json::json_pointer& donde, const std::optional<QString>& texto)
+{
+    if (texto && texto->contains(u'\n'))
+        return FallaCampo(donde,
+                          QStringLiteral("a text without a line feed, as a header line holds one line"));
+    return {};
 }
 
 // Reads the fields of one JSON object, each once, and refuses the keys it does not know.
@@ -482,14 +493,10 @@ JsonNovela::Escribe(const Quelt::LecturaNovela& lectura, const Tabla& tabla,
 
 platform::Expected<NovelaJson> JsonNovela::Lee(const QByteArray& texto)
 {
-    Json json;
-    try {
-        json = Json::parse(texto.begin(), texto.end());
-    } catch (const Json::parse_error& error) {
-        QString motivo = QString::fromStdString(error.what());
-        motivo.remove(0, motivo.indexOf(u']') + 2);
-        return platform::unexpected(QStringLiteral("bad JSON at byte %1: %2").arg(error.byte).arg(motivo));
-    }
+    const platform::Expected<Json> leido = LectorJson::Lee(texto);
+    if (!leido)
+        return platform::unexpected(QStringLiteral("bad JSON at ") + leido.error());
+    const Json& json = *leido;
     if (!json.is_object())
         return FallaCampo(Json::json_pointer(), QStringLiteral("a novel object"));
     LectorObjeto novela(json, Json::json_pointer());
@@ -510,6 +517,15 @@ platform::Expected<NovelaJson> JsonNovela::Lee(const QByteArray& texto)
         return FallaCampo(novela.Donde("start"), QStringLiteral("the position of a scene in \"scenes\""));
     KOLMA_TOMA(completa, novela.SinDesconocidas());
     leida.cabecera = {*identidad, *titulo, *autor, *version, *creacion};
+    const std::pair<const char*, const std::optional<QString>*> cabecera[] = {
+        {"id", &leida.cabecera.identidad},
+        {"title", &leida.cabecera.titulo},
+        {"author", &leida.cabecera.autor},
+        {"version", &leida.cabecera.version},
+        {"created", &leida.cabecera.creacion}};
+    for (const auto& [clave, texto] : cabecera) {
+        KOLMA_TOMA(unaLinea, UnaLinea(novela.Donde(clave), *texto));
+    }
     leida.proteccion = *protegida ? Quelt::Proteccion::bloqueada : Quelt::Proteccion::libre;
     leida.tabla.Pon(TablaNovela::version, TablaNovela::versionNovela);
     leida.tabla.Pon(TablaNovela::publicada, *publicada);

@@ -74,7 +74,7 @@ int main(int argc, char** argv)
             std::fputs(qUtf8Printable(comando->ayuda()), stdout);
             return static_cast<int>(Cli::Salida::correcta);
         }
-        return static_cast<int>(comando->Ejecuta(argumentos));
+        return static_cast<int>(comando->Corre(argumentos));
     }
     std::fprintf(stderr, "kolma-cli: unknown command %s\n\n%s", qUtf8Printable(nombre),
                  qUtf8Printable(Uso(comandos)));

@@ -27,7 +27,7 @@ QString Muestra::ayuda() const
         "\n"
         "Exit status: 0 shown; 1 the file cannot be read (missing, damaged cipher line, checksum\n"
         "mismatch, another key, not a zip, a refused entry, a table that lacks a key), with the reason\n"
-        "on standard error; 2 bad arguments.\n");
+        "on standard error, or standard output cannot be written; 2 bad arguments.\n");
 }
 
 Salida Muestra::Ejecuta(const QStringList& argumentos)

@@ -6,7 +6,11 @@
 #include "quelt/textos.h"
 #include "quelt/tiempo.h"
 
+#include <QStringConverter>
+#include <QStringDecoder>
 #include <QStringList>
+
+#include <utility>
 
 namespace Quelt {
 
@@ -20,6 +24,25 @@ void AgregaLinea(QString& texto, const QString& etiqueta, const std::optional<QS
     texto += etiqueta;
     if (valor)
         texto += *valor;
+}
+
+// A line feed in a header text would end its line and let the rest stand as a header line of
+// its own (a second "PASSWORD PROTECTED", another id).
+platform::Expected<void> CabeceraDeUnaLinea(const CabeceraNovela& cabecera)
+{
+    const std::pair<const std::optional<QString>*, const char*> campos[] = {
+        {&cabecera.identidad, "identity"},
+        {&cabecera.titulo, "title"},
+        {&cabecera.autor, "author"},
+        {&cabecera.version, "version"},
+        {&cabecera.creacion, "creation date"}};
+    for (const auto& [valor, nombre] : campos) {
+        if (*valor && (*valor)->contains(finLinea))
+            return platform::unexpected(
+                QStringLiteral("the %1 holds a line feed; a header text fits on one line")
+                    .arg(QLatin1String(nombre)));
+    }
+    return {};
 }
 
 qsizetype CuentaEscenas(const Valor& tabla)
@@ -94,6 +117,8 @@ platform::Expected<QString> TextoNovela::Escribe(const Valor& tabla, const Cabec
                                                  const FirmaNovela& firma, UsoNovela uso,
                                                  Proteccion proteccion, const QString& llave)
 {
+    if (const platform::Expected<void> unaLinea = CabeceraDeUnaLinea(cabecera); !unaLinea)
+        return platform::unexpected(unaLinea.error());
     const platform::Expected<QString> serializado = Serializacion::Serializa(tabla);
     if (!serializado)
         return serializado;
@@ -136,6 +161,15 @@ LecturaNovela TextoNovela::Lee(const QString& texto, const QString& llave)
     LeeCabecera(lineas, lectura);
     lectura.tabla = LeeCuerpo(lineas.last(), llave);
     return lectura;
+}
+
+QString TextoNovela::Decodifica(const QByteArray& bytes)
+{
+    const auto codificacion = QStringConverter::encodingForData(bytes).value_or(QStringConverter::Utf8);
+    // Stateless, so that a sequence cut short at the end reads as a replacement character too
+    // instead of waiting for bytes that never come.
+    QStringDecoder decodificador(codificacion, QStringConverter::Flag::Stateless);
+    return decodificador.decode(bytes);
 }
 
 } // namespace Quelt

@@ -3,6 +3,7 @@
 #include "document/valor.h"
 #include "platform/expected.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 
@@ -66,7 +67,8 @@ public:
     static QString Llave(const QString& llave1, const QString& llaveUsuario, const QString& llave2);
 
     // The whole novel text of tabla, which is a novel table or none (a novel without scenes,
-    // which will not load). Fails when the table nests too deep or the key text is too short.
+    // which will not load). Fails when a header text holds a line feed (it would begin a header
+    // line of its own), when the table nests too deep or when the key text is too short.
     static platform::Expected<QString> Escribe(const Valor& tabla, const CabeceraNovela& cabecera,
                                                const FirmaNovela& firma, UsoNovela uso, Proteccion proteccion,
                                                const QString& llave);
@@ -74,6 +76,11 @@ public:
     // The header texts, then the body deciphered with llave, checked and read. The earliest line
     // of a label wins; a text of fewer than six lines has no header.
     static LecturaNovela Lee(const QString& texto, const QString& llave);
+
+    // The text of a novel file's bytes: UTF-8 unless a byte-order mark says otherwise, the mark
+    // dropped, and a byte that is not valid there read as U+FFFD. The header is for people and
+    // the cipher line is ASCII, so a stray byte costs at most one character of a header text.
+    static QString Decodifica(const QByteArray& bytes);
 };
 
 } // namespace Quelt

@@ -164,6 +164,24 @@ TEST_F(Construye, AMissingIdAndCreationDateAreMadeAndScenesNeedOnlyTheirId)
     EXPECT_TRUE(mostrada.salidaEstandar.contains(R"({"to": null, "label": null})"));
 }
 
+// Every character but the line feed stands in a header line as it is: a carriage return, the
+// other line and page breaks of Unicode, a NUL.
+TEST_F(Construye, HeaderTextsKeepEveryOtherCharacter)
+{
+    Escribe("odd.json", R"({"title": "Sea\r", "author": "Ana\u2028Bo\u0085", "version": "1\t\u000b\f\u0000",
+                            "start": 0, "scenes": [{"id": 0}]})");
+    const Corrida construida = Corre({"build", Ruta("odd.json"), "-o", Ruta("odd.kolma")});
+    ASSERT_EQ(construida.salida, 0) << construida.errores.toStdString();
+    EXPECT_EQ(Lee("odd.kolma").split('\n').size(), 14);
+    const Corrida mostrada = Corre({"show", Ruta("odd.kolma")});
+    ASSERT_EQ(mostrada.salida, 0) << mostrada.errores.toStdString();
+    EXPECT_TRUE(mostrada.salidaEstandar.contains(R"("title": "Sea\r",)"))
+        << mostrada.salidaEstandar.toStdString();
+    EXPECT_TRUE(mostrada.salidaEstandar.contains("\"author\": \"Ana\u2028Bo\u0085\","));
+    EXPECT_TRUE(mostrada.salidaEstandar.contains(R"("version": "1\t\u000b\f\u0000",)"));
+    EXPECT_TRUE(mostrada.salidaEstandar.contains(R"("protected": false,)"));
+}
+
 struct CasoErroneo {
     const char* nombre;
     QByteArray json;
@@ -209,8 +227,24 @@ INSTANTIATE_TEST_SUITE_P(
                     "scenes[0].exits[0].label"},
         CasoErroneo{"UnknownField", R"({"start": 0, "scenes": [{"id": 0, "colour": "red"}]})",
                     "scenes[0].colour: unknown field"},
+        CasoErroneo{"UnknownFieldWithALineFeed", R"({"start": 0, "scenes": [{"id": 0, "col\nour": "red"}]})",
+                    R"(scenes[0].col\nour: unknown field)"},
         CasoErroneo{"SameIdTwice", R"({"start": 0, "scenes": [{"id": 4}, {"id": 4}]})",
-                    "scenes[1].id: the id 4 is taken by scenes[0]"}),
+                    "scenes[1].id: the id 4 is taken by scenes[0]"},
+        CasoErroneo{"NumberPastADouble", R"({"start": 0, "scenes": [{"id": 0, "soundDelay": 1e400}]})",
+                    "bad JSON at byte 53: number out of range at line 1, column 53"},
+        // A line feed would write a header line of its own: a protection mark, another id.
+        CasoErroneo{"LineFeedInTitle",
+                    R"({"title": "Sea\nPASSWORD PROTECTED", "start": 0, "scenes": [{"id": 0}]})",
+                    "title: expected a text without a line feed"},
+        CasoErroneo{"LineFeedInAuthor", R"({"author": "Ana\n", "start": 0, "scenes": [{"id": 0}]})",
+                    "author: expected a text without a line feed"},
+        CasoErroneo{"LineFeedInVersion", R"({"version": "1\nid: other", "start": 0, "scenes": [{"id": 0}]})",
+                    "version: expected a text without a line feed"},
+        CasoErroneo{"LineFeedInId", R"({"id": "\nabc", "start": 0, "scenes": [{"id": 0}]})",
+                    "id: expected a text without a line feed"},
+        CasoErroneo{"LineFeedInCreated", R"({"created": "2024\n", "start": 0, "scenes": [{"id": 0}]})",
+                    "created: expected a text without a line feed"}),
     [](const testing::TestParamInfo<CasoErroneo>& info) { return info.param.nombre; });
 
 TEST_F(Construye, BadArgumentsExitTwoAndAMissingInputExitsOne)

@@ -161,6 +161,7 @@ TEST_P(JsonErroneos, EncodeExitsTwoAndSaysWhere)
     EXPECT_EQ(corrida.salida, 2);
     EXPECT_TRUE(corrida.salidaEstandar.isEmpty());
     EXPECT_TRUE(corrida.errores.contains(GetParam().lugar)) << corrida.errores.toStdString();
+    EXPECT_EQ(corrida.errores.count('\n'), 1) << corrida.errores.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -171,10 +172,15 @@ INSTANTIATE_TEST_SUITE_P(
                     JsonErroneo{R"({"a": {"$single": 1e39}})", "/a/$single"},
                     JsonErroneo{R"({"$double": "nan"})", "/$double"},
                     JsonErroneo{R"({"$other": 1})", "/$other"},
+                    JsonErroneo{R"({"a\u0001\n": {"$other": 1}})", R"(/a\u0001\n/$other: )"},
                     JsonErroneo{R"({"$long": 1, "b": 2})", "/$long"},
                     JsonErroneo{R"({"$table": [[null, 1]]})", "/$table/0/0"},
                     JsonErroneo{R"({"$table": [[1]]})", "/$table/0"},
-                    JsonErroneo{QByteArray(600, '[') + QByteArray(600, ']'), "deeper than 512"}));
+                    JsonErroneo{QByteArray(600, '[') + QByteArray(600, ']'), "deeper than 512"},
+                    // No value of the format holds a number past the range of a double.
+                    JsonErroneo{"[1e400]", "byte 6: number out of range at line 1, column 6: 1e400"},
+                    JsonErroneo{"{\"a\": [1,\n  -2E999]}", "line 2, column 8: -2E999"},
+                    JsonErroneo{R"({"$single": 1e400})", "line 1, column 17"}));
 
 TEST(KolmaCli, ReadsAndDecodesFiles)
 {

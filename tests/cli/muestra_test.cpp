@@ -135,6 +135,36 @@ INSTANTIATE_TEST_SUITE_P(
                      "entry \"../../escaped\" has \"..\" in its name"}),
     [](const testing::TestParamInfo<CasoIlegible>& info) { return info.param.nombre; });
 
+// A header is for people: lines ended by a carriage return and a line feed, as an editor of
+// another system may leave them, keep the carriage return in their values, and a byte that is
+// not UTF-8 reads as one replacement character, as the application reads it.
+TEST_F(Muestra, HeaderLinesReadAsTheFileHoldsThem)
+{
+    const struct {
+        const char* nombre;
+        std::function<QByteArray(QByteArray)> altera;
+        QByteArray titulo;
+    } casos[] = {
+        {"CarriageReturns", [](QByteArray texto) { return texto.replace("\n", "\r\n"); }, R"("Sea\r")"},
+        {"InvalidByte",
+         [](QByteArray texto) {
+             return texto.replace("novel: Sea", "novel: S\xFF"
+                                                "a");
+         },
+         "\"S\xEF\xBF\xBD"
+         "a\""},
+        {"ByteOrderMark", [](QByteArray texto) { return "\xEF\xBB\xBF" + texto; }, R"("Sea")"},
+    };
+    for (const auto& caso : casos) {
+        Escribe("sea.kolma", caso.altera(Texto(DosEscenas())));
+        const Corrida corrida = Corre({"show", Ruta("sea.kolma")});
+        ASSERT_EQ(corrida.salida, 0) << caso.nombre << ": " << corrida.errores.toStdString();
+        EXPECT_TRUE(corrida.salidaEstandar.contains("\n  \"title\": " + caso.titulo + ",\n"))
+            << caso.nombre << ": " << corrida.salidaEstandar.toStdString();
+        EXPECT_TRUE(corrida.salidaEstandar.contains("\"author\": \"Ana"));
+    }
+}
+
 TEST_F(Muestra, AnotherKeyFromTheConfigurationCannotDecipherTheFile)
 {
     Escribe("sea.kolma", Texto(DosEscenas()));

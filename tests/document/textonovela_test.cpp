@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 using Quelt::CabeceraNovela;
 using Quelt::FirmaNovela;
@@ -136,16 +137,59 @@ TEST(TextoNovela, HeaderValuesThatAreNoneAreWrittenAsNothingAndAYearAloneHasNoRa
 
 TEST(TextoNovela, TheEarliestLineOfALabelWinsAndATitleIsCutAtALineFeed)
 {
-    CabeceraNovela cabecera = Cabecera();
-    cabecera.titulo = QStringLiteral("Sea\nand sky");
-    QStringList lineas = Escribe(UsoNovela::archivo, Proteccion::libre, cabecera).split(u'\n');
-    // A second id line, further down than the first.
+    QStringList lineas = Escribe(UsoNovela::archivo, Proteccion::libre).split(u'\n');
+    // A title edited by hand across two lines, and a second id line, further down than the first.
+    lineas.insert(lineas.indexOf(QStringLiteral("novel: Sea")) + 1, QStringLiteral("and sky"));
     lineas.insert(lineas.size() - 2, QStringLiteral("id: later"));
     const LecturaNovela lectura = TextoNovela::Lee(lineas.join(u'\n'), llave);
     EXPECT_EQ(lectura.cabecera.identidad, std::optional<QString>(identidad));
     EXPECT_EQ(lectura.cabecera.titulo, std::optional<QString>(QStringLiteral("Sea")));
     ASSERT_TRUE(lectura.tabla);
     EXPECT_EQ(*lectura.tabla, TresEscenas());
+}
+
+// A line feed in any header text would begin a header line of its own (a protection mark,
+// another id); every other character, a carriage return included, is written as it is.
+TEST(TextoNovela, AHeaderTextWithALineFeedIsRefusedAndOtherCharactersPassUnchanged)
+{
+    const std::pair<std::optional<QString> CabeceraNovela::*, const char*> campos[] = {
+        {&CabeceraNovela::identidad, "identity"},
+        {&CabeceraNovela::titulo, "title"},
+        {&CabeceraNovela::autor, "author"},
+        {&CabeceraNovela::version, "version"},
+        {&CabeceraNovela::creacion, "creation date"}};
+    for (const auto& [campo, nombre] : campos) {
+        CabeceraNovela cabecera = Cabecera();
+        cabecera.*campo = QStringLiteral("Sea\nPASSWORD PROTECTED");
+        const platform::Expected<QString> texto = TextoNovela::Escribe(
+            TresEscenas(), cabecera, firma, UsoNovela::archivo, Proteccion::libre, llave);
+        ASSERT_FALSE(texto) << nombre;
+        EXPECT_TRUE(texto.error().contains(QString::fromLatin1(nombre))) << texto.error().toStdString();
+
+        const QString otros = QStringLiteral("Sea\r\t\u2028\u0085\u000b\u000c\u0000end");
+        cabecera.*campo = otros;
+        const LecturaNovela lectura =
+            TextoNovela::Lee(Escribe(UsoNovela::archivo, Proteccion::libre, cabecera), llave);
+        EXPECT_EQ(lectura.cabecera.*campo, std::optional<QString>(otros)) << nombre;
+        EXPECT_EQ(lectura.proteccion, Proteccion::libre);
+    }
+}
+
+TEST(TextoNovela, BytesDecodeAsUtf8UnlessAMarkSaysOtherwiseAndABadByteIsOneReplacementCharacter)
+{
+    const struct {
+        QByteArray bytes;
+        QString texto;
+    } casos[] = {
+        {"novel: S\xFF"
+         "a\nautor: \xC3",
+         QStringLiteral("novel: S\uFFFDa\nautor: \uFFFD")},
+        {"\xEF\xBB\xBFnovel: Sea\r\n", QStringLiteral("novel: Sea\r\n")},
+        {QByteArray("\xFF\xFEn\0\xF1\0", 6), QStringLiteral("n\u00F1")},
+        {"", QString()},
+    };
+    for (const auto& caso : casos)
+        EXPECT_EQ(TextoNovela::Decodifica(caso.bytes), caso.texto) << caso.bytes.toHex().toStdString();
 }
 
 TEST(TextoNovela, ACipherLineAloneStillGivesTheTableAndNoHeader)
