@@ -45,9 +45,7 @@ const Lista* ListaDeSalidas(const Tabla& tabla, const QString& clave)
 
 } // namespace
 
-ModeloNovela::ModeloNovela(QObject* parent) : QObject(parent)
-{
-}
+ModeloNovela::ModeloNovela(QObject* parent) : QObject(parent) {}
 
 void ModeloNovela::PoneCabecera(const Quelt::CabeceraNovela& cabecera)
 {
@@ -315,8 +313,8 @@ bool ModeloNovela::PoneDatos(const Tabla* tabla, const QString& ruta, Estado est
         const Tabla* escena = (*guardadas)[posicion].tabla();
         if (!escena)
             continue;
-        const std::optional<DatosEscena::Siguientes> siguientes =
-            LeeSalidas(m_escenas[primera + posicion], *escena, qsizetype(primera), qsizetype(guardadas->size()));
+        const std::optional<DatosEscena::Siguientes> siguientes = LeeSalidas(
+            m_escenas[primera + posicion], *escena, qsizetype(primera), qsizetype(guardadas->size()));
         if (!siguientes)
             return deshace();
         m_escenas[primera + posicion].siguientes = *siguientes;
@@ -328,9 +326,9 @@ bool ModeloNovela::PoneDatos(const Tabla* tabla, const QString& ruta, Estado est
     }
     emit reiniciado();
     if (!repetidas.empty()) {
-        platform::Log::error(QStringLiteral("Loaded ") + ruta + QStringLiteral(": ") +
-                             QString::number(repetidas.size()) +
-                             QStringLiteral(" scenes held the identity of an earlier scene and took new ones"));
+        platform::Log::error(
+            QStringLiteral("Loaded ") + ruta + QStringLiteral(": ") + QString::number(repetidas.size()) +
+            QStringLiteral(" scenes held the identity of an earlier scene and took new ones"));
         emit identidadesRenovadas(int(repetidas.size()));
     }
     return true;

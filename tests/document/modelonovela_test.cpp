@@ -45,7 +45,8 @@ void EsperaIgual(const Tabla& dada, const Tabla& esperada)
     ASSERT_TRUE(escenas && esperadas);
     ASSERT_EQ(escenas->size(), esperadas->size());
     for (size_t posicion = 0; posicion < esperadas->size(); ++posicion)
-        EXPECT_EQ(Serializado((*escenas)[posicion]), Serializado((*esperadas)[posicion])) << "scene " << posicion;
+        EXPECT_EQ(Serializado((*escenas)[posicion]), Serializado((*esperadas)[posicion]))
+            << "scene " << posicion;
     EXPECT_EQ(Serializado(dada), Serializado(esperada));
 }
 
@@ -148,6 +149,7 @@ TEST_F(Modelo, RemovingEmptiesTheExitsToTheSceneAndPuttingItBackRestoresItsPlace
     ASSERT_TRUE(modelo.ConectaSalida(2, 0, 1));
     ASSERT_TRUE(modelo.ConectaSalida(1, 3, 1));
     ASSERT_TRUE(modelo.ConectaSalida(1, 1, 2));
+    ASSERT_TRUE(modelo.ConectaSalida(0, 4, 2));
     const std::optional<Tabla> antes = modelo.TomaDatos(rutaNovela, false, nullptr);
     QSignalSpy quitadas(&modelo, &ModeloNovela::escenaQuitada);
     QSignalSpy conectadas(&modelo, &ModeloNovela::salidaConectada);
@@ -163,7 +165,12 @@ TEST_F(Modelo, RemovingEmptiesTheExitsToTheSceneAndPuttingItBackRestoresItsPlace
     EXPECT_EQ(quitadas[0][0].toInt(), 1);
     EXPECT_EQ(conectadas.count(), 2) << "each exit that led to it";
     EXPECT_EQ(modelo.Indice(2), 1);
-    EXPECT_EQ(modelo.TomaDatos(rutaNovela, false, nullptr)->operator[](TablaNovela::escenas).lista()->size(), 2u);
+    const std::optional<Tabla> sin = modelo.TomaDatos(rutaNovela, false, nullptr);
+    ASSERT_TRUE(sin);
+    const Lista& escenas = *(*sin)[TablaNovela::escenas].lista();
+    ASSERT_EQ(escenas.size(), 2u);
+    EXPECT_EQ((*escenas[0].tabla())[TablaEscena::siguientes], Valor(Lista{-1, -1, -1, -1, 1}))
+        << "the exit to the scene after it names its new position";
 
     // A scene made meanwhile stays after it.
     const qint32 otra = modelo.CreaEscena();
@@ -231,8 +238,8 @@ TEST(ModeloNovela, RemovingTheOnlySceneLeavesNoStartUntilTheNextSceneIsMade)
 
 TEST_F(Modelo, ResettingEmptiesTheScenesAndTheHeaderButTheTitle)
 {
-    modelo.PoneCabecera({QStringLiteral("abc"), QStringLiteral("Sea"), QStringLiteral("Ana"), QStringLiteral("4"),
-                         QStringLiteral("2024-03-07")});
+    modelo.PoneCabecera({QStringLiteral("abc"), QStringLiteral("Sea"), QStringLiteral("Ana"),
+                         QStringLiteral("4"), QStringLiteral("2024-03-07")});
     modelo.PoneCabecera({std::nullopt, std::nullopt, QStringLiteral("Eva"), std::nullopt, std::nullopt});
     EXPECT_EQ(modelo.Cabecera().titulo, QStringLiteral("Sea")) << "a text not given stays";
     EXPECT_EQ(modelo.Cabecera().autor, QStringLiteral("Eva"));
@@ -251,10 +258,12 @@ TEST_F(Modelo, ResettingEmptiesTheScenesAndTheHeaderButTheTitle)
     EXPECT_EQ(modelo.CreaEscena(), 0);
 
     modelo.Inicia();
-    EXPECT_TRUE(modelo.Cabecera().identidad &&
-                QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(*modelo.Cabecera().identidad).hasMatch());
-    EXPECT_TRUE(modelo.Cabecera().creacion &&
-                QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$")).match(*modelo.Cabecera().creacion).hasMatch());
+    EXPECT_TRUE(
+        modelo.Cabecera().identidad &&
+        QRegularExpression(QStringLiteral("^[0-9a-f]{64}$")).match(*modelo.Cabecera().identidad).hasMatch());
+    EXPECT_TRUE(modelo.Cabecera().creacion && QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"))
+                                                  .match(*modelo.Cabecera().creacion)
+                                                  .hasMatch());
     EXPECT_EQ(modelo.Cuenta(), 1) << "a new novel keeps its scenes";
 }
 
@@ -284,7 +293,11 @@ TEST(ModeloNovela, IdentitiesLoadWhateverTheirValueAndNoTwoScenesShareOne)
         {"one repeated takes the next once all are counted", ConIdentidades({5, 5, 2}), {5, 8, 2}, 9, 1},
         {"the largest repeated", ConIdentidades({mayor, mayor, 0}), {mayor, 1, 0}, 2, 1},
         {"one held three times", ConIdentidades({3, 3, 3}), {3, 6, 7}, 8, 2},
-        {"a repeat never takes a later scene's identity", ConIdentidades({mayor, 0, 0, 1}), {mayor, 0, 2, 1}, 3, 1},
+        {"a repeat never takes a later scene's identity",
+         ConIdentidades({mayor, 0, 0, 1}),
+         {mayor, 0, 2, 1},
+         3,
+         1},
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.caso);
@@ -371,13 +384,14 @@ TEST(ModeloNovela, TheSampleNovelLoadedAndTakenBackIsItsOwnTableValueForValue)
 TEST(ModeloNovela, APackageTableNamesEachDistinctPathByItsEntryPicturesFirst)
 {
     ModeloNovela modelo;
-    const Tabla tabla = Pruebas::TablaNovela({Pruebas::Escena(0, QStringLiteral("img/a.png"), QStringLiteral("a.ogg")),
-                                              Pruebas::Escena(1, QStringLiteral("img/a.png"), QStringLiteral("b.ogg")),
-                                              Pruebas::Escena(2)});
+    const Tabla tabla = Pruebas::TablaNovela(
+        {Pruebas::Escena(0, QStringLiteral("img/a.png"), QStringLiteral("a.ogg")),
+         Pruebas::Escena(1, QStringLiteral("img/a.png"), QStringLiteral("b.ogg")), Pruebas::Escena(2)});
     ASSERT_TRUE(modelo.PoneDatos(&tabla, rutaNovela, Estado::editando));
     Quelt::DiccionarioOrdenado<QString> rutas;
 
-    const std::optional<Tabla> paquete = modelo.TomaDatos(QStringLiteral("/srv/otra/cuento.kolmax"), true, &rutas);
+    const std::optional<Tabla> paquete =
+        modelo.TomaDatos(QStringLiteral("/srv/otra/cuento.kolmax"), true, &rutas);
 
     ASSERT_TRUE(paquete);
     EXPECT_EQ((*paquete)[TablaNovela::publicada], Valor(true));
@@ -445,9 +459,8 @@ TEST(ModeloNovela, ATableItMustNotOrCannotLoadLeavesTheModelAsItWas)
         return novela;
     };
     const auto escena1 = [&](const std::function<void(Tabla&)>& cambio) {
-        return cambia([&](Tabla& novela) {
-            cambio(*(*novela.Toma(TablaNovela::escenas)->lista())[1].tabla());
-        });
+        return cambia(
+            [&](Tabla& novela) { cambio(*(*novela.Toma(TablaNovela::escenas)->lista())[1].tabla()); });
     };
     const struct {
         const char* caso;
@@ -459,13 +472,20 @@ TEST(ModeloNovela, ATableItMustNotOrCannotLoadLeavesTheModelAsItWas)
         {"no start", cambia([](Tabla& t) { t.Quita(TablaNovela::escenaInicio); }), Estado::editando},
         {"a start past the scenes", cambia([](Tabla& t) { t.Pon(TablaNovela::escenaInicio, 2); }),
          Estado::reproduciendo},
-        {"an unknown activity", escena1([](Tabla& t) { t.Pon(TablaEscena::actividad, 4); }), Estado::editando},
-        {"a position of doubles", escena1([](Tabla& t) { t.Pon(TablaEscena::posicion, Lista{1.0, 2.0}); }),
+        {"an unknown activity", escena1([](Tabla& t) { t.Pon(TablaEscena::actividad, 4); }),
          Estado::editando},
-        {"four labels", escena1([](Tabla& t) { t.Pon(TablaEscena::etiquetas, Lista{"", "", "", ""}); }),
+        {"a position of doubles", escena1([](Tabla& t) {
+             t.Pon(TablaEscena::posicion, Lista{1.0, 2.0});
+         }),
          Estado::editando},
-        {"an exit past the scenes",
-         escena1([](Tabla& t) { t.Pon(TablaEscena::siguientes, Lista{2, -1, -1, -1, -1}); }), Estado::editando},
+        {"four labels", escena1([](Tabla& t) {
+             t.Pon(TablaEscena::etiquetas, Lista{"", "", "", ""});
+         }),
+         Estado::editando},
+        {"an exit past the scenes", escena1([](Tabla& t) {
+             t.Pon(TablaEscena::siguientes, Lista{2, -1, -1, -1, -1});
+         }),
+         Estado::editando},
         {"no identity", escena1([](Tabla& t) { t.Quita(TablaEscena::identidad); }), Estado::editando},
     };
     for (const auto& caso : casos) {
@@ -515,8 +535,7 @@ TEST_F(Modelo, ASceneTableFillsOneSceneInTwoPasses)
     EXPECT_EQ(escena.siguientes, (DatosEscena::Siguientes{2, 0, 0, std::nullopt, std::nullopt}))
         << "a negative position leaves the exit as it was";
     EXPECT_EQ(escena.rutaImagen, QStringLiteral("file:///srv/novelas/img/b.png"));
-    EXPECT_EQ(Serializado(*modelo.TomaDatosEscena(1, rutaNovela, nullptr)),
-              Serializado([&] {
+    EXPECT_EQ(Serializado(*modelo.TomaDatosEscena(1, rutaNovela, nullptr)), Serializado([&] {
                   Pruebas::EscenaDePrueba tomada = guardada;
                   tomada.siguientes = {2, 0, 0, -1, -1};
                   return Pruebas::TablaEscena(tomada);
