@@ -6,8 +6,8 @@
 #include "document/textonovela.h"
 #include "platform/log.h"
 #include "tests/document/tablas_novela.h"
-#include "tests/support/loopback_server.h"
 #include "tests/support/fetch_fixture.h"
+#include "tests/support/loopback_server.h"
 #include "tests/support/printers.h"
 
 #include <QDir>
