@@ -28,7 +28,7 @@ void CopiaDejada::Descarta()
     Quita(rutaRegistro);
     // The lock file goes last: until then a run that looks finds the copy still claimed.
     if (bloqueo)
-        bloqueo->Borra();
+        bloqueo->remove();
     else
         Quita(rutaMarca);
     platform::Log::info(QStringLiteral("Removed the recovery copy ") + rutaCopia);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/bloqueo.h"
 #include "app/registrocopia.h"
+#include "platform/file_lock.h"
 
 #include <QString>
 
@@ -20,7 +20,7 @@ public:
     // The lock file of the leaving run, or the mark of a running editor that earlier versions left.
     QString rutaMarca;
     RegistroCopia registro;
-    std::optional<Bloqueo> bloqueo;
+    std::optional<platform::FileLock> bloqueo;
 
     // The copy's novel text; none when it cannot be read.
     std::optional<QString> Lee() const;

@@ -88,7 +88,7 @@ QString Recuperacion::RutaMarca() const
 void Recuperacion::Empieza()
 {
     QDir().mkpath(platform::Directories::data());
-    platform::Expected<Bloqueo> bloqueo = Bloqueo::Crea(RutaMarca());
+    platform::Expected<platform::FileLock> bloqueo = platform::FileLock::create(RutaMarca());
     if (bloqueo)
         m_bloqueo = std::move(*bloqueo);
     else
@@ -120,18 +120,19 @@ std::optional<CopiaDejada> Recuperacion::Antigua() const
 
 std::optional<CopiaDejada> Recuperacion::DejadaPor(const QString& identidad) const
 {
-    std::optional<Bloqueo> bloqueo = Bloqueo::TomaLibre(RutaDe(identidad, extensionMarca));
+    std::optional<platform::FileLock> bloqueo =
+        platform::FileLock::try_hold(RutaDe(identidad, extensionMarca));
     if (!bloqueo)
         return std::nullopt;
     CopiaDejada dejada;
     dejada.identidad = identidad;
     dejada.rutaCopia = RutaDe(identidad, extensionCopia);
     dejada.rutaRegistro = RutaDe(identidad, extensionRegistro);
-    dejada.rutaMarca = bloqueo->Ruta();
+    dejada.rutaMarca = bloqueo->path();
     if (!QFile::exists(dejada.rutaCopia)) {
         // An ended run that left no copy left nothing unsaved: its lock file is cleared.
         Quita(dejada.rutaRegistro);
-        bloqueo->Borra();
+        bloqueo->remove();
         return std::nullopt;
     }
     QFile registro(dejada.rutaRegistro);
@@ -327,7 +328,7 @@ void Recuperacion::Termina()
     if (!QFile::exists(Ruta())) {
         Quita(RutaRegistro());
         if (m_bloqueo)
-            m_bloqueo->Borra();
+            m_bloqueo->remove();
     }
     m_bloqueo.reset();
 }

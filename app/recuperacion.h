@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/avisosnovela.h"
-#include "app/bloqueo.h"
 #include "app/copiadejada.h"
 #include "editor/escritonovela.h"
 #include "platform/expected.h"
+#include "platform/file_lock.h"
 
 #include <QString>
 
@@ -96,7 +96,7 @@ private:
     void Concluye();
 
     QString m_identidad;
-    std::optional<Bloqueo> m_bloqueo;
+    std::optional<platform::FileLock> m_bloqueo;
     std::vector<CopiaDejada> m_dejadas;
     std::optional<CopiaDejada> m_restaurada;
     // The path of the novel in the editor, as the record tells it.
