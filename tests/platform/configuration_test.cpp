@@ -225,16 +225,17 @@ TEST(Configuration, RefusalNamesTheFileLineOrOptionAndAnEarlierGoodValueIsKept)
     EXPECT_EQ(configuration.text(QStringLiteral("idiomaPrueba")), QStringLiteral("34"));
     EXPECT_EQ(configuration.text(QStringLiteral("servidor")), QStringLiteral("https://publish.example"));
     const QString file_line = QStringLiteral("the configuration file ") + path + QStringLiteral(" line ");
+    // The environment is read in the order the settings are defined.
     const QStringList expected{
         file_line +
             QStringLiteral("2 is refused: it must be 16 characters long, not 5; it keeps its built-in value"),
+        QStringLiteral("the environment variable KOLMA_IDIOMAPRUEBA is refused: it must be a system language "
+                       "code from 0 to 42; it keeps the value from ") +
+            file_line + u'3',
         QStringLiteral(
             "the environment variable KOLMA_LLAVE1 is refused: it must be 16 characters long, not 5; "
             "it keeps the value from ") +
             file_line + u'1',
-        QStringLiteral("the environment variable KOLMA_IDIOMAPRUEBA is refused: it must be a system language "
-                       "code from 0 to 42; it keeps the value from ") +
-            file_line + u'3',
         QStringLiteral(
             "the option --servidor is refused: it must be an http or https address with a host, as "
             "https://host.example; it keeps the value from the option --servidor"),
