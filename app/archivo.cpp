@@ -9,6 +9,9 @@
 #include "platform/log.h"
 #include "platform/screen_service.h"
 #include "platform/soft_assert.h"
+#include "quelt/rutas.h"
+
+#include <QUrl>
 
 #include <QFileInfo>
 
@@ -38,6 +41,23 @@ Textos TextosDe(Archivo::Accion accion)
     default:
         return {"LoadNovel", "EnterPath", "LOAD"};
     }
+}
+
+// A picture or sound typed relative to the folder the field offers (the novel's own, or the
+// data folder for a novel not yet saved) names that folder's file, as a path of its own: the
+// novel file keeps paths relative to itself, and one relative to nothing would be lost.
+QString RutaDeMedio(const QString& elegida, const QString& rutaBase)
+{
+    if (Quelt::Rutas::Combinada(elegida, QString()))
+        return elegida;
+    const platform::Expected<QString> resuelta = Quelt::Rutas::Combinada(rutaBase, elegida);
+    if (!resuelta) {
+        platform::Log::error(QStringLiteral("Cannot resolve ") + elegida + QStringLiteral(" against ") +
+                             rutaBase + QStringLiteral(": ") + resuelta.error());
+        return elegida;
+    }
+    const QUrl uri(*resuelta);
+    return uri.isLocalFile() ? uri.toLocalFile() : *resuelta;
 }
 
 // The dialog of an action: its mode, filter and first folder.
@@ -262,6 +282,8 @@ void Archivo::AceptaArchivo()
     } else if (EsAccionPaquete(accion)) {
         aceptada.ruta = ExtensionesNovela::RutaPaquete(elegida);
         aceptada.rutaRespaldo = ExtensionesNovela::RespaldoPaquete(aceptada.ruta);
+    } else if (accion == cargandoImagen || accion == cargandoSonido) {
+        aceptada.ruta = RutaDeMedio(elegida, rutaBase);
     }
     if (const std::optional<Rechazo> rechazo = RechazoDe(aceptada)) {
         platform::Log::error(Fallo(accion) + aceptada.ruta + QStringLiteral(": ") + rechazo->motivo);

@@ -133,19 +133,17 @@ Expected<void> Configuration::set(const QString& name, const QString& value, con
         define(name, value);
         return {};
     }
-    if (!found->check) {
-        found->value = value;
-        return {};
-    }
-    const Expected<QString> checked = found->check(value);
+    const Expected<QString> checked = found->check ? found->check(value) : Expected<QString>(value);
     if (checked) {
         found->value = *checked;
+        found->source = source;
         return {};
     }
-    found->value = found->built_in;
+    // The value already in place passed its own check: a refused one further up leaves it.
+    const QString kept = found->source ? QStringLiteral("it keeps the value from ") + *found->source
+                                       : QStringLiteral("it keeps its built-in value");
     const QString refusal = QStringLiteral("The setting ") + name + QStringLiteral(" from ") + source +
-                            QStringLiteral(" is refused: ") + checked.error() +
-                            QStringLiteral("; it keeps its built-in value");
+                            QStringLiteral(" is refused: ") + checked.error() + QStringLiteral("; ") + kept;
     m_refusals.append(refusal);
     return unexpected(refusal);
 }

@@ -20,9 +20,9 @@ enum class Secrecy { plain, secret };
 // value, is never written to the log, a screen or a file, and is not taken from an option.
 //
 // A value may come with a check that tidies it or tells why it cannot be used. A value
-// that fails its check is refused: the setting goes back to its built-in value and the
-// refusal, naming the setting and where the value came from (never the value), is kept
-// for whoever starts the application to report.
+// that fails its check is refused: the setting keeps the value it had (from a source read
+// earlier, or built in), and the refusal, naming the setting, where the value came from
+// (never the value) and which value stays, is kept for whoever starts the application to report.
 class Configuration {
 public:
     // The value as it is to be used, or why it cannot be.
@@ -63,6 +63,8 @@ private:
     struct Entry {
         std::optional<QString> value;
         std::optional<QString> built_in;
+        // Where the value came from; none for the built-in value.
+        std::optional<QString> source;
         Secrecy secrecy = Secrecy::plain;
         Check check;
     };

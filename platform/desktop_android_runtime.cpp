@@ -8,9 +8,11 @@
 #include "platform/screen_service.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace platform {
@@ -75,25 +77,69 @@ void DesktopAndroidRuntime::send_mail(const AndroidIntent& intent)
     const auto stream = intent.extras.value(Intent::EXTRA_STREAM);
     QStringList arguments = QProcess::splitCommand(m_settings.mail_command);
     const QString program = arguments.isEmpty() ? QString() : arguments.takeFirst();
-    if (stream)
-        arguments << QStringLiteral("--subject") << subject << QStringLiteral("--body") << body
-                  << QStringLiteral("--attach") << QUrl(*stream).toLocalFile();
-    else
-        arguments << QStringLiteral("mailto:?subject=") + percent_encoded(subject) +
-                         QStringLiteral("&body=") + percent_encoded(body);
-    // The program is the user's own setting and every text goes as one argument, not through a shell.
-    if (!program.isEmpty() && QProcess::startDetached(program, arguments)) {
-        Log::info(QStringLiteral("Mail handed to ") + program);
+    if (stream) {
+        // xdg-email refuses an option whose text is empty, so an empty subject or body goes unsaid.
+        if (!subject.isEmpty())
+            arguments << QStringLiteral("--subject") << subject;
+        if (!body.isEmpty())
+            arguments << QStringLiteral("--body") << body;
+        arguments << QStringLiteral("--attach") << QUrl(*stream).toLocalFile();
+    } else {
+        arguments << mail_address(subject, body);
+    }
+    if (program.isEmpty() || QStandardPaths::findExecutable(program).isEmpty()) {
+        Log::error(QStringLiteral("Failed mail command ") + program);
+        open_mail_address(subject, body);
         return;
     }
-    Log::error(QStringLiteral("Failed mail command ") + program);
-    open_mail_address(subject, body);
+    run_mail_command(program, arguments, subject, body);
+}
+
+// The program is the user's own setting and every text goes as one argument, not through a shell.
+// The mail is handed over only once the program says so by its exit; a refusal opens the mailto:
+// address instead. The process belongs to the application, not to this runtime, which another
+// may replace meanwhile.
+void DesktopAndroidRuntime::run_mail_command(const QString& program, const QStringList& arguments,
+                                             const QString& subject, const QString& body)
+{
+    auto* process = new QProcess(QCoreApplication::instance());
+    process->setProgram(program);
+    process->setArguments(arguments);
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    QObject::connect(
+        process, &QProcess::finished, process,
+        [process, program, subject, body](int exit_code, QProcess::ExitStatus status) {
+            process->deleteLater();
+            if (status == QProcess::NormalExit && exit_code == 0) {
+                Log::info(QStringLiteral("Mail handed to ") + program);
+                return;
+            }
+            Log::error(QStringLiteral("The mail command ") + program +
+                       (status == QProcess::NormalExit
+                            ? QStringLiteral(" refused the mail with exit code ") + QString::number(exit_code)
+                            : QStringLiteral(" ended before it took the mail")));
+            open_mail_address(subject, body);
+        });
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process, program, subject, body](QProcess::ProcessError error) {
+                         if (error != QProcess::FailedToStart)
+                             return;
+                         process->deleteLater();
+                         Log::error(QStringLiteral("Failed mail command ") + program);
+                         open_mail_address(subject, body);
+                     });
+    process->start(QIODevice::ReadOnly);
+}
+
+QString DesktopAndroidRuntime::mail_address(const QString& subject, const QString& body)
+{
+    return QStringLiteral("mailto:?subject=") + percent_encoded(subject) + QStringLiteral("&body=") +
+           percent_encoded(body);
 }
 
 void DesktopAndroidRuntime::open_mail_address(const QString& subject, const QString& body)
 {
-    ScreenService::open_url(QUrl(QStringLiteral("mailto:?subject=") + percent_encoded(subject) +
-                                 QStringLiteral("&body=") + percent_encoded(body)));
+    ScreenService::open_url(QUrl(mail_address(subject, body)));
 }
 
 QString DesktopAndroidRuntime::insert(const AndroidObject& resolver, const QString& uri,

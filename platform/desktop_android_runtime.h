@@ -15,7 +15,8 @@ class Configuration;
 
 // The Android runtime of a desktop build: it keeps every call as the recording runtime
 // does and carries out the desktop equivalent. A mail is composed by the mail command
-// (with the attachment, or as a mailto: address without one); a picture or video added
+// (with the attachment, or as a mailto: address without one), and opened as a mailto:
+// address when the command is missing or refuses it; a picture or video added
 // to the gallery is copied into the user's pictures or videos folder; a toast is a
 // short-lived label over the window.
 class DesktopAndroidRuntime : public RecordingAndroidRuntime {
@@ -46,7 +47,10 @@ private:
     };
 
     void send_mail(const AndroidIntent& intent);
-    void open_mail_address(const QString& subject, const QString& body);
+    static void run_mail_command(const QString& program, const QStringList& arguments, const QString& subject,
+                                 const QString& body);
+    static QString mail_address(const QString& subject, const QString& body);
+    static void open_mail_address(const QString& subject, const QString& body);
     QString add_to_folder(const QString& folder, const AndroidValues& values);
     QLabel* make_toast_label(QWidget& window, const ToastState& toast);
 

@@ -2,6 +2,7 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <utility>
 
 namespace Quelt {
@@ -17,7 +18,8 @@ void Listas::Revuelve(std::span<qint32> lista, const Sorteo& sorteo)
 {
     const auto largo = static_cast<qsizetype>(lista.size());
     for (qsizetype i = 0; i < largo; ++i) {
-        const qsizetype a = sorteo(largo);
+        // A source that strays outside its range lands on the nearest end, not outside the list.
+        const qsizetype a = std::clamp<qsizetype>(sorteo(largo), 0, largo - 1);
         std::swap(lista[static_cast<size_t>(a)], lista[static_cast<size_t>(i)]);
     }
 }

@@ -10,7 +10,8 @@ namespace Quelt {
 // Helpers for lists.
 class Listas {
 public:
-    // Gives a whole number from 0 up to, and not including, its argument.
+    // Gives a whole number from 0 up to, and not including, its argument; a number outside
+    // that range counts as the nearest end of it.
     using Sorteo = std::function<qsizetype(qsizetype)>;
 
     // Reorders lista in place: each place in turn swaps with a place drawn from the whole

@@ -52,6 +52,16 @@ QString CaminoSinSegmentosPunto(QStringView entrada)
     return salida;
 }
 
+// A file URI of a path from the root with its empty host present, as "file:///a" reads: a path
+// that begins with "//" after resolving (the empty segment of "/a//b" with "../" before it)
+// then still reads as a path, not as a host.
+QUrl ConHostPresente(QUrl uri)
+{
+    if (uri.isLocalFile() && uri.host().isEmpty() && uri.path().startsWith(u'/'))
+        uri.setHost(QStringLiteral(""));
+    return uri;
+}
+
 QUrl SinSegmentosPunto(QUrl uri)
 {
     uri.setPath(CaminoSinSegmentosPunto(uri.path(QUrl::FullyEncoded)), QUrl::TolerantMode);
@@ -63,12 +73,15 @@ Expected<QUrl> UriAbsoluta(const QString& texto)
 {
     if (texto.isEmpty())
         return unexpected(QStringLiteral("An empty path is not an absolute path or address"));
-    if (EsRutaAbsoluta(texto))
-        return SinSegmentosPunto(QUrl::fromLocalFile(texto));
-    const QUrl uri(texto, QUrl::TolerantMode);
+    const QUrl uri = EsRutaAbsoluta(texto) ? QUrl::fromLocalFile(texto) : QUrl(texto, QUrl::TolerantMode);
     if (!uri.isValid() || uri.isRelative())
         return unexpected(QStringLiteral("Not an absolute path or address: ") + texto);
-    return SinSegmentosPunto(uri);
+    // A path that is not from the root may lose its first segments with its dot segments and
+    // then read as a host ("file:.///a/../b").
+    const QUrl limpia = SinSegmentosPunto(ConHostPresente(uri));
+    if (!limpia.isValid())
+        return unexpected(QStringLiteral("Not an absolute path or address: ") + texto);
+    return limpia;
 }
 
 // A reference to resolve: against a file, an absolute path is its file URI; anything else is
@@ -76,9 +89,9 @@ Expected<QUrl> UriAbsoluta(const QString& texto)
 // meaning and a novel read from the web reaches no local file by naming its path.
 Expected<QUrl> Referencia(const QUrl& base, const QString& texto)
 {
-    if (base.isLocalFile() && EsRutaAbsoluta(texto))
-        return QUrl::fromLocalFile(texto);
-    const QUrl referencia(texto, QUrl::TolerantMode);
+    const QUrl referencia = base.isLocalFile() && EsRutaAbsoluta(texto)
+                                ? ConHostPresente(QUrl::fromLocalFile(texto))
+                                : QUrl(texto, QUrl::TolerantMode);
     if (!referencia.isValid())
         return unexpected(QStringLiteral("Not a valid path or address: ") + texto);
     return referencia;
@@ -89,10 +102,13 @@ QString TextoUri(const QUrl& uri)
     return uri.toString(QUrl::PrettyDecoded);
 }
 
+// The same scheme and the same authority, an empty one counting only where both have it
+// ("e:///a" and "e:/a" differ).
 bool MismoOrigen(const QUrl& una, const QUrl& otra)
 {
-    return una.scheme().compare(otra.scheme(), Qt::CaseInsensitive) == 0 &&
-           una.authority(QUrl::FullyEncoded) == otra.authority(QUrl::FullyEncoded);
+    constexpr auto origen = QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment;
+    return una.adjusted(origen).toString(QUrl::FullyEncoded) ==
+           otra.adjusted(origen).toString(QUrl::FullyEncoded);
 }
 
 // The encoded segments of a URI path, without its leading "/".
@@ -118,9 +134,10 @@ QString CaminoRelativo(const QUrl& base, const QUrl& destino)
 
     QString camino = QStringLiteral("../").repeated(carpetasBase.size() - comunes) +
                      segmentosDestino.mid(comunes).join(u'/');
-    // A first segment with a colon would read as a scheme, and the empty path as the base
-    // file itself: "./" keeps both meaning a path in the base's folder.
-    if (camino.isEmpty() || camino.section(u'/', 0, 0).contains(u':'))
+    // A first segment with a colon would read as a scheme, an empty one (a path that starts
+    // with "/") as a path from the root, and the empty path as the base file itself: "./"
+    // keeps each meaning a path in the base's folder.
+    if (camino.isEmpty() || camino.startsWith(u'/') || camino.section(u'/', 0, 0).contains(u':'))
         camino.prepend(QStringLiteral("./"));
     return camino;
 }
@@ -138,7 +155,15 @@ Expected<QString> Rutas::Combinada(const QString& rutaBase, const QString& ruta)
     const auto referencia = Referencia(*base, ruta);
     if (!referencia)
         return unexpected(referencia.error());
-    return TextoUri(base->resolved(*referencia));
+    const QUrl combinada = base->resolved(*referencia);
+    if (!combinada.isValid() || combinada.isEmpty())
+        return unexpected(QStringLiteral("The path ") + ruta + QStringLiteral(" leads to no address from ") +
+                          TextoUri(*base));
+    // What was read from an address names no file of this machine, even by its full address.
+    if (combinada.isLocalFile() && !base->isLocalFile())
+        return unexpected(QStringLiteral("A path read from ") + TextoUri(*base) +
+                          QStringLiteral(" may not name a local file: ") + ruta);
+    return TextoUri(combinada);
 }
 
 Expected<QString> Rutas::Relativa(const QString& rutaBase, const QString& ruta)
@@ -149,8 +174,11 @@ Expected<QString> Rutas::Relativa(const QString& rutaBase, const QString& ruta)
     const auto destino = UriAbsoluta(ruta);
     if (!destino)
         return unexpected(destino.error());
-    // A destination without a path cannot be reached by a relative path from one with a path.
-    if (!MismoOrigen(*base, *destino) || (destino->path().isEmpty() && !base->path().isEmpty()))
+    // Relative paths lead from one path from the root to another: a destination without a
+    // path (the empty reference is the base itself, "./" adds a path), and one of a path that
+    // is not from the root ("file:a/b"), or a base of such a path, is given whole.
+    const auto desdeLaRaiz = [](const QUrl& uri) { return uri.path().startsWith(u'/'); };
+    if (!MismoOrigen(*base, *destino) || !desdeLaRaiz(*base) || !desdeLaRaiz(*destino))
         return TextoUri(*destino);
 
     QString relativa = CaminoRelativo(*base, *destino);

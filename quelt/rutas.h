@@ -14,7 +14,8 @@ class Rutas {
 public:
     // ruta resolved against rutaBase as a URI reference: the empty ruta gives the base,
     // "." its folder, "../a.png" a sibling folder's file. Fails when rutaBase is neither
-    // an absolute path nor an absolute URI, or ruta is not a URI reference.
+    // an absolute path nor an absolute URI, or ruta is not a URI reference, or rutaBase is
+    // no local file and ruta leads to one (a "file:" address).
     static platform::Expected<QString> Combinada(const QString& rutaBase, const QString& ruta);
 
     // The shortest relative reference that Combinada resolves against rutaBase to ruta,

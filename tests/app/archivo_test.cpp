@@ -29,6 +29,7 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 
@@ -238,6 +239,51 @@ TEST_F(ArchivoTest, AMediaPathIsKeptAsItIsInTheHolderOfItsOpener)
     EXPECT_FALSE(escena->rutaSonido->texto.has_value());
     Control().CargaSonido();
     EXPECT_EQ(Campo(), Ruta("waves.ogg"));
+}
+
+// A path typed relative to the folder the field offers is that folder's file: the novel's own
+// folder once it is saved, the data folder before. Saved, it is kept relative to the novel file.
+TEST_F(ArchivoTest, ARelativeMediaPathNamesAFileOfTheOfferedFolderAndIsSaved)
+{
+    Edita();
+    Escena* escena = Editor().CreaEscena();
+    Editor().AccionaEscena(escena);
+    Control().CargaFondo();
+    Acepta(QStringLiteral("sea.png"));
+    EXPECT_EQ(escena->rutaImagen->texto, platform::Directories::data() + QStringLiteral("/sea.png"));
+
+    Pulsa(QStringLiteral("menuGuardar"));
+    Acepta(Ruta("tale"));
+    const struct {
+        const char* escrita;
+        QString guardada;
+    } casos[] = {
+        {"img/sea view.png", Ruta("img/sea view.png")},
+        {"./img/../shore.png", Ruta("shore.png")},
+        {"../elsewhere/cliff.png", QDir::cleanPath(Ruta("../elsewhere/cliff.png"))},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(caso.escrita);
+        Editor().AccionaEscena(escena);
+        Control().CargaFondo();
+        Acepta(QString::fromUtf8(caso.escrita));
+        EXPECT_EQ(escena->rutaImagen->texto, caso.guardada);
+        Control().CargaSonido();
+        Acepta(QString::fromUtf8(caso.escrita).replace(QStringLiteral(".png"), QStringLiteral(".ogg")));
+        Control().CargaSonido();
+        EXPECT_EQ(Campo(), QString(caso.guardada).replace(QStringLiteral(".png"), QStringLiteral(".ogg")));
+        QTest::keyClick(Objeto(QStringLiteral("rutaArchivo")), Qt::Key_Escape);
+
+        Pulsa(QStringLiteral("menuGuardar"));
+        Pulsa(QStringLiteral("aceptarArchivo"));
+        Editor().Limpia();
+        Pulsa(QStringLiteral("menuCargar"));
+        Acepta(Ruta("tale.kolma"));
+        ASSERT_TRUE(step_until([&] { return Editor().CuentaEscenas() == 1; }));
+        escena = Editor().EscenaEn(1);
+        EXPECT_EQ(escena->rutaImagen->texto,
+                  QUrl::fromLocalFile(caso.guardada).toString(QUrl::PrettyDecoded));
+    }
 }
 
 TEST_F(ArchivoTest, EscClosesTheBrowseDialogFirstAndThenThePanel)

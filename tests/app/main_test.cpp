@@ -39,12 +39,34 @@ void PrintTo(const Caso& caso, std::ostream* salida)
     *salida << caso.nombre;
 }
 
+// A display number no X server holds now: neither its socket (on the file system or in the
+// abstract namespace) nor its lock file exists.
+QString PantallaLibre()
+{
+    QFile enchufes(QStringLiteral("/proc/net/unix"));
+    const QByteArray abiertos = enchufes.open(QIODevice::ReadOnly) ? enchufes.readAll() : QByteArray();
+    for (int numero = 97;; ++numero) {
+        const QString enchufe = QStringLiteral("/tmp/.X11-unix/X%1").arg(numero);
+        if (!QFile::exists(enchufe) && !QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(numero)) &&
+            !abiertos.contains((u'@' + enchufe + u'\n').toUtf8()))
+            return QStringLiteral(":%1").arg(numero);
+    }
+}
+
+// The environment of a case, with the display that must not answer found now.
+QStringList EntornoDe(const Caso& caso)
+{
+    QStringList entorno = caso.entorno;
+    entorno.replaceInStrings(QStringLiteral("DISPLAY=LIBRE"), QStringLiteral("DISPLAY=") + PantallaLibre());
+    return entorno;
+}
+
 class LineaDeOrdenes : public testing::TestWithParam<Caso> {};
 
 TEST_P(LineaDeOrdenes, SaysOneClearLineAndExitsWithItsCode)
 {
     const Caso& caso = GetParam();
-    const Corrida corrida = Corre(caso.argumentos, caso.entorno);
+    const Corrida corrida = Corre(caso.argumentos, EntornoDe(caso));
     EXPECT_EQ(corrida.salida, caso.salida) << corrida.errores.toStdString();
     const QByteArray dicho = caso.salida == 0 ? corrida.salidaEstandar : corrida.errores;
     EXPECT_EQ(dicho, caso.linea + '\n');
@@ -57,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Caso{"Version", {"--version"}, {}, 0, "kolma 1.0"}, Caso{"NoDisplay", {}, {}, 1, sinPantalla},
         Caso{"NoDisplayWithAFile", {"novela.kolma"}, {}, 1, sinPantalla},
-        Caso{"DisplayThatDoesNotAnswer", {}, {"DISPLAY=:97", "QT_QPA_PLATFORM=xcb"}, 1, sinPantalla},
+        Caso{"DisplayThatDoesNotAnswer", {}, {"DISPLAY=LIBRE", "QT_QPA_PLATFORM=xcb"}, 1, sinPantalla},
         Caso{"UnknownOptionLast", {"--bogus"}, {}, 2, "kolma: Unknown option --bogus"},
         Caso{"UnknownOptionWithAValue", {"--bogus", "3"}, {}, 2, "kolma: Unknown option --bogus"},
         Caso{"ShortOptionIsNoFileName", {"-x"}, {}, 2, "kolma: Unknown option -x"},

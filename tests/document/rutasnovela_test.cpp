@@ -1,5 +1,6 @@
 #include "document/rutasnovela.h"
 
+#include "platform/log.h"
 #include "tests/support/printers.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,30 @@ TEST(RutasNovela, ANovelFileStoresPathsRelativeToItselfAndLoadingMakesThemAbsolu
         EXPECT_EQ(guardada, std::optional<QString>(caso.guardada)) << caso.ruta.toStdString();
         EXPECT_EQ(RutasNovela::Resuelve(novela, guardada), std::optional<QString>(caso.cargada))
             << caso.ruta.toStdString();
+    }
+}
+
+// A novel read from the web names its pictures and sounds on its own host, or not at all.
+TEST(RutasNovela, ANovelFromAnAddressResolvesNoPathToALocalFile)
+{
+    const QString direccion = QStringLiteral("https://example.org/n/tale.kolma");
+    const struct {
+        QString guardada;
+        std::optional<QString> cargada;
+    } casos[] = {
+        {"img/sea.png", "https://example.org/n/img/sea.png"},
+        {"/etc/passwd", "https://example.org/etc/passwd"},
+        {"file:///etc/passwd", std::nullopt},
+        {"file:/etc/shadow", std::nullopt},
+        {"FILE://localhost/etc/passwd", std::nullopt},
+    };
+    for (const auto& caso : casos) {
+        platform::Log::clear();
+        EXPECT_EQ(RutasNovela::Resuelve(direccion, caso.guardada), caso.cargada)
+            << caso.guardada.toStdString();
+        EXPECT_EQ(platform::Log::messages().filter(QStringLiteral("Cannot resolve ")).size(),
+                  caso.cargada ? 0 : 1)
+            << caso.guardada.toStdString();
     }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/log.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/support/archivos_prueba.h"
+#include "tests/support/proceso_hijo.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,9 +14,6 @@
 
 #include <limits>
 #include <vector>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -449,26 +447,18 @@ TEST_F(DatosNovelaTest, ASaveWhereNothingCanBeWrittenLeavesTheFileAndItsBackupWh
         ASSERT_TRUE(QFile::setPermissions(archivo, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     ASSERT_TRUE(QFile::setPermissions(Ruta("locked"), todosLeen));
 
-    enum Salida { dicho = 0, sinUsuario, callado };
-    const pid_t hijo = fork();
-    if (hijo == 0) {
-        constexpr uid_t nadie = 65534;
-        if (geteuid() == 0 && (setgid(nadie) != 0 || setuid(nadie) != 0))
-            _exit(sinUsuario);
+    enum Salida { dicho = 0, callado };
+    const int salida = CorreEnHijo({.bytesPorArchivo = std::nullopt, .usuario = UsuarioHijo::nadie}, [&] {
         platform::Log::clear();
         const platform::Expected<void> guardada = editor->GuardaNovela(ruta, respaldo, llave, false);
         const QStringList errores = ErroresDelRegistro();
-        _exit(!guardada && errores.size() == 1 &&
-                      errores[0].startsWith(QStringLiteral("Could not save ") + ruta)
-                  ? dicho
-                  : callado);
-    }
-    ASSERT_GT(hijo, 0);
-    int estado = 0;
-    ASSERT_EQ(waitpid(hijo, &estado, 0), hijo);
+        return !guardada && errores.size() == 1 &&
+                       errores[0].startsWith(QStringLiteral("Could not save ") + ruta)
+                   ? dicho
+                   : callado;
+    });
     QFile::setPermissions(Ruta("locked"), todosLeen | QFile::WriteOwner);
-    ASSERT_TRUE(WIFEXITED(estado));
-    EXPECT_EQ(WEXITSTATUS(estado), dicho);
+    EXPECT_EQ(salida, dicho);
     EXPECT_EQ(BytesDe(ruta), QByteArray("the novel as it was"));
     EXPECT_EQ(BytesDe(respaldo), QByteArray("the backup as it was"));
 }

@@ -210,22 +210,46 @@ INSTANTIATE_TEST_SUITE_P(
         Comprobacion{"NegativeRate", "bytesMinimosVentana", QStringLiteral("-5"), std::nullopt}),
     [](const testing::TestParamInfo<Comprobacion>& info) { return std::string(info.param.name); });
 
-TEST(Configuration, RefusalNamesTheFileLineOrOptionAndAnEarlierGoodValueIsNotKept)
+TEST(Configuration, RefusalNamesTheFileLineOrOptionAndAnEarlierGoodValueIsKept)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("kolma.conf"));
-    write(path, "usuario = ana\nllave2 = short\n");
+    write(path, "llave1 = ABCDEFGHIJKLMNOP\nllave2 = short\nidiomaPrueba = 34\n");
     Configuration configuration = Configuration::standard();
     const QString built_in = configuration.text(QStringLiteral("llave2"));
     ASSERT_TRUE(configuration.read_file(path));
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("KOLMA_LLAVE1"), QStringLiteral("short"));
+    environment.insert(QStringLiteral("KOLMA_IDIOMAPRUEBA"), QStringLiteral("99"));
+    configuration.read_environment(environment);
     QStringList arguments{QStringLiteral("--servidor=https://publish.example"), QStringLiteral("--servidor"),
                           QStringLiteral("publish")};
     ASSERT_TRUE(configuration.read_arguments(arguments));
+
+    EXPECT_EQ(configuration.text(QStringLiteral("llave1")), QStringLiteral("ABCDEFGHIJKLMNOP"));
     EXPECT_EQ(configuration.text(QStringLiteral("llave2")), built_in);
-    EXPECT_EQ(configuration.text(QStringLiteral("servidor")), QString());
-    ASSERT_EQ(configuration.refusals().size(), 2);
-    EXPECT_TRUE(configuration.refusals()[0].contains(path + QStringLiteral(" line 2")));
-    EXPECT_TRUE(configuration.refusals()[1].contains(QStringLiteral("the option --servidor")));
+    EXPECT_EQ(configuration.text(QStringLiteral("idiomaPrueba")), QStringLiteral("34"));
+    EXPECT_EQ(configuration.text(QStringLiteral("servidor")), QStringLiteral("https://publish.example"));
+    const QString file_line = QStringLiteral("the configuration file ") + path + QStringLiteral(" line ");
+    // The environment is read in the order the settings are defined.
+    const QStringList expected{
+        file_line +
+            QStringLiteral("2 is refused: it must be 16 characters long, not 5; it keeps its built-in value"),
+        QStringLiteral("the environment variable KOLMA_IDIOMAPRUEBA is refused: it must be a system language "
+                       "code from 0 to 42; it keeps the value from ") +
+            file_line + u'3',
+        QStringLiteral(
+            "the environment variable KOLMA_LLAVE1 is refused: it must be 16 characters long, not 5; "
+            "it keeps the value from ") +
+            file_line + u'1',
+        QStringLiteral(
+            "the option --servidor is refused: it must be an http or https address with a host, as "
+            "https://host.example; it keeps the value from the option --servidor"),
+    };
+    ASSERT_EQ(configuration.refusals().size(), expected.size());
+    for (qsizetype index = 0; index < expected.size(); ++index)
+        EXPECT_TRUE(configuration.refusals()[index].endsWith(expected[index]))
+            << configuration.refusals()[index].toStdString();
 }
 
 TEST(Configuration, MalformedLineIsAnErrorThatNamesTheLine)

@@ -2,6 +2,7 @@
 
 #include "platform/log.h"
 #include "tests/support/printers.h"
+#include "tests/support/proceso_hijo.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,8 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using platform::Log;
 using platform::LogLevel;
@@ -196,29 +195,21 @@ TEST_F(ArchivosTest, GuardaTextoWritesInPlaceWhereTheFolderRefusesNewFiles)
         QFile::setPermissions(ruta, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther | todosEscriben));
     ASSERT_TRUE(QFile::setPermissions(Ruta("locked"), todosLeen));
 
-    enum Salida { guardado = 0, sinUsuario, sinGuardar, sinDecirlo };
-    const pid_t hijo = fork();
-    if (hijo == 0) {
-        constexpr uid_t nadie = 65534;
-        if (geteuid() == 0 && (setgid(nadie) != 0 || setuid(nadie) != 0))
-            _exit(sinUsuario);
+    enum Salida { guardado = 0, sinGuardar, sinDecirlo };
+    const int salida = CorreEnHijo({.bytesPorArchivo = std::nullopt, .usuario = UsuarioHijo::nadie}, [&] {
         Log::clear();
         if (!Archivos::GuardaTexto(ruta, QStringLiteral("new text")))
-            _exit(sinGuardar);
+            return sinGuardar;
         if (!Log::messages().contains(QStringLiteral("Saved file ") + ruta))
-            _exit(sinGuardar);
-        _exit(Log::messages().contains(QStringLiteral("Writing in place, the folder takes no new file: ") +
-                                       ruta)
-                  ? guardado
-                  : sinDecirlo);
-    }
-    ASSERT_GT(hijo, 0);
-    int estado = 0;
-    ASSERT_EQ(waitpid(hijo, &estado, 0), hijo);
+            return sinGuardar;
+        return Log::messages().contains(QStringLiteral("Writing in place, the folder takes no new file: ") +
+                                        ruta)
+                   ? guardado
+                   : sinDecirlo;
+    });
     QFile::setPermissions(Ruta("locked"), todosLeen | QFile::WriteOwner);
 
-    ASSERT_TRUE(WIFEXITED(estado));
-    EXPECT_EQ(WEXITSTATUS(estado), guardado);
+    EXPECT_EQ(salida, guardado);
     EXPECT_EQ(Lee(ruta), QByteArray("new text"));
     EXPECT_EQ(QDir(Ruta("locked")).entryList(QDir::Files), QStringList{"settings"});
 }

@@ -35,4 +35,18 @@ TEST(Azar, PruebaWithTheSystemsChanceAlwaysMeetsOneAndNeverMeetsLessThanZero)
     }
 }
 
+// The system's draws spread over the whole range: a trial of probability p succeeds about p of
+// the time. A draw stuck at one value or on half the range fails this; a fair one misses the
+// bounds (more than five standard deviations) with a chance below one in a million.
+TEST(Azar, PruebaWithTheSystemsChanceSucceedsAsOftenAsItsProbability)
+{
+    constexpr int vueltas = 2000;
+    for (const float probabilidad : {0.1f, 0.5f, 0.9f}) {
+        int exitos = 0;
+        for (int vuelta = 0; vuelta < vueltas; ++vuelta)
+            exitos += Azar::Prueba(probabilidad) ? 1 : 0;
+        EXPECT_NEAR(double(exitos) / vueltas, probabilidad, 0.06) << exitos << " of " << vueltas;
+    }
+}
+
 } // namespace

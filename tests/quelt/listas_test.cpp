@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <map>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -71,6 +73,27 @@ TEST(Listas, RevuelveSwapsEachPlaceInTurnWithTheDrawnOne)
     }
 }
 
+// The list lies between two guards, so that a swap outside it shows in any build.
+TEST(Listas, RevuelveTakesADrawOutsideItsRangeAsTheNearestEnd)
+{
+    const struct {
+        std::vector<qsizetype> salidas;
+        std::array<qint32, 3> resultado;
+    } casos[] = {
+        {{3, -1, 7}, {20, 30, 10}},
+        {{-1, -1, -1}, {30, 10, 20}},
+        {{std::numeric_limits<qsizetype>::max(), 3, std::numeric_limits<qsizetype>::min()}, {20, 10, 30}},
+    };
+    for (const auto& caso : casos) {
+        Sorteos sorteos(caso.salidas);
+        std::array<qint32, 5> conGuardas{99, 10, 20, 30, 99};
+        Listas::Revuelve(std::span(conGuardas).subspan(1, 3), sorteos.Fuente());
+        EXPECT_EQ(conGuardas[0], 99);
+        EXPECT_EQ(conGuardas[4], 99);
+        EXPECT_EQ((std::array<qint32, 3>{conGuardas[1], conGuardas[2], conGuardas[3]}), caso.resultado);
+    }
+}
+
 TEST(Listas, RevuelveOfNoneOrOneElementChangesNothing)
 {
     Sorteos vacios;
@@ -84,6 +107,24 @@ TEST(Listas, RevuelveOfNoneOrOneElementChangesNothing)
     Listas::Revuelve(sola, uno.Fuente());
     EXPECT_EQ(sola, std::vector<qint32>{7});
     EXPECT_EQ(uno.limites, std::vector<qsizetype>{1});
+}
+
+// Over many shuffles with the system's chance every element comes to every place: a source
+// stuck on one number, or one that never reaches the last place, fails this (the chance that a
+// fair one misses any element in any place in 400 shuffles is below 1e-40).
+TEST(Listas, RevuelveWithTheSystemsChanceBringsEveryElementToEveryPlace)
+{
+    constexpr int largo = 4;
+    std::array<std::array<int, largo>, largo> vecesEn{};
+    for (int vuelta = 0; vuelta < 400; ++vuelta) {
+        std::array<qint32, largo> lista{0, 1, 2, 3};
+        Listas::Revuelve(lista);
+        for (int lugar = 0; lugar < largo; ++lugar)
+            ++vecesEn[size_t(lista[size_t(lugar)])][size_t(lugar)];
+    }
+    for (int elemento = 0; elemento < largo; ++elemento)
+        for (int lugar = 0; lugar < largo; ++lugar)
+            EXPECT_GT(vecesEn[size_t(elemento)][size_t(lugar)], 0) << elemento << " never at " << lugar;
 }
 
 TEST(Listas, RevuelveWithTheSystemsChanceKeepsEveryElement)

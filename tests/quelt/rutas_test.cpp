@@ -79,6 +79,10 @@ TEST(Rutas, RelativaLeadsFromTheBaseFolderToThePath)
         {"/sdcard/Novels/", "/sdcard/Novels/a.png", "a.png"},
         {"/sdcard/My Novels/tale.kolma", "/sdcard/My Pictures/sea view.png",
          "../My%20Pictures/sea%20view.png"},
+        // An empty segment first would make a path from the root.
+        {"/s/N/tale.kolma", "/s/N//x.png", ".//x.png"},
+        {"/s/M/tale.kolma", "/s//x.png", "..//x.png"},
+        {"/s/N//a/tale.kolma", "/s/N/x.png", "../../x.png"},
         {"/sdcard/Novelas/año.kolma", "/sdcard/Novelas/mar ñ.png", "mar%20%C3%B1.png"},
         // A colon in the first segment would read as a scheme.
         {"/sdcard/Novels/tale.kolma", "/sdcard/Novels/a:b.png", "./a:b.png"},
@@ -103,32 +107,99 @@ TEST(Rutas, RelativaLeadsFromTheBaseFolderToThePath)
 TEST(Rutas, CombinadaOfRelativaDesignatesThePathAgain)
 {
     const char* bases[] = {"/sdcard/Novels/tale.kolma", "/sdcard/My Novels/sub folder/tale ñ.kolma",
-                           "/tale.kolma", "https://example.com/n/tale.kolma"};
+                           "/tale.kolma", "/sdcard/Novels//deep/tale.kolma",
+                           "https://example.com/n/tale.kolma"};
     const char* rutas[] = {"/sdcard/Pictures/sea.png",
                            "/sdcard/My Novels/sub folder/sea view.png",
                            "/sdcard/My Novels/other one/año/mar ñ.png",
                            "/sdcard/Novels/a:b.png",
                            "/sdcard/Novels/",
+                           "/sdcard/Novels//x.png",
+                           "/sdcard/Novels//",
+                           "/sdcard//Novels/x.png",
+                           "/sdcard/Novels/deep//x.png",
                            "/x/100%.png",
                            "/x/a%20b.png",
                            "/x/#1 ?.png",
                            "/x/[1]{2}`^|\\.png",
                            "/tale.kolma",
                            "https://example.com/n/0",
+                           "https://example.com/n//0",
+                           "https://example.com//0",
                            "https://example.com/a%20b/c d.png?q=1 2#f",
                            "http://example.com/n/0"};
     for (const char* base : bases)
         for (const char* ruta : rutas) {
             const auto relativa = Rutas::Relativa(Texto(base), Texto(ruta));
             ASSERT_TRUE(relativa) << base << " -> " << ruta;
+            ASSERT_FALSE(relativa->isEmpty()) << base << " -> " << ruta;
             const auto combinada = Rutas::Combinada(Texto(base), *relativa);
+            const bool local = Texto(ruta).startsWith(u'/');
+            // What an address names never leads to a file of this machine.
+            if (local && !Texto(base).startsWith(u'/')) {
+                EXPECT_FALSE(combinada) << base << " + " << relativa->toStdString();
+                continue;
+            }
             ASSERT_TRUE(combinada) << base << " + " << relativa->toStdString();
-            const QUrl esperada = Texto(ruta).startsWith(u'/') ? QUrl::fromLocalFile(Texto(ruta))
-                                                               : QUrl(Texto(ruta), QUrl::TolerantMode);
+            const QUrl esperada =
+                local ? QUrl::fromLocalFile(Texto(ruta)) : QUrl(Texto(ruta), QUrl::TolerantMode);
             EXPECT_EQ(QUrl(*combinada, QUrl::TolerantMode), esperada)
                 << base << " -> " << ruta << " gave " << relativa->toStdString() << " then "
                 << combinada->toStdString();
         }
+}
+
+// However a novel read from an address names a file of this machine, it does not reach it;
+// a novel file of this machine still does.
+TEST(Rutas, AnAddressReachesNoLocalFile)
+{
+    const char* referencias[] = {"file:///etc/passwd",          "FILE:///etc/passwd", "file:/etc/passwd",
+                                 "file://localhost/etc/passwd", "file:etc/passwd",    "file:"};
+    for (const char* base :
+         {"https://example.com/n/tale.kolma", "http://a/b/c/d;p?q", "ftp://h/n/tale.kolma"})
+        for (const char* referencia : referencias) {
+            const auto combinada = Rutas::Combinada(Texto(base), Texto(referencia));
+            ASSERT_FALSE(combinada) << base << " + " << referencia << " gave " << combinada->toStdString();
+            EXPECT_TRUE(combinada.error().contains(Texto(referencia))) << combinada.error().toStdString();
+        }
+    const auto local =
+        Rutas::Combinada(QStringLiteral("/sdcard/Novels/tale.kolma"), QStringLiteral("file:///etc/a.png"));
+    ASSERT_TRUE(local);
+    EXPECT_EQ(*local, QStringLiteral("file:///etc/a.png"));
+}
+
+// Texts that read as addresses only by a stretch give an error or an address, never the empty text.
+TEST(Rutas, NoPairGivesAnEmptyAddress)
+{
+    const Caso casos[] = {
+        {"/sdcard/Novels/tale.kolma", "../..//b/x", "file:////b/x"},
+        {"/sdcard/Novels//tale.kolma", "..//../x", "file:///sdcard/Novels/x"},
+        {"https://h/n/tale.kolma", "../..//b/x", "https://h//b/x"},
+        {"http://", "a", nullptr},
+        {"file:.///a/../b", "", nullptr},
+        {"/sdcard/Novels/tale.kolma", "//[[../", nullptr},
+    };
+    for (const auto& caso : casos) {
+        const auto resultado = Rutas::Combinada(Texto(caso.base), Texto(caso.ruta));
+        if (!caso.resultado) {
+            EXPECT_FALSE(resultado) << caso.base << " + " << caso.ruta << " gave \""
+                                    << resultado->toStdString() << '"';
+            continue;
+        }
+        ASSERT_TRUE(resultado) << caso.base << " + " << caso.ruta << ": " << resultado.error().toStdString();
+        EXPECT_EQ(*resultado, Texto(caso.resultado)) << caso.base << " + " << caso.ruta;
+    }
+    // A destination without a path, or with one not from the root, is given whole.
+    const Caso relativas[] = {
+        {"https://h", "https://h", "https://h"}, {"https://h/n/tale.kolma", "https://h", "https://h"},
+        {"file:a/b", "file:a/c", "file:a/c"},    {"/sdcard/Novels/tale.kolma", "file:a/b", "file:a/b"},
+        {"e://h//a/t", "e:/x", "e:/x"},
+    };
+    for (const auto& caso : relativas) {
+        const auto resultado = Rutas::Relativa(Texto(caso.base), Texto(caso.ruta));
+        ASSERT_TRUE(resultado) << caso.base << " -> " << caso.ruta;
+        EXPECT_EQ(*resultado, Texto(caso.resultado)) << caso.base << " -> " << caso.ruta;
+    }
 }
 
 TEST(Rutas, ABaseThatIsNotAbsoluteIsAnError)
