@@ -1,12 +1,13 @@
 #include "document/revisionnovela.h"
 
 #include "document/rutasnovela.h"
+#include "document/variablesprevias.h"
 #include "platform/media_sniffer.h"
 #include "platform/picture_file.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
-#include <QSet>
 #include <QUrl>
 
 #include <algorithm>
@@ -47,33 +48,6 @@ Marcas Alcanzables(const GrafoNovela& grafo)
     return alcanzables;
 }
 
-// For each reachable scene, the variables that some route from the start stores before it:
-// what the questions left on the way, spread along the offered exits until nothing grows.
-std::vector<QSet<QString>> VariablesPrevias(const GrafoNovela& grafo, const Marcas& alcanzables)
-{
-    std::vector<QSet<QString>> previas(grafo.escenas.size());
-    std::deque<qint32> pendientes;
-    for (qint32 escena = 0; escena < qint32(grafo.escenas.size()); ++escena)
-        if (alcanzables[size_t(escena)])
-            pendientes.push_back(escena);
-    while (!pendientes.empty()) {
-        const qint32 escena = pendientes.front();
-        pendientes.pop_front();
-        const EscenaGrafo& datos = grafo.escenas[size_t(escena)];
-        QSet<QString> salida = previas[size_t(escena)];
-        if (datos.actividad == TipoActividad::pregunta && !datos.variablePregunta.isEmpty())
-            salida.insert(datos.variablePregunta);
-        for (const qint32 destino : Destinos(datos)) {
-            QSet<QString>& llegada = previas[size_t(destino)];
-            const qsizetype antes = llegada.size();
-            llegada.unite(salida);
-            if (llegada.size() != antes)
-                pendientes.push_back(destino);
-        }
-    }
-    return previas;
-}
-
 // The percent-enclosed names the reader would see in the scene, in order of appearance.
 QStringList NombresMostrados(const EscenaGrafo& escena)
 {
@@ -89,49 +63,85 @@ QStringList NombresMostrados(const EscenaGrafo& escena)
     return nombres;
 }
 
+// What the check makes of one stored path used as a picture or as a sound.
+enum class EstadoArchivo { bien, faltante, ajeno, demasiadoGrande };
+
+// Each stored path is looked up, sniffed and its picture header read once, however many scenes
+// use it.
+class ArchivosRevisados {
+public:
+    explicit ArchivosRevisados(const RevisionNovela::Localiza& localiza) : m_localiza(localiza) {}
+
+    EstadoArchivo Estado(const QString& guardada, bool esImagen)
+    {
+        QHash<QString, EstadoArchivo>& vistos = esImagen ? m_imagenes : m_sonidos;
+        if (const auto visto = vistos.constFind(guardada); visto != vistos.constEnd())
+            return *visto;
+        const EstadoArchivo estado = Examina(guardada, esImagen);
+        vistos.insert(guardada, estado);
+        return estado;
+    }
+
+private:
+    EstadoArchivo Examina(const QString& guardada, bool esImagen) const
+    {
+        const UbicacionRecurso ubicacion = m_localiza(guardada);
+        if (ubicacion.tipo == UbicacionRecurso::Tipo::red)
+            return EstadoArchivo::bien;
+        const QFileInfo archivo(ubicacion.ruta);
+        if (ubicacion.ruta.isEmpty() || !archivo.isFile() || !archivo.isReadable())
+            return EstadoArchivo::faltante;
+        const platform::Expected<platform::MediaKind> clase =
+            platform::MediaSniffer::kind_of_file(ubicacion.ruta);
+        if (!clase)
+            return EstadoArchivo::faltante;
+        if (*clase != (esImagen ? platform::MediaKind::picture : platform::MediaKind::sound))
+            return EstadoArchivo::ajeno;
+        if (!esImagen)
+            return EstadoArchivo::bien;
+        const std::optional<QSize> tamanno = platform::PictureFile::declared_size(ubicacion.ruta);
+        if (tamanno && std::max(tamanno->width(), tamanno->height()) > RevisionNovela::tamannoMaximoImagen)
+            return EstadoArchivo::demasiadoGrande;
+        return EstadoArchivo::bien;
+    }
+
+    const RevisionNovela::Localiza& m_localiza;
+    QHash<QString, EstadoArchivo> m_imagenes;
+    QHash<QString, EstadoArchivo> m_sonidos;
+};
+
 void RevisaArchivo(const std::optional<QString>& guardada, bool esImagen, qint32 posicion,
-                   const RevisionNovela::Localiza& localiza, std::vector<Hallazgo>& faltantes,
+                   ArchivosRevisados& archivos, std::vector<Hallazgo>& faltantes,
                    std::vector<Hallazgo>& grandes)
 {
     if (!guardada || guardada->isEmpty())
         return;
-    const UbicacionRecurso ubicacion = localiza(*guardada);
-    if (ubicacion.tipo == UbicacionRecurso::Tipo::red)
+    switch (archivos.Estado(*guardada, esImagen)) {
+    case EstadoArchivo::bien:
         return;
-    const QFileInfo archivo(ubicacion.ruta);
-    if (ubicacion.ruta.isEmpty() || !archivo.isFile() || !archivo.isReadable()) {
+    case EstadoArchivo::faltante:
         faltantes.push_back({TipoHallazgo::archivoFaltante, posicion, *guardada});
         return;
-    }
-    const platform::Expected<platform::MediaKind> clase =
-        platform::MediaSniffer::kind_of_file(ubicacion.ruta);
-    if (!clase) {
-        faltantes.push_back({TipoHallazgo::archivoFaltante, posicion, *guardada});
-        return;
-    }
-    if (*clase != (esImagen ? platform::MediaKind::picture : platform::MediaKind::sound)) {
+    case EstadoArchivo::ajeno:
         faltantes.push_back({TipoHallazgo::archivoAjeno, posicion, *guardada});
         return;
-    }
-    if (!esImagen)
-        return;
-    const std::optional<QSize> tamanno = platform::PictureFile::declared_size(ubicacion.ruta);
-    if (tamanno && std::max(tamanno->width(), tamanno->height()) > RevisionNovela::tamannoMaximoImagen)
+    case EstadoArchivo::demasiadoGrande:
         grandes.push_back({TipoHallazgo::demasiadoGrande, posicion, *guardada});
+        return;
+    }
 }
 
-void RevisaEscena(const EscenaGrafo& escena, qint32 posicion, bool alcanzable, const QSet<QString>& previas,
-                  const RevisionNovela::Localiza& localiza, std::vector<Hallazgo>& hallazgos)
+void RevisaEscena(const EscenaGrafo& escena, qint32 posicion, bool alcanzable, const QStringList& sinValor,
+                  ArchivosRevisados& archivos, std::vector<Hallazgo>& hallazgos)
 {
     if (!alcanzable)
         hallazgos.push_back({TipoHallazgo::inalcanzable, posicion, {}});
     else
-        for (const QString& nombre : NombresMostrados(escena))
-            if (!previas.contains(nombre))
-                hallazgos.push_back({TipoHallazgo::variableSinValor, posicion, nombre});
+        for (const QString& nombre : sinValor)
+            hallazgos.push_back({TipoHallazgo::variableSinValor, posicion, nombre});
     std::vector<Hallazgo> grandes;
-    RevisaArchivo(escena.rutaImagen, true, posicion, localiza, hallazgos, grandes);
-    RevisaArchivo(escena.rutaSonido, false, posicion, localiza, hallazgos, grandes);
+    RevisaArchivo(escena.rutaImagen, true, posicion, archivos, hallazgos, grandes);
+    RevisaArchivo(escena.rutaSonido, false, posicion, archivos, hallazgos, grandes);
     const bool conEtiqueta = std::any_of(escena.etiquetas.begin(), escena.etiquetas.end(),
                                          [](const QString& etiqueta) { return !etiqueta.isEmpty(); });
     if (escena.actividad == TipoActividad::eleccion && !conEtiqueta)
@@ -153,11 +163,21 @@ void RevisaEscena(const EscenaGrafo& escena, qint32 posicion, bool alcanzable, c
 std::vector<Hallazgo> RevisionNovela::Revisa(const GrafoNovela& grafo, const Localiza& localiza)
 {
     const Marcas alcanzables = Alcanzables(grafo);
-    const std::vector<QSet<QString>> previas = VariablesPrevias(grafo, alcanzables);
+    std::vector<VariablesPrevias::Escena> escenas;
+    escenas.reserve(grafo.escenas.size());
+    for (size_t posicion = 0; posicion < grafo.escenas.size(); ++posicion) {
+        const EscenaGrafo& escena = grafo.escenas[posicion];
+        const bool pregunta = escena.actividad == TipoActividad::pregunta;
+        escenas.push_back({Destinos(escena), alcanzables[posicion],
+                           pregunta ? escena.variablePregunta : QString(),
+                           alcanzables[posicion] ? NombresMostrados(escena) : QStringList()});
+    }
+    const std::vector<QStringList> sinValor = VariablesPrevias::SinValor(escenas);
+    ArchivosRevisados archivos(localiza);
     std::vector<Hallazgo> hallazgos;
     for (qint32 posicion = 0; posicion < qint32(grafo.escenas.size()); ++posicion)
         RevisaEscena(grafo.escenas[size_t(posicion)], posicion, alcanzables[size_t(posicion)],
-                     previas[size_t(posicion)], localiza, hallazgos);
+                     sinValor[size_t(posicion)], archivos, hallazgos);
     return hallazgos;
 }
 

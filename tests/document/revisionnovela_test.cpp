@@ -178,4 +178,45 @@ TEST_F(RevisionNovelaTest, EachKindIsFoundOnANovelMadeForIt)
         EXPECT_EQ(Revisa(caso.grafo), caso.esperados) << caso.caso;
 }
 
+TEST_F(RevisionNovelaTest, ANameIsSetWhereARouteFromItsQuestionLeadsAndOnlyThere)
+{
+    // A question that keeps "a" and shows dialogo.
+    const auto pregunta = [](std::optional<qint32> siguiente, QString dialogo) {
+        return EscenaGrafo{.dialogo = std::move(dialogo),
+                           .actividad = TipoActividad::pregunta,
+                           .variablePregunta = QStringLiteral("a"),
+                           .siguientes = {siguiente}};
+    };
+    const struct {
+        const char* caso;
+        GrafoNovela grafo;
+        std::vector<Esperado> esperados;
+    } casos[] = {
+        {"a question that leads back to itself has its answer the second time round",
+         {.escenas = {pregunta(0, "%a%")}, .inicio = 0},
+         {}},
+        {"a question whose round passes through another scene",
+         {.escenas = {Narracion(1, "%a%"), pregunta(2, "%a%"), Narracion(1, "%a%")}, .inicio = 0},
+         {{"unset-variable", 0, "a"}}},
+        {"a question no route leads back to shows the name unset; the round after it has it",
+         {.escenas = {pregunta(1, "%a%"), Narracion(2, "%a%"), Narracion(1, "%a%")}, .inicio = 0},
+         {{"unset-variable", 0, "a"}}},
+        {"a round before the question does not have it, the scene after both does",
+         {.escenas = {Narracion(1, "%a%"),
+                      {.dialogo = "%a%",
+                       .actividad = TipoActividad::eleccion,
+                       .siguientes = {0, 2},
+                       .etiquetas = {"Back", "On"}},
+                      pregunta(3, "%a%"),
+                      Narracion(std::nullopt, "%a%")},
+          .inicio = 0},
+         {{"unset-variable", 0, "a"}, {"unset-variable", 1, "a"}, {"unset-variable", 2, "a"}}},
+        {"an unreachable question stores nothing",
+         {.escenas = {Narracion(std::nullopt, "%a%"), pregunta(0, "")}, .inicio = 0},
+         {{"unset-variable", 0, "a"}, {"unreachable", 1}}},
+    };
+    for (const auto& caso : casos)
+        EXPECT_EQ(Revisa(caso.grafo), caso.esperados) << caso.caso;
+}
+
 } // namespace

@@ -1,0 +1,165 @@
+#include "document/variablesprevias.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+
+namespace Quelt {
+
+namespace {
+
+using Bits = std::vector<std::uint64_t>;
+
+// The names that matter: stored by a question the start reaches and shown where it reaches.
+QHash<QString, int> NombresEnJuego(const std::vector<VariablesPrevias::Escena>& escenas)
+{
+    QHash<QString, bool> guardadas;
+    for (const VariablesPrevias::Escena& escena : escenas)
+        if (escena.alcanzable && !escena.guardada.isEmpty())
+            guardadas.insert(escena.guardada, true);
+    QHash<QString, int> enJuego;
+    for (const VariablesPrevias::Escena& escena : escenas)
+        if (escena.alcanzable)
+            for (const QString& nombre : escena.mostrados)
+                if (guardadas.contains(nombre) && !enJuego.contains(nombre))
+                    enJuego.insert(nombre, int(enJuego.size()));
+    return enJuego;
+}
+
+// The rounds of the scenes the start reaches, each a list of positions, in an order where a
+// round comes after every round that leads to it; and each such scene's round.
+struct Rondas {
+    std::vector<std::vector<qint32>> miembros;
+    std::vector<qint32> deEscena;
+};
+
+// Tarjan's walk, without recursion, so that a long story does not run out of stack.
+Rondas AgrupaRondas(const std::vector<VariablesPrevias::Escena>& escenas)
+{
+    const qint32 cuenta = qint32(escenas.size());
+    Rondas rondas;
+    rondas.deEscena.assign(size_t(cuenta), -1);
+    std::vector<qint32> orden(size_t(cuenta), -1);
+    std::vector<qint32> bajo(size_t(cuenta), 0);
+    std::vector<bool> enPila(size_t(cuenta), false);
+    std::vector<qint32> pila;
+    // The scene being walked and the next of its exits to follow.
+    std::vector<std::pair<qint32, size_t>> camino;
+    qint32 siguiente = 0;
+    for (qint32 raiz = 0; raiz < cuenta; ++raiz) {
+        if (!escenas[size_t(raiz)].alcanzable || orden[size_t(raiz)] >= 0)
+            continue;
+        const auto entra = [&](qint32 escena) {
+            orden[size_t(escena)] = bajo[size_t(escena)] = siguiente++;
+            pila.push_back(escena);
+            enPila[size_t(escena)] = true;
+            camino.emplace_back(escena, 0);
+        };
+        entra(raiz);
+        while (!camino.empty()) {
+            auto& [escena, salida] = camino.back();
+            const std::vector<qint32>& destinos = escenas[size_t(escena)].destinos;
+            if (salida < destinos.size()) {
+                const qint32 destino = destinos[salida++];
+                if (orden[size_t(destino)] < 0)
+                    entra(destino);
+                else if (enPila[size_t(destino)])
+                    bajo[size_t(escena)] = std::min(bajo[size_t(escena)], orden[size_t(destino)]);
+                continue;
+            }
+            const qint32 hecha = escena;
+            camino.pop_back();
+            if (!camino.empty())
+                bajo[size_t(camino.back().first)] =
+                    std::min(bajo[size_t(camino.back().first)], bajo[size_t(hecha)]);
+            if (bajo[size_t(hecha)] != orden[size_t(hecha)])
+                continue;
+            std::vector<qint32> ronda;
+            qint32 miembro = -1;
+            do {
+                miembro = pila.back();
+                pila.pop_back();
+                enPila[size_t(miembro)] = false;
+                rondas.deEscena[size_t(miembro)] = qint32(rondas.miembros.size());
+                ronda.push_back(miembro);
+            } while (miembro != hecha);
+            rondas.miembros.push_back(std::move(ronda));
+        }
+    }
+    // Tarjan's walk closes a round after every round it leads to.
+    const qint32 total = qint32(rondas.miembros.size());
+    std::reverse(rondas.miembros.begin(), rondas.miembros.end());
+    for (qint32& ronda : rondas.deEscena)
+        if (ronda >= 0)
+            ronda = total - 1 - ronda;
+    return rondas;
+}
+
+bool Tiene(const Bits& bits, int nombre)
+{
+    return (bits[size_t(nombre) / 64] >> (size_t(nombre) % 64)) & 1u;
+}
+
+void Pon(Bits& bits, int nombre)
+{
+    bits[size_t(nombre) / 64] |= std::uint64_t(1) << (size_t(nombre) % 64);
+}
+
+} // namespace
+
+std::vector<QStringList> VariablesPrevias::SinValor(const std::vector<Escena>& escenas)
+{
+    std::vector<QStringList> sinValor(escenas.size());
+    const QHash<QString, int> enJuego = NombresEnJuego(escenas);
+    const auto anota = [&](qint32 posicion, const Bits* previas) {
+        for (const QString& nombre : escenas[size_t(posicion)].mostrados) {
+            const auto indice = enJuego.constFind(nombre);
+            if (!previas || indice == enJuego.constEnd() || !Tiene(*previas, *indice))
+                sinValor[size_t(posicion)] << nombre;
+        }
+    };
+    if (enJuego.isEmpty()) {
+        for (qint32 posicion = 0; posicion < qint32(escenas.size()); ++posicion)
+            if (escenas[size_t(posicion)].alcanzable)
+                anota(posicion, nullptr);
+        return sinValor;
+    }
+    const size_t palabras = (size_t(enJuego.size()) + 63) / 64;
+    const Rondas rondas = AgrupaRondas(escenas);
+    // What reaches each round from the rounds before it; made when the first of them arrives and
+    // dropped once the round is walked.
+    std::vector<std::unique_ptr<Bits>> entradas(rondas.miembros.size());
+    for (size_t ronda = 0; ronda < rondas.miembros.size(); ++ronda) {
+        const std::unique_ptr<Bits> entrada = std::move(entradas[ronda]);
+        Bits salida = entrada ? *entrada : Bits(palabras, 0);
+        const std::vector<qint32>& miembros = rondas.miembros[ronda];
+        bool enCirculo = miembros.size() > 1;
+        for (const qint32 miembro : miembros) {
+            const Escena& escena = escenas[size_t(miembro)];
+            if (const auto indice = enJuego.constFind(escena.guardada); indice != enJuego.constEnd())
+                Pon(salida, *indice);
+            for (const qint32 destino : escena.destinos)
+                enCirculo = enCirculo || destino == miembro;
+        }
+        // Within a round every scene is on a route from every other, itself included.
+        for (const qint32 miembro : miembros)
+            anota(miembro, enCirculo ? &salida : entrada.get());
+        for (const qint32 miembro : miembros)
+            for (const qint32 destino : escenas[size_t(miembro)].destinos) {
+                const size_t siguiente = size_t(rondas.deEscena[size_t(destino)]);
+                if (siguiente == ronda)
+                    continue;
+                std::unique_ptr<Bits>& llegada = entradas[siguiente];
+                if (!llegada)
+                    llegada = std::make_unique<Bits>(salida);
+                else
+                    for (size_t palabra = 0; palabra < palabras; ++palabra)
+                        (*llegada)[palabra] |= salida[palabra];
+            }
+    }
+    return sinValor;
+}
+
+} // namespace Quelt
