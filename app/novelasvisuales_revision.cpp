@@ -1,7 +1,7 @@
 #include "app/novelasvisuales.h"
 
 #include "app/revision.h"
-#include "document/grafonovela.h"
+#include "document/modelonovela.h"
 #include "document/revisionnovela.h"
 #include "editor/editornovela.h"
 #include "platform/binder.h"
@@ -44,14 +44,23 @@ QString Clase(Quelt::TipoHallazgo tipo)
     return platform::Localization::instance().text(QString::fromLatin1(clave));
 }
 
-Revision::Renglon Renglon(const Quelt::Hallazgo& hallazgo, const Quelt::GrafoNovela& grafo)
+Revision::Renglon Renglon(const Quelt::Hallazgo& hallazgo, const ModeloNovela& modelo,
+                          const QString& rutaTexto)
 {
-    QString texto = QStringLiteral("%1 \u201c%2\u201d: %3")
+    const int posicion = int(modelo.Indice(hallazgo.escena).value_or(-1));
+    const DatosEscena* escena = modelo.DatosDe(hallazgo.escena);
+    QString texto = QStringLiteral("#%1 (%2) \u201c%3\u201d: %4")
                         .arg(hallazgo.escena)
-                        .arg(grafo.escenas[size_t(hallazgo.escena)].titulo, Clase(hallazgo.tipo));
+                        .arg(posicion)
+                        .arg(escena ? escena->titulo : QString(), Clase(hallazgo.tipo));
+    const bool deArchivo = hallazgo.tipo == Quelt::TipoHallazgo::archivoFaltante ||
+                           hallazgo.tipo == Quelt::TipoHallazgo::archivoAjeno ||
+                           hallazgo.tipo == Quelt::TipoHallazgo::demasiadoGrande;
     if (!hallazgo.detalle.isEmpty())
-        texto += QStringLiteral(": ") + hallazgo.detalle;
-    return {hallazgo.escena, texto};
+        texto +=
+            QStringLiteral(": ") +
+            (deArchivo ? Quelt::RevisionNovela::Guardada(rutaTexto, hallazgo.detalle) : hallazgo.detalle);
+    return {posicion, texto};
 }
 
 } // namespace
@@ -85,13 +94,14 @@ void NovelasVisuales::RevisaNovela()
     // as a save and a load would.
     const QString rutaTexto = platform::Directories::data() + QStringLiteral("/revision.kolma");
     std::vector<Revision::Renglon> renglones;
+    ModeloNovela modelo;
     if (const std::optional<Quelt::Tabla> tabla = editor->TomaDatos(rutaTexto, false, nullptr))
-        if (const platform::Expected<Quelt::GrafoNovela> grafo = Quelt::GrafoNovela::Lee(*tabla))
+        if (modelo.PoneDatos(&*tabla, rutaTexto, Estado::reproduciendo))
             for (const Quelt::Hallazgo& hallazgo :
-                 Quelt::RevisionNovela::Revisa(*grafo, [&rutaTexto](const QString& guardada) {
-                     return Quelt::RevisionNovela::Ubica(rutaTexto, guardada);
+                 Quelt::RevisionNovela::Revisa(modelo, [&rutaTexto](const QString& ruta) {
+                     return Quelt::RevisionNovela::Ubica(rutaTexto, ruta);
                  }))
-                renglones.push_back(Renglon(hallazgo, *grafo));
+                renglones.push_back(Renglon(hallazgo, modelo, rutaTexto));
     revision->Muestra(renglones);
 }
 

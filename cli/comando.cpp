@@ -119,7 +119,8 @@ platform::Expected<ArchivoNovela> Comando::LeeNovela(const QString& ruta, const 
     return archivo;
 }
 
-std::variant<GrafoLeido, Salida> Comando::LeeGrafo(const QStringList& argumentos, const QTemporaryDir& cache)
+std::variant<ModeloLeido, Salida> Comando::LeeModelo(const QStringList& argumentos,
+                                                     const QTemporaryDir& cache)
 {
     const platform::Expected<Opciones> opciones = LeeOpciones(argumentos, false);
     if (!opciones)
@@ -129,10 +130,13 @@ std::variant<GrafoLeido, Salida> Comando::LeeGrafo(const QStringList& argumentos
     const platform::Expected<ArchivoNovela> archivo = LeeNovela(opciones->entrada, cache);
     if (!archivo)
         return Falla(Salida::ilegible, archivo.error());
-    platform::Expected<Quelt::GrafoNovela> grafo = Quelt::GrafoNovela::Lee(*archivo->lectura.tabla);
-    if (!grafo)
-        return Falla(Salida::ilegible, opciones->entrada + QStringLiteral(": ") + grafo.error());
-    return GrafoLeido{archivo->rutaTexto, std::move(*grafo)};
+    auto modelo = std::make_unique<ModeloNovela>();
+    // Read as the player reads it, so that a published novel loads too.
+    if (!modelo->PoneDatos(&*archivo->lectura.tabla, archivo->rutaTexto, Estado::reproduciendo))
+        return Falla(Salida::ilegible,
+                     opciones->entrada +
+                         QStringLiteral(": the novel table lacks a key or holds another kind there"));
+    return ModeloLeido{archivo->rutaTexto, std::move(modelo)};
 }
 
 platform::Expected<void> Comando::GuardaArchivo(const QString& ruta, const QByteArray& bytes)

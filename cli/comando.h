@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/grafonovela.h"
+#include "document/modelonovela.h"
 #include "document/textonovela.h"
 #include "platform/expected.h"
 #include "platform/zip_archive.h"
@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -48,10 +49,10 @@ struct ArchivoNovela {
     std::optional<QList<platform::ZipEntryInfo>> entradas;
 };
 
-// A novel's scene graph, and where its novel text was read.
-struct GrafoLeido {
+// A novel's model, and where its novel text was read; its paths resolve against that file.
+struct ModeloLeido {
     QString rutaTexto;
-    Quelt::GrafoNovela grafo;
+    std::unique_ptr<ModeloNovela> modelo;
 };
 
 // One command of kolma-cli. Each reads its arguments after the command name, writes its
@@ -88,9 +89,9 @@ protected:
     platform::Expected<ArchivoNovela> LeeNovela(const QString& ruta) const;
     // The same, extracting a package into `cache`, which keeps its entries for the caller.
     platform::Expected<ArchivoNovela> LeeNovela(const QString& ruta, const QTemporaryDir& cache) const;
-    // The scene graph of the novel or package file that the arguments name, a package extracted
+    // The model of the novel or package file that the arguments name, a package extracted
     // into `cache`; or the exit status of a failure, said on standard error.
-    std::variant<GrafoLeido, Salida> LeeGrafo(const QStringList& argumentos, const QTemporaryDir& cache);
+    std::variant<ModeloLeido, Salida> LeeModelo(const QStringList& argumentos, const QTemporaryDir& cache);
     // Writes bytes as the whole file; an earlier file is replaced only by a complete one.
     static platform::Expected<void> GuardaArchivo(const QString& ruta, const QByteArray& bytes);
     // The application's identity and version number, as its screen description gives them to

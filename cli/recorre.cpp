@@ -77,9 +77,21 @@ platform::Expected<OpcionesRecorrido> LeeArgumentos(const QStringList& argumento
     return opciones;
 }
 
-QString Titulo(const Quelt::GrafoNovela& grafo, qint32 escena)
+// A scene by its identity and its place in the model's order.
+QString Escena(const ModeloNovela& modelo, qint32 escena)
 {
-    return QStringLiteral("scene %1 \"%2\"").arg(escena).arg(grafo.escenas[size_t(escena)].titulo);
+    return QStringLiteral("scene #%1 (position %2)").arg(escena).arg(modelo.Indice(escena).value_or(-1));
+}
+
+QString Titulo(const ModeloNovela& modelo, qint32 escena)
+{
+    const DatosEscena* datos = modelo.DatosDe(escena);
+    return Escena(modelo, escena) + QStringLiteral(" \"%1\"").arg(datos ? datos->titulo : QString());
+}
+
+qint32 Posicion(const ModeloNovela& modelo, qint32 escena)
+{
+    return qint32(modelo.Indice(escena).value_or(-1));
 }
 
 // Lines after the first of a text stand under its first.
@@ -95,7 +107,7 @@ QString EtiquetaMostrada(const Quelt::OpcionLeida& opcion, TipoActividad activid
     return actividad == TipoActividad::pregunta ? QStringLiteral("Answer") : QStringLiteral("Continue");
 }
 
-QString Final(const Quelt::Lectura& lectura)
+QString Final(const Quelt::Lectura& lectura, const ModeloNovela& modelo)
 {
     const Quelt::PasoLectura* ultimo = lectura.pasos.empty() ? nullptr : &lectura.pasos.back();
     switch (lectura.fin) {
@@ -114,20 +126,21 @@ QString Final(const Quelt::Lectura& lectura)
     case Quelt::FinLectura::eleccionAjena:
         return QStringLiteral("stops: the choice is no exit this scene offers");
     case Quelt::FinLectura::circulo:
-        return QStringLiteral("goes round for ever from scene %1 without asking the reader")
-            .arg(lectura.pasos.back().escena);
+        return QStringLiteral("goes round for ever from %1 without asking the reader")
+            .arg(Escena(modelo, lectura.pasos.back().escena));
     case Quelt::FinLectura::vacia:
         return QStringLiteral("the novel has no scenes");
     }
     return {};
 }
 
-QByteArray TextoLectura(const Quelt::Lectura& lectura, const Quelt::GrafoNovela& grafo)
+QByteArray TextoLectura(const Quelt::Lectura& lectura, const ModeloNovela& modelo)
 {
     QString texto;
     for (const Quelt::PasoLectura& paso : lectura.pasos) {
-        const TipoActividad actividad = grafo.escenas[size_t(paso.escena)].actividad;
-        texto += Titulo(grafo, paso.escena) + QLatin1Char('\n');
+        const DatosEscena* datos = modelo.DatosDe(paso.escena);
+        const TipoActividad actividad = datos ? datos->actividad : TipoActividad::narracion;
+        texto += Titulo(modelo, paso.escena) + QLatin1Char('\n');
         texto += QStringLiteral("  ") +
                  (paso.nombre.isEmpty() ? QString() : paso.nombre + QStringLiteral(": ")) +
                  Sangra(paso.dialogo) + QLatin1Char('\n');
@@ -141,10 +154,10 @@ QByteArray TextoLectura(const Quelt::Lectura& lectura, const Quelt::GrafoNovela&
         if (paso.salidaTomada)
             texto += QStringLiteral("  -> exit %1\n").arg(*paso.salidaTomada);
     }
-    return (texto + Final(lectura) + QLatin1Char('\n')).toUtf8();
+    return (texto + Final(lectura, modelo) + QLatin1Char('\n')).toUtf8();
 }
 
-QByteArray JsonLectura(const Quelt::Lectura& lectura)
+QByteArray JsonLectura(const Quelt::Lectura& lectura, const ModeloNovela& modelo)
 {
     Json pasos = Json::array();
     for (const Quelt::PasoLectura& paso : lectura.pasos) {
@@ -153,7 +166,7 @@ QByteArray JsonLectura(const Quelt::Lectura& lectura)
             opciones.push_back(
                 {{"exit", opcion.salida},
                  {"label", opcion.etiqueta ? Json(opcion.etiqueta->toStdString()) : Json(nullptr)}});
-        pasos.push_back({{"scene", paso.escena},
+        pasos.push_back({{"scene", Posicion(modelo, paso.escena)},
                          {"narrator", paso.nombre.toStdString()},
                          {"dialogue", paso.dialogo.toStdString()},
                          {"options", std::move(opciones)}});
@@ -169,12 +182,12 @@ QString Elecciones(const std::vector<qint32>& elecciones)
     return textos.join(QLatin1Char(','));
 }
 
-QByteArray TextoExploracion(const Quelt::Exploracion& exploracion, const Quelt::GrafoNovela& grafo,
+QByteArray TextoExploracion(const Quelt::Exploracion& exploracion, const ModeloNovela& modelo,
                             qint32 profundidad)
 {
     QString texto = QStringLiteral("endings:\n");
     for (const Quelt::Desenlace& desenlace : exploracion.desenlaces) {
-        texto += QStringLiteral("  ") + Titulo(grafo, desenlace.escena) + QStringLiteral(": ") +
+        texto += QStringLiteral("  ") + Titulo(modelo, desenlace.escena) + QStringLiteral(": ") +
                  (desenlace.salida ? QStringLiteral("exit %1 leads nowhere").arg(*desenlace.salida)
                                    : QStringLiteral("a puzzle")) +
                  QStringLiteral(", %1 scene%2 in")
@@ -186,19 +199,22 @@ QByteArray TextoExploracion(const Quelt::Exploracion& exploracion, const Quelt::
     }
     texto += QStringLiteral("not reached in %1 scenes:\n").arg(profundidad);
     for (const qint32 escena : exploracion.sinAlcanzar)
-        texto += QStringLiteral("  ") + Titulo(grafo, escena) + QLatin1Char('\n');
+        texto += QStringLiteral("  ") + Titulo(modelo, escena) + QLatin1Char('\n');
     return texto.toUtf8();
 }
 
-QByteArray JsonExploracion(const Quelt::Exploracion& exploracion)
+QByteArray JsonExploracion(const Quelt::Exploracion& exploracion, const ModeloNovela& modelo)
 {
     Json desenlaces = Json::array();
     for (const Quelt::Desenlace& desenlace : exploracion.desenlaces)
-        desenlaces.push_back({{"scene", desenlace.escena},
+        desenlaces.push_back({{"scene", Posicion(modelo, desenlace.escena)},
                               {"exit", desenlace.salida ? Json(*desenlace.salida) : Json(nullptr)},
                               {"depth", desenlace.profundidad},
                               {"choose", desenlace.elecciones}});
-    const Json json = {{"endings", std::move(desenlaces)}, {"unreached", exploracion.sinAlcanzar}};
+    std::vector<qint32> sinAlcanzar;
+    for (const qint32 escena : exploracion.sinAlcanzar)
+        sinAlcanzar.push_back(Posicion(modelo, escena));
+    const Json json = {{"endings", std::move(desenlaces)}, {"unreached", sinAlcanzar}};
     return QByteArray::fromStdString(json.dump(2, ' ', false, Json::error_handler_t::replace) + "\n");
 }
 
@@ -222,7 +238,8 @@ QString Recorre::ayuda() const
         "\n"
         "Reads a novel file (.kolma) or a package (.kolmax) from its start scene as a reader would, with\n"
         "the player's variable replacement and options (a random order is shown in exit order): for each\n"
-        "scene its narrator, its dialogue and the numbered options with their exit. A narration or a\n"
+        "scene, named as #ID (position P) by its identity and its place in the novel's order, its\n"
+        "narrator, its dialogue and the numbered options with their exit. A narration or a\n"
         "question goes on through exit 0; --choose gives the exit to take at each choice in turn, and\n"
         "each --answer the text typed at the next question. The reading stops at an exit that leads\n"
         "nowhere (the end), at a puzzle, at a choice or a question with nothing left to give it, or where\n"
@@ -243,22 +260,23 @@ Salida Recorre::Ejecuta(const QStringList& argumentos)
     if (!recorrido)
         return Falla(Salida::erronea, recorrido.error());
     const QTemporaryDir cache;
-    std::variant<GrafoLeido, Salida> leido = LeeGrafo(recorrido->resto, cache);
+    std::variant<ModeloLeido, Salida> leido = LeeModelo(recorrido->resto, cache);
     if (const Salida* falla = std::get_if<Salida>(&leido))
         return *falla;
-    const Quelt::GrafoNovela& grafo = std::get<GrafoLeido>(leido).grafo;
+    const ModeloNovela& modelo = *std::get<ModeloLeido>(leido).modelo;
     if (recorrido->explorando) {
-        const Quelt::Exploracion exploracion = Quelt::RecorridoNovela::Explora(grafo, recorrido->profundidad);
-        EscribeSalida(recorrido->comoJson ? JsonExploracion(exploracion)
-                                          : TextoExploracion(exploracion, grafo, recorrido->profundidad));
+        const Quelt::Exploracion exploracion =
+            Quelt::RecorridoNovela::Explora(modelo, recorrido->profundidad);
+        EscribeSalida(recorrido->comoJson ? JsonExploracion(exploracion, modelo)
+                                          : TextoExploracion(exploracion, modelo, recorrido->profundidad));
         return Salida::correcta;
     }
     const Quelt::Lectura lectura =
-        Quelt::RecorridoNovela::Lee(grafo, recorrido->elecciones, recorrido->respuestas);
-    EscribeSalida(recorrido->comoJson ? JsonLectura(lectura) : TextoLectura(lectura, grafo));
+        Quelt::RecorridoNovela::Lee(modelo, recorrido->elecciones, recorrido->respuestas);
+    EscribeSalida(recorrido->comoJson ? JsonLectura(lectura, modelo) : TextoLectura(lectura, modelo));
     if (lectura.fin == Quelt::FinLectura::eleccionAjena)
-        return Falla(Salida::erronea, QStringLiteral("scene %1 offers no exit %2")
-                                          .arg(lectura.pasos.back().escena)
+        return Falla(Salida::erronea, QStringLiteral("%1 offers no exit %2")
+                                          .arg(Escena(modelo, lectura.pasos.back().escena))
                                           .arg(recorrido->elecciones[size_t(lectura.eleccionesUsadas - 1)]));
     const qsizetype sobrantes = qsizetype(recorrido->elecciones.size()) - lectura.eleccionesUsadas +
                                 recorrido->respuestas.size() - lectura.respuestasUsadas;

@@ -16,30 +16,57 @@ QString EnUnaLinea(QString texto)
     return texto.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
 }
 
-QByteArray Texto(const std::vector<Quelt::Hallazgo>& hallazgos, const Quelt::GrafoNovela& grafo)
+// A finding about a file names its path as the novel file stores it.
+QString Detalle(const Quelt::Hallazgo& hallazgo, const QString& rutaTexto)
+{
+    switch (hallazgo.tipo) {
+    case Quelt::TipoHallazgo::archivoFaltante:
+    case Quelt::TipoHallazgo::archivoAjeno:
+    case Quelt::TipoHallazgo::demasiadoGrande:
+        return Quelt::RevisionNovela::Guardada(rutaTexto, hallazgo.detalle);
+    default:
+        return hallazgo.detalle;
+    }
+}
+
+QString Titulo(const ModeloNovela& modelo, qint32 escena)
+{
+    const DatosEscena* datos = modelo.DatosDe(escena);
+    return datos ? datos->titulo : QString();
+}
+
+qint32 Posicion(const ModeloNovela& modelo, qint32 escena)
+{
+    return qint32(modelo.Indice(escena).value_or(-1));
+}
+
+QByteArray Texto(const std::vector<Quelt::Hallazgo>& hallazgos, const Cli::ModeloLeido& novela)
 {
     QString texto;
     for (const Quelt::Hallazgo& hallazgo : hallazgos) {
-        texto += QStringLiteral("scene %1 \"%2\": %3")
+        texto += QStringLiteral("scene #%1 (position %2) \"%3\": %4")
                      .arg(hallazgo.escena)
-                     .arg(EnUnaLinea(grafo.escenas[size_t(hallazgo.escena)].titulo),
+                     .arg(Posicion(*novela.modelo, hallazgo.escena))
+                     .arg(EnUnaLinea(Titulo(*novela.modelo, hallazgo.escena)),
                           Quelt::RevisionNovela::Clase(hallazgo.tipo));
-        if (!hallazgo.detalle.isEmpty())
-            texto += QStringLiteral(": ") + EnUnaLinea(hallazgo.detalle);
+        const QString detalle = Detalle(hallazgo, novela.rutaTexto);
+        if (!detalle.isEmpty())
+            texto += QStringLiteral(": ") + EnUnaLinea(detalle);
         texto += QLatin1Char('\n');
     }
     return texto.toUtf8();
 }
 
-QByteArray ComoJson(const std::vector<Quelt::Hallazgo>& hallazgos, const Quelt::GrafoNovela& grafo)
+QByteArray ComoJson(const std::vector<Quelt::Hallazgo>& hallazgos, const Cli::ModeloLeido& novela)
 {
     Json lista = Json::array();
-    for (const Quelt::Hallazgo& hallazgo : hallazgos)
-        lista.push_back(
-            {{"kind", Quelt::RevisionNovela::Clase(hallazgo.tipo).toStdString()},
-             {"scene", hallazgo.escena},
-             {"title", grafo.escenas[size_t(hallazgo.escena)].titulo.toStdString()},
-             {"detail", hallazgo.detalle.isEmpty() ? Json(nullptr) : Json(hallazgo.detalle.toStdString())}});
+    for (const Quelt::Hallazgo& hallazgo : hallazgos) {
+        const QString detalle = Detalle(hallazgo, novela.rutaTexto);
+        lista.push_back({{"kind", Quelt::RevisionNovela::Clase(hallazgo.tipo).toStdString()},
+                         {"scene", Posicion(*novela.modelo, hallazgo.escena)},
+                         {"title", Titulo(*novela.modelo, hallazgo.escena).toStdString()},
+                         {"detail", detalle.isEmpty() ? Json(nullptr) : Json(detalle.toStdString())}});
+    }
     return QByteArray::fromStdString(lista.dump(2, ' ', false, Json::error_handler_t::replace) + "\n");
 }
 
@@ -61,7 +88,8 @@ QString Revisa::ayuda() const
         "usage: kolma-cli check FILE [--json] [--llave1 TEXT] [--llave2 TEXT]\n"
         "\n"
         "Reads a novel file (.kolma) or a package (.kolmax) and lists what would go wrong for a reader,\n"
-        "one finding a line: the scene's position in the novel and its title, the kind, and a detail.\n"
+        "one finding a line: the scene as #ID (position P), ID its identity and P its place in the\n"
+        "novel's order, with its title, the kind, and a detail; --json gives the position.\n"
         "  unreachable     no route the player offers leads there from the start scene\n"
         "  unset-variable  a %name% shown there that no question on the way there stores (the name)\n"
         "  missing-file    a picture or sound that is no readable file (the stored path); web\n"
@@ -85,16 +113,16 @@ Salida Revisa::Ejecuta(const QStringList& argumentos)
     const bool comoJson = resto.removeAll(QStringLiteral("--json")) > 0;
     // A package's pictures and sounds are checked in the folder it is extracted to.
     const QTemporaryDir cache;
-    std::variant<GrafoLeido, Salida> leido = LeeGrafo(resto, cache);
+    std::variant<ModeloLeido, Salida> leido = LeeModelo(resto, cache);
     if (const Salida* falla = std::get_if<Salida>(&leido))
         return *falla;
-    const GrafoLeido& novela = std::get<GrafoLeido>(leido);
+    const ModeloLeido& novela = std::get<ModeloLeido>(leido);
     const QString& rutaTexto = novela.rutaTexto;
     const std::vector<Quelt::Hallazgo> hallazgos =
-        Quelt::RevisionNovela::Revisa(novela.grafo, [&rutaTexto](const QString& guardada) {
-            return Quelt::RevisionNovela::Ubica(rutaTexto, guardada);
+        Quelt::RevisionNovela::Revisa(*novela.modelo, [&rutaTexto](const QString& ruta) {
+            return Quelt::RevisionNovela::Ubica(rutaTexto, ruta);
         });
-    EscribeSalida(comoJson ? ComoJson(hallazgos, novela.grafo) : Texto(hallazgos, novela.grafo));
+    EscribeSalida(comoJson ? ComoJson(hallazgos, novela) : Texto(hallazgos, novela));
     return hallazgos.empty() ? Salida::correcta : Salida::hallazgos;
 }
 

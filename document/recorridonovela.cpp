@@ -1,5 +1,7 @@
 #include "document/recorridonovela.h"
 
+#include "document/etiquetasescena.h"
+
 #include <QSet>
 
 #include <algorithm>
@@ -9,15 +11,15 @@ namespace Quelt {
 
 namespace {
 
-PasoLectura Paso(const GrafoNovela& grafo, qint32 posicion, const DiccionarioOrdenado<QString>& variables)
+PasoLectura Paso(const DatosEscena& escena, const DiccionarioOrdenado<QString>& variables)
 {
-    const EscenaGrafo& escena = grafo.escenas[size_t(posicion)];
+    const ReglasEscena::Etiquetas etiquetas = EtiquetasEscena::De(escena);
     PasoLectura paso;
-    paso.escena = posicion;
+    paso.escena = escena.identidad;
     paso.nombre = ReglasEscena::ReemplazaVariables(escena.nombre, variables);
     paso.dialogo = ReglasEscena::DialogoMostrado(escena.dialogo, variables);
-    for (const qint32 salida : ReglasEscena::SalidasOfrecidas(escena.actividad, escena.etiquetas)) {
-        const QString& etiqueta = escena.etiquetas[size_t(salida)];
+    for (const qint32 salida : ReglasEscena::SalidasOfrecidas(escena.actividad, etiquetas)) {
+        const QString& etiqueta = etiquetas[size_t(salida)];
         paso.opciones.push_back(
             {salida, etiqueta.isEmpty()
                          ? std::nullopt
@@ -34,25 +36,25 @@ bool Ofrece(const PasoLectura& paso, qint32 salida)
 
 } // namespace
 
-Lectura RecorridoNovela::Lee(const GrafoNovela& grafo, const std::vector<qint32>& elecciones,
+Lectura RecorridoNovela::Lee(const ModeloNovela& modelo, const std::vector<qint32>& elecciones,
                              const QStringList& respuestas)
 {
     Lectura lectura;
-    if (!grafo.inicio)
+    if (!modelo.Inicio())
         return lectura;
     DiccionarioOrdenado<QString> variables;
     // The scenes read since the reader was last asked: meeting one again means the route
     // will go round them for ever.
     QSet<qint32> sinPreguntar;
-    qint32 posicion = *grafo.inicio;
-    while (true) {
-        if (sinPreguntar.contains(posicion)) {
+    qint32 identidad = *modelo.Inicio();
+    while (const DatosEscena* datos = modelo.DatosDe(identidad)) {
+        if (sinPreguntar.contains(identidad)) {
             lectura.fin = FinLectura::circulo;
             return lectura;
         }
-        sinPreguntar.insert(posicion);
-        const EscenaGrafo& escena = grafo.escenas[size_t(posicion)];
-        lectura.pasos.push_back(Paso(grafo, posicion, variables));
+        sinPreguntar.insert(identidad);
+        const DatosEscena& escena = *datos;
+        lectura.pasos.push_back(Paso(escena, variables));
         PasoLectura& paso = lectura.pasos.back();
         qint32 salida = 0;
         switch (escena.actividad) {
@@ -79,8 +81,8 @@ Lectura RecorridoNovela::Lee(const GrafoNovela& grafo, const std::vector<qint32>
             paso.respuesta = respuestas[lectura.respuestasUsadas++].trimmed();
             sinPreguntar.clear();
             // Kept before the exit is followed, also where it leads nowhere.
-            if (!escena.variablePregunta.isEmpty())
-                variables.insert(escena.variablePregunta, *paso.respuesta);
+            if (escena.variablePregunta && !escena.variablePregunta->isEmpty())
+                variables.insert(*escena.variablePregunta, *paso.respuesta);
             break;
         case TipoActividad::narracion:
             break;
@@ -91,31 +93,36 @@ Lectura RecorridoNovela::Lee(const GrafoNovela& grafo, const std::vector<qint32>
             lectura.fin = FinLectura::fin;
             return lectura;
         }
-        posicion = *siguiente;
+        identidad = *siguiente;
     }
+    // The model leads no exit to a scene it does not hold.
+    lectura.fin = FinLectura::fin;
+    return lectura;
 }
 
-Exploracion RecorridoNovela::Explora(const GrafoNovela& grafo, qint32 profundidad)
+Exploracion RecorridoNovela::Explora(const ModeloNovela& modelo, qint32 profundidad)
 {
     Exploracion exploracion;
-    // A shortest route to each scene: its length, and the scene and exit it came by.
+    const std::vector<DatosEscena>& escenas = modelo.Escenas();
+    // A shortest route to each scene by position: its length, and the scene and exit it came by.
     struct Llegada {
         qint32 profundidad = 0;
         qint32 desde = -1;
         qint32 salida = 0;
     };
-    std::vector<std::optional<Llegada>> llegadas(grafo.escenas.size());
+    std::vector<std::optional<Llegada>> llegadas(escenas.size());
     std::deque<qint32> pendientes;
-    if (grafo.inicio && profundidad > 0) {
-        llegadas[size_t(*grafo.inicio)] = Llegada{1};
-        pendientes.push_back(*grafo.inicio);
+    const std::optional<qsizetype> inicio = modelo.Inicio() ? modelo.Indice(*modelo.Inicio()) : std::nullopt;
+    if (inicio && profundidad > 0) {
+        llegadas[size_t(*inicio)] = Llegada{1};
+        pendientes.push_back(qint32(*inicio));
     }
     const auto elecciones = [&](qint32 posicion) {
         std::vector<qint32> camino;
         for (qint32 escena = posicion; llegadas[size_t(escena)]->desde >= 0;
              escena = llegadas[size_t(escena)]->desde) {
             const qint32 desde = llegadas[size_t(escena)]->desde;
-            if (grafo.escenas[size_t(desde)].actividad == TipoActividad::eleccion)
+            if (escenas[size_t(desde)].actividad == TipoActividad::eleccion)
                 camino.push_back(llegadas[size_t(escena)]->salida);
         }
         std::reverse(camino.begin(), camino.end());
@@ -124,29 +131,32 @@ Exploracion RecorridoNovela::Explora(const GrafoNovela& grafo, qint32 profundida
     while (!pendientes.empty()) {
         const qint32 posicion = pendientes.front();
         pendientes.pop_front();
-        const EscenaGrafo& escena = grafo.escenas[size_t(posicion)];
+        const DatosEscena& escena = escenas[size_t(posicion)];
         const Llegada llegada = *llegadas[size_t(posicion)];
         if (escena.actividad == TipoActividad::rompecabezas)
             exploracion.desenlaces.push_back(
-                {posicion, std::nullopt, llegada.profundidad, elecciones(posicion)});
-        for (const qint32 salida : ReglasEscena::SalidasOfrecidas(escena.actividad, escena.etiquetas)) {
-            const std::optional<qint32> destino = escena.siguientes[size_t(salida)];
+                {escena.identidad, std::nullopt, llegada.profundidad, elecciones(posicion)});
+        for (const qint32 salida :
+             ReglasEscena::SalidasOfrecidas(escena.actividad, EtiquetasEscena::De(escena))) {
+            const std::optional<qint32> siguiente = escena.siguientes[size_t(salida)];
+            const std::optional<qsizetype> destino = siguiente ? modelo.Indice(*siguiente) : std::nullopt;
             if (!destino) {
                 std::vector<qint32> camino = elecciones(posicion);
                 if (escena.actividad == TipoActividad::eleccion)
                     camino.push_back(salida);
-                exploracion.desenlaces.push_back({posicion, salida, llegada.profundidad, std::move(camino)});
+                exploracion.desenlaces.push_back(
+                    {escena.identidad, salida, llegada.profundidad, std::move(camino)});
                 continue;
             }
             if (llegadas[size_t(*destino)] || llegada.profundidad >= profundidad)
                 continue;
             llegadas[size_t(*destino)] = Llegada{llegada.profundidad + 1, posicion, salida};
-            pendientes.push_back(*destino);
+            pendientes.push_back(qint32(*destino));
         }
     }
-    for (qint32 posicion = 0; posicion < qint32(grafo.escenas.size()); ++posicion)
-        if (!llegadas[size_t(posicion)])
-            exploracion.sinAlcanzar.push_back(posicion);
+    for (size_t posicion = 0; posicion < escenas.size(); ++posicion)
+        if (!llegadas[posicion])
+            exploracion.sinAlcanzar.push_back(escenas[posicion].identidad);
     return exploracion;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/grafonovela.h"
+#include "document/modelonovela.h"
 
 #include <QString>
 #include <QStringList>
@@ -19,6 +19,7 @@ struct OpcionLeida {
 
 // One scene as the reader met it on the route.
 struct PasoLectura {
+    // The scene's identity.
     qint32 escena = 0;
     QString nombre;
     QString dialogo;
@@ -57,6 +58,7 @@ struct Lectura {
 
 // A way the novel ends: at a scene whose offered exit leads nowhere, or at a puzzle.
 struct Desenlace {
+    // The scene's identity.
     qint32 escena = 0;
     // The exit to nowhere; none at a puzzle.
     std::optional<qint32> salida;
@@ -68,7 +70,8 @@ struct Desenlace {
 
 struct Exploracion {
     std::vector<Desenlace> desenlaces;
-    // The scenes that no route of at most the depth reaches, in novel order.
+    // The identities of the scenes that no route of at most the depth reaches, in the model's
+    // order.
     std::vector<qint32> sinAlcanzar;
 };
 
@@ -79,12 +82,12 @@ public:
     // The route from the start scene: a narration and a question go on through exit 0, each
     // choice takes the next of `elecciones` (an exit index) and each question the next of
     // `respuestas`, kept trimmed under the question's variable.
-    static Lectura Lee(const GrafoNovela& grafo, const std::vector<qint32>& elecciones,
+    static Lectura Lee(const ModeloNovela& modelo, const std::vector<qint32>& elecciones,
                        const QStringList& respuestas);
 
     // Every route of at most `profundidad` scenes: the endings reached, each by a shortest
     // route, and the scenes none reaches.
-    static Exploracion Explora(const GrafoNovela& grafo, qint32 profundidad);
+    static Exploracion Explora(const ModeloNovela& modelo, qint32 profundidad);
 };
 
 } // namespace Quelt

@@ -1,5 +1,6 @@
 #include "document/revisionnovela.h"
 
+#include "document/etiquetasescena.h"
 #include "document/rutasnovela.h"
 #include "document/variablesprevias.h"
 #include "platform/media_sniffer.h"
@@ -19,27 +20,28 @@ namespace {
 
 using Marcas = std::vector<bool>;
 
-// Where each exit the player offers leads, skipping exits to nowhere.
-std::vector<qint32> Destinos(const EscenaGrafo& escena)
+// Where each exit the player offers leads, by position, skipping exits to nowhere.
+std::vector<qint32> Destinos(const ModeloNovela& modelo, const DatosEscena& escena)
 {
     std::vector<qint32> destinos;
-    for (const qint32 salida : ReglasEscena::SalidasOfrecidas(escena.actividad, escena.etiquetas))
+    for (const qint32 salida : ReglasEscena::SalidasOfrecidas(escena.actividad, EtiquetasEscena::De(escena)))
         if (const std::optional<qint32> destino = escena.siguientes[size_t(salida)])
-            destinos.push_back(*destino);
+            if (const std::optional<qsizetype> posicion = modelo.Indice(*destino))
+                destinos.push_back(qint32(*posicion));
     return destinos;
 }
 
-Marcas Alcanzables(const GrafoNovela& grafo)
+Marcas Alcanzables(const std::vector<std::vector<qint32>>& destinos, std::optional<qsizetype> inicio)
 {
-    Marcas alcanzables(grafo.escenas.size(), false);
-    if (!grafo.inicio)
+    Marcas alcanzables(destinos.size(), false);
+    if (!inicio)
         return alcanzables;
-    std::deque<qint32> pendientes{*grafo.inicio};
-    alcanzables[size_t(*grafo.inicio)] = true;
+    std::deque<qint32> pendientes{qint32(*inicio)};
+    alcanzables[size_t(*inicio)] = true;
     while (!pendientes.empty()) {
         const qint32 escena = pendientes.front();
         pendientes.pop_front();
-        for (const qint32 destino : Destinos(grafo.escenas[size_t(escena)]))
+        for (const qint32 destino : destinos[size_t(escena)])
             if (!alcanzables[size_t(destino)]) {
                 alcanzables[size_t(destino)] = true;
                 pendientes.push_back(destino);
@@ -49,12 +51,13 @@ Marcas Alcanzables(const GrafoNovela& grafo)
 }
 
 // The percent-enclosed names the reader would see in the scene, in order of appearance.
-QStringList NombresMostrados(const EscenaGrafo& escena)
+QStringList NombresMostrados(const DatosEscena& escena)
 {
     static const QRegularExpression variable(QStringLiteral("%([^%\\s]+)%"));
+    const ReglasEscena::Etiquetas etiquetas = EtiquetasEscena::De(escena);
     QStringList textos{escena.nombre, escena.dialogo};
-    for (const qint32 salida : ReglasEscena::SalidasOfrecidas(escena.actividad, escena.etiquetas))
-        textos << escena.etiquetas[size_t(salida)];
+    for (const qint32 salida : ReglasEscena::SalidasOfrecidas(escena.actividad, etiquetas))
+        textos << etiquetas[size_t(salida)];
     QStringList nombres;
     for (const QString& texto : textos)
         for (const QRegularExpressionMatch& encontrado : variable.globalMatch(texto))
@@ -110,7 +113,7 @@ private:
     QHash<QString, EstadoArchivo> m_sonidos;
 };
 
-void RevisaArchivo(const std::optional<QString>& guardada, bool esImagen, qint32 posicion,
+void RevisaArchivo(const std::optional<QString>& guardada, bool esImagen, qint32 escena,
                    ArchivosRevisados& archivos, std::vector<Hallazgo>& faltantes,
                    std::vector<Hallazgo>& grandes)
 {
@@ -120,39 +123,41 @@ void RevisaArchivo(const std::optional<QString>& guardada, bool esImagen, qint32
     case EstadoArchivo::bien:
         return;
     case EstadoArchivo::faltante:
-        faltantes.push_back({TipoHallazgo::archivoFaltante, posicion, *guardada});
+        faltantes.push_back({TipoHallazgo::archivoFaltante, escena, *guardada});
         return;
     case EstadoArchivo::ajeno:
-        faltantes.push_back({TipoHallazgo::archivoAjeno, posicion, *guardada});
+        faltantes.push_back({TipoHallazgo::archivoAjeno, escena, *guardada});
         return;
     case EstadoArchivo::demasiadoGrande:
-        grandes.push_back({TipoHallazgo::demasiadoGrande, posicion, *guardada});
+        grandes.push_back({TipoHallazgo::demasiadoGrande, escena, *guardada});
         return;
     }
 }
 
-void RevisaEscena(const EscenaGrafo& escena, qint32 posicion, bool alcanzable, const QStringList& sinValor,
+void RevisaEscena(const DatosEscena& escena, bool alcanzable, const QStringList& sinValor,
                   ArchivosRevisados& archivos, std::vector<Hallazgo>& hallazgos)
 {
+    const qint32 identidad = escena.identidad;
     if (!alcanzable)
-        hallazgos.push_back({TipoHallazgo::inalcanzable, posicion, {}});
+        hallazgos.push_back({TipoHallazgo::inalcanzable, identidad, {}});
     else
         for (const QString& nombre : sinValor)
-            hallazgos.push_back({TipoHallazgo::variableSinValor, posicion, nombre});
+            hallazgos.push_back({TipoHallazgo::variableSinValor, identidad, nombre});
     std::vector<Hallazgo> grandes;
-    RevisaArchivo(escena.rutaImagen, true, posicion, archivos, hallazgos, grandes);
-    RevisaArchivo(escena.rutaSonido, false, posicion, archivos, hallazgos, grandes);
-    const bool conEtiqueta = std::any_of(escena.etiquetas.begin(), escena.etiquetas.end(),
+    RevisaArchivo(escena.rutaImagen, true, identidad, archivos, hallazgos, grandes);
+    RevisaArchivo(escena.rutaSonido, false, identidad, archivos, hallazgos, grandes);
+    const ReglasEscena::Etiquetas etiquetas = EtiquetasEscena::De(escena);
+    const bool conEtiqueta = std::any_of(etiquetas.begin(), etiquetas.end(),
                                          [](const QString& etiqueta) { return !etiqueta.isEmpty(); });
     if (escena.actividad == TipoActividad::eleccion && !conEtiqueta)
-        hallazgos.push_back({TipoHallazgo::sinOpciones, posicion, {}});
-    if (escena.actividad == TipoActividad::pregunta && escena.variablePregunta.isEmpty())
-        hallazgos.push_back({TipoHallazgo::sinVariable, posicion, {}});
-    const std::vector<qint32> ofrecidas = ReglasEscena::SalidasOfrecidas(escena.actividad, escena.etiquetas);
-    for (qint32 salida = 0; salida < qint32(escena.etiquetas.size()); ++salida) {
-        const QString& etiqueta = escena.etiquetas[size_t(salida)];
+        hallazgos.push_back({TipoHallazgo::sinOpciones, identidad, {}});
+    if (escena.actividad == TipoActividad::pregunta && escena.variablePregunta.value_or(QString()).isEmpty())
+        hallazgos.push_back({TipoHallazgo::sinVariable, identidad, {}});
+    const std::vector<qint32> ofrecidas = ReglasEscena::SalidasOfrecidas(escena.actividad, etiquetas);
+    for (qint32 salida = 0; salida < qint32(etiquetas.size()); ++salida) {
+        const QString& etiqueta = etiquetas[size_t(salida)];
         if (!etiqueta.isEmpty() && std::find(ofrecidas.begin(), ofrecidas.end(), salida) == ofrecidas.end())
-            hallazgos.push_back({TipoHallazgo::etiquetaSinUso, posicion,
+            hallazgos.push_back({TipoHallazgo::etiquetaSinUso, identidad,
                                  QStringLiteral("exit %1: %2").arg(salida).arg(etiqueta)});
     }
     hallazgos.insert(hallazgos.end(), grandes.begin(), grandes.end());
@@ -160,24 +165,29 @@ void RevisaEscena(const EscenaGrafo& escena, qint32 posicion, bool alcanzable, c
 
 } // namespace
 
-std::vector<Hallazgo> RevisionNovela::Revisa(const GrafoNovela& grafo, const Localiza& localiza)
+std::vector<Hallazgo> RevisionNovela::Revisa(const ModeloNovela& modelo, const Localiza& localiza)
 {
-    const Marcas alcanzables = Alcanzables(grafo);
+    const std::vector<DatosEscena>& datos = modelo.Escenas();
+    std::vector<std::vector<qint32>> destinos;
+    destinos.reserve(datos.size());
+    for (const DatosEscena& escena : datos)
+        destinos.push_back(Destinos(modelo, escena));
+    const Marcas alcanzables =
+        Alcanzables(destinos, modelo.Inicio() ? modelo.Indice(*modelo.Inicio()) : std::nullopt);
     std::vector<VariablesPrevias::Escena> escenas;
-    escenas.reserve(grafo.escenas.size());
-    for (size_t posicion = 0; posicion < grafo.escenas.size(); ++posicion) {
-        const EscenaGrafo& escena = grafo.escenas[posicion];
+    escenas.reserve(datos.size());
+    for (size_t posicion = 0; posicion < datos.size(); ++posicion) {
+        const DatosEscena& escena = datos[posicion];
         const bool pregunta = escena.actividad == TipoActividad::pregunta;
-        escenas.push_back({Destinos(escena), alcanzables[posicion],
-                           pregunta ? escena.variablePregunta : QString(),
+        escenas.push_back({std::move(destinos[posicion]), alcanzables[posicion],
+                           pregunta ? escena.variablePregunta.value_or(QString()) : QString(),
                            alcanzables[posicion] ? NombresMostrados(escena) : QStringList()});
     }
     const std::vector<QStringList> sinValor = VariablesPrevias::SinValor(escenas);
     ArchivosRevisados archivos(localiza);
     std::vector<Hallazgo> hallazgos;
-    for (qint32 posicion = 0; posicion < qint32(grafo.escenas.size()); ++posicion)
-        RevisaEscena(grafo.escenas[size_t(posicion)], posicion, alcanzables[size_t(posicion)],
-                     sinValor[size_t(posicion)], archivos, hallazgos);
+    for (size_t posicion = 0; posicion < datos.size(); ++posicion)
+        RevisaEscena(datos[posicion], alcanzables[posicion], sinValor[posicion], archivos, hallazgos);
     return hallazgos;
 }
 
@@ -216,6 +226,11 @@ UbicacionRecurso RevisionNovela::Ubica(const QString& rutaTexto, const QString& 
     if (!direccion.isLocalFile())
         return {};
     return {UbicacionRecurso::Tipo::archivo, direccion.toLocalFile()};
+}
+
+QString RevisionNovela::Guardada(const QString& rutaTexto, const QString& ruta)
+{
+    return RutasNovela::Enruta(rutaTexto, ruta, nullptr).value_or(ruta);
 }
 
 } // namespace Quelt

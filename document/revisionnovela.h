@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/grafonovela.h"
+#include "document/modelonovela.h"
 
 #include <QString>
 
@@ -32,7 +32,7 @@ enum class TipoHallazgo {
 
 struct Hallazgo {
     TipoHallazgo tipo = TipoHallazgo::inalcanzable;
-    // The scene's position in the novel.
+    // The scene's identity.
     qint32 escena = 0;
     // The variable's name, the stored path or the exit and its label; empty when the kind
     // says it all.
@@ -48,7 +48,7 @@ struct UbicacionRecurso {
     QString ruta;
 };
 
-// The check of a story: what would go wrong for a reader, scene by scene. It reads the graph
+// The check of a story: what would go wrong for a reader, scene by scene. It reads the model
 // only, so the command line and the editor can both ask it.
 class RevisionNovela {
 public:
@@ -57,14 +57,18 @@ public:
 
     using Localiza = std::function<UbicacionRecurso(const QString& guardada)>;
 
-    // The findings, scene by scene in novel order and by kind within a scene. `localiza` says
-    // where each stored picture and sound path lies.
-    static std::vector<Hallazgo> Revisa(const GrafoNovela& grafo, const Localiza& localiza);
+    // The findings, scene by scene in the model's order and by kind within a scene. `localiza`
+    // says where each picture and sound path of the model lies; a finding about a file names
+    // that path.
+    static std::vector<Hallazgo> Revisa(const ModeloNovela& modelo, const Localiza& localiza);
 
     // The kind's name in the check's output: "unreachable", "unset-variable", ...
     static QString Clase(TipoHallazgo tipo);
-    // Where a path stored in the novel file at `rutaTexto` leads.
+    // Where a path of a novel read from the file at `rutaTexto` leads.
     static UbicacionRecurso Ubica(const QString& rutaTexto, const QString& guardada);
+    // A path of a novel read from the file at `rutaTexto` as that file stores it, which is how
+    // the findings show it to the author.
+    static QString Guardada(const QString& rutaTexto, const QString& ruta);
 };
 
 } // namespace Quelt

@@ -65,8 +65,9 @@ TEST_F(RevisionTest, AFindingNamesItsSceneAndPressingItMakesThatSceneCurrentAndC
 
     Revisa();
     // In novel order, where the newest scene comes first.
-    EXPECT_EQ(Textos(), (QStringList{QStringLiteral("0 \u201cMuelle\u201d: no route leads here"),
-                                     QStringLiteral("1 \u201cFaro\u201d: a question without a variable")}));
+    EXPECT_EQ(Textos(),
+              (QStringList{QStringLiteral("#1 (0) \u201cMuelle\u201d: no route leads here"),
+                           QStringLiteral("#0 (1) \u201cFaro\u201d: a question without a variable")}));
     EXPECT_FALSE(Objeto<QLabel>(QStringLiteral("sinHallazgos"))->isVisible());
 
     QTest::mouseClick(Panel().Botones().at(0), Qt::LeftButton);
@@ -115,7 +116,8 @@ TEST_F(RevisionTest, AFileThatIsNoPictureOrSoundIsListedWhateverItsName)
     Revisa();
     const QStringList textos = Textos();
     ASSERT_EQ(textos.size(), 2) << textos.join(u'\n').toStdString();
-    const QString clase = QStringLiteral("0 \u201cFaro\u201d: not a picture or sound the novel can use: ");
+    const QString clase =
+        QStringLiteral("#0 (0) \u201cFaro\u201d: not a picture or sound the novel can use: ");
     EXPECT_TRUE(textos[0].startsWith(clase) && textos[0].endsWith(QStringLiteral("/x.png")))
         << textos[0].toStdString();
     EXPECT_TRUE(textos[1].startsWith(clase) && textos[1].endsWith(QStringLiteral("/etc/passwd")))

@@ -10,21 +10,21 @@ using Pruebas::Corre;
 using Pruebas::Corrida;
 
 // A pier, a question for the name, a door chosen in random order, a lamp puzzle, and an attic
-// nothing leads to.
+// nothing leads to; identities run apart from positions.
 class Recorre : public Pruebas::CarpetaCli {
 public:
     void SetUp() override
     {
         Escribe("tale.json", R"({"title": "Tale", "start": 0, "scenes": [
-            {"id": 0, "title": "Pier", "exits": [{"to": 1}]},
-            {"id": 1, "title": "Name", "activity": "question", "narrator": "Keeper", "dialogue": "Who are you?",
+            {"id": 50, "title": "Pier", "exits": [{"to": 1}]},
+            {"id": 41, "title": "Name", "activity": "question", "narrator": "Keeper", "dialogue": "Who are you?",
              "variable": "name", "exits": [{"to": 2}]},
-            {"id": 2, "title": "Door", "activity": "choice", "narrator": "Keeper", "dialogue": "Come in, %name%?",
+            {"id": 32, "title": "Door", "activity": "choice", "narrator": "Keeper", "dialogue": "Come in, %name%?",
              "randomOrder": true,
              "exits": [{"to": null}, {"to": 3, "label": "Yes, %name% will"}, {"to": null},
                        {"to": null, "label": "No"}]},
-            {"id": 3, "title": "Lamp", "activity": "puzzle"},
-            {"id": 4, "title": "Attic", "exits": [{"to": 0}]}]})");
+            {"id": 23, "title": "Lamp", "activity": "puzzle"},
+            {"id": 14, "title": "Attic", "exits": [{"to": 0}]}]})");
         const Corrida construida = Corre({"build", Ruta("tale.json"), "-o", Ruta("tale.kolma")});
         ASSERT_EQ(construida.salida, 0) << construida.errores.toStdString();
     }
@@ -35,21 +35,21 @@ TEST_F(Recorre, ReadsTheRouteWithTheAnswerPutInAndStopsAtThePuzzle)
     const Corrida corrida = Corre({"play", Ruta("tale.kolma"), "--answer", "  Ana ", "--choose", "1"});
 
     EXPECT_EQ(corrida.salida, 0) << corrida.errores.toStdString();
-    EXPECT_EQ(corrida.salidaEstandar, QByteArray("scene 0 \"Pier\"\n"
+    EXPECT_EQ(corrida.salidaEstandar, QByteArray("scene #50 (position 0) \"Pier\"\n"
                                                  "  \u2026\n"
                                                  "  1. Continue (exit 0)\n"
                                                  "  -> exit 0\n"
-                                                 "scene 1 \"Name\"\n"
+                                                 "scene #41 (position 1) \"Name\"\n"
                                                  "  Keeper: Who are you?\n"
                                                  "  1. Answer (exit 0)\n"
                                                  "  answer: Ana\n"
                                                  "  -> exit 0\n"
-                                                 "scene 2 \"Door\"\n"
+                                                 "scene #32 (position 2) \"Door\"\n"
                                                  "  Keeper: Come in, Ana?\n"
                                                  "  1. Yes, Ana will (exit 1)\n"
                                                  "  2. No (exit 3)\n"
                                                  "  -> exit 1\n"
-                                                 "scene 3 \"Lamp\"\n"
+                                                 "scene #23 (position 3) \"Lamp\"\n"
                                                  "  \u2026\n"
                                                  "a puzzle: the reading stops here\n"));
     EXPECT_TRUE(corrida.errores.isEmpty()) << corrida.errores.toStdString();
@@ -86,7 +86,7 @@ TEST_F(Recorre, StopsWhereTheReaderIsAskedAndNothingIsGiven)
         {{"--answer", "Ana", "--choose", "0"},
          2,
          "stops: the choice is no exit this scene offers",
-         "kolma-cli play: scene 2 offers no exit 0\n"},
+         "kolma-cli play: scene #32 (position 2) offers no exit 0\n"},
     };
     for (const auto& caso : casos) {
         const Corrida corrida = Corre(QStringList{"play", Ruta("tale.kolma")} + caso.argumentos);
@@ -103,11 +103,12 @@ TEST_F(Recorre, ExploringListsTheEndingsWithTheirChoicesAndTheScenesNotReached)
 {
     const Corrida texto = Corre({"play", Ruta("tale.kolma"), "--explore"});
     EXPECT_EQ(texto.salida, 0) << texto.errores.toStdString();
-    EXPECT_EQ(texto.salidaEstandar, "endings:\n"
-                                    "  scene 2 \"Door\": exit 3 leads nowhere, 3 scenes in: --choose 3\n"
-                                    "  scene 3 \"Lamp\": a puzzle, 4 scenes in: --choose 1\n"
-                                    "not reached in 1000 scenes:\n"
-                                    "  scene 4 \"Attic\"\n");
+    EXPECT_EQ(texto.salidaEstandar,
+              "endings:\n"
+              "  scene #32 (position 2) \"Door\": exit 3 leads nowhere, 3 scenes in: --choose 3\n"
+              "  scene #23 (position 3) \"Lamp\": a puzzle, 4 scenes in: --choose 1\n"
+              "not reached in 1000 scenes:\n"
+              "  scene #14 (position 4) \"Attic\"\n");
 
     const Corrida json = Corre({"play", Ruta("tale.kolma"), "--explore", "--depth", "3", "--json"});
     EXPECT_EQ(json.salida, 0) << json.errores.toStdString();

@@ -31,14 +31,14 @@ public:
     }
 };
 
-// One scene for each kind of finding; scene 4 is reached by nothing, and its web picture is
-// not fetched.
+// One scene for each kind of finding; the scene at position 4 is reached by nothing, and its web
+// picture is not fetched. Identities run apart from positions.
 const QByteArray todas = R"([
-    {"id": 0, "title": "Start", "dialogue": "Hi %name%", "picture": "img/ok.png", "sound": "gone.ogg",
+    {"id": 40, "title": "Start", "dialogue": "Hi %name%", "picture": "img/ok.png", "sound": "gone.ogg",
      "exits": [{"to": 1}, {"to": null}, {"to": null, "label": "Never"}]},
-    {"id": 1, "title": "Ask", "activity": "question", "exits": [{"to": 2}]},
-    {"id": 2, "title": "Pick", "activity": "choice", "exits": [{"to": 3}]},
-    {"id": 3, "title": "Big", "picture": "img/big.png"},
+    {"id": 31, "title": "Ask", "activity": "question", "exits": [{"to": 2}]},
+    {"id": 22, "title": "Pick", "activity": "choice", "exits": [{"to": 3}]},
+    {"id": 13, "title": "Big", "picture": "img/big.png"},
     {"id": 4, "title": "Lost", "picture": "https://example.org/a.png", "exits": [{"to": 0}]}])";
 
 TEST_F(Revisa, ListsEachFindingOnItsOwnLineNamingTheSceneAndExitsThree)
@@ -50,13 +50,13 @@ TEST_F(Revisa, ListsEachFindingOnItsOwnLineNamingTheSceneAndExitsThree)
     const Corrida corrida = Corre({"check", Ruta("novel/all.kolma")});
 
     EXPECT_EQ(corrida.salida, 3) << corrida.errores.toStdString();
-    EXPECT_EQ(corrida.salidaEstandar, "scene 0 \"Start\": unset-variable: name\n"
-                                      "scene 0 \"Start\": missing-file: gone.ogg\n"
-                                      "scene 0 \"Start\": unused-label: exit 2: Never\n"
-                                      "scene 1 \"Ask\": no-variable\n"
-                                      "scene 2 \"Pick\": no-options\n"
-                                      "scene 3 \"Big\": too-large: img/big.png\n"
-                                      "scene 4 \"Lost\": unreachable\n");
+    EXPECT_EQ(corrida.salidaEstandar, "scene #40 (position 0) \"Start\": unset-variable: name\n"
+                                      "scene #40 (position 0) \"Start\": missing-file: gone.ogg\n"
+                                      "scene #40 (position 0) \"Start\": unused-label: exit 2: Never\n"
+                                      "scene #31 (position 1) \"Ask\": no-variable\n"
+                                      "scene #22 (position 2) \"Pick\": no-options\n"
+                                      "scene #13 (position 3) \"Big\": too-large: img/big.png\n"
+                                      "scene #4 (position 4) \"Lost\": unreachable\n");
     EXPECT_TRUE(corrida.errores.isEmpty()) << corrida.errores.toStdString();
 }
 
@@ -101,8 +101,8 @@ TEST_F(Revisa, AFileThatIsNoPictureOrSoundIsNotMediaWhateverItsName)
 
     const Corrida texto = Corre({"check", Ruta("novel/leak.kolma")});
     EXPECT_EQ(texto.salida, 3) << texto.errores.toStdString();
-    EXPECT_EQ(texto.salidaEstandar, "scene 0 \"Sea\": not-media: img/sea.png\n"
-                                    "scene 0 \"Sea\": not-media: waves.ogg\n");
+    EXPECT_EQ(texto.salidaEstandar, "scene #0 (position 0) \"Sea\": not-media: img/sea.png\n"
+                                    "scene #0 (position 0) \"Sea\": not-media: waves.ogg\n");
     const Corrida json = Corre({"check", "--json", Ruta("novel/leak.kolma")});
     EXPECT_EQ(json.salida, 3);
     EXPECT_EQ(nlohmann::ordered_json::parse(json.salidaEstandar.toStdString())[1].dump(),
@@ -122,7 +122,7 @@ TEST_F(Revisa, APackageIsCheckedAgainstItsOwnEntries)
     const Corrida corrida = Corre({"check", Ruta("book.kolmax")});
 
     EXPECT_EQ(corrida.salida, 3) << corrida.errores.toStdString();
-    EXPECT_EQ(corrida.salidaEstandar, "scene 1 \"Tall\": too-large: 1\n");
+    EXPECT_EQ(corrida.salidaEstandar, "scene #1 (position 1) \"Tall\": too-large: 1\n");
 }
 
 TEST_F(Revisa, AnUnreadableFileExitsOneAndBadArgumentsTwo)

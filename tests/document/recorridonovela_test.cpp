@@ -1,12 +1,11 @@
 #include "document/recorridonovela.h"
 
+#include "tests/document/modelo_de_prueba.h"
 #include "tests/support/printers.h"
 
 #include <gtest/gtest.h>
 
-using Quelt::EscenaGrafo;
 using Quelt::FinLectura;
-using Quelt::GrafoNovela;
 using Quelt::Lectura;
 using Quelt::RecorridoNovela;
 
@@ -14,18 +13,17 @@ namespace {
 
 constexpr std::nullopt_t ninguna = std::nullopt;
 
-EscenaGrafo Narracion(std::optional<qint32> siguiente)
+DatosEscena Narracion(std::optional<qint32> siguiente)
 {
     return {.siguientes = {siguiente}};
 }
 
-EscenaGrafo Eleccion(std::array<std::optional<qint32>, 5> siguientes,
-                     Quelt::ReglasEscena::Etiquetas etiquetas)
+DatosEscena Eleccion(DatosEscena::Siguientes siguientes, DatosEscena::Etiquetas etiquetas)
 {
     return {.actividad = TipoActividad::eleccion, .siguientes = siguientes, .etiquetas = etiquetas};
 }
 
-EscenaGrafo Pregunta(std::optional<qint32> siguiente, QString variable)
+DatosEscena Pregunta(std::optional<qint32> siguiente, QString variable)
 {
     return {.actividad = TipoActividad::pregunta,
             .variablePregunta = std::move(variable),
@@ -42,17 +40,17 @@ std::vector<qint32> Escenas(const Lectura& lectura)
 
 TEST(RecorridoNovela, AReadingShowsWhatTheReaderSeesWithTheAnswersPutIn)
 {
-    EscenaGrafo bienvenida = Narracion(1);
+    DatosEscena bienvenida = Narracion(1);
     bienvenida.nombre = QStringLiteral("%name%");
-    EscenaGrafo cruce = Eleccion({ninguna, 3, ninguna, ninguna}, {"", "Home, %name%", "", "Sea %Name%"});
+    DatosEscena cruce = Eleccion({ninguna, 3, ninguna, ninguna}, {"", "Home, %name%", "", "Sea %Name%"});
     cruce.nombre = QStringLiteral("%name%");
     cruce.dialogo = QStringLiteral("Where, %name%?");
-    EscenaGrafo despedida = Narracion(ninguna);
+    DatosEscena despedida = Narracion(ninguna);
     despedida.dialogo = QStringLiteral("Bye %name%");
-    const GrafoNovela grafo{.escenas = {bienvenida, Pregunta(2, QStringLiteral("name")), cruce, despedida},
-                            .inicio = 0};
+    const auto modelo =
+        Pruebas::Modelo({bienvenida, Pregunta(2, QStringLiteral("name")), cruce, despedida}, 0);
 
-    const Lectura lectura = RecorridoNovela::Lee(grafo, {1}, {QStringLiteral("  Ana \t")});
+    const Lectura lectura = RecorridoNovela::Lee(*modelo, {1}, {QStringLiteral("  Ana \t")});
 
     EXPECT_EQ(Escenas(lectura), (std::vector<qint32>{0, 1, 2, 3}));
     EXPECT_EQ(lectura.fin, FinLectura::fin);
@@ -78,71 +76,75 @@ TEST(RecorridoNovela, AReadingStopsWhereTheReaderCannotGoOn)
 {
     const struct {
         const char* caso;
-        GrafoNovela grafo;
+        std::vector<DatosEscena> novela;
+        std::optional<qint32> inicio;
         std::vector<qint32> elecciones;
         QStringList respuestas;
         std::vector<qint32> escenas;
         FinLectura fin;
     } casos[] = {
-        {"an exit to nowhere",
-         {.escenas = {Narracion(1), Narracion(ninguna)}, .inicio = 0},
-         {},
-         {},
-         {0, 1},
-         FinLectura::fin},
+        {"an exit to nowhere", {Narracion(1), Narracion(ninguna)}, 0, {}, {}, {0, 1}, FinLectura::fin},
         {"a chosen exit to nowhere",
-         {.escenas = {Eleccion({0}, {"Again", "Leave"})}, .inicio = 0},
+         {Eleccion({0}, {"Again", "Leave"})},
+         0,
          {0, 1},
          {},
          {0, 0},
          FinLectura::fin},
         {"an unlabelled choice's Continue",
-         {.escenas = {Eleccion({1}, {}), Narracion(ninguna)}, .inicio = 0},
+         {Eleccion({1}, {}), Narracion(ninguna)},
+         0,
          {0},
          {},
          {0, 1},
          FinLectura::fin},
         {"a puzzle",
-         {.escenas = {Narracion(1), {.actividad = TipoActividad::rompecabezas, .siguientes = {0}}},
-          .inicio = 0},
+         {Narracion(1), {.actividad = TipoActividad::rompecabezas, .siguientes = {0}}},
+         0,
          {},
          {},
          {0, 1},
          FinLectura::rompecabezas},
         {"a choice with no choice left",
-         {.escenas = {Eleccion({0, 0}, {"A", "B"})}, .inicio = 0},
+         {Eleccion({0, 0}, {"A", "B"})},
+         0,
          {1, 0},
          {},
          {0, 0, 0},
          FinLectura::sinEleccion},
         {"a question with no answer left",
-         {.escenas = {Pregunta(1, QStringLiteral("a")), Pregunta(ninguna, QStringLiteral("b"))}, .inicio = 0},
+         {Pregunta(1, QStringLiteral("a")), Pregunta(ninguna, QStringLiteral("b"))},
+         0,
          {},
          {QStringLiteral("x")},
          {0, 1},
          FinLectura::sinRespuesta},
         {"a choice of an exit the scene does not offer",
-         {.escenas = {Eleccion({1, 1, 1}, {"A", "", "C"}), Narracion(ninguna)}, .inicio = 0},
+         {Eleccion({1, 1, 1}, {"A", "", "C"}), Narracion(ninguna)},
+         0,
          {1},
          {},
          {0},
          FinLectura::eleccionAjena},
         {"narrations that go round for ever",
-         {.escenas = {Narracion(1), Narracion(2), Narracion(1)}, .inicio = 0},
+         {Narracion(1), Narracion(2), Narracion(1)},
+         0,
          {},
          {},
          {0, 1, 2},
          FinLectura::circulo},
         {"a round the reader is asked on goes on while there are answers",
-         {.escenas = {Narracion(1), Pregunta(0, QStringLiteral("a"))}, .inicio = 0},
+         {Narracion(1), Pregunta(0, QStringLiteral("a"))},
+         0,
          {},
          {QStringLiteral("x"), QStringLiteral("y")},
          {0, 1, 0, 1, 0, 1},
          FinLectura::sinRespuesta},
-        {"a novel without scenes", {}, {}, {}, {}, FinLectura::vacia},
+        {"a novel without scenes", {}, std::nullopt, {}, {}, {}, FinLectura::vacia},
     };
     for (const auto& caso : casos) {
-        const Lectura lectura = RecorridoNovela::Lee(caso.grafo, caso.elecciones, caso.respuestas);
+        const Lectura lectura = RecorridoNovela::Lee(*Pruebas::Modelo(caso.novela, caso.inicio),
+                                                     caso.elecciones, caso.respuestas);
         EXPECT_EQ(Escenas(lectura), caso.escenas) << caso.caso;
         EXPECT_EQ(lectura.fin, caso.fin) << caso.caso;
     }
@@ -152,24 +154,24 @@ TEST(RecorridoNovela, ExploringFindsEveryEndingWithinTheDepthAndTheScenesNoRoute
 {
     // 0 chooses 1, 2 or nowhere; 1 leads on to 3, which ends; 2 is a puzzle; 4 leads into
     // the novel but nothing leads to it.
-    const GrafoNovela grafo{.escenas = {Eleccion({1, 2, ninguna}, {"A", "B", "C"}),
-                                        Narracion(3),
-                                        {.actividad = TipoActividad::rompecabezas},
-                                        Narracion(ninguna),
-                                        Narracion(0)},
-                            .inicio = 0};
+    const auto modelo = Pruebas::Modelo({Eleccion({1, 2, ninguna}, {"A", "B", "C"}),
+                                         Narracion(3),
+                                         {.actividad = TipoActividad::rompecabezas},
+                                         Narracion(ninguna),
+                                         Narracion(0)},
+                                        0);
     const auto desenlaces = [&](qint32 profundidad) {
         std::vector<std::tuple<qint32, std::optional<qint32>, qint32, std::vector<qint32>>> vistos;
-        for (const Quelt::Desenlace& desenlace : RecorridoNovela::Explora(grafo, profundidad).desenlaces)
+        for (const Quelt::Desenlace& desenlace : RecorridoNovela::Explora(*modelo, profundidad).desenlaces)
             vistos.emplace_back(desenlace.escena, desenlace.salida, desenlace.profundidad,
                                 desenlace.elecciones);
         return vistos;
     };
     using Desenlace = std::tuple<qint32, std::optional<qint32>, qint32, std::vector<qint32>>;
     EXPECT_EQ(desenlaces(10), (std::vector<Desenlace>{{0, 2, 1, {2}}, {2, ninguna, 2, {1}}, {3, 0, 3, {0}}}));
-    EXPECT_EQ(RecorridoNovela::Explora(grafo, 10).sinAlcanzar, (std::vector<qint32>{4}));
+    EXPECT_EQ(RecorridoNovela::Explora(*modelo, 10).sinAlcanzar, (std::vector<qint32>{4}));
     EXPECT_EQ(desenlaces(2), (std::vector<Desenlace>{{0, 2, 1, {2}}, {2, ninguna, 2, {1}}}));
-    EXPECT_EQ(RecorridoNovela::Explora(grafo, 2).sinAlcanzar, (std::vector<qint32>{3, 4}));
+    EXPECT_EQ(RecorridoNovela::Explora(*modelo, 2).sinAlcanzar, (std::vector<qint32>{3, 4}));
 }
 
 } // namespace

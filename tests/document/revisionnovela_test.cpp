@@ -1,5 +1,6 @@
 #include "document/revisionnovela.h"
 
+#include "tests/document/modelo_de_prueba.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/printers.h"
 
@@ -10,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-using Quelt::EscenaGrafo;
-using Quelt::GrafoNovela;
 using Quelt::Hallazgo;
 using Quelt::RevisionNovela;
 
@@ -62,7 +61,7 @@ protected:
             QFile::link(QStringLiteral("/etc/passwd"), carpeta.filePath(QStringLiteral("passwd.ogg"))));
     }
 
-    std::vector<Esperado> Revisa(const GrafoNovela& grafo) const
+    std::vector<Esperado> Revisa(const std::vector<DatosEscena>& escenas, std::optional<qint32> inicio) const
     {
         const QDir base(carpeta.path());
         const auto localiza = [&base](const QString& guardada) {
@@ -71,7 +70,7 @@ protected:
             return UbicacionRecurso{UbicacionRecurso::Tipo::archivo, base.filePath(guardada)};
         };
         std::vector<Esperado> encontrados;
-        for (const Hallazgo& hallazgo : RevisionNovela::Revisa(grafo, localiza))
+        for (const Hallazgo& hallazgo : RevisionNovela::Revisa(*Pruebas::Modelo(escenas, inicio), localiza))
             encontrados.push_back({RevisionNovela::Clase(hallazgo.tipo), hallazgo.escena, hallazgo.detalle});
         return encontrados;
     }
@@ -79,7 +78,7 @@ protected:
     QTemporaryDir carpeta;
 };
 
-EscenaGrafo Narracion(std::optional<qint32> siguiente, QString dialogo = {})
+DatosEscena Narracion(std::optional<qint32> siguiente, QString dialogo = {})
 {
     return {.dialogo = std::move(dialogo), .siguientes = {siguiente}};
 }
@@ -88,135 +87,139 @@ TEST_F(RevisionNovelaTest, EachKindIsFoundOnANovelMadeForIt)
 {
     const struct {
         const char* caso;
-        GrafoNovela grafo;
+        std::vector<DatosEscena> escenas;
+        std::optional<qint32> inicio;
         std::vector<Esperado> esperados;
     } casos[] = {
         {"a scene no exit leads to, and one only a puzzle's or an unlabelled exit would reach",
-         {.escenas =
-              {{.actividad = TipoActividad::eleccion, .siguientes = {1, 2, 3}, .etiquetas = {"", "Left"}},
-               Narracion(std::nullopt),
-               Narracion(std::nullopt),
-               Narracion(std::nullopt),
-               {.actividad = TipoActividad::rompecabezas, .siguientes = {5}},
-               Narracion(std::nullopt)},
-          .inicio = 0},
+         {{.actividad = TipoActividad::eleccion, .siguientes = {1, 2, 3}, .etiquetas = {"", "Left"}},
+          Narracion(std::nullopt),
+          Narracion(std::nullopt),
+          Narracion(std::nullopt),
+          {.actividad = TipoActividad::rompecabezas, .siguientes = {5}},
+          Narracion(std::nullopt)},
+         0,
          {{"unreachable", 1}, {"unreachable", 3}, {"unreachable", 4}, {"unreachable", 5}}},
         {"a narration's exit 1 and a question's exit 3 are never followed",
-         {.escenas = {{.siguientes = {1, 2}},
-                      {.actividad = TipoActividad::pregunta,
-                       .variablePregunta = "n",
-                       .siguientes = {std::nullopt, {}, {}, 2}},
-                      Narracion(std::nullopt)},
-          .inicio = 0},
+         {{.siguientes = {1, 2}},
+          {.actividad = TipoActividad::pregunta,
+           .variablePregunta = "n",
+           .siguientes = {std::nullopt, {}, {}, 2}},
+          Narracion(std::nullopt)},
+         0,
          {{"unreachable", 2}}},
         {"a name shown before the question that stores it, and one no question stores",
-         {.escenas = {Narracion(1, "Hello %name%"),
-                      {.actividad = TipoActividad::pregunta, .variablePregunta = "name", .siguientes = {2}},
-                      {.nombre = "%name%", .dialogo = "%name% and %mood% and %Name%", .siguientes = {}}},
-          .inicio = 0},
+         {Narracion(1, "Hello %name%"),
+          {.actividad = TipoActividad::pregunta, .variablePregunta = "name", .siguientes = {2}},
+          {.nombre = "%name%", .dialogo = "%name% and %mood% and %Name%", .siguientes = {}}},
+         0,
          {{"unset-variable", 0, "name"}, {"unset-variable", 2, "mood"}, {"unset-variable", 2, "Name"}}},
         {"a question on one branch stores the name for the scene both branches meet",
-         {.escenas =
-              {{.actividad = TipoActividad::eleccion, .siguientes = {1, 2}, .etiquetas = {"Ask", "Skip"}},
-               {.actividad = TipoActividad::pregunta, .variablePregunta = "name", .siguientes = {2}},
-               {.etiquetas = {"Bye %name%"}}},
-          .inicio = 0},
+         {{.actividad = TipoActividad::eleccion, .siguientes = {1, 2}, .etiquetas = {"Ask", "Skip"}},
+          {.actividad = TipoActividad::pregunta, .variablePregunta = "name", .siguientes = {2}},
+          {.etiquetas = {"Bye %name%"}}},
+         0,
          {}},
         {"labels: a choice's shown label uses a name, a narration's unused one does not count",
-         {.escenas = {{.actividad = TipoActividad::eleccion,
-                       .siguientes = {std::nullopt, 1},
-                       .etiquetas = {"", "Go, %who%"}},
-                      {.etiquetas = {"", "%ghost%"}}},
-          .inicio = 0},
+         {{.actividad = TipoActividad::eleccion,
+           .siguientes = {std::nullopt, 1},
+           .etiquetas = {"", "Go, %who%"}},
+          {.etiquetas = {"", "%ghost%"}}},
+         0,
          {{"unset-variable", 0, "who"}, {"unused-label", 1, "exit 1: %ghost%"}}},
         {"pictures and sounds that lead to no file; a web address and files that exist are fine",
-         {.escenas = {{.rutaImagen = "gone.png", .rutaSonido = "ok.wav"},
-                      {.rutaImagen = "https://example.org/sea.png", .rutaSonido = "gone.ogg"},
-                      {.rutaImagen = "ok.png", .rutaSonido = "https://example.org/sea.ogg"}},
-          .inicio = 0},
+         {{.rutaImagen = "gone.png", .rutaSonido = "ok.wav"},
+          {.rutaImagen = "https://example.org/sea.png", .rutaSonido = "gone.ogg"},
+          {.rutaImagen = "ok.png", .rutaSonido = "https://example.org/sea.ogg"}},
+         0,
          {{"missing-file", 0, "gone.png"},
           {"unreachable", 1},
           {"missing-file", 1, "gone.ogg"},
           {"unreachable", 2}}},
         {"files that hold no picture or sound of the kind the scene uses them for, whatever their names",
-         {.escenas = {{.rutaImagen = "notes.png", .rutaSonido = "passwd.ogg", .siguientes = {1}},
-                      {.rutaImagen = "ok.wav", .rutaSonido = "ok.png", .siguientes = {2}},
-                      {.rutaImagen = "wide.png", .rutaSonido = "ok.wav"}},
-          .inicio = 0},
+         {{.rutaImagen = "notes.png", .rutaSonido = "passwd.ogg", .siguientes = {1}},
+          {.rutaImagen = "ok.wav", .rutaSonido = "ok.png", .siguientes = {2}},
+          {.rutaImagen = "wide.png", .rutaSonido = "ok.wav"}},
+         0,
          {{"not-media", 0, "notes.png"},
           {"not-media", 0, "passwd.ogg"},
           {"not-media", 1, "ok.wav"},
           {"not-media", 1, "ok.png"},
           {"too-large", 2, "wide.png"}}},
         {"a choice without labels offers one Continue",
-         {.escenas = {{.actividad = TipoActividad::eleccion, .siguientes = {1}}, Narracion(std::nullopt)},
-          .inicio = 0},
+         {{.actividad = TipoActividad::eleccion, .siguientes = {1}}, Narracion(std::nullopt)},
+         0,
          {{"no-options", 0}}},
         {"a question without a variable loses its answer",
-         {.escenas = {{.actividad = TipoActividad::pregunta}}, .inicio = 0},
+         {{.actividad = TipoActividad::pregunta}},
+         0,
          {{"no-variable", 0}}},
         {"labels on exits the scene's type never shows",
-         {.escenas =
-              {{.etiquetas = {"Go on", "", "", "", "Never"}},
-               {.actividad = TipoActividad::pregunta, .variablePregunta = "n", .etiquetas = {"", "Nor this"}},
-               {.actividad = TipoActividad::rompecabezas, .etiquetas = {"Solved"}}},
-          .inicio = 0},
+         {{.etiquetas = {"Go on", "", "", "", "Never"}},
+          {.actividad = TipoActividad::pregunta, .variablePregunta = "n", .etiquetas = {"", "Nor this"}},
+          {.actividad = TipoActividad::rompecabezas, .etiquetas = {"Solved"}}},
+         0,
          {{"unused-label", 0, "exit 4: Never"},
           {"unreachable", 1},
           {"unused-label", 1, "exit 1: Nor this"},
           {"unreachable", 2},
           {"unused-label", 2, "exit 0: Solved"}}},
         {"pictures past 2048 a side, not at it",
-         {.escenas = {{.rutaImagen = "wide.png", .siguientes = {1}},
-                      {.rutaImagen = "high.png", .siguientes = {2}},
-                      {.rutaImagen = "edge.png"}},
-          .inicio = 0},
+         {{.rutaImagen = "wide.png", .siguientes = {1}},
+          {.rutaImagen = "high.png", .siguientes = {2}},
+          {.rutaImagen = "edge.png"}},
+         0,
          {{"too-large", 0, "wide.png"}, {"too-large", 1, "high.png"}}},
-        {"a novel without scenes", {}, {}},
+        {"a novel without scenes", {}, std::nullopt, {}},
     };
     for (const auto& caso : casos)
-        EXPECT_EQ(Revisa(caso.grafo), caso.esperados) << caso.caso;
+        EXPECT_EQ(Revisa(caso.escenas, caso.inicio), caso.esperados) << caso.caso;
 }
 
 TEST_F(RevisionNovelaTest, ANameIsSetWhereARouteFromItsQuestionLeadsAndOnlyThere)
 {
     // A question that keeps "a" and shows dialogo.
     const auto pregunta = [](std::optional<qint32> siguiente, QString dialogo) {
-        return EscenaGrafo{.dialogo = std::move(dialogo),
-                           .actividad = TipoActividad::pregunta,
+        return DatosEscena{.actividad = TipoActividad::pregunta,
+                           .dialogo = std::move(dialogo),
                            .variablePregunta = QStringLiteral("a"),
                            .siguientes = {siguiente}};
     };
     const struct {
         const char* caso;
-        GrafoNovela grafo;
+        std::vector<DatosEscena> escenas;
+        std::optional<qint32> inicio;
         std::vector<Esperado> esperados;
     } casos[] = {
         {"a question that leads back to itself has its answer the second time round",
-         {.escenas = {pregunta(0, "%a%")}, .inicio = 0},
+         {pregunta(0, "%a%")},
+         0,
          {}},
         {"a question whose round passes through another scene",
-         {.escenas = {Narracion(1, "%a%"), pregunta(2, "%a%"), Narracion(1, "%a%")}, .inicio = 0},
+         {Narracion(1, "%a%"), pregunta(2, "%a%"), Narracion(1, "%a%")},
+         0,
          {{"unset-variable", 0, "a"}}},
         {"a question no route leads back to shows the name unset; the round after it has it",
-         {.escenas = {pregunta(1, "%a%"), Narracion(2, "%a%"), Narracion(1, "%a%")}, .inicio = 0},
+         {pregunta(1, "%a%"), Narracion(2, "%a%"), Narracion(1, "%a%")},
+         0,
          {{"unset-variable", 0, "a"}}},
         {"a round before the question does not have it, the scene after both does",
-         {.escenas = {Narracion(1, "%a%"),
-                      {.dialogo = "%a%",
-                       .actividad = TipoActividad::eleccion,
-                       .siguientes = {0, 2},
-                       .etiquetas = {"Back", "On"}},
-                      pregunta(3, "%a%"),
-                      Narracion(std::nullopt, "%a%")},
-          .inicio = 0},
+         {Narracion(1, "%a%"),
+          {.actividad = TipoActividad::eleccion,
+           .dialogo = "%a%",
+           .siguientes = {0, 2},
+           .etiquetas = {"Back", "On"}},
+          pregunta(3, "%a%"),
+          Narracion(std::nullopt, "%a%")},
+         0,
          {{"unset-variable", 0, "a"}, {"unset-variable", 1, "a"}, {"unset-variable", 2, "a"}}},
         {"an unreachable question stores nothing",
-         {.escenas = {Narracion(std::nullopt, "%a%"), pregunta(0, "")}, .inicio = 0},
+         {Narracion(std::nullopt, "%a%"), pregunta(0, "")},
+         0,
          {{"unset-variable", 0, "a"}, {"unreachable", 1}}},
     };
     for (const auto& caso : casos)
-        EXPECT_EQ(Revisa(caso.grafo), caso.esperados) << caso.caso;
+        EXPECT_EQ(Revisa(caso.escenas, caso.inicio), caso.esperados) << caso.caso;
 }
 
 } // namespace
