@@ -79,6 +79,9 @@ void NovelasVisuales::EscuchaComponentes()
         editor->estadoAplicacion = [controlador = QPointer<NovelasVisuales>(this)] {
             return controlador ? controlador->estado : Estado::editando;
         };
+        editor->PoneModelo(modelo);
+        connect(editor, &EditorNovela::reproduccionPedida, this, [this] { ReproduceEscena(); });
+        connect(editor, &EditorNovela::actividadPedida, this, [this] { MuestraActividad(); });
         connect(editor, &EditorNovela::mostrado, this, [this] {
             KOLMA_ASSERT(informacion, return);
             informacion->Muestra();
@@ -213,7 +216,7 @@ void NovelasVisuales::update()
     anchoPantalla = pantalla.width();
     largoPantalla = pantalla.height();
     KOLMA_ASSERT(editor, return);
-    editor->refrescandoContectores = true;
+    editor->PideRefresco();
 }
 
 void NovelasVisuales::Inicia()

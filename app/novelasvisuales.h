@@ -4,11 +4,12 @@
 #include "app/cierres.h"
 #include "app/preferencias.h"
 #include "app/recuperacion.h"
+#include "document/datosescena.h"
 #include "document/estado.h"
+#include "document/modelonovela.h"
 #include "document/paquetenovela.h"
 #include "document/texto.h"
 #include "document/valor.h"
-#include "editor/fotoescena.h"
 #include "platform/component.h"
 #include "platform/system_language.h"
 #include "quelt/diccionario_ordenado.h"
@@ -171,6 +172,8 @@ public:
     QString usuario;
     QPointer<QWidget> interfaz;
     QPointer<Inicio> inicio;
+    // The one model of the novel, of which the editor and the player are views.
+    ModeloNovela modelo;
     QPointer<EditorNovela> editor;
     std::vector<platform::ImageElement*> fondos;
     QPointer<Novela> novela;
@@ -275,7 +278,9 @@ private:
     void EligeAccion(qint32 accion);
 
     // A scene's values as the picture panel opened for it, until the chosen picture is accepted.
-    std::optional<FotoEscena> imagenAntes;
+    std::optional<DatosEscena> imagenAntes;
+    // The picture path the file panel chooses for the scene being edited.
+    std::shared_ptr<Texto> imagenElegida = std::make_shared<Texto>();
     void AnotaImagenElegida();
     void PreparaRecuperacion();
     // The editor shows, without offering the copies left.

@@ -1,7 +1,6 @@
 #include "app/novelasvisuales.h"
 #include "editor/editornovela.h"
 #include "editor/escena.h"
-#include "editor/fotoescena.h"
 #include "platform/binder.h"
 #include "platform/resource_request.h"
 #include "platform/sound_player.h"
@@ -59,7 +58,7 @@ void NovelasVisuales::AceptaActividad()
         reproductorSonido->pause();
     // Without a scene being edited there is nothing to copy into; the edit is dropped.
     if (Escena* escena = editor ? editor->escenaActual.get() : nullptr) {
-        const FotoEscena antes = FotoEscena::De(*escena);
+        const DatosEscena antes = escena->Valores();
         actividad->Acepta(*escena);
         editor->AnotaValores(*escena, antes);
     }

@@ -154,11 +154,12 @@ void NovelasVisuales::CargaFondo()
         platform::Log::info(QStringLiteral("A picture is chosen for the scene being edited, and none is"));
         return;
     }
-    imagenAntes = FotoEscena::De(*actual);
+    imagenAntes = actual->Valores();
+    imagenElegida->texto = actual->rutaImagen->texto;
     archivo->Inicia();
     archivo->imagen = actual->fondo;
     archivo->tamannoMaximoImagen = editor->recursos.tamannoMaximoTexturas;
-    archivo->Muestra(Archivo::cargandoImagen, actual->rutaImagen);
+    archivo->Muestra(Archivo::cargandoImagen, imagenElegida);
 }
 
 void NovelasVisuales::ReproduceArchivo(const QString& rutaArchivo)
@@ -346,11 +347,13 @@ void NovelasVisuales::CargaEnEditor()
 
 void NovelasVisuales::AnotaImagenElegida()
 {
-    const std::optional<FotoEscena> antes = std::exchange(imagenAntes, std::nullopt);
+    const std::optional<DatosEscena> antes = std::exchange(imagenAntes, std::nullopt);
     if (!editor || !antes)
         return;
-    if (const Escena* elegida = editor->EscenaDeIdentidad(antes->identidad))
+    if (Escena* elegida = editor->EscenaDeIdentidad(antes->identidad)) {
+        elegida->rutaImagen->texto = imagenElegida->texto;
         editor->AnotaValores(*elegida, *antes);
+    }
 }
 
 void NovelasVisuales::CargaImagenEscena(const QString& rutaImagen)

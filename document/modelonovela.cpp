@@ -61,6 +61,16 @@ void ModeloNovela::PoneCabecera(const Quelt::CabeceraNovela& cabecera)
     emit cabeceraCambiada();
 }
 
+void ModeloNovela::CambiaCabecera(const Quelt::CabeceraNovela& cabecera)
+{
+    if (m_cabecera.identidad == cabecera.identidad && m_cabecera.titulo == cabecera.titulo &&
+        m_cabecera.autor == cabecera.autor && m_cabecera.version == cabecera.version &&
+        m_cabecera.creacion == cabecera.creacion)
+        return;
+    m_cabecera = cabecera;
+    emit cabeceraCambiada();
+}
+
 void ModeloNovela::Inicia()
 {
     // The moment of starting, and a number drawn below the largest 32-bit one, each as its digest.
@@ -116,6 +126,14 @@ qint32 ModeloNovela::CreaEscena(const QPointF& posicion)
     if (primera)
         emit inicioCambiado();
     return identidad;
+}
+
+std::optional<ModeloNovela::Quitada> ModeloNovela::ComoQuitada(qint32 identidad) const
+{
+    const std::optional<qsizetype> indice = Indice(identidad);
+    if (!indice)
+        return std::nullopt;
+    return Quitada{m_escenas[size_t(*indice)], m_lugares[size_t(*indice)], {}, m_inicio == identidad};
 }
 
 std::optional<ModeloNovela::Quitada> ModeloNovela::QuitaEscena(qint32 identidad)
@@ -382,7 +400,7 @@ bool ModeloNovela::PoneDatosEscena(qint32 identidad, const Tabla* tabla, const Q
         m_inicio = guardada;
     if (identidad >= 0 && identidad < m_libreDesde)
         m_libreDesde = identidad;
-    emit reiniciado();
+    emit identidadCambiada(identidad, guardada);
     return true;
 }
 

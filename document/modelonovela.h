@@ -36,6 +36,8 @@ public:
 
     const Quelt::CabeceraNovela& Cabecera() const { return m_cabecera; }
     void PoneCabecera(const Quelt::CabeceraNovela& cabecera);
+    // The header becomes this one whole: a text of none is none now.
+    void CambiaCabecera(const Quelt::CabeceraNovela& cabecera);
     // A new novel: a new identity, no author, version "1", created today. Title and scenes stay.
     void Inicia();
     // No scene, no start scene, identities handed out from 0 again; the header loses its
@@ -50,6 +52,11 @@ public:
     // The position of a scene in the model's order, which is its place in a saved list.
     std::optional<qsizetype> Indice(qint32 identidad) const;
     std::optional<qint32> Inicio() const { return m_inicio; }
+    // The identity the next new scene takes.
+    qint64 SiguienteIdentidad() const { return m_cuenta; }
+    // What it takes to put the scene back at its place once removed; none for an identity no
+    // scene has.
+    std::optional<Quitada> ComoQuitada(qint32 identidad) const;
 
     // A new scene at posicion with a fresh identity, placed last; the first scene of a novel
     // becomes its start scene.
@@ -101,6 +108,8 @@ signals:
     void escenaCambiada(qint32 identidad);
     void salidaConectada(qint32 fuente, int salida);
     void inicioCambiado();
+    // A scene table's pass 1 gave a scene its stored identity: exits and the start role follow it.
+    void identidadCambiada(qint32 antigua, qint32 nueva);
     // The scene identities changed wholesale: emptied, or a novel table loaded. A view rebuilds.
     void reiniciado();
     // A loaded table held identities more than once: so many later scenes took new ones, handed

@@ -6,12 +6,13 @@
 bool BusquedaEscenas::Contiene(const Escena& escena, const QString& texto)
 {
     const auto tiene = [&texto](const QString& campo) { return campo.contains(texto, Qt::CaseInsensitive); };
-    for (const platform::TextField* campo :
-         {escena.titulo.data(), escena.nombre.data(), escena.dialogo.data()})
-        if (campo && tiene(campo->text()))
+    // The scene's record holds what its node shows.
+    const DatosEscena& datos = escena.Valores();
+    for (const QString* campo : {&datos.titulo, &datos.nombre, &datos.dialogo})
+        if (tiene(*campo))
             return true;
-    for (const QString& etiqueta : escena.etiquetas)
-        if (tiene(etiqueta))
+    for (const std::optional<QString>& etiqueta : datos.etiquetas)
+        if (etiqueta && tiene(*etiqueta))
             return true;
     return false;
 }

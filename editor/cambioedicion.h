@@ -1,6 +1,7 @@
 #pragma once
 
-#include "editor/fotoescena.h"
+#include "document/datosescena.h"
+#include "document/modelonovela.h"
 
 #include <QPointF>
 #include <QString>
@@ -13,18 +14,16 @@
 namespace CambioEdicion {
 
 // No scene: an exit that leads nowhere, a novel without a start scene, or the canvas itself.
-inline constexpr qint32 ninguna = FotoEscena::sinSiguiente;
+inline constexpr qint32 ninguna = -1;
 
+// The scene as it was made, with its place in the model's order and whether it began as the start.
 struct Creacion {
-    FotoEscena escena;
-    bool esInicio = false;
+    ModeloNovela::Quitada escena;
 };
 
+// The scene as it was removed, with the exits of other scenes that led to it.
 struct Quita {
-    FotoEscena escena;
-    // The exits of other scenes that led to it: source identity and exit index.
-    std::vector<std::pair<qint32, int>> entradas;
-    bool esInicio = false;
+    ModeloNovela::Quitada escena;
 };
 
 struct Conexion {
@@ -61,8 +60,8 @@ struct Texto {
 
 // The activity, picture or sound of a scene, as the activity panel or a picker left them.
 struct Valores {
-    FotoEscena antes;
-    FotoEscena despues;
+    DatosEscena antes;
+    DatosEscena despues;
 };
 
 using Cambio = std::variant<Creacion, Quita, Conexion, Movimiento, Inicio, Texto, Valores>;

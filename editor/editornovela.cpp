@@ -1,5 +1,6 @@
 #include "editor/editornovela.h"
 
+#include "document/coloressalidas.h"
 #include "editor/canvasextensions.h"
 #include "editor/pinchzoom.h"
 #include "platform/binder.h"
@@ -30,21 +31,135 @@ namespace {
 // Every connector lies on the plane this far in front of the main camera.
 constexpr float distanciaConectores = 10.0f;
 
-// The exit colours, one per exit: connectors, the connect button and the player's options.
-const QColor coloresSalidas[] = {QColor(230, 57, 70), QColor(42, 157, 143), QColor(69, 123, 220),
-                                 QColor(244, 162, 97), QColor(155, 93, 229)};
-
 } // namespace
 
 EditorNovela::EditorNovela(QWidget& panel) : platform::Component(panel)
 {
-    for (const QColor& color : coloresSalidas)
-        materialesConectores.push_back(platform::make_material(color));
+    for (const quint32 color : ColoresSalidas::rgb)
+        materialesConectores.push_back(platform::make_material(QColor(QRgb(color))));
     conectores = new platform::ConnectorLayer(this);
     conector = std::make_unique<Conector>(*conectores);
     PreparaLienzo();
     m_atajos = new AtajosEditor(panel);
     m_atajos->acciona = [this](AtajosEditor::Atajo atajo) { AccionaAtajo(atajo); };
+    EscuchaModelo();
+}
+
+void EditorNovela::PoneModelo(ModeloNovela& modelo)
+{
+    if (&modelo == m_modelo)
+        return;
+    for (const QMetaObject::Connection& conexion : m_conexionesModelo)
+        disconnect(conexion);
+    m_conexionesModelo.clear();
+    QuitaNodos();
+    m_modelo = &modelo;
+    EscuchaModelo();
+    RehaceNodos();
+    TomaCabecera();
+}
+
+void EditorNovela::EscuchaModelo()
+{
+    ModeloNovela* modelo = &Modelo();
+    m_conexionesModelo = {
+        connect(modelo, &ModeloNovela::escenaCreada, this, [this](qint32 creada) { HazNodo(creada); }),
+        connect(modelo, &ModeloNovela::escenaQuitada, this, [this](qint32 quitada) { QuitaNodo(quitada); }),
+        connect(modelo, &ModeloNovela::escenaCambiada, this,
+                [this](qint32 cambiada) { CambiaNodo(cambiada); }),
+        connect(modelo, &ModeloNovela::salidaConectada, this, [this] { PideRefresco(); }),
+        connect(modelo, &ModeloNovela::inicioCambiado, this, [this] { PintaInicio(); }),
+        connect(modelo, &ModeloNovela::reiniciado, this, [this] { RehaceNodos(); }),
+        connect(modelo, &ModeloNovela::identidadCambiada, this,
+                [this](qint32 antigua, qint32 nueva) {
+                    QPointer<Escena> nodo = m_nodos.take(antigua);
+                    if (!nodo)
+                        return;
+                    nodo->identidad = nueva;
+                    m_nodos.insert(nueva, nodo);
+                }),
+        connect(modelo, &ModeloNovela::identidadesRenovadas, this,
+                [this](int cuantas) { emit identidadesRenovadas(cuantas); }),
+        connect(modelo, &ModeloNovela::cabeceraCambiada, this, [this] { TomaCabecera(); }),
+    };
+}
+
+Escena* EditorNovela::HazNodo(qint32 identidad)
+{
+    KOLMA_ASSERT(lienzo, return nullptr);
+    Escena* nueva = ClonaPlantilla();
+    if (!nueva)
+        return nullptr;
+    nueva->identidad = identidad;
+    m_nodos.insert(identidad, nueva);
+    nueva->PintaFondo(colorEscenaNormal);
+    nueva->MuestraValores();
+    ConectaEscena(*nueva);
+    nueva->Nodo()->show();
+    // Woken as it is shown: a scene made current in this same frame keeps its buttons.
+    platform::Engine::instance().wake(*nueva);
+    if (DibujandoConectores() && nueva->rutaImagen->texto.has_value())
+        MuestraMiniatura(*nueva);
+    EntregaPendientes();
+    PideRefresco();
+    return nueva;
+}
+
+void EditorNovela::QuitaNodo(qint32 identidad)
+{
+    QPointer<Escena> quitada = m_nodos.take(identidad);
+    if (!quitada || quitada->EstaQuitada())
+        return;
+    if (escenaInicio.get() == quitada)
+        escenaInicio = nullptr;
+    m_registro.Anula(quitada->Lugar());
+    quitada->Quita();
+}
+
+void EditorNovela::QuitaNodos()
+{
+    // The last first, as a novel is emptied.
+    const QList<qint32> identidades = m_nodos.keys();
+    for (const qint32 identidad : identidades)
+        QuitaNodo(identidad);
+    escenaInicio = nullptr;
+}
+
+void EditorNovela::RehaceNodos()
+{
+    QuitaNodos();
+    for (const DatosEscena& datos : Modelo().Escenas())
+        HazNodo(datos.identidad);
+    PintaInicio();
+}
+
+void EditorNovela::PintaInicio()
+{
+    const std::optional<qint32> inicio = Modelo().Inicio();
+    Escena* nueva = inicio ? EscenaDeIdentidad(*inicio) : nullptr;
+    Escena* anterior = escenaInicio.get();
+    if (anterior == nueva)
+        return;
+    if (anterior)
+        anterior->OcultaInicio();
+    if (nueva)
+        nueva->MuestraInicio();
+    escenaInicio = nueva;
+}
+
+void EditorNovela::CambiaNodo(qint32 identidad)
+{
+    if (Escena* cambiada = EscenaDeIdentidad(identidad)) {
+        cambiada->MuestraValores();
+        PideRefresco();
+    }
+}
+
+void EditorNovela::AsientaPosiciones()
+{
+    for (const QPointer<Escena>& escena : std::as_const(m_nodos))
+        if (escena && !escena->EstaQuitada())
+            escena->AsientaPosicion();
 }
 
 // The connectors, kept in the record, go with the editor, before the layer they are drawn in.
@@ -61,8 +176,6 @@ void EditorNovela::bind(platform::Binder& binder)
     binder.value("anchoConector", anchoConector);
     binder.value("colorEscenaNormal", colorEscenaNormal);
     binder.value("colorEscenaEditada", colorEscenaEditada);
-    if (binder.loader())
-        m_manejadores = &binder.loader()->handlers();
 }
 
 void EditorNovela::PreparaHerramientas()
@@ -248,14 +361,9 @@ bool EditorNovela::DibujandoConectores() const
 
 void EditorNovela::Inicia()
 {
-    const QString primera =
-        Quelt::Textos::MD5(Quelt::Tiempo::TextoFecha(QString()) + Quelt::Tiempo::TextoHora(QString()));
-    const qint32 azar = qint32(QRandomGenerator::global()->bounded(2147483647u));
-    const QString segunda = Quelt::Textos::MD5(QString::number(azar));
-    identidad = (primera + segunda).toLower();
+    Modelo().CambiaCabecera(Cabecera());
+    Modelo().Inicia();
     autor.clear();
-    version = QStringLiteral("1");
-    creacion = Quelt::Tiempo::TextoFecha(QStringLiteral("-"));
     m_historial.Limpia();
     m_sinGuardar = false;
 }
@@ -268,10 +376,9 @@ void EditorNovela::Limpia()
     creacion.clear();
     rutaNovela.clear();
     version = QStringLiteral("1");
-    cuentaEscenas = 0;
     materialConector = 0;
-    while (escenas->child_count() > 1)
-        QuitaEscena(EscenaEn(escenas->child_count() - 1));
+    Modelo().CambiaCabecera(Cabecera());
+    Modelo().Limpia();
     escenaInicio = nullptr;
     recursos.Limpia();
     if (Quelt::Aplicacion::_)
@@ -321,56 +428,23 @@ void EditorNovela::AlternaMenuNovela()
 
 int EditorNovela::CuentaEscenas() const
 {
-    // The template, once read, is the first item and no scene of the novel.
-    return escenas ? std::max(0, escenas->child_count() - 1) : 0;
+    return int(Modelo().Cuenta());
 }
 
 Escena* EditorNovela::EscenaEn(int indice) const
 {
-    KOLMA_ASSERT(escenas, return nullptr);
-    return m_registro.EscenaDeNodo(escenas->child(indice));
+    const std::vector<DatosEscena>& escenasModelo = Modelo().Escenas();
+    if (indice < 1 || size_t(indice) > escenasModelo.size())
+        return nullptr;
+    return EscenaDeIdentidad(escenasModelo[size_t(indice - 1)].identidad);
 }
 
 Escena* EditorNovela::CreaEscena()
 {
     KOLMA_ASSERT(lienzo, return nullptr);
-    Escena* nueva = ClonaPlantilla();
-    if (!nueva)
-        return nullptr;
-    nueva->identidad = NuevaIdentidad();
-    nueva->PintaFondo(colorEscenaNormal);
-    nueva->PonePosicion(
+    const qint32 creada = Modelo().CreaEscena(
         CanvasExtensions::ScreenToCanvas(*lienzo, platform::Input::instance().pointer_position()));
-    ConectaEscena(*nueva);
-    if (!escenaInicio)
-        escenaInicio = nueva;
-    nueva->Nodo()->show();
-    // Woken as it is shown: a scene made current in this same frame keeps its buttons.
-    platform::Engine::instance().wake(*nueva);
-    EntregaPendientes();
-    return nueva;
-}
-
-qint32 EditorNovela::NuevaIdentidad()
-{
-    if (cuentaEscenas <= std::numeric_limits<qint32>::max())
-        return qint32(cuentaEscenas++);
-    // Only a novel that already holds the largest identity searches: among n scenes one of the
-    // identities 0 to n is free.
-    const int cuenta = CuentaEscenas();
-    std::vector<bool> tomadas(size_t(cuenta) + 1, false);
-    for (int indice = 1; indice <= cuenta; ++indice)
-        if (const Escena* escena = EscenaEn(indice);
-            escena && escena->identidad >= 0 && escena->identidad <= cuenta)
-            tomadas[size_t(escena->identidad)] = true;
-    const auto libre = std::find(tomadas.begin(), tomadas.end(), false);
-    return qint32(libre - tomadas.begin());
-}
-
-void EditorNovela::ReservaIdentidad(qint32 tomada)
-{
-    if (cuentaEscenas <= tomada)
-        cuentaEscenas = qint64(tomada) + 1;
+    return EscenaDeIdentidad(creada);
 }
 
 void EditorNovela::ConectaEscena(Escena& escena)
@@ -396,13 +470,9 @@ void EditorNovela::AtiendePedido(Escena& escena, Escena::Pedido pedido)
         return;
     case Escena::Pedido::reproduccion:
         emit reproduccionPedida(&escena);
-        if (m_manejadores)
-            m_manejadores->call(QStringLiteral("ReproduceEscena"));
         return;
     case Escena::Pedido::actividad:
         emit actividadPedida(&escena);
-        if (m_manejadores)
-            m_manejadores->call(QStringLiteral("MuestraActividad"));
         return;
     }
 }
@@ -448,14 +518,8 @@ void EditorNovela::QuitaEscena(Escena* quitada)
 {
     if (!quitada || quitada->EstaQuitada())
         return;
-    if (escenaInicio.get() == quitada) {
-        int indice = escenas->child_count() - 1;
-        if (EscenaEn(indice) == quitada)
-            --indice;
-        PoneEscenaInicio(indice >= 1 ? EscenaEn(indice) : nullptr);
-    }
-    m_registro.Anula(quitada->Lugar());
-    quitada->Quita();
+    // The model hands the start role on; its node goes as the model announces the removal.
+    Modelo().QuitaEscena(quitada->identidad);
 }
 
 void EditorNovela::EditaEscena(Escena* editada)
@@ -532,14 +596,8 @@ void EditorNovela::PoneEscenaElegida(Escena* elegida)
 
 void EditorNovela::PoneEscenaInicio(Escena* inicio)
 {
-    Escena* anterior = escenaInicio.get();
-    if (anterior == inicio)
-        return;
-    if (anterior)
-        anterior->OcultaInicio();
-    if (inicio)
-        inicio->MuestraInicio();
-    escenaInicio = inicio;
+    Modelo().PoneInicio(inicio && !inicio->EstaQuitada() ? std::optional<qint32>(inicio->identidad)
+                                                         : std::nullopt);
 }
 
 void EditorNovela::CentraEscenas()
@@ -608,9 +666,9 @@ void EditorNovela::RefrescaConectores()
     KOLMA_ASSERT(escenas && conectores && lienzo && conector, return);
     // Every anchor is placed afresh from its node's current placement, then every connector.
     // The scenes are looked up once; the list keeps its room from one step to the next.
-    const int cuenta = escenas->child_count();
+    const int cuenta = CuentaEscenas();
     m_refrescadas.clear();
-    for (int indice = cuenta - 1; indice >= 1; --indice)
+    for (int indice = cuenta; indice >= 1; --indice)
         if (Escena* actual = EscenaEn(indice))
             m_refrescadas.push_back(actual);
     for (Escena* actual : m_refrescadas)
@@ -628,8 +686,9 @@ void EditorNovela::ColocaConectores(const Escena& escena)
     // The screen's shape, not the canvas's: a panel beside the canvas must not thin the lines.
     const QSize pantalla = platform::ScreenService::size();
     const float ancho = anchoConector * float(pantalla.width()) / float(pantalla.height());
+    const DatosEscena& datos = escena.Valores();
     for (size_t k = Escena::salidas_por_escena; k-- > 0;) {
-        const ReferenciaEscena& siguiente = escena.siguientes[k];
+        const Escena* siguiente = datos.siguientes[k] ? EscenaDeIdentidad(*datos.siguientes[k]) : nullptr;
         std::unique_ptr<Conector>& dibujo = dibujos[k];
         if (!siguiente) {
             if (dibujo && dibujo->is_shown())
@@ -646,7 +705,7 @@ void EditorNovela::ColocaConectores(const Escena& escena)
         }
         // The target's place is in the reference itself: no need to reach the other scene.
         const QPointF a = m_registro.AnclasDe(lugar).salidas[k];
-        const QPointF b = m_registro.AnclasDe(siguiente.LugarNombrado()).entradas[k];
+        const QPointF b = m_registro.AnclasDe(siguiente->Lugar()).entradas[k];
         dibujo->Coloca(camara.screen_to_world(a, distanciaConectores),
                        camara.screen_to_world(b, distanciaConectores), ancho);
     }
@@ -659,7 +718,8 @@ void EditorNovela::AccionaLienzo()
     switch (opciones->accion) {
     case Opciones::creando:
         if (Escena* nueva = CreaEscena())
-            Anota(CambioEdicion::Creacion{FotoEscena::De(*nueva), escenaInicio.get() == nueva});
+            if (const std::optional<ModeloNovela::Quitada> hecha = Modelo().ComoQuitada(nueva->identidad))
+                Anota(CambioEdicion::Creacion{*hecha});
         break;
     case Opciones::quitando:
     case Opciones::conectando:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/estado.h"
+#include "document/modelonovela.h"
 #include "document/textonovela.h"
 #include "document/valor.h"
 #include "editor/atajoseditor.h"
@@ -23,6 +24,7 @@
 #include "quelt/recursos.h"
 
 #include <QColor>
+#include <QHash>
 #include <QLineEdit>
 #include <QPointF>
 #include <QPointer>
@@ -61,12 +63,11 @@ public:
     void Oculta();
     void MuestraMenuEdicion();
     void AlternaMenuNovela();
+    // The novel's model, of which the editor is a view: its own until its owner gives it one.
+    ModeloNovela& Modelo() const { return m_modelo ? *m_modelo : *m_modeloPropio; }
+    void PoneModelo(ModeloNovela& modelo);
+    // A new scene in the model, at the pointer; its node is made as the model announces it.
     Escena* CreaEscena();
-    // The identity a new scene takes: the counter's next one, or, once the counter has passed
-    // the largest identity, the lowest one no scene holds.
-    qint32 NuevaIdentidad();
-    // A scene took this identity from a file: the counter stays above it.
-    void ReservaIdentidad(qint32 tomada);
     void QuitaEscena(Escena* escena);
     void EditaEscena(Escena* escena);
     bool LiberaEscena();
@@ -93,13 +94,15 @@ public:
     // The novel holds work that no novel file has, as a restored recovery copy does.
     void MarcaCambiada() { m_sinGuardar = true; }
     // A scene's activity, picture or sound changed from `antes` by a panel of the application.
-    void AnotaValores(const Escena& escena, const FotoEscena& antes);
+    void AnotaValores(const Escena& escena, const DatosEscena& antes);
     // A node dragged by the author: where it stood as the drag began, and where it stands now.
     void EmpiezaMovimiento(const Escena& movida);
     void AnotaMovimiento(const Escena& movida);
     // The scene of an identity; none for none or a scene not on the canvas.
     Escena* EscenaDeIdentidad(qint32 buscada) const;
     void RefrescaConectores();
+    // The connectors are drawn afresh on the next frame.
+    void PideRefresco() { refrescandoContectores = true; }
 
     // The novel as its table: none without scenes. Resource paths are relative to the file at
     // ruta, or named by their package entries when rutas collects them.
@@ -130,7 +133,7 @@ public:
     void EmpiezaArrastre(const QPointF& puntero);
     void Arrastra(const QPointF& puntero);
 
-    // The number of scenes, and scene `indice` counting from 1 (the template is 0).
+    // The number of scenes, and scene `indice` counting from 1, in the model's order.
     int CuentaEscenas() const;
     Escena* EscenaEn(int indice) const;
 
@@ -156,8 +159,6 @@ public:
     Escena* Plantilla();
     ReferenciaEscena escenaInicio;
     QPointer<platform::OrderedContainer> escenas;
-    // The next identity to hand out; one past the largest identity when every one above was taken.
-    qint64 cuentaEscenas = 0;
     std::unique_ptr<Conector> conector;
     QPointer<platform::ConnectorLayer> conectores;
     float anchoConector = 0.05f;
@@ -209,9 +210,19 @@ protected:
 
 private:
     Quelt::CabeceraNovela Cabecera() const;
-    // Gives a new identity to each scene from `primera` on that holds one an earlier scene holds.
-    int RenuevaRepetidas(int primera);
     void PoneCabecera(const Quelt::CabeceraNovela& cabecera);
+    // The header texts as the model holds them.
+    void TomaCabecera();
+    // The view of the model: a node for each scene it announces, and the start marker.
+    void EscuchaModelo();
+    Escena* HazNodo(qint32 identidad);
+    void QuitaNodo(qint32 identidad);
+    void QuitaNodos();
+    void RehaceNodos();
+    void PintaInicio();
+    void CambiaNodo(qint32 identidad);
+    // Pans move every node on the interface plane: where they stand goes into the model.
+    void AsientaPosiciones();
     void PreparaLienzo();
     // Moves the pan offset by a shift in the canvas's own units.
     void DesplazaEscenas(const QPointF& enPlano);
@@ -233,15 +244,15 @@ private:
     void AnotaConexion(Escena& fuente, size_t salida, Escena* destino);
     enum class Sentido { deshaciendo, rehaciendo };
     void Aplica(const CambioEdicion::Cambio& cambio, Sentido sentido);
-    // Makes a scene taken off the canvas again, with its identity, values, place and exits.
-    Escena* RecreaEscena(const FotoEscena& foto);
     void RecuerdaTextos();
     // The node's thumbnail of the scene's picture as it now is.
     void MuestraMiniatura(Escena& escena);
 
+    std::unique_ptr<ModeloNovela> m_modeloPropio = std::make_unique<ModeloNovela>();
+    QPointer<ModeloNovela> m_modelo = m_modeloPropio.get();
+    std::vector<QMetaObject::Connection> m_conexionesModelo;
+    QHash<qint32, QPointer<Escena>> m_nodos;
     bool m_mostrado = false;
-    // The application's handlers, which the nodes' play and activity buttons call.
-    platform::HandlerTable* m_manejadores = nullptr;
     QPointer<QWidget> m_plantilla;
     bool m_herramientasListas = false;
     QPointer<Escena> m_escenaPlantilla;

@@ -44,99 +44,18 @@ bool EsDireccionWeb(const QString& ruta)
 std::optional<Tabla> EditorNovela::TomaDatos(const QString& ruta, bool publicada,
                                              Quelt::DiccionarioOrdenado<QString>* rutas)
 {
-    const int cuenta = CuentaEscenas();
-    if (cuenta < 1)
-        return std::nullopt;
-    std::vector<Escena*> orden;
-    orden.reserve(size_t(cuenta));
-    for (int indice = 1; indice <= cuenta; ++indice) {
-        Escena* escena = EscenaEn(indice);
-        KOLMA_ASSERT(escena, return std::nullopt);
-        escena->indice = indice - 1;
-        orden.push_back(escena);
-    }
-    Lista escenasGuardadas;
-    escenasGuardadas.reserve(orden.size());
-    Quelt::RutasNovela::Relativas relativas;
-    for (const Escena* escena : orden)
-        escenasGuardadas.emplace_back(escena->TomaDatos(ruta, rutas, &relativas));
-    Tabla tabla;
-    tabla.Pon(TablaNovela::version, TablaNovela::versionNovela);
-    tabla.Pon(TablaNovela::publicada, publicada);
-    tabla.Pon(TablaNovela::escenas, std::move(escenasGuardadas));
-    const Escena* inicio = escenaInicio.get();
-    tabla.Pon(TablaNovela::escenaInicio, inicio ? inicio->indice : 0);
-    return tabla;
+    AsientaPosiciones();
+    Modelo().CambiaCabecera(Cabecera());
+    for (const QPointer<Escena>& escena : std::as_const(m_nodos))
+        if (escena)
+            escena->indice = qint32(Modelo().Indice(escena->identidad).value_or(0));
+    return Modelo().TomaDatos(ruta, publicada, rutas);
 }
 
 bool EditorNovela::PoneDatos(const Tabla* tabla, const QString& ruta)
 {
-    if (!tabla)
-        return false;
-    const std::optional<qint32> version = (*tabla)[TablaNovela::version].entero();
-    if (!version)
-        return false;
-    if (*version < TablaNovela::versionMinima)
-        return true;
-    const std::optional<bool> publicada = (*tabla)[TablaNovela::publicada].booleano();
-    const Lista* guardadas = (*tabla)[TablaNovela::escenas].lista();
-    const std::optional<qint32> inicio = (*tabla)[TablaNovela::escenaInicio].entero();
-    if (!publicada || !guardadas || !inicio)
-        return false;
-    // A published novel is read, never edited.
-    if (*publicada && estadoAplicacion && estadoAplicacion() == Estado::editando)
-        return false;
-    // A table of the wrong shape takes back every scene it made.
-    const int primera = CuentaEscenas() + 1;
-    const qint64 cuentaAnterior = cuentaEscenas;
-    const auto deshace = [this, primera, cuentaAnterior] {
-        while (CuentaEscenas() >= primera)
-            QuitaEscena(EscenaEn(CuentaEscenas()));
-        cuentaEscenas = cuentaAnterior;
-        return false;
-    };
-    for (const Valor& guardada : *guardadas) {
-        Escena* nueva = CreaEscena();
-        if (!nueva || !nueva->PoneDatos(guardada.tabla(), ruta, *version, 1))
-            return deshace();
-    }
-    for (qsizetype posicion = 0; posicion < qsizetype(guardadas->size()); ++posicion) {
-        Escena* escena = EscenaEn(primera + int(posicion));
-        if (!escena || !escena->PoneDatos((*guardadas)[size_t(posicion)].tabla(), ruta, *version, 2))
-            return deshace();
-    }
-    if (*inicio < 0 || *inicio >= qint32(guardadas->size()))
-        return guardadas->empty() ? true : deshace();
-    PoneEscenaInicio(EscenaEn(primera + *inicio));
-    if (const int renovadas = RenuevaRepetidas(primera); renovadas > 0) {
-        platform::Log::error(
-            QStringLiteral("Loaded ") + ruta + QStringLiteral(": ") + QString::number(renovadas) +
-            QStringLiteral(" scenes held the identity of an earlier scene and took new ones"));
-        emit identidadesRenovadas(renovadas);
-    }
-    return true;
-}
-
-int EditorNovela::RenuevaRepetidas(int primera)
-{
-    QSet<qint32> vistas;
-    for (int indice = 1; indice < primera; ++indice)
-        if (const Escena* escena = EscenaEn(indice))
-            vistas.insert(escena->identidad);
-    std::vector<Escena*> repetidas;
-    for (int indice = primera; indice <= CuentaEscenas(); ++indice) {
-        Escena* escena = EscenaEn(indice);
-        if (!escena)
-            continue;
-        if (vistas.contains(escena->identidad))
-            repetidas.push_back(escena);
-        else
-            vistas.insert(escena->identidad);
-    }
-    // New identities are handed out once every kept one is known, so none repeats a later scene's.
-    for (Escena* repetida : repetidas)
-        repetida->identidad = NuevaIdentidad();
-    return int(repetidas.size());
+    // Without an owner nothing is being edited, and a package reads as it does for a reader.
+    return Modelo().PoneDatos(tabla, ruta, estadoAplicacion ? estadoAplicacion() : Estado::reproduciendo);
 }
 
 EscritoNovela EditorNovela::TomaEscrito(const QString& ruta)
@@ -230,6 +149,7 @@ bool EditorNovela::CargaNovela(const QString& texto, const QString& ruta, const 
     Inicia();
     const Quelt::LecturaNovela lectura = Quelt::TextoNovela::Lee(texto, llave);
     PoneCabecera(lectura.cabecera);
+    Modelo().CambiaCabecera(Cabecera());
     if (!lectura.tabla) {
         platform::Log::error(QStringLiteral("Failed load ") + ruta + QStringLiteral(": ") +
                              lectura.tabla.error());
@@ -252,6 +172,17 @@ Quelt::CabeceraNovela EditorNovela::Cabecera() const
         return texto.isNull() ? std::nullopt : std::optional<QString>(texto);
     };
     return {valor(identidad), valor(titulo), valor(autor), valor(version), valor(creacion)};
+}
+
+void EditorNovela::TomaCabecera()
+{
+    const Quelt::CabeceraNovela& cabecera = Modelo().Cabecera();
+    const auto texto = [](const std::optional<QString>& valor) { return valor.value_or(QString()); };
+    identidad = texto(cabecera.identidad);
+    titulo = texto(cabecera.titulo);
+    autor = texto(cabecera.autor);
+    version = texto(cabecera.version);
+    creacion = texto(cabecera.creacion);
 }
 
 void EditorNovela::PoneCabecera(const Quelt::CabeceraNovela& cabecera)

@@ -29,12 +29,8 @@ qint32 IdentidadDe(const Escena* escena)
 
 Escena* EditorNovela::EscenaDeIdentidad(qint32 buscada) const
 {
-    if (buscada == CambioEdicion::ninguna)
-        return nullptr;
-    for (int indice = 1; indice <= CuentaEscenas(); ++indice)
-        if (Escena* escena = EscenaEn(indice); escena && escena->identidad == buscada)
-            return escena;
-    return nullptr;
+    Escena* escena = m_nodos.value(buscada);
+    return escena && !escena->EstaQuitada() ? escena : nullptr;
 }
 
 void EditorNovela::Anota(CambioEdicion::Cambio cambio)
@@ -75,9 +71,9 @@ void EditorNovela::AnotaTexto(const Escena& escrita, CambioEdicion::Campo campo,
     Anota(std::move(cambio));
 }
 
-void EditorNovela::AnotaValores(const Escena& escena, const FotoEscena& antes)
+void EditorNovela::AnotaValores(const Escena& escena, const DatosEscena& antes)
 {
-    FotoEscena despues = FotoEscena::De(escena);
+    DatosEscena despues = escena.Valores();
     if (despues == antes)
         return;
     Anota(CambioEdicion::Valores{antes, std::move(despues)});
@@ -98,22 +94,17 @@ void EditorNovela::AnotaMovimiento(const Escena& movida)
 
 void EditorNovela::AnotaQuita(Escena& quitada)
 {
-    CambioEdicion::Quita cambio{FotoEscena::De(quitada), {}, escenaInicio.get() == &quitada};
-    for (int indice = 1; indice <= CuentaEscenas(); ++indice)
-        if (const Escena* otra = EscenaEn(indice))
-            for (size_t k = 0; k < otra->siguientes.size(); ++k)
-                if (otra->siguientes[k].get() == &quitada && otra != &quitada)
-                    cambio.entradas.emplace_back(otra->identidad, int(k));
-    QuitaEscena(&quitada);
-    Anota(std::move(cambio));
+    if (std::optional<ModeloNovela::Quitada> cambio = Modelo().QuitaEscena(quitada.identidad))
+        Anota(CambioEdicion::Quita{std::move(*cambio)});
 }
 
 void EditorNovela::AnotaConexion(Escena& fuente, size_t salida, Escena* destino)
 {
     const qint32 antes = IdentidadDe(fuente.siguientes[salida].get());
     fuente.siguientes[salida] = destino;
-    if (antes != IdentidadDe(destino))
-        Anota(CambioEdicion::Conexion{fuente.identidad, int(salida), antes, IdentidadDe(destino)});
+    const qint32 despues = IdentidadDe(fuente.siguientes[salida].get());
+    if (antes != despues)
+        Anota(CambioEdicion::Conexion{fuente.identidad, int(salida), antes, despues});
 }
 
 void EditorNovela::MuestraMiniatura(Escena& escena)
@@ -131,23 +122,6 @@ void EditorNovela::MuestraMiniatura(Escena& escena)
                 Quelt::Aplicacion::_->liberandoMemoria = true;
         },
         false);
-}
-
-Escena* EditorNovela::RecreaEscena(const FotoEscena& foto)
-{
-    Escena* nueva = CreaEscena();
-    if (!nueva)
-        return nullptr;
-    // The scene is the one taken off: its identity was counted then.
-    nueva->identidad = foto.identidad;
-    --cuentaEscenas;
-    foto.PoneValores(*nueva);
-    foto.PonePosicion(*nueva);
-    if (foto.rutaImagen)
-        MuestraMiniatura(*nueva);
-    for (size_t k = 0; k < foto.siguientes.size(); ++k)
-        nueva->siguientes[k] = EscenaDeIdentidad(foto.siguientes[k]);
-    return nueva;
 }
 
 void EditorNovela::Deshace()
@@ -175,45 +149,50 @@ void EditorNovela::Aplica(const CambioEdicion::Cambio& cambio, Sentido sentido)
     const bool deshaciendo = sentido == Sentido::deshaciendo;
     m_aplicando = true;
     ++m_gesto;
+    ModeloNovela& modelo = Modelo();
+    const auto escena = [](qint32 identidad) {
+        return identidad == ninguna ? std::nullopt : std::optional<qint32>(identidad);
+    };
     std::visit(
         [&](const auto& paso) {
             using Paso = std::decay_t<decltype(paso)>;
-            if constexpr (std::is_same_v<Paso, Creacion>) {
-                if (deshaciendo)
-                    QuitaEscena(EscenaDeIdentidad(paso.escena.identidad));
-                else if (Escena* hecha = RecreaEscena(paso.escena); hecha && paso.esInicio)
-                    PoneEscenaInicio(hecha);
-            } else if constexpr (std::is_same_v<Paso, Quita>) {
-                if (!deshaciendo) {
-                    QuitaEscena(EscenaDeIdentidad(paso.escena.identidad));
-                } else if (Escena* vuelta = RecreaEscena(paso.escena)) {
-                    for (const auto& [fuente, salida] : paso.entradas)
-                        if (Escena* origen = EscenaDeIdentidad(fuente))
-                            origen->siguientes[size_t(salida)] = vuelta;
-                    if (paso.esInicio)
-                        PoneEscenaInicio(vuelta);
-                }
+            if constexpr (std::is_same_v<Paso, Creacion> || std::is_same_v<Paso, Quita>) {
+                // Undoing a creation and redoing a removal take the scene out; the others put it
+                // back at its place in the model's order.
+                if (deshaciendo == std::is_same_v<Paso, Creacion>)
+                    modelo.QuitaEscena(paso.escena.escena.identidad);
+                else
+                    modelo.PoneDeVuelta(paso.escena);
             } else if constexpr (std::is_same_v<Paso, Conexion>) {
-                if (Escena* fuente = EscenaDeIdentidad(paso.fuente))
-                    fuente->siguientes[size_t(paso.salida)] =
-                        EscenaDeIdentidad(deshaciendo ? paso.antes : paso.despues);
+                modelo.ConectaSalida(paso.fuente, paso.salida,
+                                     escena(deshaciendo ? paso.antes : paso.despues));
             } else if constexpr (std::is_same_v<Paso, Movimiento>) {
                 const QPointF destino = deshaciendo ? paso.antes : paso.despues;
-                if (paso.escena == ninguna)
+                if (paso.escena == ninguna) {
                     escenas->setPos(destino);
-                else if (Escena* movida = EscenaDeIdentidad(paso.escena); movida && movida->Nodo())
+                } else if (Escena* movida = EscenaDeIdentidad(paso.escena); movida && movida->Nodo()) {
                     movida->Nodo()->setPos(destino);
+                    movida->AsientaPosicion();
+                }
             } else if constexpr (std::is_same_v<Paso, Inicio>) {
-                PoneEscenaInicio(EscenaDeIdentidad(deshaciendo ? paso.antes : paso.despues));
+                modelo.PoneInicio(escena(deshaciendo ? paso.antes : paso.despues));
             } else if constexpr (std::is_same_v<Paso, CambioEdicion::Texto>) {
-                if (Escena* escrita = EscenaDeIdentidad(paso.escena))
-                    if (platform::TextField* campo = CampoDe(*escrita, paso.campo))
-                        campo->setText(deshaciendo ? paso.antes : paso.despues);
+                if (const DatosEscena* actuales = modelo.DatosDe(paso.escena)) {
+                    DatosEscena escrita = *actuales;
+                    QString* campos[] = {&escrita.titulo, &escrita.nombre, &escrita.dialogo};
+                    *campos[size_t(paso.campo)] = deshaciendo ? paso.antes : paso.despues;
+                    modelo.PoneEscena(escrita);
+                }
             } else if constexpr (std::is_same_v<Paso, Valores>) {
-                if (Escena* cambiada = EscenaDeIdentidad(paso.antes.identidad)) {
-                    (deshaciendo ? paso.antes : paso.despues).PoneValores(*cambiada);
+                // The values the panel set; the node stays where it stands and its exits as they are.
+                if (const DatosEscena* actuales = modelo.DatosDe(paso.antes.identidad)) {
+                    DatosEscena puestos = deshaciendo ? paso.antes : paso.despues;
+                    puestos.posicion = actuales->posicion;
+                    puestos.siguientes = actuales->siguientes;
+                    modelo.PoneEscena(puestos);
                     if (paso.antes.rutaImagen != paso.despues.rutaImagen)
-                        MuestraMiniatura(*cambiada);
+                        if (Escena* cambiada = EscenaDeIdentidad(paso.antes.identidad))
+                            MuestraMiniatura(*cambiada);
                 }
             }
         },

@@ -77,6 +77,19 @@ void Escena::ConectaBotones()
     for (const auto& [boton, cual] : botones)
         if (boton)
             connect(boton, &QAbstractButton::clicked, this, [this, cual = cual] { emit pedido(cual); });
+    // What is typed in a field goes into the scene's record.
+    const std::pair<platform::TextField*, QString DatosEscena::*> campos[] = {
+        {titulo, &DatosEscena::titulo}, {nombre, &DatosEscena::nombre}, {dialogo, &DatosEscena::dialogo}};
+    for (const auto& [campo, miembro] : campos)
+        if (campo)
+            connect(campo, &platform::TextField::textChanged, this,
+                    [this, miembro = miembro](const QString& texto) {
+                        DatosEscena nuevos = Valores();
+                        if (nuevos.*miembro == texto)
+                            return;
+                        nuevos.*miembro = texto;
+                        CambiaValores(nuevos);
+                    });
 }
 
 template <typename Parte> Parte* Escena::PideParte(QPointer<Parte>& parte, const QString& nombre)
@@ -256,7 +269,7 @@ void Escena::on_destroyed()
     // Connectors of other scenes that pointed here are hidden on the next frame; when the
     // editor goes first, there is nothing left to hide.
     if (editor)
-        editor->refrescandoContectores = true;
+        editor->PideRefresco();
 }
 
 void Escena::Quita()
@@ -334,6 +347,18 @@ void Escena::PonePosicion(const QPointF& posicion)
     const QPointF plano = editor->lienzo->world_to_local(posicion);
     const QPointF enContenedor = m_nodo->parentItem() ? m_nodo->parentItem()->mapFromScene(plano) : plano;
     m_nodo->setPos(enContenedor - QRectF(QPointF(), m_nodo->size()).center());
+}
+
+void Escena::AsientaPosicion()
+{
+    if (!m_nodo || !editor || !editor->lienzo)
+        return;
+    const QPointF aqui = Posicion();
+    if (aqui == Valores().posicion)
+        return;
+    DatosEscena nuevos = Valores();
+    nuevos.posicion = aqui;
+    CambiaValores(nuevos);
 }
 
 void Escena::PoneEscala(double escala)
@@ -418,6 +443,7 @@ void Escena::Arrastra(const QPointF& puntero)
 {
     KOLMA_ASSERT(editor && editor->lienzo, return);
     PonePosicion(CanvasExtensions::ScreenToCanvas(*editor->lienzo, puntero) + posicionInicial);
+    AsientaPosicion();
     editor->AnotaMovimiento(*this);
     editor->RefrescaConectores();
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "document/datosescena.h"
 #include "document/rutasnovela.h"
-#include "document/texto.h"
 #include "document/tipoactividad.h"
 #include "document/valor.h"
+#include "editor/campoescena.h"
 #include "editor/referenciaescena.h"
 #include "editor/registroescenas.h"
+#include "editor/rutaescena.h"
+#include "editor/salidasescena.h"
 #include "platform/component.h"
 #include "platform/drag_gesture.h"
 #include "platform/image_element.h"
@@ -19,6 +22,8 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <type_traits>
+#include <utility>
 
 class EditorNovela;
 class QGraphicsProxyWidget;
@@ -78,6 +83,8 @@ public:
     void PoneNodo(QGraphicsProxyWidget& nodo) { m_nodo = &nodo; }
     QPointF Posicion() const;
     void PonePosicion(const QPointF& posicion);
+    // Writes where the node stands now into the scene's record.
+    void AsientaPosicion();
     void PoneEscala(double escala);
     void PintaFondo(const QColor& color);
 
@@ -87,32 +94,78 @@ public:
     quint32 Lugar() const { return m_lugar; }
     void PoneLugar(quint32 lugar) { m_lugar = lugar; }
 
-    // The scene as its table inside the novel table: resource paths relative to the novel file
-    // at ruta, or named by their package entries when rutas collects them. Exit targets are
-    // written from the scenes' `indice`; relativas keeps the relative forms for the next scene.
+    // The scene as its table inside the novel table, as the novel's model writes it: resource
+    // paths relative to the novel file at ruta, or named by their package entries when rutas
+    // collects them; exit targets by their place in the model's order.
     Quelt::Tabla TomaDatos(const QString& ruta, Quelt::DiccionarioOrdenado<QString>* rutas,
                            Quelt::RutasNovela::Relativas* relativas = nullptr) const;
-    // Fills the scene from its table read from a file at ruta: pass 1 its own values, pass 2
-    // its exits, once every scene of the novel exists. False when the table lacks a key or
+    // Fills the scene in the model from its table read from a file at ruta: pass 1 its own values,
+    // pass 2 its exits, once every scene of the novel exists. False when the table lacks a key or
     // holds another kind there; a table of none leaves the scene as made.
     bool PoneDatos(const Quelt::Tabla* tabla, const QString& ruta, qint32 version, qint32 paso);
 
+    // The scene's record in its editor's model; an empty record for a node no scene has.
+    const DatosEscena& Valores() const;
+    // Writes the record back to the model, which tells every view.
+    void CambiaValores(const DatosEscena& nuevos);
+    // The three texts typed in the node, from the record; and the node's place.
+    void MuestraValores();
+
+    // Set by the editor from the model: the identity of the scene this node shows.
     qint32 identidad = -1;
-    TipoActividad actividad = TipoActividad::narracion;
-    std::array<ReferenciaEscena, salidas_por_escena> siguientes;
-    std::array<QString, salidas_por_escena> etiquetas;
-    bool aleatorizandoSeleccion = false;
-    QString variablePregunta;
-    float retrasoSonido = 0;
-    bool ciclandoSonido = true;
+
+private:
+    template <auto miembro>
+    static std::remove_cvref_t<decltype(std::declval<const DatosEscena&>().*miembro)>
+    Lee(const Escena& escena, size_t)
+    {
+        return escena.Valores().*miembro;
+    }
+    template <auto miembro, typename Valor> static void Pone(Escena& escena, size_t, const Valor& valor)
+    {
+        DatosEscena nuevos = escena.Valores();
+        nuevos.*miembro = valor;
+        escena.CambiaValores(nuevos);
+    }
+    // A text never set reads as the null text.
+    static QString LeeVariable(const Escena& escena, size_t);
+    static void PoneVariable(Escena& escena, size_t, const QString& texto);
+    static QString LeeEtiqueta(const Escena& escena, size_t k);
+    static void PoneEtiqueta(Escena& escena, size_t k, const QString& texto);
+    static Escena* LeeSiguiente(const Escena& escena, size_t k);
+    static void PoneSiguiente(Escena& escena, size_t k, Escena* const& destino);
+    static std::optional<QString> LeeImagen(const Escena& escena, size_t);
+    static void PoneImagen(Escena& escena, size_t, const std::optional<QString>& ruta);
+    static std::optional<QString> LeeSonido(const Escena& escena, size_t);
+    static void PoneSonido(Escena& escena, size_t, const std::optional<QString>& ruta);
+    template <typename Valor, auto miembro>
+    using Campo = CampoEscena<Escena, Valor, &Lee<miembro>, &Pone<miembro, Valor>>;
+    using Etiqueta = CampoEscena<Escena, QString, &LeeEtiqueta, &PoneEtiqueta>;
+    using Siguiente = CampoEscena<Escena, Escena*, &LeeSiguiente, &PoneSiguiente>;
+    template <typename Parte, typename Valor>
+    static SalidasEscena<Parte, Valor, salidas_por_escena> Salidas(Escena& escena)
+    {
+        return {{{Parte(escena, 0), Parte(escena, 1), Parte(escena, 2), Parte(escena, 3), Parte(escena, 4)}}};
+    }
+
+public:
+    // The scene's values, each read from and written to the model.
+    Campo<TipoActividad, &DatosEscena::actividad> actividad{*this};
+    SalidasEscena<Siguiente, Escena*, salidas_por_escena> siguientes = Salidas<Siguiente, Escena*>(*this);
+    SalidasEscena<Etiqueta, QString, salidas_por_escena> etiquetas = Salidas<Etiqueta, QString>(*this);
+    Campo<bool, &DatosEscena::aleatorizandoSeleccion> aleatorizandoSeleccion{*this};
+    CampoEscena<Escena, QString, &LeeVariable, &PoneVariable> variablePregunta{*this};
+    Campo<float, &DatosEscena::retrasoSonido> retrasoSonido{*this};
+    Campo<bool, &DatosEscena::ciclandoSonido> ciclandoSonido{*this};
     QPointer<platform::TextField> titulo;
     QPointer<platform::ImageElement> fondo;
     QPointer<platform::TextField> nombre;
     QPointer<platform::TextField> dialogo;
     QPointer<QAbstractButton> botonEscena;
+    // The scene's place in the saved list, set as the novel is taken.
     qint32 indice = 0;
-    std::shared_ptr<Texto> rutaImagen = std::make_shared<Texto>();
-    std::shared_ptr<Texto> rutaSonido = std::make_shared<Texto>();
+    RutaEscena<CampoEscena<Escena, std::optional<QString>, &LeeImagen, &PoneImagen>> rutaImagen{*this};
+    RutaEscena<CampoEscena<Escena, std::optional<QString>, &LeeSonido, &PoneSonido>> rutaSonido{*this};
     QPointF posicionInicial;
 
     // The editor this node belongs to.
@@ -130,8 +183,6 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
-    bool PoneValores(const Quelt::Tabla& tabla, const QString& ruta, qint32 version);
-    bool PoneSalidas(const Quelt::Tabla& tabla);
     void BuscaPartes();
     void ConectaBotones();
     // The part of the node called nombre: the one it has, or else a copy of the template's,

@@ -1,167 +1,121 @@
-// A scene as its table inside the novel table, and back.
-#include "document/rutasnovela.h"
-#include "document/tablaescena.h"
-#include "document/tablanovela.h"
+// A scene's values, which live in the novel's model: the node reads and writes them there.
 #include "editor/editornovela.h"
 #include "editor/escena.h"
 #include "platform/soft_assert.h"
-#include "quelt/aplicacion.h"
 
 namespace {
 
-using Quelt::Lista;
-using Quelt::Tabla;
-using Quelt::TablaEscena;
-using Quelt::Valor;
-
-Valor TextoONulo(const QString& texto)
+QString TextoONulo(const std::optional<QString>& texto)
 {
-    return texto.isNull() ? Valor() : Valor(texto);
+    return texto ? *texto : QString();
 }
 
-Valor TextoONulo(const std::optional<QString>& texto)
+std::optional<QString> NuloONinguno(const QString& texto)
 {
-    return texto ? Valor(*texto) : Valor();
-}
-
-// The text of a value, or the null text for any other kind.
-QString TextoDe(const Valor& valor)
-{
-    const QString* texto = valor.texto();
-    if (!texto)
-        return QString();
-    // An empty text stays a text, apart from a label never set.
-    return texto->isNull() ? QStringLiteral("") : *texto;
-}
-
-std::optional<QString> TextoOpcional(const Valor& valor)
-{
-    const QString* texto = valor.texto();
-    return texto ? std::optional<QString>(*texto) : std::nullopt;
-}
-
-// A list of exactly as many entries as a scene has exits.
-const Lista* ListaDeSalidas(const Tabla& tabla, const QString& clave)
-{
-    const Lista* lista = tabla[clave].lista();
-    return lista && qsizetype(lista->size()) == TablaEscena::salidas ? lista : nullptr;
+    return texto.isNull() ? std::nullopt : std::optional<QString>(texto);
 }
 
 } // namespace
 
-Tabla Escena::TomaDatos(const QString& ruta, Quelt::DiccionarioOrdenado<QString>* rutas,
-                        Quelt::RutasNovela::Relativas* relativas) const
+const DatosEscena& Escena::Valores() const
 {
-    const QPointF posicion = Posicion();
-    Lista siguientesGuardados;
-    Lista etiquetasGuardadas;
-    siguientesGuardados.reserve(salidas_por_escena);
-    etiquetasGuardadas.reserve(salidas_por_escena);
-    for (size_t k = 0; k < salidas_por_escena; ++k) {
-        const Escena* siguiente = siguientes[k].get();
-        siguientesGuardados.emplace_back(siguiente ? siguiente->indice : TablaEscena::sinSiguiente);
-        etiquetasGuardadas.push_back(TextoONulo(etiquetas[k]));
-    }
-    Tabla tabla;
-    tabla.reserve(14);
-    tabla.Pon(TablaEscena::identidad, identidad);
-    tabla.Pon(TablaEscena::posicion, Lista{Valor(float(posicion.x())), Valor(float(posicion.y()))});
-    tabla.Pon(TablaEscena::actividad, qint32(actividad));
-    tabla.Pon(TablaEscena::titulo, titulo ? titulo->text() : QStringLiteral(""));
-    tabla.Pon(TablaEscena::nombre, nombre ? nombre->text() : QStringLiteral(""));
-    tabla.Pon(TablaEscena::dialogo, dialogo ? dialogo->text() : QStringLiteral(""));
-    tabla.Pon(TablaEscena::aleatorizandoSeleccion, aleatorizandoSeleccion);
-    tabla.Pon(TablaEscena::variablePregunta, TextoONulo(variablePregunta));
-    // Pictures before sounds, so that a package numbers its entries in that order.
-    tabla.Pon(TablaEscena::rutaImagen,
-              TextoONulo(Quelt::RutasNovela::Enruta(ruta, rutaImagen->texto, rutas, relativas)));
-    tabla.Pon(TablaEscena::rutaSonido,
-              TextoONulo(Quelt::RutasNovela::Enruta(ruta, rutaSonido->texto, rutas, relativas)));
-    tabla.Pon(TablaEscena::retrasoSonido, retrasoSonido);
-    tabla.Pon(TablaEscena::ciclandoSonido, ciclandoSonido);
-    tabla.Pon(TablaEscena::siguientes, std::move(siguientesGuardados));
-    tabla.Pon(TablaEscena::etiquetas, std::move(etiquetasGuardadas));
-    return tabla;
+    static const DatosEscena ninguna;
+    const DatosEscena* datos = editor ? editor->Modelo().DatosDe(identidad) : nullptr;
+    return datos ? *datos : ninguna;
 }
 
-bool Escena::PoneDatos(const Tabla* tabla, const QString& ruta, qint32 version, qint32 paso)
+void Escena::CambiaValores(const DatosEscena& nuevos)
 {
-    if (!tabla || version < Quelt::TablaNovela::versionMinima)
-        return true;
-    switch (paso) {
-    case 1:
-        return PoneValores(*tabla, ruta, version);
-    case 2:
-        return PoneSalidas(*tabla);
-    default:
-        return true;
-    }
+    if (editor)
+        editor->Modelo().PoneEscena(nuevos);
 }
 
-bool Escena::PoneValores(const Tabla& tabla, const QString& ruta, qint32 version)
+Quelt::Tabla Escena::TomaDatos(const QString& ruta, Quelt::DiccionarioOrdenado<QString>* rutas,
+                               Quelt::RutasNovela::Relativas* relativas) const
+{
+    KOLMA_ASSERT(editor, return {});
+    return editor->Modelo().TomaDatosEscena(identidad, ruta, rutas, relativas).value_or(Quelt::Tabla());
+}
+
+bool Escena::PoneDatos(const Quelt::Tabla* tabla, const QString& ruta, qint32 version, qint32 paso)
 {
     KOLMA_ASSERT(editor, return false);
-    // Every key is read before anything changes, so a table of the wrong shape leaves the scene as made.
-    const Lista* punto = tabla[TablaEscena::posicion].lista();
-    const std::optional<float> x = punto && punto->size() == 2 ? (*punto)[0].flotante() : std::nullopt;
-    const std::optional<float> y = punto && punto->size() == 2 ? (*punto)[1].flotante() : std::nullopt;
-    const std::optional<qint32> tipo = tabla[TablaEscena::actividad].entero();
-    const std::optional<bool> aleatorio = tabla[TablaEscena::aleatorizandoSeleccion].booleano();
-    const std::optional<float> retraso = tabla[TablaEscena::retrasoSonido].flotante();
-    const std::optional<bool> ciclando = tabla[TablaEscena::ciclandoSonido].booleano();
-    const Lista* guardadas = ListaDeSalidas(tabla, TablaEscena::etiquetas);
-    const std::optional<qint32> guardada = version >= Quelt::TablaNovela::versionIdentidades
-                                               ? tabla[TablaEscena::identidad].entero()
-                                               : std::optional<qint32>(identidad);
-    if (!x || !y || !tipo || *tipo < qint32(TipoActividad::narracion) ||
-        *tipo > qint32(TipoActividad::rompecabezas) || !aleatorio || !retraso || !ciclando || !guardadas ||
-        !guardada || !ListaDeSalidas(tabla, TablaEscena::siguientes))
-        return false;
-
-    PonePosicion(QPointF(*x, *y));
-    actividad = TipoActividad(*tipo);
-    if (titulo)
-        titulo->setText(TextoDe(tabla[TablaEscena::titulo]));
-    if (nombre)
-        nombre->setText(TextoDe(tabla[TablaEscena::nombre]));
-    if (dialogo)
-        dialogo->setText(TextoDe(tabla[TablaEscena::dialogo]));
-    aleatorizandoSeleccion = *aleatorio;
-    variablePregunta = TextoDe(tabla[TablaEscena::variablePregunta]);
-    rutaImagen->texto = Quelt::RutasNovela::Resuelve(ruta, TextoOpcional(tabla[TablaEscena::rutaImagen]));
-    rutaSonido->texto = Quelt::RutasNovela::Resuelve(ruta, TextoOpcional(tabla[TablaEscena::rutaSonido]));
-    retrasoSonido = *retraso;
-    ciclandoSonido = *ciclando;
-    for (size_t k = 0; k < salidas_por_escena; ++k)
-        etiquetas[k] = TextoDe((*guardadas)[k]);
-    if (editor->DibujandoConectores() && rutaImagen->texto)
-        editor->recursos.CargaImagen(
-            *rutaImagen->texto, fondo,
-            [](const std::shared_ptr<platform::Picture>&) {
-                if (Quelt::Aplicacion::_)
-                    Quelt::Aplicacion::_->liberandoMemoria = true;
-            },
-            false);
-    identidad = *guardada;
-    editor->ReservaIdentidad(identidad);
-    return true;
+    return editor->Modelo().PoneDatosEscena(identidad, tabla, ruta, version, paso);
 }
 
-bool Escena::PoneSalidas(const Tabla& tabla)
+QString Escena::LeeVariable(const Escena& escena, size_t)
 {
-    KOLMA_ASSERT(editor, return false);
-    const Lista* guardados = ListaDeSalidas(tabla, TablaEscena::siguientes);
-    if (!guardados)
-        return false;
-    const int cuenta = editor->CuentaEscenas();
-    for (size_t k = 0; k < salidas_por_escena; ++k) {
-        const std::optional<qint32> destino = (*guardados)[k].entero();
-        if (!destino || *destino >= cuenta)
-            return false;
-        if (*destino >= 0)
-            siguientes[k] = editor->EscenaEn(*destino + 1);
-    }
-    // Drawn once, after the last scene, in the editor's next frame.
-    editor->refrescandoContectores = true;
-    return true;
+    return TextoONulo(escena.Valores().variablePregunta);
+}
+
+void Escena::PoneVariable(Escena& escena, size_t, const QString& texto)
+{
+    DatosEscena nuevos = escena.Valores();
+    nuevos.variablePregunta = NuloONinguno(texto);
+    escena.CambiaValores(nuevos);
+}
+
+QString Escena::LeeEtiqueta(const Escena& escena, size_t k)
+{
+    return TextoONulo(escena.Valores().etiquetas[k]);
+}
+
+void Escena::PoneEtiqueta(Escena& escena, size_t k, const QString& texto)
+{
+    DatosEscena nuevos = escena.Valores();
+    nuevos.etiquetas[k] = NuloONinguno(texto);
+    escena.CambiaValores(nuevos);
+}
+
+Escena* Escena::LeeSiguiente(const Escena& escena, size_t k)
+{
+    const std::optional<qint32> destino = escena.Valores().siguientes[k];
+    return destino && escena.editor ? escena.editor->EscenaDeIdentidad(*destino) : nullptr;
+}
+
+void Escena::PoneSiguiente(Escena& escena, size_t k, Escena* const& destino)
+{
+    if (!escena.editor)
+        return;
+    ModeloNovela& modelo = escena.editor->Modelo();
+    // A scene taken out of the novel is no target: the exit leads nowhere.
+    const bool vigente = destino && !destino->EstaQuitada() && modelo.DatosDe(destino->identidad);
+    modelo.ConectaSalida(escena.identidad, int(k),
+                         vigente ? std::optional<qint32>(destino->identidad) : std::nullopt);
+}
+
+std::optional<QString> Escena::LeeImagen(const Escena& escena, size_t)
+{
+    return escena.Valores().rutaImagen;
+}
+
+void Escena::PoneImagen(Escena& escena, size_t, const std::optional<QString>& ruta)
+{
+    DatosEscena nuevos = escena.Valores();
+    nuevos.rutaImagen = ruta;
+    escena.CambiaValores(nuevos);
+}
+
+std::optional<QString> Escena::LeeSonido(const Escena& escena, size_t)
+{
+    return escena.Valores().rutaSonido;
+}
+
+void Escena::PoneSonido(Escena& escena, size_t, const std::optional<QString>& ruta)
+{
+    DatosEscena nuevos = escena.Valores();
+    nuevos.rutaSonido = ruta;
+    escena.CambiaValores(nuevos);
+}
+
+void Escena::MuestraValores()
+{
+    const DatosEscena& datos = Valores();
+    const std::pair<platform::TextField*, const QString*> campos[] = {
+        {titulo, &datos.titulo}, {nombre, &datos.nombre}, {dialogo, &datos.dialogo}};
+    for (const auto& [campo, texto] : campos)
+        if (campo && campo->text() != *texto)
+            campo->setText(*texto);
+    if (m_nodo && editor && editor->lienzo && Posicion() != datos.posicion)
+        PonePosicion(datos.posicion);
 }

@@ -86,7 +86,7 @@ void Actividad::Abre(const Escena& escena)
         retrasoSonido->setText(TextoRetraso(escena.retrasoSonido, formatoNumeros));
     if (repitiendoSonido)
         repitiendoSonido->setChecked(escena.ciclandoSonido);
-    rutaSonido->texto = escena.rutaSonido ? escena.rutaSonido->texto : std::nullopt;
+    rutaSonido->texto = escena.rutaSonido->texto;
     MuestraPagina(pagina);
     widget().show();
 }
@@ -95,20 +95,22 @@ void Actividad::Acepta(Escena& escena) const
 {
     // The panel's widgets are read when it is first needed.
     platform::DeferredContents::prepare(widget());
-    escena.actividad = tipo;
+    // The scene's record changes once, with every value the panel holds.
+    DatosEscena datos = escena.Valores();
+    datos.actividad = tipo;
     for (int salida = cuentaSalidas - 1; salida >= 0; --salida)
         if (const QLineEdit* etiqueta = etiquetas[size_t(salida)])
-            escena.etiquetas[size_t(salida)] = etiqueta->text();
+            datos.etiquetas[size_t(salida)] = etiqueta->text();
     if (aleatorizandoSeleccion)
-        escena.aleatorizandoSeleccion = aleatorizandoSeleccion->isChecked();
+        datos.aleatorizandoSeleccion = aleatorizandoSeleccion->isChecked();
     if (variablePregunta)
-        escena.variablePregunta = variablePregunta->text().trimmed();
+        datos.variablePregunta = variablePregunta->text().trimmed();
     if (retrasoSonido)
-        escena.retrasoSonido = Quelt::Valores::FloatTexto(retrasoSonido->text(), 0, formatoNumeros);
+        datos.retrasoSonido = Quelt::Valores::FloatTexto(retrasoSonido->text(), 0, formatoNumeros);
     if (repitiendoSonido)
-        escena.ciclandoSonido = repitiendoSonido->isChecked();
-    if (escena.rutaSonido)
-        escena.rutaSonido->texto = rutaSonido->texto;
+        datos.ciclandoSonido = repitiendoSonido->isChecked();
+    datos.rutaSonido = rutaSonido->texto;
+    escena.CambiaValores(datos);
 }
 
 void Actividad::MuestraPagina(Pagina pagina1)

@@ -30,9 +30,9 @@ QString Localizado(const char* llave)
     return platform::Localization::instance().text(QString::fromLatin1(llave));
 }
 
-QString Ruta(const std::shared_ptr<Texto>& holder)
+QString Ruta(const std::optional<QString>& ruta)
 {
-    return holder && holder->texto ? holder->texto->trimmed() : QString();
+    return ruta ? ruta->trimmed() : QString();
 }
 
 void Muestra(OpcionPresentacion* opcion, bool visible)
@@ -94,7 +94,7 @@ void Novela::ReproduceEscena()
         return;
     }
     fondo = fondo + 1 >= qint32(fondos.size()) ? 0 : fondo + 1;
-    const QString ruta = Ruta(escena->rutaImagen);
+    const QString ruta = Ruta(escena->Valores().rutaImagen);
     if (ruta.isEmpty() || m_fallidas.contains(ruta)) {
         PoneFondo(nullptr);
         MuestraEscena();
@@ -150,7 +150,7 @@ void Novela::PrecargaSiguientes(const Escena& escena)
         const Escena* siguiente = escena.siguientes[size_t(salida)].get();
         if (!siguiente)
             continue;
-        const QString ruta = Ruta(siguiente->rutaImagen);
+        const QString ruta = Ruta(siguiente->Valores().rutaImagen);
         if (ruta.isEmpty() || m_fallidas.contains(ruta))
             continue;
         recursos.CargaImagen(
@@ -171,7 +171,7 @@ void Novela::PrecargaSiguientes(const Escena& escena)
 
 void Novela::ReproduceSonido(const Escena& escena)
 {
-    const std::optional<QString> ruta = escena.rutaSonido ? escena.rutaSonido->texto : std::nullopt;
+    const std::optional<QString> ruta = escena.Valores().rutaSonido;
     std::optional<QString> sinRuta;
     std::optional<QString>& cargada = rutaSonido ? *rutaSonido : sinRuta;
     if (reproductorSonido && reproductorSonido->loop() && cargada == ruta)
@@ -235,7 +235,7 @@ void Novela::MuestraPregunta(const Escena& escena, const QString& nombre, const 
     QLineEdit* respuesta = presentacion->respuestaPregunta;
     if (respuesta)
         respuesta->clear();
-    const QString& etiqueta = escena.etiquetas[0];
+    const QString etiqueta = escena.etiquetas[0];
     if (OpcionPresentacion* boton = presentacion->opcionPregunta)
         boton->Pone(etiqueta.isEmpty() ? Localizado("Answer") : ReemplazaVariables(etiqueta), ColorSalida(0));
     if (respuesta)
@@ -252,12 +252,13 @@ void Novela::MuestraEleccion(const Escena& escena, const QString& nombre, const 
     if (!panel)
         return;
     panel->Pone(nombre, dialogo);
-    const std::vector<qint32> ofrecidas =
-        Quelt::ReglasEscena::SalidasOfrecidas(escena.actividad, escena.etiquetas);
+    const std::vector<qint32> ofrecidas = Quelt::ReglasEscena::SalidasOfrecidas(
+        escena.actividad, {escena.etiquetas[0], escena.etiquetas[1], escena.etiquetas[2], escena.etiquetas[3],
+                           escena.etiquetas[4]});
     const int cuenta = std::min<int>(int(presentacion->opcionesEleccion.size()), Escena::salidas_por_escena);
     for (int salida = cuenta - 1; salida >= 0; --salida) {
         OpcionPresentacion* boton = presentacion->opcionesEleccion[size_t(salida)];
-        const QString& etiqueta = escena.etiquetas[size_t(salida)];
+        const QString etiqueta = escena.etiquetas[size_t(salida)];
         if (boton->salida)
             boton->salida->set_colour(ColorSalida(salida));
         if (std::find(ofrecidas.begin(), ofrecidas.end(), salida) == ofrecidas.end()) {
@@ -298,7 +299,7 @@ void Novela::MuestraNarracion(const Escena& escena, const QString& nombre, const
     if (!panel)
         return;
     panel->Pone(nombre, dialogo);
-    const QString& etiqueta = escena.etiquetas[0];
+    const QString etiqueta = escena.etiquetas[0];
     if (OpcionPresentacion* boton = presentacion->opcionNarracion)
         boton->Pone(etiqueta.isEmpty() ? Localizado("Continue") : ReemplazaVariables(etiqueta),
                     ColorSalida(0));

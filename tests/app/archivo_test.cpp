@@ -5,6 +5,8 @@
 #include "app/publicacion.h"
 #include "app/recuperacion.h"
 #include "document/paquetenovela.h"
+#include "document/tablaescena.h"
+#include "document/tablanovela.h"
 #include "document/textonovela.h"
 #include "editor/editornovela.h"
 #include "editor/opciones.h"
@@ -803,9 +805,16 @@ TEST_F(ArchivoTest, ANovelWhoseScenesRepeatAnIdentityLoadsAndTheLaterSceneTakesA
     Edita();
     EscribeNovela();
     Editor().CreaEscena();
-    for (int indice = 1; indice <= 3; ++indice)
-        Editor().EscenaEn(indice)->identidad = 7;
-    ASSERT_TRUE(Editor().GuardaNovela(Ruta("twins.kolma"), QString(), Llave(), false));
+    // The model holds each identity once: a file that repeats one is written from its table.
+    EscritoNovela escrito = Editor().TomaEscrito(Ruta("twins.kolma"));
+    ASSERT_TRUE(escrito.tabla.tabla());
+    Quelt::Lista* escenas = (*escrito.tabla.tabla())[Quelt::TablaNovela::escenas].lista();
+    ASSERT_TRUE(escenas && escenas->size() == 3);
+    for (Quelt::Valor& escena : *escenas)
+        escena.tabla()->Pon(Quelt::TablaEscena::identidad, 7);
+    const platform::Expected<QString> texto = escrito.Escribe(Llave());
+    ASSERT_TRUE(texto);
+    EscribeBytes(Ruta("twins.kolma"), texto->toUtf8());
     Editor().Limpia();
 
     Control().ruta->texto = Ruta("twins.kolma");

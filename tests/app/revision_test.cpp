@@ -64,13 +64,13 @@ TEST_F(RevisionTest, AFindingNamesItsSceneAndPressingItMakesThatSceneCurrentAndC
     Paso();
 
     Revisa();
-    // In novel order, where the newest scene comes first.
+    // In novel order, the order the scenes were made in: editing a scene does not move it.
     EXPECT_EQ(Textos(),
-              (QStringList{QStringLiteral("#1 (0) \u201cMuelle\u201d: no route leads here"),
-                           QStringLiteral("#0 (1) \u201cFaro\u201d: a question without a variable")}));
+              (QStringList{QStringLiteral("#0 (0) \u201cFaro\u201d: a question without a variable"),
+                           QStringLiteral("#1 (1) \u201cMuelle\u201d: no route leads here")}));
     EXPECT_FALSE(Objeto<QLabel>(QStringLiteral("sinHallazgos"))->isVisible());
 
-    QTest::mouseClick(Panel().Botones().at(0), Qt::LeftButton);
+    QTest::mouseClick(Panel().Botones().at(1), Qt::LeftButton);
     Paso();
     EXPECT_FALSE(Panel().widget().isVisible());
     EXPECT_EQ(Editor().escenaActual.get(), suelta);

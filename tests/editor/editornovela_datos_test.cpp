@@ -175,7 +175,7 @@ TEST_F(DatosNovelaTest, LoadedIdentitiesKeepTheCounterAboveEveryOneAndVersionOne
     const QString ruta = Ruta("tale.kolma");
     const Tabla tres = TablaDeNovela(Lista{TablaDeEscena(0), TablaDeEscena(5), TablaDeEscena(2)});
     ASSERT_TRUE(editor->PoneDatos(&tres, ruta));
-    EXPECT_EQ(editor->cuentaEscenas, 7);
+    EXPECT_EQ(editor->Modelo().SiguienteIdentidad(), 7);
     EXPECT_EQ(editor->EscenaEn(2)->identidad, 5);
     EXPECT_EQ(editor->EscenaEn(3)->identidad, 2);
     EXPECT_EQ(CreaEn({100, 100})->identidad, 7);
@@ -185,7 +185,7 @@ TEST_F(DatosNovelaTest, LoadedIdentitiesKeepTheCounterAboveEveryOneAndVersionOne
     ASSERT_TRUE(editor->PoneDatos(&primera, ruta));
     for (int indice = 1; indice <= 3; ++indice)
         EXPECT_EQ(editor->EscenaEn(indice)->identidad, indice - 1);
-    EXPECT_EQ(editor->cuentaEscenas, 3);
+    EXPECT_EQ(editor->Modelo().SiguienteIdentidad(), 3);
 
     editor->Limpia();
     // Below the first version there is nothing to load, and that is no failure.

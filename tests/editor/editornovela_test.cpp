@@ -170,7 +170,8 @@ TEST_F(EditorNovelaTest, EditingEnlargesRaisesAndReleasingRestores)
     editor->AccionaEscena(a);
     EXPECT_EQ(editor->escenaActual.get(), a);
     EXPECT_DOUBLE_EQ(a->Nodo()->scale(), 1.5);
-    EXPECT_EQ(editor->EscenaEn(2), a);
+    EXPECT_EQ(editor->escenas->child(editor->escenas->child_count() - 1), a->Nodo()) << "drawn on top";
+    EXPECT_EQ(editor->EscenaEn(1), a) << "the save order is the order the scenes were made in";
     EXPECT_FALSE(Visible(a->botonEscena));
     EXPECT_TRUE(Visible(a->BotonReproducir()));
     EXPECT_NEAR(a->Posicion().x(), 100, 1e-6);
@@ -248,13 +249,14 @@ TEST_F(EditorNovelaTest, DraggingANodeRaisesItAndMovesItsConnectors)
     editor->RefrescaConectores();
     const QVector3D antes = editor->ConectorDe(*a, 0)->arrow_head.transform.position;
     b->EmpiezaArrastre({610, 210});
-    EXPECT_EQ(editor->EscenaEn(2), b);
+    EXPECT_EQ(editor->escenas->child(editor->escenas->child_count() - 1), b->Nodo());
     b->Arrastra({710, 310});
     EXPECT_NEAR(b->Posicion().x(), 700, 1e-6);
     EXPECT_NEAR(b->Posicion().y(), 300, 1e-6);
     EXPECT_NE(editor->ConectorDe(*a, 0)->arrow_head.transform.position, antes);
     a->EmpiezaArrastre({200, 200});
-    EXPECT_EQ(editor->EscenaEn(2), a);
+    EXPECT_EQ(editor->escenas->child(editor->escenas->child_count() - 1), a->Nodo()) << "drawn on top";
+    EXPECT_EQ(editor->EscenaEn(1), a) << "and saved where it was made";
 }
 
 TEST_F(EditorNovelaTest, PanningMovesEveryScene)

@@ -1,7 +1,6 @@
 #include "editor/historialedicion.h"
 
 #include "editor/escena.h"
-#include "editor/fotoescena.h"
 #include "tests/editor/editor_fixture.h"
 
 #include <algorithm>
@@ -13,7 +12,7 @@ namespace {
 // The whole graph as an author sees it: every scene's values, place and exits, the start
 // scene and where the canvas stands.
 struct Grafo {
-    std::vector<FotoEscena> escenas;
+    std::vector<DatosEscena> escenas;
     qint32 inicio = -1;
     QPointF lienzo;
     bool operator==(const Grafo&) const = default;
@@ -41,9 +40,8 @@ public:
     Grafo Estado() const
     {
         Grafo grafo;
-        for (int indice = 1; indice <= editor->CuentaEscenas(); ++indice)
-            grafo.escenas.push_back(FotoEscena::De(*editor->EscenaEn(indice)));
-        std::ranges::sort(grafo.escenas, {}, &FotoEscena::identidad);
+        grafo.escenas = editor->Modelo().Escenas();
+        std::ranges::sort(grafo.escenas, {}, &DatosEscena::identidad);
         grafo.inicio = editor->escenaInicio ? editor->escenaInicio->identidad : -1;
         grafo.lienzo = editor->escenas->pos();
         return grafo;
@@ -148,7 +146,7 @@ const CambioDeAutor cambiosDeAutor[] = {
      }},
     {"activity, picture and sound",
      [](HistorialEdicionTest& t) {
-         const FotoEscena antes = FotoEscena::De(*t.a);
+         const DatosEscena antes = t.a->Valores();
          t.a->actividad = TipoActividad::eleccion;
          t.a->etiquetas[2] = QStringLiteral("Huir");
          t.a->rutaImagen->texto = QStringLiteral("puerto.png");
