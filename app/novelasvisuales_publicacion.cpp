@@ -2,8 +2,8 @@
 
 #include "app/archivo.h"
 #include "app/publicacion.h"
-#include "app/subidanovela.h"
 #include "document/paquetenovela.h"
+#include "document/subidanovela.h"
 #include "editor/editornovela.h"
 #include "platform/binder.h"
 #include "platform/cloud_storage.h"

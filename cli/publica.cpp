@@ -1,7 +1,7 @@
 #include "cli/publica.h"
 
-#include "app/subidanovela.h"
 #include "document/paquetenovela.h"
+#include "document/subidanovela.h"
 #include "platform/cloud_storage.h"
 #include "platform/configuration.h"
 #include "platform/resource_request.h"

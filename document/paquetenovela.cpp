@@ -5,17 +5,16 @@
 #include "platform/file_writer.h"
 #include "platform/log.h"
 #include "platform/media_sniffer.h"
-#include "platform/routine.h"
-#include "quelt/aplicacion.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QUrl>
 
-#include <chrono>
-#include <future>
+#include <memory>
 
 namespace Quelt {
 
@@ -111,21 +110,18 @@ platform::Expected<PaqueteExtraido> Registra(const QString& rutaPaquete,
     return extraido;
 }
 
-// The extraction's result, ready once its thread has ended.
-using Extraccion = std::shared_ptr<std::future<platform::Expected<PaqueteExtraido>>>;
+// What is done with an extraction's result, on the interface thread.
+using Aviso = std::shared_ptr<std::function<void(platform::Expected<PaqueteExtraido>)>>;
 
-platform::Routine EsperaExtraccion(Extraccion extraccion, QString rutaPaquete,
-                                   std::function<void(platform::Expected<PaqueteExtraido>)> termina)
+// Hands the result over to the interface thread, where it arrives in a later turn of the event
+// loop that runs the frames. The sender keeps no share of the notice, so the answer is the
+// interface thread's alone once it is sent.
+void Entrega(Aviso aviso, platform::Expected<PaqueteExtraido> extraido)
 {
-    // Made before it is awaited: a lambda made inside the awaited expression is not kept safe
-    // across the suspension by every compiler.
-    const platform::WaitUntil terminada(
-        [extraccion] { return extraccion->wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
-    co_await platform::NextFrame{};
-    co_await terminada;
-    platform::Expected<PaqueteExtraido> extraido = Registra(rutaPaquete, extraccion->get());
-    if (termina)
-        termina(std::move(extraido));
+    auto resultado = std::make_shared<platform::Expected<PaqueteExtraido>>(std::move(extraido));
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [aviso = std::move(aviso), resultado] { (*aviso)(std::move(*resultado)); }, Qt::QueuedConnection);
 }
 
 } // namespace
@@ -222,24 +218,26 @@ platform::Expected<PaqueteExtraido> PaqueteNovela::Extrae(const QString& rutaPaq
 void PaqueteNovela::ExtraeAparte(const QString& rutaPaquete, const QString& directorioCache,
                                  std::function<void(platform::Expected<PaqueteExtraido>)> termina)
 {
-    if (!Aplicacion::_) {
+    if (!QCoreApplication::instance()) {
         if (termina)
             termina(Extrae(rutaPaquete, directorioCache));
         return;
     }
+    auto aviso = std::make_shared<std::function<void(platform::Expected<PaqueteExtraido>)>>(
+        [rutaPaquete, termina = std::move(termina)](platform::Expected<PaqueteExtraido> extraido) {
+            platform::Expected<PaqueteExtraido> registrado = Registra(rutaPaquete, std::move(extraido));
+            if (termina)
+                termina(std::move(registrado));
+        });
     // A package that does not open, or whose directory declares too much, is refused at once;
-    // only writing the entries out takes a thread.
-    auto extraccion = std::make_shared<std::future<platform::Expected<PaqueteExtraido>>>();
+    // only writing the entries out takes a thread. The application waits for that thread
+    // before it ends.
     if (const platform::Expected<void> revisado = platform::ZipArchive::check(rutaPaquete, limitesPaquete);
-        !revisado) {
-        std::promise<platform::Expected<PaqueteExtraido>> rechazo;
-        rechazo.set_value(platform::unexpected(revisado.error()));
-        *extraccion = rechazo.get_future();
-    } else {
-        *extraccion =
-            std::async(std::launch::async, ExtraeSinRegistro, rutaPaquete, directorioCache, limitesPaquete);
-    }
-    Aplicacion::_->start_routine(EsperaExtraccion(extraccion, rutaPaquete, std::move(termina)));
+        !revisado)
+        return Entrega(std::move(aviso), platform::unexpected(revisado.error()));
+    QThreadPool::globalInstance()->start([aviso, rutaPaquete, directorioCache]() mutable {
+        Entrega(std::move(aviso), ExtraeSinRegistro(rutaPaquete, directorioCache, limitesPaquete));
+    });
 }
 
 } // namespace Quelt

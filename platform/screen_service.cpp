@@ -1,6 +1,7 @@
 #include "platform/screen_service.h"
 
 #include "platform/log.h"
+#include "platform/screen_sleep.h"
 #include "platform/system_language.h"
 
 #include <QDesktopServices>
@@ -28,7 +29,6 @@ struct ScreenState {
     int vertical_sync = 0;
     QSize resolution;
     bool full_screen = false;
-    bool sleep_allowed = true;
     bool pixel_perfect = true;
 };
 
@@ -248,17 +248,18 @@ bool ScreenService::pixel_perfect()
 
 void ScreenService::set_sleep_allowed(bool allowed)
 {
-    state().sleep_allowed = allowed;
+    ScreenSleep::set_allowed(allowed);
 }
 
 bool ScreenService::sleep_allowed()
 {
-    return state().sleep_allowed;
+    return ScreenSleep::allowed();
 }
 
 void ScreenService::reset()
 {
     state() = ScreenState{};
+    ScreenSleep::reset();
 }
 
 } // namespace platform

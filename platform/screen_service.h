@@ -48,7 +48,8 @@ public:
     // Whether interface canvases snap their drawing to whole pixels.
     static void set_pixel_perfect(bool enabled);
     static bool pixel_perfect();
-    // Whether the screen may sleep while the system runs.
+    // Whether the screen may sleep while the system runs (held by ScreenSleep, which needs no
+    // window).
     static void set_sleep_allowed(bool allowed);
     static bool sleep_allowed();
 

@@ -2,7 +2,7 @@
 // loopback Dropbox: the package request, the upload, the completion notice, every failure
 // the panel reports, and cancelling.
 #include "app/publicacion.h"
-#include "app/subidanovela.h"
+#include "document/subidanovela.h"
 #include "platform/cloud_storage.h"
 #include "tests/app/pantalla.h"
 #include "tests/support/dropbox_fake.h"

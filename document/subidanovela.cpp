@@ -1,11 +1,11 @@
-#include "app/subidanovela.h"
+#include "document/subidanovela.h"
 
 #include "document/serializacion.h"
 #include "document/valor.h"
 #include "platform/cloud_storage.h"
 #include "platform/log.h"
 #include "platform/resource_request.h"
-#include "platform/screen_service.h"
+#include "platform/screen_sleep.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -158,7 +158,7 @@ void SubidaNovela::SubeArchivo(const QString& rutaLocal, const QString& nombre)
                         rutaDropbox);
     emit estadoCambiado(rutaLocal);
     // A phone that dims and sleeps would break the transfer.
-    platform::ScreenService::set_sleep_allowed(false);
+    platform::ScreenSleep::set_allowed(false);
     cancelacionSubida.emplace();
     const QPointer<SubidaNovela> subida(this);
     platform::UploadHandlers manejadores;
@@ -182,7 +182,7 @@ void SubidaNovela::TerminaSubida(const QString& nombre, const QString& descripci
 {
     emit terminada(Resultado::subida);
     platform::Log::info(QStringLiteral("Uploaded to Dropbox ") + descripcion);
-    platform::ScreenService::set_sleep_allowed(true);
+    platform::ScreenSleep::set_allowed(true);
     // Nothing waits for the service's answer to the notice.
     if (const std::optional<QString> aviso = DireccionAviso(nombre))
         m_cargador(*aviso, {}, {});
@@ -193,7 +193,7 @@ void SubidaNovela::FallaSubida(const QString& rutaLocal, const platform::UploadE
     platform::Log::error(QStringLiteral("Failed upload to Dropbox ") + rutaLocal + QStringLiteral(": ") +
                          error.message);
     emit estadoCambiado(textoFalloRed);
-    platform::ScreenService::set_sleep_allowed(true);
+    platform::ScreenSleep::set_allowed(true);
     emit terminada(Resultado::fallida);
 }
 
@@ -201,5 +201,5 @@ void SubidaNovela::Cancela()
 {
     if (cancelacionSubida)
         cancelacionSubida->cancel();
-    platform::ScreenService::set_sleep_allowed(true);
+    platform::ScreenSleep::set_allowed(true);
 }
