@@ -121,11 +121,10 @@ std::optional<QSize> read_pair(const QString& value)
 }
 
 // The application's own options; each takes a value.
-const QStringList known_options{QStringLiteral("--screens"), QStringLiteral("--data"),
-                                QStringLiteral("--demo"),    QStringLiteral("--screenshot"),
-                                QStringLiteral("--frames"),  QStringLiteral("--press"),
-                                QStringLiteral("--tap"),     QStringLiteral("--size"),
-                                QStringLiteral("--pointer")};
+const QStringList known_options{
+    QStringLiteral("--screens"),    QStringLiteral("--data"),   QStringLiteral("--demo"),
+    QStringLiteral("--screenshot"), QStringLiteral("--frames"), QStringLiteral("--press"),
+    QStringLiteral("--tap"),        QStringLiteral("--size"),   QStringLiteral("--pointer")};
 
 platform::Expected<Options> read_options(QStringList arguments)
 {
@@ -453,8 +452,8 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
         if (!window->grab().save(options->screenshot, screenshot_format(options->screenshot).constData()))
             return fail(QStringLiteral("Cannot write the screenshot ") + options->screenshot);
-        platform::Log::info(QStringLiteral("Screenshot ") + options->screenshot + QStringLiteral(" written; ") +
-                            memory_text());
+        platform::Log::info(QStringLiteral("Screenshot ") + options->screenshot +
+                            QStringLiteral(" written; ") + memory_text());
         if (opening == Opening::waiting)
             platform::Log::error(QStringLiteral("The file was not shown within %1 seconds: ")
                                      .arg(opening_milliseconds / 1000) +

@@ -165,7 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
     Casos, ArchivoEnLineaDeOrdenes,
     testing::Values(
         // The start scene's background is fetched once the novel is read or loaded.
-        CasoArchivo{"Read", {"FARO"}, "Loaded file file://" KOLMA_SOURCE_DIR "/samples/faro/img/harbour.png", 0},
+        CasoArchivo{
+            "Read", {"FARO"}, "Loaded file file://" KOLMA_SOURCE_DIR "/samples/faro/img/harbour.png", 0},
         CasoArchivo{"Edit",
                     {"--edit", "FARO"},
                     "Loaded file file://" KOLMA_SOURCE_DIR "/samples/faro/img/harbour.png",
@@ -190,8 +191,8 @@ QString EscribeNovela(const QTemporaryDir& carpeta, const QString& nombre, const
                       .arg(texto)
                       .toUtf8());
     archivo.close();
-    const Corrida construida = Corre(QStringLiteral("kolma-cli"), {QStringLiteral("build"), json,
-                                                                   QStringLiteral("-o"), novela});
+    const Corrida construida =
+        Corre(QStringLiteral("kolma-cli"), {QStringLiteral("build"), json, QStringLiteral("-o"), novela});
     EXPECT_EQ(construida.salida, 0) << construida.errores.toStdString();
     return novela;
 }
