@@ -147,19 +147,24 @@ double SegundosDeCreacion(BancoEditor& banco, int cuenta, int desde = 0)
 }
 
 // Creation at `cuenta` scenes: the last hundred made, to their first painted frame, into an
-// editor that holds all the others, against the floor of the first hundred made into the same
-// editor while it was empty. A cost per scene that grows with the novel shows as a ratio above
-// 1; making the scenes between the two and tearing the editor down are not timed.
+// editor that holds all the others, against the floor of the second hundred made into the same
+// editor (the first pays once for reading the node template and warming the caches), both off
+// the screen. A cost
+// per scene that grows with the novel shows as a ratio above 1; making the other scenes and
+// tearing the editor down are not timed.
 void CreacionDeEscenas(benchmark::State& estado)
 {
     const int cuenta = int(estado.range(0));
     constexpr int tanda = 100;
+    constexpr int lejos = 1'000'000;
     double segundosSuelo = 0;
     double segundosOperacion = 0;
     for (auto _ : estado) {
         auto banco = std::make_unique<BancoEditor>();
-        segundosSuelo += SegundosDeCreacion(*banco, tanda);
-        banco->CreaEscenas(cuenta - 2 * tanda, tanda);
+        SegundosDeCreacion(*banco, tanda);
+        // Far off the screen, as the last hundred are: neither is painted in view.
+        segundosSuelo += SegundosDeCreacion(*banco, tanda, lejos);
+        banco->CreaEscenas(cuenta - 3 * tanda, tanda);
         banco->paso();
         const double segundos = SegundosDeCreacion(*banco, tanda, cuenta - tanda);
         segundosOperacion += segundos;

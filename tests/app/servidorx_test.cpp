@@ -22,10 +22,10 @@ class ServidorX {
 public:
     ServidorX()
     {
-        m_servidor.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
-                                                  QStringLiteral("-screen"), QStringLiteral("0"),
-                                                  QStringLiteral("1280x720x24"), QStringLiteral("-nolisten"),
-                                                  QStringLiteral("tcp")});
+        m_servidor.start(QStringLiteral("Xvfb"),
+                         {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                          QStringLiteral("0"), QStringLiteral("1280x720x24"), QStringLiteral("-nolisten"),
+                          QStringLiteral("tcp")});
         if (!m_servidor.waitForStarted())
             return;
         // The server writes its display number and a line feed once it takes clients.
@@ -59,7 +59,8 @@ struct Ventanas {
 QByteArray Xwininfo(const QString& pantalla, const QStringList& argumentos)
 {
     QProcess xwininfo;
-    xwininfo.start(QStringLiteral("xwininfo"), QStringList{QStringLiteral("-display"), pantalla} + argumentos);
+    xwininfo.start(QStringLiteral("xwininfo"),
+                   QStringList{QStringLiteral("-display"), pantalla} + argumentos);
     xwininfo.waitForFinished();
     return xwininfo.readAllStandardOutput();
 }
@@ -68,14 +69,15 @@ Ventanas CuentaVentanas(const QString& pantalla)
 {
     Ventanas ventanas;
     const QRegularExpression hija(QStringLiteral("^\\s+(0x[0-9a-f]+) "));
-    for (const QByteArray& linea : Xwininfo(pantalla, {QStringLiteral("-root"), QStringLiteral("-children")}).split('\n')) {
+    for (const QByteArray& linea :
+         Xwininfo(pantalla, {QStringLiteral("-root"), QStringLiteral("-children")}).split('\n')) {
         const auto encontrada = hija.match(QString::fromLatin1(linea));
         if (!encontrada.hasMatch())
             continue;
         ++ventanas.creadas;
         // Only a few are looked at one by one; more than a few fail the count anyway.
-        if (ventanas.creadas <= 64 &&
-            Xwininfo(pantalla, {QStringLiteral("-id"), encontrada.captured(1)}).contains("Map State: IsViewable"))
+        if (ventanas.creadas <= 64 && Xwininfo(pantalla, {QStringLiteral("-id"), encontrada.captured(1)})
+                                          .contains("Map State: IsViewable"))
             ++ventanas.mapeadas;
     }
     return ventanas;
@@ -109,8 +111,8 @@ QString EscribeNovela(const QTemporaryDir& carpeta, int escenas)
                       .toUtf8());
     archivo.close();
     const QString novela = carpeta.filePath(QStringLiteral("novel%1.kolma").arg(escenas));
-    const Corrida construida = Corre(QStringLiteral("kolma-cli"), {QStringLiteral("build"), json,
-                                                                   QStringLiteral("-o"), novela});
+    const Corrida construida =
+        Corre(QStringLiteral("kolma-cli"), {QStringLiteral("build"), json, QStringLiteral("-o"), novela});
     EXPECT_EQ(construida.salida, 0) << construida.errores.toStdString();
     return novela;
 }
@@ -189,13 +191,18 @@ TEST_P(EnServidorX, ATwoThousandSceneNovelMapsOnlyTheMainWindowAndAsksForNoRefus
     EXPECT_EQ(abierta.ventanas.mapeadas, 1) << abierta.ventanas.creadas << " top-level windows made";
 }
 
-INSTANTIATE_TEST_SUITE_P(Modos, EnServidorX,
-                         testing::Values(Caso{"Read", {}, lecturaSinNodos,
-                                              "waits for the reading that builds no editor node: each node still "
-                                              "makes a window and asks for a refused shared-memory buffer"},
-                                         Caso{"Edit", {QStringLiteral("--edit")}, nodosPintados,
-                                              "waits for the painted nodes: each node still makes a window and "
-                                              "asks for a refused shared-memory buffer"}),
-                         [](const testing::TestParamInfo<Caso>& info) { return std::string(info.param.nombre); });
+INSTANTIATE_TEST_SUITE_P(
+    Modos, EnServidorX,
+    testing::Values(Caso{"Read",
+                         {},
+                         lecturaSinNodos,
+                         "waits for the reading that builds no editor node: each node still "
+                         "makes a window and asks for a refused shared-memory buffer"},
+                    Caso{"Edit",
+                         {QStringLiteral("--edit")},
+                         nodosPintados,
+                         "waits for the painted nodes: each node still makes a window and "
+                         "asks for a refused shared-memory buffer"}),
+    [](const testing::TestParamInfo<Caso>& info) { return std::string(info.param.nombre); });
 
 } // namespace
