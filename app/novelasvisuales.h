@@ -65,6 +65,9 @@ public:
     static inline QString servidor;
     static inline NovelasVisuales* _ = nullptr;
 
+    // How the opening of a novel file, to read or to edit, ended.
+    enum class Apertura { abierta, fallida };
+
     explicit NovelasVisuales(QWidget& pantalla);
     ~NovelasVisuales() override;
 
@@ -210,6 +213,11 @@ public:
     QString carpetaPaquete;
     // The panels that Esc closes; a panel joins with its own close operation.
     Cierres cierres;
+
+signals:
+    // A novel file given to read or to edit is loaded, or could not be (the reason is logged).
+    // A reading's first scene shows later, when the player says so.
+    void aperturaTerminada(NovelasVisuales::Apertura apertura);
 
 private:
     // Counts the readings ended, so that a package extracted for one that has ended is dropped.

@@ -249,8 +249,10 @@ void NovelasVisuales::TerminaExtraccion(quint64 empezada, platform::Expected<Que
     if (!extraido || !vigente) {
         if (extraido)
             QDir(extraido->carpeta).removeRecursively();
-        if (vigente)
+        if (vigente) {
             inicio->widget().show();
+            emit aperturaTerminada(Apertura::fallida);
+        }
         return;
     }
     carpetaPaquete = extraido->carpeta;
@@ -285,6 +287,7 @@ void NovelasVisuales::TerminaCargaLectura(const QString& nombre, const platform:
         TerminaLectura();
         novela->widget().hide();
         inicio->widget().show();
+        emit aperturaTerminada(Apertura::fallida);
         return;
     }
     novela->reproduccion->widget().hide();
@@ -292,6 +295,7 @@ void NovelasVisuales::TerminaCargaLectura(const QString& nombre, const platform:
     novela->ReproduceEscena();
     if (!novela->ayudaSalidaCerrada)
         novela->ayudaSalida->Muestra();
+    emit aperturaTerminada(Apertura::abierta);
 }
 
 std::optional<QString> NovelasVisuales::TextoRespuesta(const QString& nombre,
@@ -322,25 +326,35 @@ void NovelasVisuales::CargaEnEditor()
         platform::Log::error(QStringLiteral("Failed load ") + rutaCargada +
                              QStringLiteral(": a package is read, not edited"));
         llaveUsuario.clear();
+        emit aperturaTerminada(Apertura::fallida);
         return;
     }
     Quelt::Archivos::CargaRed(
         rutaCargada,
         [controlador =
              QPointer<NovelasVisuales>(this)](std::shared_ptr<platform::ResourceRequest> respuesta) {
-            if (!controlador || !respuesta)
+            if (!controlador)
                 return;
+            if (!respuesta) {
+                emit controlador->aperturaTerminada(Apertura::fallida);
+                return;
+            }
             KOLMA_ASSERT(controlador->editor && controlador->archivo, return);
             // The path and the key are those of the moment the answer comes.
             const QString rutaActual = controlador->ruta->texto.value_or(QString());
             // Without an answer nothing happens; the failed fetch is logged where it failed.
             const std::optional<QString> texto = TextoRespuesta(rutaActual, respuesta.get());
-            if (!texto)
+            if (!texto) {
+                emit controlador->aperturaTerminada(Apertura::fallida);
                 return;
-            if (controlador->editor->CargaNovela(*texto, rutaActual, controlador->LlaveCifrado()))
+            }
+            const bool cargada =
+                controlador->editor->CargaNovela(*texto, rutaActual, controlador->LlaveCifrado());
+            if (cargada)
                 controlador->editor->rutaNovela = ArchivoLocal(rutaActual);
             controlador->llaveUsuario.clear();
             controlador->archivo->rutaBase = CarpetaDe(rutaActual);
+            emit controlador->aperturaTerminada(cargada ? Apertura::abierta : Apertura::fallida);
         },
         true, platform::ResourceKind::text);
 }

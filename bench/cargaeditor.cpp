@@ -4,19 +4,20 @@
 // Loading: from the novel text to the first painted frame of the editor. Floor: creating as
 // many scenes by hand and painting the same frame, which is the cost of the nodes themselves;
 // what loading adds must not grow faster than the scene count, so the time per scene is printed.
-// Saving: the editor's novel file written over a backup. Floor: Serializa and EncryptData of the
-// same table and one plain write of the same bytes.
+// Saving: the editor's novel file written over a backup, from taking the table of its scenes
+// on. Floor: Serializa and EncryptData of the same table and the one writer's write of the bytes
+// over a backup, with its syncs.
 #include "bench/novela_banco.h"
 #include "document/rijndael.h"
 #include "document/serializacion.h"
 #include "document/textonovela.h"
+#include "platform/file_writer.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "quelt/aplicacion.h"
 #include "tests/editor/editor_panel.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -123,7 +124,8 @@ void GuardaNovela(benchmark::State& estado)
     QTemporaryDir carpeta;
     const QString ruta = carpeta.filePath(QStringLiteral("tale.kolma"));
     const QString respaldo = carpeta.filePath(QStringLiteral("tale.old.kolma"));
-    const QString rutaSuelo = carpeta.filePath(QStringLiteral("floor"));
+    const QString rutaSuelo = carpeta.filePath(QStringLiteral("floor.kolma"));
+    const QString respaldoSuelo = carpeta.filePath(QStringLiteral("floor.old.kolma"));
     Montaje montaje;
     if (!montaje.editor->CargaNovela(TextoNovela(cuenta), ruta, llave))
         return estado.SkipWithError("the novel did not load");
@@ -136,9 +138,7 @@ void GuardaNovela(benchmark::State& estado)
         const auto inicio = Reloj::now();
         const QString cifrado =
             Quelt::Rijndael::EncryptData(Quelt::Serializacion::Serializa(tabla).value(), llave).value();
-        QFile archivo(rutaSuelo);
-        const QByteArray bytes = cifrado.toUtf8();
-        if (!archivo.open(QIODevice::WriteOnly | QIODevice::Truncate) || archivo.write(bytes) != bytes.size())
+        if (!platform::FileWriter::write(rutaSuelo, cifrado.toUtf8(), respaldoSuelo))
             estado.SkipWithError("the floor's file cannot be written");
         segundosSuelo += Segundos(inicio);
     };
@@ -157,6 +157,7 @@ void GuardaNovela(benchmark::State& estado)
     }
     PorEscena(estado, segundosSuelo);
     estado.counters["ratio"] = segundosGuardado / segundosSuelo;
+    estado.counters["bound"] = 3;
 }
 
 BENCHMARK(CargaNovela)->Arg(100)->Arg(1000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond);

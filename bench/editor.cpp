@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QProcess>
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -34,10 +36,10 @@ struct BancoEditor : EditorPanel {
     }
 
     // Scenes on a grid that spreads far beyond the screen, as a large novel does.
-    void CreaEscenas(int cuenta)
+    void CreaEscenas(int cuenta, int desde = 0)
     {
         const int columnas = 40;
-        for (int indice = 0; indice < cuenta; ++indice) {
+        for (int indice = desde; indice < desde + cuenta; ++indice) {
             platform::Input::instance().set_pointer(
                 QPointF(150 + (indice % columnas) * 300, 100 + (indice / columnas) * 220));
             editor->CreaEscena();
@@ -134,45 +136,44 @@ void PintadoDelLienzo(benchmark::State& estado)
 }
 
 // What the author waits for: the scenes made, then the first frame that shows them painted.
-double SegundosDeCreacion(BancoEditor& banco, int cuenta)
+double SegundosDeCreacion(BancoEditor& banco, int cuenta, int desde = 0)
 {
     using Reloj = std::chrono::steady_clock;
     const auto inicio = Reloj::now();
-    banco.CreaEscenas(cuenta);
+    banco.CreaEscenas(cuenta, desde);
     banco.paso();
     banco.panel->repaint();
     return std::chrono::duration<double>(Reloj::now() - inicio).count();
 }
 
-// Creation of `cuenta` scenes against its floor, the same number made a hundred at a time in
-// fresh editors: a cost per scene that grows with the novel shows as a ratio above 1. The two
-// take turns, each first every other time; making and tearing down the editors is not timed.
+// Creation at `cuenta` scenes: the last hundred made, to their first painted frame, into an
+// editor that holds all the others, against the floor of the second hundred made into the same
+// editor (the first pays once for reading the node template and warming the caches), both off
+// the screen. A cost
+// per scene that grows with the novel shows as a ratio above 1; making the other scenes and
+// tearing the editor down are not timed.
 void CreacionDeEscenas(benchmark::State& estado)
 {
     const int cuenta = int(estado.range(0));
     constexpr int tanda = 100;
+    constexpr int lejos = 1'000'000;
     double segundosSuelo = 0;
     double segundosOperacion = 0;
-    bool sueloPrimero = true;
-    const auto suelo = [&] {
-        for (int hechas = 0; hechas < cuenta; hechas += tanda) {
-            auto banco = std::make_unique<BancoEditor>();
-            segundosSuelo += SegundosDeCreacion(*banco, std::min(tanda, cuenta - hechas));
-        }
-    };
     for (auto _ : estado) {
-        if (sueloPrimero)
-            suelo();
         auto banco = std::make_unique<BancoEditor>();
-        const double segundos = SegundosDeCreacion(*banco, cuenta);
-        banco.reset();
+        SegundosDeCreacion(*banco, tanda);
+        // Far off the screen, as the last hundred are: neither is painted in view.
+        segundosSuelo += SegundosDeCreacion(*banco, tanda, lejos);
+        banco->CreaEscenas(cuenta - 3 * tanda, tanda);
+        banco->paso();
+        const double segundos = SegundosDeCreacion(*banco, tanda, cuenta - tanda);
         segundosOperacion += segundos;
         estado.SetIterationTime(segundos);
-        if (!sueloPrimero)
-            suelo();
-        sueloPrimero = !sueloPrimero;
+        estado.PauseTiming();
+        banco.reset();
+        estado.ResumeTiming();
     }
-    const double escenas = double(cuenta) * double(estado.iterations());
+    const double escenas = double(tanda) * double(estado.iterations());
     estado.counters["us_escena"] = segundosOperacion / escenas * 1e6;
     estado.counters["suelo_us_escena"] = segundosSuelo / escenas * 1e6;
     estado.counters["ratio"] = segundosOperacion / segundosSuelo;
@@ -200,29 +201,40 @@ struct Memoria {
 
 // The memory one scene costs in an editor with its scenes linked and painted, against a
 // floor of the same editor with none. A scene has no picture here.
+Memoria MemoriaDeEscenas(int cuenta)
+{
+    auto banco = std::make_unique<BancoEditor>();
+    banco->paso();
+    banco->panel->repaint();
+    malloc_trim(0);
+    const Memoria antes = Memoria::Ahora();
+    banco->CreaEscenas(cuenta);
+    banco->EnlazaEscenas();
+    banco->paso();
+    banco->editor->RefrescaConectores();
+    banco->panel->repaint();
+    const Memoria despues = Memoria::Ahora();
+    return {(despues.residente - antes.residente) / cuenta, (despues.asignada - antes.asignada) / cuenta};
+}
+
+constexpr char ordenMemoria[] = "--memoria";
+
+// Each measurement runs in a fresh process of this program (started with `--memoria N`), so
+// that what earlier measurements left in the heap does not count.
 void MemoriaPorEscena(benchmark::State& estado)
 {
-    const int cuenta = int(estado.range(0));
     double residente = 0;
     double asignada = 0;
     for (auto _ : estado) {
-        auto banco = std::make_unique<BancoEditor>();
-        banco->paso();
-        banco->panel->repaint();
-        malloc_trim(0);
-        const Memoria antes = Memoria::Ahora();
-        banco->CreaEscenas(cuenta);
-        banco->EnlazaEscenas();
-        banco->paso();
-        banco->editor->RefrescaConectores();
-        banco->panel->repaint();
-        const Memoria despues = Memoria::Ahora();
-        residente += (despues.residente - antes.residente) / cuenta;
-        asignada += (despues.asignada - antes.asignada) / cuenta;
-        estado.PauseTiming();
-        banco.reset();
-        malloc_trim(0);
-        estado.ResumeTiming();
+        QProcess proceso;
+        proceso.start(QCoreApplication::applicationFilePath(),
+                      {QString::fromLatin1(ordenMemoria), QString::number(estado.range(0))});
+        const bool acabado = proceso.waitForFinished(-1) && proceso.exitCode() == 0;
+        const QList<QByteArray> campos = proceso.readAllStandardOutput().simplified().split(' ');
+        if (!acabado || campos.size() != 2)
+            return estado.SkipWithError("the fresh process did not measure");
+        residente += campos[0].toDouble();
+        asignada += campos[1].toDouble();
     }
     const double iteraciones = double(estado.iterations());
     estado.counters["KiB_residente"] = residente / iteraciones / 1024;
@@ -282,7 +294,6 @@ BENCHMARK(PasoDePaneo)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillise
 BENCHMARK(RefrescoDeConectores)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(PintadoDelLienzo)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(CreacionDeEscenas)
-    ->Arg(100)
     ->Arg(1000)
     ->Arg(5000)
     ->Unit(benchmark::kMillisecond)
@@ -310,6 +321,11 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")).toUtf8());
     QApplication aplicacion(argc, argv);
     Q_INIT_RESOURCE(screens);
+    if (argc == 3 && QByteArray(argv[1]) == ordenMemoria) {
+        const Memoria memoria = MemoriaDeEscenas(QByteArray(argv[2]).toInt());
+        std::printf("%.0f %.0f\n", memoria.residente, memoria.asignada);
+        return 0;
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -1,14 +1,18 @@
 #pragma once
 
 // The novel the measurements read and write: every scene with a picture path, a sound path,
-// five labels and every exit connected, as a large novel has them.
+// five labels and every exit connected, as a large novel has them. Given pictures and sounds
+// (paths relative to the novel file), the scenes share them in turn, as a novel shares its few
+// backgrounds among many scenes.
 #include "document/tablaescena.h"
 #include "document/tablanovela.h"
 #include "document/valor.h"
 
+#include <QStringList>
+
 namespace Banco {
 
-inline Quelt::Tabla Novela(qint32 escenas)
+inline Quelt::Tabla Novela(qint32 escenas, const QStringList& imagenes = {}, const QStringList& sonidos = {})
 {
     Quelt::Lista lista;
     lista.reserve(std::size_t(escenas));
@@ -22,7 +26,7 @@ inline Quelt::Tabla Novela(qint32 escenas)
         Quelt::Tabla tabla;
         tabla.Pon(Quelt::TablaEscena::identidad, escena);
         tabla.Pon(Quelt::TablaEscena::posicion,
-                  Quelt::Lista{float(escena % 40) * 180.5f, float(escena / 40) * -120.25f});
+                  Quelt::Lista{float(escena % 40) * 240.5f + 40.f, float(escena / 40) * 180.25f + 100.f});
         tabla.Pon(Quelt::TablaEscena::actividad, escena % 4);
         tabla.Pon(Quelt::TablaEscena::titulo, QStringLiteral("Scene %1").arg(escena));
         tabla.Pon(Quelt::TablaEscena::nombre, QStringLiteral("Ana"));
@@ -32,8 +36,12 @@ inline Quelt::Tabla Novela(qint32 escenas)
         tabla.Pon(Quelt::TablaEscena::aleatorizandoSeleccion, escena % 2 == 0);
         tabla.Pon(Quelt::TablaEscena::variablePregunta,
                   escena % 4 == 2 ? Quelt::Valor(QStringLiteral("name")) : Quelt::Valor());
-        tabla.Pon(Quelt::TablaEscena::rutaImagen, QStringLiteral("img/harbour %1.png").arg(escena % 50));
-        tabla.Pon(Quelt::TablaEscena::rutaSonido, QStringLiteral("../Music/waves %1.ogg").arg(escena % 20));
+        tabla.Pon(Quelt::TablaEscena::rutaImagen, imagenes.isEmpty()
+                                                      ? QStringLiteral("img/harbour %1.png").arg(escena % 50)
+                                                      : imagenes[escena % imagenes.size()]);
+        tabla.Pon(Quelt::TablaEscena::rutaSonido,
+                  sonidos.isEmpty() ? QStringLiteral("../Music/waves %1.ogg").arg(escena % 20)
+                                    : sonidos[escena % sonidos.size()]);
         tabla.Pon(Quelt::TablaEscena::retrasoSonido, 0.5f);
         tabla.Pon(Quelt::TablaEscena::ciclandoSonido, true);
         tabla.Pon(Quelt::TablaEscena::siguientes, std::move(siguientes));

@@ -1,13 +1,20 @@
 // Writing and reading a novel-shaped table of 1,000 scenes, against the floor that bounds
-// both: the MD5 of the same body, which each of them must compute.
+// both: the MD5 of the same body, which each of them must compute. Reading is measured twice:
+// with the whole process held to one core (the checksum and the reading then share it), and
+// free to use the cores a worker may take.
 #include "document/serializacion.h"
 #include "bench/mide_contra_suelo.h"
 #include "quelt/textos.h"
 
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -110,6 +117,43 @@ void BM_Serializa(benchmark::State& estado)
 void BM_Deserializa(benchmark::State& estado)
 {
     Mide(estado, [] { benchmark::DoNotOptimize(Serializacion::Deserializa(Texto())); });
+    estado.counters["bound"] = 1.6;
+}
+
+// Holds every thread of the process, and the threads they start, to the core this thread
+// runs on while it lives; then gives each back the cores it had.
+class UnNucleo {
+public:
+    UnNucleo()
+    {
+        cpu_set_t uno;
+        CPU_ZERO(&uno);
+        CPU_SET(sched_getcpu(), &uno);
+        for (const auto& hilo : std::filesystem::directory_iterator("/proc/self/task")) {
+            const pid_t tarea = pid_t(std::stoi(hilo.path().filename().string()));
+            cpu_set_t antes;
+            if (sched_getaffinity(tarea, sizeof antes, &antes) == 0 &&
+                sched_setaffinity(tarea, sizeof uno, &uno) == 0)
+                m_antes.emplace_back(tarea, antes);
+        }
+    }
+    ~UnNucleo()
+    {
+        for (const auto& [tarea, antes] : m_antes)
+            sched_setaffinity(tarea, sizeof antes, &antes);
+    }
+    UnNucleo(const UnNucleo&) = delete;
+    UnNucleo& operator=(const UnNucleo&) = delete;
+
+private:
+    std::vector<std::pair<pid_t, cpu_set_t>> m_antes;
+};
+
+void BM_DeserializaEnUnNucleo(benchmark::State& estado)
+{
+    const UnNucleo nucleo;
+    Mide(estado, [] { benchmark::DoNotOptimize(Serializacion::Deserializa(Texto())); });
+    estado.counters["bound"] = 2.2;
 }
 
 double Menor(const std::vector<double>& valores)
@@ -136,6 +180,7 @@ void Repite(benchmark::internal::Benchmark* medida)
 BENCHMARK(BM_MD5DelCuerpo)->Apply(Repite);
 BENCHMARK(BM_Serializa)->Apply(Repite);
 BENCHMARK(BM_Deserializa)->Apply(Repite);
+BENCHMARK(BM_DeserializaEnUnNucleo)->Apply(Repite);
 
 } // namespace
 

@@ -141,6 +141,7 @@ void Novela::MuestraEscena()
     if (Quelt::Aplicacion::_)
         Quelt::Aplicacion::_->liberandoMemoria = true;
     MuestraActividad(*escena);
+    emit escenaMostrada();
 }
 
 void Novela::PrecargaSiguientes(const Escena& escena)

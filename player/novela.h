@@ -73,6 +73,10 @@ public:
     // Called when an exit leads nowhere: the reading ends.
     std::function<void()> saleNovela;
 
+signals:
+    // A scene is on screen: its background in place (or none to wait for) and its texts shown.
+    void escenaMostrada();
+
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 

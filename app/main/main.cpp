@@ -1,14 +1,16 @@
 // The application: reads its options, loads the main screen and runs the frame loop.
 //
 //     kolma [--screens DIR] [--data DIR] [--demo edit|SCENE] [--screenshot FILE [--frames N]
-//     [--size WxH] [--press BUTTON | --tap XxY]...] [--edit] [FILE]
+//     [--size WxH] [--press BUTTON | --tap XxY]...] [--pointer XxY] [--edit] [FILE]
 //
 // Configuration options (--servidor, --usuario, --idiomaPrueba, ...) are read as the
 // configuration describes; --screenshot renders the window headless after N frames
 // into a PNG file (or the picture format that FILE's suffix names) and quits, after
 // pressing the named buttons and tapping the given window points in order (one a frame)
 // so that any panel can be pictured. FILE is read as the start screen's play button reads
-// it, or loaded into the editor with --edit.
+// it, or loaded into the editor with --edit; a screenshot then waits for the first frame
+// that shows it (the reading's first scene, or the editor's nodes and connectors), and
+// after a failed load or ten seconds pictures what is shown and ends with 1.
 #include "app/demostracion.h"
 #include "app/novelasvisuales.h"
 #include "app/registro.h"
@@ -25,11 +27,14 @@
 #include "platform/screen_files.h"
 #include "platform/screen_loader.h"
 #include "platform/screen_service.h"
+#include "player/novela.h"
 
 #include "quelt/textos.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
@@ -52,6 +57,7 @@ constexpr char usage[] =
     "usage: kolma [--screens DIR] [--data DIR] [--NAME VALUE]... [--edit] [FILE]\n"
     "       kolma --version\n"
     "       kolma --screenshot FILE [--frames N] [--size WxH] [--press BUTTON | --tap XxY]...\n"
+    "             [--pointer XxY] [--edit] [FILE]\n"
     "\n"
     "  FILE               a novel (.kolma) or package (.kolmax) file to read\n"
     "  --edit             load FILE, a novel file, into the editor instead\n"
@@ -62,10 +68,12 @@ constexpr char usage[] =
     "  --demo SCENE       the same, and play its scene number SCENE (1 to 5) at once\n"
     "  --NAME VALUE       set a configuration value (servidor, usuario, idiomaPrueba, ...)\n"
     "  --screenshot FILE  render the window headless after N frames (default 3) into a PNG (or the\n"
-    "                     format of FILE's suffix, as .bmp) and quit\n"
+    "                     format of FILE's suffix, as .bmp) and quit; with a novel FILE, at the\n"
+    "                     first frame that shows it, or with 1 after a failed load or 10 seconds\n"
     "  --size WxH         window size for the screenshot (default 1280x720)\n"
     "  --press BUTTON     press the button of that object name first (repeatable)\n"
     "  --tap XxY          tap that window point first (repeatable, in order with --press)\n"
+    "  --pointer XxY      rest the pointer on that window point before FILE loads\n"
     "  --version          print the version and quit\n";
 
 // Before a screenshot: press the button of that object name, or tap that window point.
@@ -82,6 +90,7 @@ struct Options {
     QString file;
     bool edit = false;
     std::vector<Action> actions;
+    std::optional<QPoint> pointer;
 };
 
 constexpr double frame_seconds = 1.0 / 60.0;
@@ -112,10 +121,10 @@ std::optional<QSize> read_pair(const QString& value)
 }
 
 // The application's own options; each takes a value.
-const QStringList known_options{QStringLiteral("--screens"), QStringLiteral("--data"),
-                                QStringLiteral("--demo"),    QStringLiteral("--screenshot"),
-                                QStringLiteral("--frames"),  QStringLiteral("--press"),
-                                QStringLiteral("--tap"),     QStringLiteral("--size")};
+const QStringList known_options{
+    QStringLiteral("--screens"),    QStringLiteral("--data"),   QStringLiteral("--demo"),
+    QStringLiteral("--screenshot"), QStringLiteral("--frames"), QStringLiteral("--press"),
+    QStringLiteral("--tap"),        QStringLiteral("--size"),   QStringLiteral("--pointer")};
 
 platform::Expected<Options> read_options(QStringList arguments)
 {
@@ -166,6 +175,11 @@ platform::Expected<Options> read_options(QStringList arguments)
             if (!point)
                 return platform::unexpected(QStringLiteral("--tap needs XxY, as 300x200"));
             options.actions.emplace_back(QPoint(point->width(), point->height()));
+        } else if (argument == QStringLiteral("--pointer")) {
+            const auto point = read_pair(*value);
+            if (!point)
+                return platform::unexpected(QStringLiteral("--pointer needs XxY, as 640x360"));
+            options.pointer = QPoint(point->width(), point->height());
         } else if (argument == QStringLiteral("--size")) {
             const auto size = read_pair(*value);
             if (!size)
@@ -267,6 +281,60 @@ void refuse_missing_display(QtMsgType type, const QMessageLogContext&, const QSt
     held_messages.append(message);
 }
 
+// Where the opening of the file given stands, as a screenshot waits for it.
+enum class Opening { waiting, shown, failed };
+
+// The longest a screenshot waits for the file given to show.
+constexpr qint64 opening_milliseconds = 10000;
+
+// A file to edit is shown once it is loaded; a file to read once its first scene shows.
+void watch_opening(NovelasVisuales& controller, bool edit, QObject& watch, Opening& opening)
+{
+    QObject::connect(&controller, &NovelasVisuales::aperturaTerminada, &watch,
+                     [&opening, edit](NovelasVisuales::Apertura apertura) {
+                         if (opening != Opening::waiting)
+                             return;
+                         if (apertura == NovelasVisuales::Apertura::fallida)
+                             opening = Opening::failed;
+                         else if (edit)
+                             opening = Opening::shown;
+                     });
+    if (!edit && controller.novela)
+        QObject::connect(controller.novela, &Novela::escenaMostrada, &watch, [&opening] {
+            if (opening == Opening::waiting)
+                opening = Opening::shown;
+        });
+}
+
+// Rests the pointer on a window point as a person's hand would: the window system moves it
+// there and the widget under it hears of the move.
+void rest_pointer(QWidget& window, const QPoint& point)
+{
+    QCursor::setPos(window.mapToGlobal(point));
+    QCoreApplication::processEvents();
+}
+
+// This process's resident memory now and at its peak, for whoever measures a start-up from
+// the log.
+QString memory_text()
+{
+    qint64 resident = -1;
+    qint64 peak = -1;
+#if defined(Q_OS_LINUX)
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() >= 2 && fields[0] == "VmRSS:")
+                resident = fields[1].toLongLong();
+            else if (fields.size() >= 2 && fields[0] == "VmHWM:")
+                peak = fields[1].toLongLong();
+        }
+    }
+#endif
+    return QStringLiteral("resident %1 KiB, peak %2 KiB").arg(resident).arg(peak);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -340,14 +408,29 @@ int main(int argc, char** argv)
          !Demostracion::Construye(*NovelasVisuales::_,
                                   platform::Directories::data() + QStringLiteral("/demo"), options->demo)))
         return fail(QStringLiteral("The demonstration novel cannot be built"));
+    Opening opening = options->file.isEmpty() ? Opening::shown : Opening::waiting;
+    // Declared after what it writes, so that nothing it listens to reaches it once that is gone.
+    QObject watch;
     if (!options->file.isEmpty() && NovelasVisuales::_) {
+        watch_opening(*NovelasVisuales::_, options->edit, watch, opening);
         const QString file = QFileInfo(options->file).absoluteFilePath();
         if (options->edit)
             NovelasVisuales::_->EditaArchivo(file);
         else
             NovelasVisuales::_->ReproduceArchivo(file);
     }
+    // The file is fetched in a later frame: the pointer rests over what it is shown on first.
+    if (options->pointer)
+        rest_pointer(*window, *options->pointer);
     if (!options->screenshot.isEmpty()) {
+        if (opening == Opening::waiting) {
+            QElapsedTimer waited;
+            waited.start();
+            while (opening == Opening::waiting && waited.elapsed() < opening_milliseconds)
+                engine.step(frame_seconds);
+            // What the loading frame left is laid out and painted by the frame after it.
+            engine.step(frame_seconds);
+        }
         for (const Action& action : options->actions) {
             if (const auto* point = std::get_if<QPoint>(&action)) {
                 tap(*window, *point);
@@ -369,7 +452,13 @@ int main(int argc, char** argv)
         QCoreApplication::processEvents();
         if (!window->grab().save(options->screenshot, screenshot_format(options->screenshot).constData()))
             return fail(QStringLiteral("Cannot write the screenshot ") + options->screenshot);
-        return 0;
+        platform::Log::info(QStringLiteral("Screenshot ") + options->screenshot +
+                            QStringLiteral(" written; ") + memory_text());
+        if (opening == Opening::waiting)
+            platform::Log::error(QStringLiteral("The file was not shown within %1 seconds: ")
+                                     .arg(opening_milliseconds / 1000) +
+                                 options->file);
+        return opening == Opening::shown ? 0 : 1;
     }
     engine.run();
     return QApplication::exec();

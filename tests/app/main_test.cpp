@@ -133,6 +133,8 @@ struct CasoArchivo {
     const char* nombre;
     QStringList argumentos;
     const char* dicho;
+    // A screenshot of a file that cannot be shown still pictures the window, and ends with 1.
+    int salida;
 };
 
 class ArchivoEnLineaDeOrdenes : public testing::TestWithParam<CasoArchivo> {};
@@ -149,7 +151,8 @@ TEST_P(ArchivoEnLineaDeOrdenes, OpensTheFileAsTheDesktopAsked)
                        : argumento == u"PAQUETE" ? carpeta.filePath(QStringLiteral("b.kolmax"))
                                                  : argumento);
     const Corrida corrida = Corre(argumentos);
-    EXPECT_EQ(corrida.salida, 0) << corrida.errores.toStdString();
+    EXPECT_EQ(corrida.salida, GetParam().salida) << corrida.errores.toStdString();
+    EXPECT_TRUE(QFile::exists(carpeta.filePath(QStringLiteral("a.png"))));
     const QString registro = QString::fromUtf8(corrida.errores);
     EXPECT_TRUE(registro.contains(
         QString::fromUtf8(GetParam().dicho)
@@ -162,13 +165,90 @@ INSTANTIATE_TEST_SUITE_P(
     Casos, ArchivoEnLineaDeOrdenes,
     testing::Values(
         // The start scene's background is fetched once the novel is read or loaded.
-        CasoArchivo{"Read", {"FARO"}, "Loaded file file://" KOLMA_SOURCE_DIR "/samples/faro/img/harbour.png"},
+        CasoArchivo{
+            "Read", {"FARO"}, "Loaded file file://" KOLMA_SOURCE_DIR "/samples/faro/img/harbour.png", 0},
         CasoArchivo{"Edit",
                     {"--edit", "FARO"},
-                    "Loaded file file://" KOLMA_SOURCE_DIR "/samples/faro/img/harbour.png"},
+                    "Loaded file file://" KOLMA_SOURCE_DIR "/samples/faro/img/harbour.png",
+                    0},
         CasoArchivo{
-            "EditAPackage", {"--edit", "PAQUETE"}, "Failed load PAQUETE: a package is read, not edited"},
-        CasoArchivo{"ReadAMissingFile", {"PAQUETE"}, "Refused package PAQUETE: "}),
+            "EditAPackage", {"--edit", "PAQUETE"}, "Failed load PAQUETE: a package is read, not edited", 1},
+        CasoArchivo{"ReadAMissingFile", {"PAQUETE"}, "Refused package PAQUETE: ", 1}),
     [](const testing::TestParamInfo<CasoArchivo>& info) { return std::string(info.param.nombre); });
+
+// A novel of one scene whose title and dialogue are `texto`, built by kolma-cli from its Novel
+// JSON into the folder.
+QString EscribeNovela(const QTemporaryDir& carpeta, const QString& nombre, const QString& texto)
+{
+    const QString json = carpeta.filePath(nombre + QStringLiteral(".json"));
+    const QString novela = carpeta.filePath(nombre + QStringLiteral(".kolma"));
+    QFile archivo(json);
+    EXPECT_TRUE(archivo.open(QIODevice::WriteOnly));
+    archivo.write(QStringLiteral(R"({"title": "Sea", "author": "Ana", "version": "1", "created": "2024-03-07",
+        "id": "aa", "published": false, "protected": false, "start": 0, "scenes": [{"id": 0,
+        "position": [300, 200], "activity": "narration", "narrator": "Ana", "title": "%1",
+        "dialogue": "%1", "exits": []}]})")
+                      .arg(texto)
+                      .toUtf8());
+    archivo.close();
+    const Corrida construida =
+        Corre(QStringLiteral("kolma-cli"), {QStringLiteral("build"), json, QStringLiteral("-o"), novela});
+    EXPECT_EQ(construida.salida, 0) << construida.errores.toStdString();
+    return novela;
+}
+
+// The picture of a screenshot of `argumentos` with the file given last; empty when none was
+// written.
+QByteArray Captura(const QTemporaryDir& carpeta, QStringList argumentos, const QString& archivo, int salida)
+{
+    const QString imagen = carpeta.filePath(QStringLiteral("captura.bmp"));
+    QFile::remove(imagen);
+    argumentos << QStringLiteral("--screenshot") << imagen << QStringLiteral("--data") << carpeta.path()
+               << QStringLiteral("--frames") << QStringLiteral("1") << QStringLiteral("--pointer")
+               << QStringLiteral("640x360") << archivo;
+    const Corrida corrida = Corre(argumentos);
+    EXPECT_EQ(corrida.salida, salida) << corrida.errores.toStdString();
+    QFile leida(imagen);
+    return leida.open(QIODevice::ReadOnly) ? leida.readAll() : QByteArray();
+}
+
+// A screenshot with a file waits for the frame that shows the file: the first scene read, or
+// the editor's nodes. Two novels that differ only in their scene's texts picture apart even at
+// the first frame; a file that cannot be shown is pictured as the window stands.
+class AperturaEnCaptura : public testing::TestWithParam<const char*> {
+protected:
+    QStringList Modo() const
+    {
+        return QString::fromLatin1(GetParam()).isEmpty() ? QStringList() : QStringList{GetParam()};
+    }
+    QTemporaryDir carpeta;
+};
+
+TEST_P(AperturaEnCaptura, TheFirstFramePicturedShowsTheNovelLoaded)
+{
+    const QByteArray marea =
+        Captura(carpeta, Modo(), EscribeNovela(carpeta, QStringLiteral("a"), QStringLiteral("The tide")), 0);
+    const QByteArray faro = Captura(
+        carpeta, Modo(),
+        EscribeNovela(carpeta, QStringLiteral("b"), QStringLiteral("A lamp turns above the harbour")), 0);
+    ASSERT_FALSE(marea.isEmpty());
+    EXPECT_TRUE(marea != faro) << "the picture was taken before the novel showed";
+}
+
+TEST_P(AperturaEnCaptura, AMissingOrDamagedFileEndsWithOneAndAPicture)
+{
+    const QString danada = carpeta.filePath(QStringLiteral("damaged.kolma"));
+    QFile archivo(danada);
+    ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+    archivo.write("not a novel\n\x01\x02 at all");
+    archivo.close();
+    for (const QString& ruta : {carpeta.filePath(QStringLiteral("missing.kolma")), danada})
+        EXPECT_FALSE(Captura(carpeta, Modo(), ruta, 1).isEmpty()) << ruta.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modos, AperturaEnCaptura, testing::Values("", "--edit"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(*info.param ? "Edit" : "Read");
+                         });
 
 } // namespace
