@@ -46,7 +46,6 @@ void WaitUntil::await_suspend(Routine::Handle handle) const noexcept
 
 void WaitWoken::await_suspend(Routine::Handle handle) const
 {
-    suspend(handle, {});
     Waker waker = Waker::put_to_sleep(handle);
     if (m_arrange)
         m_arrange(std::move(waker));

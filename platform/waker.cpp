@@ -7,6 +7,8 @@ namespace platform {
 Waker Waker::put_to_sleep(Routine::Handle handle)
 {
     auto& promise = handle.promise();
+    promise.ready = {};
+    promise.suspended_in_frame = Engine::instance().frame_count();
     if (!promise.alive)
         promise.alive = std::make_shared<char>();
     promise.sleeping = true;

@@ -12,7 +12,8 @@ class Waker {
 public:
     Waker() = default;
 
-    // Marks the routine asleep from this moment and gives the waker of this sleep.
+    // Marks the routine, which is suspending, asleep from this frame and gives the waker of
+    // this sleep; for awaitables.
     static Waker put_to_sleep(Routine::Handle handle);
 
     // Hands the routine back to its host's routine step; once per sleep.

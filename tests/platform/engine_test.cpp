@@ -218,3 +218,43 @@ TEST_F(EngineTest, MassRemovalKeepsTheCreationOrderOfTheRest)
     expected << "new.update";
     EXPECT_EQ(calls, expected);
 }
+
+// A sleeping routine costs nothing per frame: it resumes once per waking, in the routine step
+// that follows, and a waker of an earlier sleep no longer wakes it.
+TEST_F(EngineTest, ASleepingRoutineResumesOnlyWhenWoken)
+{
+    QStringList calls;
+    auto* widget = new QWidget(&window);
+    auto* recorder = new Recorder(*widget, calls, "a");
+    std::vector<platform::Waker> wakers;
+    int resumed = 0;
+    recorder->start_routine([](std::vector<platform::Waker>& wakers, int& resumed) -> platform::Routine {
+        for (;;) {
+            co_await platform::WaitWoken({}, [&wakers](platform::Waker waker) { wakers.push_back(waker); });
+            ++resumed;
+        }
+    }(wakers, resumed));
+    ASSERT_EQ(wakers.size(), 1U);
+    for (int frame = 0; frame < 3; ++frame)
+        engine.step(0.1);
+    EXPECT_EQ(resumed, 0);
+
+    wakers[0].wake();
+    wakers[0].wake();
+    EXPECT_EQ(resumed, 0) << "never inside the waking call";
+    engine.step(0.1);
+    engine.step(0.1);
+    EXPECT_EQ(resumed, 1);
+    ASSERT_EQ(wakers.size(), 2U);
+    wakers[0].wake();
+    engine.step(0.1);
+    EXPECT_EQ(resumed, 1) << "an old waker";
+
+    wakers[1].wake();
+    widget->hide();
+    engine.step(0.1);
+    EXPECT_EQ(resumed, 1);
+    EXPECT_EQ(recorder->running_routines(), 0) << "hiding the host ends its sleeping routines";
+    wakers[1].wake();
+    engine.step(0.1);
+}
