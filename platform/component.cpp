@@ -48,20 +48,54 @@ void Component::start_routine(Routine routine)
 {
     if (routine.is_done())
         return;
-    m_routines.push_back(routine.release());
+    Routine::Handle handle = routine.release();
+    handle.promise().host = this;
+    keep(handle);
+}
+
+void Component::keep(Routine::Handle routine)
+{
+    auto& promise = routine.promise();
+    if (!promise.sleeping) {
+        m_routines.push_back(routine);
+        return;
+    }
+    promise.sleeping_at = static_cast<std::ptrdiff_t>(m_sleeping.size());
+    m_sleeping.push_back(routine);
+}
+
+void Component::take_from_sleep(Routine::Handle routine)
+{
+    auto& promise = routine.promise();
+    const auto at = static_cast<size_t>(promise.sleeping_at);
+    if (at + 1 != m_sleeping.size()) {
+        m_sleeping[at] = m_sleeping.back();
+        m_sleeping[at].promise().sleeping_at = promise.sleeping_at;
+    }
+    m_sleeping.pop_back();
+    promise.sleeping_at = -1;
 }
 
 void Component::stop_routines()
 {
-    auto routines = std::move(m_routines);
-    m_routines.clear();
-    for (auto handle : routines)
-        handle.destroy();
+    // Ending a routine may wake another (a slot it gives back): those of this host end too.
+    while (!m_routines.empty() || !m_sleeping.empty()) {
+        auto routines = std::move(m_routines);
+        m_routines.clear();
+        auto sleeping = std::move(m_sleeping);
+        m_sleeping.clear();
+        for (auto handle : sleeping)
+            handle.promise().sleeping_at = -1;
+        for (auto handle : routines)
+            handle.destroy();
+        for (auto handle : sleeping)
+            handle.destroy();
+    }
 }
 
 qsizetype Component::running_routines() const
 {
-    return static_cast<qsizetype>(m_routines.size());
+    return static_cast<qsizetype>(m_routines.size() + m_sleeping.size());
 }
 
 } // namespace platform

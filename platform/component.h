@@ -46,21 +46,33 @@ public:
     // Told when set_enabled changes the flag, so that a component can undo what it shows.
     virtual void on_enabled_changed(bool enabled) {}
 
-    // Takes over a routine whose first step has run; it is resumed once per frame
-    // and ends when this component is hidden or destroyed.
+    // Takes over a routine whose first step has run; it is resumed once per frame, or
+    // when woken while it sleeps, and ends when this component is hidden or destroyed.
     void start_routine(Routine routine);
     void stop_routines();
+    // Those resumed each frame and those asleep.
     qsizetype running_routines() const;
 
 private:
     friend class Engine;
 
+    static constexpr size_t unregistered = size_t(-1);
+
     QWidget* m_widget = nullptr;
+    // Its place in the engine's list of components.
+    size_t m_index = unregistered;
     Updates m_updates = Updates::each_frame;
     bool m_enabled = true;
     bool m_woken = false;
     bool m_started = false;
+    // Keeps a routine that went to sleep, or resumes it from the next frame if it was woken.
+    void keep(Routine::Handle routine);
+    // Takes a sleeping routine out of those kept asleep.
+    void take_from_sleep(Routine::Handle routine);
+
     std::vector<Routine::Handle> m_routines;
+    // Asleep until woken: the frame passes them over.
+    std::vector<Routine::Handle> m_sleeping;
 };
 
 // Whether a widget and every parent below its window are shown.

@@ -1,5 +1,10 @@
 #pragma once
 
+// moc cannot read the standard library's C++20 headers; it needs no types from here.
+#ifndef Q_MOC_RUN
+#include "platform/waker.h"
+#endif
+
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
@@ -54,9 +59,11 @@ public:
     // Forgets every component, routine and time; for tests that start afresh.
     void reset();
 
-    // Called by Component.
+    // Called by Component; both cost the same at any count.
     void add_component(Component& component);
     void remove_component(Component& component);
+    // Called by Waker: the woken routine goes back to its host's routine step.
+    void hand_back(const Waker& waker);
 
 signals:
     void frame_finished();
@@ -71,14 +78,32 @@ private:
     void wake_and_start();
     void update_components();
     void resume_routines();
+    // Resumes those of a host's routines that are due; gives back those still waiting.
+    std::vector<Routine::Handle> resume(QPointer<Component>& component,
+                                        std::vector<Routine::Handle> routines);
+    // Puts the routines woken since the last routine step among their hosts' routines.
+    void take_woken();
+    // Resumes the routines woken during this routine step that slept since an earlier frame.
+    void resume_woken();
+    // The host of a woken routine that it kept asleep, having taken it out; null when none.
+    Component* take_from_sleep(const Waker& waker);
     void destroy_pending();
+    // Closes the gaps that removed components left, keeping creation order.
+    void compact_components();
 
     double m_time = 0;
     double m_frame_time = 0;
     double m_unscaled_frame_time = 0;
     double m_time_scale = 1;
     long long m_frame_count = 0;
-    std::vector<QPointer<Component>> m_components;
+    // In creation order; a removed component leaves a gap (null) until the end of the frame,
+    // so that a walk over the list in progress keeps its places.
+    std::vector<Component*> m_components;
+    size_t m_gaps = 0;
+    // Set while components are woken outside a frame, which may make components.
+    bool m_waking = false;
+    // Woken routines that their hosts kept asleep, in waking order.
+    std::vector<Waker> m_woken;
     std::vector<QPointer<QWidget>> m_pending_destruction;
     // The widgets being destroyed at the end of this frame.
     std::vector<QPointer<QWidget>> m_destroying;

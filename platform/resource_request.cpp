@@ -225,6 +225,16 @@ void ResourceRequest::finish(QString error, QByteArray body)
     m_error = std::move(error);
     m_body = std::move(body);
     m_done = true;
+    for (const auto& callback : std::exchange(m_when_done, {}))
+        callback();
+}
+
+void ResourceRequest::when_done(std::function<void()> callback)
+{
+    if (m_done)
+        callback();
+    else
+        m_when_done.push_back(std::move(callback));
 }
 
 QString ResourceRequest::error_naming_address(const QString& stand_in) const

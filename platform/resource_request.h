@@ -10,8 +10,10 @@
 #include <QUrl>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QNetworkReply;
 
@@ -63,6 +65,9 @@ public:
 
     const QUrl& address() const { return m_address; }
     bool is_done() const { return m_done; }
+    // Calls back once, when the request finishes (at once if it has), so that whoever waits
+    // for it need not ask in every frame.
+    void when_done(std::function<void()> callback);
     // Empty when the fetch succeeded.
     const QString& error() const { return m_error; }
     // The error text with the address, in any of the forms a message may write it, replaced
@@ -104,6 +109,7 @@ private:
     qint64 m_received = 0;
     qint64 m_received_in_window = 0;
     QPointer<QNetworkReply> m_reply;
+    std::vector<std::function<void()>> m_when_done;
 };
 
 } // namespace platform

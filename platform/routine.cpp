@@ -2,6 +2,7 @@
 
 #include "platform/engine.h"
 #include "platform/log.h"
+#include "platform/waker.h"
 
 #include <exception>
 
@@ -41,6 +42,13 @@ void WaitSeconds::await_suspend(Routine::Handle handle) const noexcept
 void WaitUntil::await_suspend(Routine::Handle handle) const noexcept
 {
     suspend(handle, m_condition);
+}
+
+void WaitWoken::await_suspend(Routine::Handle handle) const
+{
+    Waker waker = Waker::put_to_sleep(handle);
+    if (m_arrange)
+        m_arrange(std::move(waker));
 }
 
 } // namespace platform

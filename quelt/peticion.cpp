@@ -4,26 +4,18 @@
 #include "quelt/rutas.h"
 
 #include "platform/log.h"
+#include "platform/waker.h"
 
 namespace Quelt {
 
-namespace {
-
-bool HayTurno()
+Turno Peticion::EsperaTurno(const QString& ruta, bool forzada)
 {
-    return !(Archivos::cargasSimultaneas > Archivos::cargasSimultaneasMaximas);
+    return Turno(ruta, forzada);
 }
 
-} // namespace
-
-platform::WaitUntil Peticion::EsperaTurno(const QString& ruta, bool forzada)
+bool Peticion::Adelanta(const QString& ruta)
 {
-    if (forzada || HayTurno())
-        return platform::WaitUntil([] { return true; });
-    platform::Log::info(QStringLiteral("Queued load ") + ruta);
-    // No queue order: every waiting routine tests in every frame, and the first to
-    // find a free slot takes it before the next one tests.
-    return platform::WaitUntil(HayTurno);
+    return Turno::Adelanta(ruta);
 }
 
 Peticion::Peticion(const QString& ruta, platform::ResourceKind tipo, const QString& registro)
@@ -49,14 +41,19 @@ Peticion::~Peticion()
 
 void Peticion::LiberaTurno()
 {
-    if (m_conTurno)
-        --Archivos::cargasSimultaneas;
+    if (!m_conTurno)
+        return;
+    --Archivos::cargasSimultaneas;
     m_conTurno = false;
+    Turno::Reparte();
 }
 
-platform::WaitUntil Peticion::Espera() const
+platform::WaitWoken Peticion::Espera() const
 {
-    return platform::WaitUntil([peticion = m_peticion] { return peticion->is_done(); });
+    return platform::WaitWoken([peticion = m_peticion] { return peticion->is_done(); },
+                               [peticion = m_peticion](platform::Waker despertador) {
+                                   peticion->when_done([despertador] { despertador.wake(); });
+                               });
 }
 
 std::shared_ptr<platform::ResourceRequest> Peticion::Termina()

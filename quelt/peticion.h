@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quelt/turno.h"
+
 #include "platform/resource_request.h"
 
 #ifndef Q_MOC_RUN
@@ -21,12 +23,16 @@ namespace Quelt {
 //     co_await peticion.Espera();
 //     auto resultado = peticion.Termina();
 //
-// A routine that ends early (its host destroyed) gives its slot back all the same.
+// A routine that ends early (its host destroyed) gives its slot back all the same. Neither
+// wait is tested in every frame: a freed slot or the request's finish wakes the routine.
 class Peticion {
 public:
-    // Ready at once when the fetch is forced or a slot is free; otherwise logs
-    // "Queued load " and tests again in every frame.
-    static platform::WaitUntil EsperaTurno(const QString& ruta, bool forzada);
+    // Ready at once when the fetch is forced or a slot is free; otherwise logs "Queued load "
+    // and waits in the queue of fetches (see Turno) until a slot that frees is given to it.
+    static Turno EsperaTurno(const QString& ruta, bool forzada);
+    // Raises the fetches of `ruta` (as EsperaTurno was given it) that wait for a slot to the
+    // front of the queue, so that the next slot that frees goes to them; false when none waits.
+    static bool Adelanta(const QString& ruta);
 
     // Takes a slot, logs "Loading from URI " with the address of the path and issues the
     // request for a body of that kind. registro, when given, stands for the path and the
@@ -38,7 +44,7 @@ public:
     Peticion& operator=(const Peticion&) = delete;
 
     // Ready once the request has finished.
-    platform::WaitUntil Espera() const;
+    platform::WaitWoken Espera() const;
     // Gives the slot back, logs "Loaded file " or "Failed load " and hands over the
     // finished request.
     std::shared_ptr<platform::ResourceRequest> Termina();

@@ -6,13 +6,33 @@
 #include "quelt/sonidos.h"
 
 #include "platform/log.h"
+#include "platform/waker.h"
 
+#include <QHash>
 #include <QPointer>
+
+#include <utility>
+#include <vector>
 
 namespace Quelt {
 
 struct Recursos::Vida {
     Recursos* recursos = nullptr;
+    // The routines that wait for another fetch of a path to store its result.
+    QHash<QString, std::vector<platform::Waker>> esperas;
+
+    // Wakes those waiting for `ruta`, or every one: they look at the cache again.
+    void Despierta(const QString& ruta)
+    {
+        for (const auto& despertador : esperas.take(ruta))
+            despertador.wake();
+    }
+    void DespiertaTodas()
+    {
+        for (const auto& despertadores : std::exchange(esperas, {}))
+            for (const auto& despertador : despertadores)
+                despertador.wake();
+    }
 };
 
 namespace {
@@ -139,16 +159,18 @@ public:
         if (m_guardada)
             return;
         m_guardada = true;
-        auto* recursos = Vivo(m_vida);
-        if (!recursos)
+        auto vida = m_vida.lock();
+        if (!vida || !vida->recursos)
             return;
+        Recursos& recursos = *vida->recursos;
         if (!EsNulo(resultado)) {
-            recursos->recursosCargados.insert(m_ruta, resultado);
-            return;
+            recursos.recursosCargados.insert(m_ruta, resultado);
+        } else {
+            const Objeto* actual = recursos.recursosCargados.find(m_ruta);
+            if (actual && EsNulo(*actual))
+                recursos.recursosCargados.remove(m_ruta);
         }
-        const Objeto* actual = recursos->recursosCargados.find(m_ruta);
-        if (actual && EsNulo(*actual))
-            recursos->recursosCargados.remove(m_ruta);
+        vida->Despierta(m_ruta);
     }
 
 private:
@@ -156,6 +178,18 @@ private:
     QString m_ruta;
     bool m_guardada = false;
 };
+
+// Waits until the cache changes under the path: another fetch stores it or gives up, the cache
+// is cleaned or goes.
+platform::WaitWoken EsperaOtraCarga(const std::weak_ptr<Recursos::Vida>& vida, const QString& ruta)
+{
+    return platform::WaitWoken({}, [vida, ruta](platform::Waker despertador) {
+        if (auto viva = vida.lock())
+            viva->esperas[ruta].push_back(std::move(despertador));
+        else
+            despertador.wake();
+    });
+}
 
 platform::Routine CargaEnRutina(std::weak_ptr<Recursos::Vida> vida, QString ruta, Recursos::Recurso recurso,
                                 Recursos::CargaObjeto carga, bool forzada)
@@ -168,7 +202,7 @@ platform::Routine CargaEnRutina(std::weak_ptr<Recursos::Vida> vida, QString ruta
     if (presente) {
         platform::Log::info(QStringLiteral("Waiting load ") + ruta);
         for (;;) {
-            co_await platform::NextFrame{};
+            co_await EsperaOtraCarga(vida, ruta);
             recursos = Vivo(vida);
             presente = recursos ? recursos->recursosCargados.find(ruta) : nullptr;
             if (!presente) {
@@ -197,9 +231,16 @@ platform::Routine CargaEnRutina(std::weak_ptr<Recursos::Vida> vida, QString ruta
 
 } // namespace
 
-Recursos::Recursos() : m_vida(std::make_shared<Vida>(Vida{this})) {}
+Recursos::Recursos() : m_vida(std::make_shared<Vida>())
+{
+    m_vida->recursos = this;
+}
 
-Recursos::~Recursos() = default;
+Recursos::~Recursos()
+{
+    m_vida->recursos = nullptr;
+    m_vida->DespiertaTodas();
+}
 
 void Recursos::Carga(const QString& ruta, Recurso recurso, CargaObjeto carga, bool forzada)
 {
@@ -257,6 +298,8 @@ void Recursos::CargaSonido(const QString& ruta, platform::SoundPlayer* reproduct
 
 void Recursos::Limpia(const QStringList& excepciones)
 {
+    // Those waiting for a fetch whose mark goes give up.
+    m_vida->DespiertaTodas();
     if (excepciones.isEmpty()) {
         recursosCargados.clear();
         return;
@@ -265,6 +308,11 @@ void Recursos::Limpia(const QStringList& excepciones)
     for (auto llave = llaves.crbegin(); llave != llaves.crend(); ++llave)
         if (!excepciones.contains(*llave, Qt::CaseSensitive))
             recursosCargados.remove(*llave);
+}
+
+bool Recursos::Adelanta(const QString& ruta) const
+{
+    return Peticion::Adelanta(ruta.trimmed());
 }
 
 } // namespace Quelt

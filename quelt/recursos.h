@@ -64,6 +64,10 @@ public:
     void Carga(const QString& ruta, Recurso recurso, CargaObjeto carga, bool forzada);
     // Empties the cache, or keeps only the listed paths (exact comparison).
     void Limpia(const QStringList& excepciones = {});
+    // Raises a fetch of the path that waits for a free slot to the front of the queue of
+    // fetches, so that it is the next to load (a picture that came into view); false when
+    // none waits.
+    bool Adelanta(const QString& ruta) const;
 
     // What the fetch routines hold of this cache, so that one outliving it sees that it is gone.
     struct Vida;

@@ -154,3 +154,107 @@ TEST_F(EngineTest, FramesFollowTheWindowsUpdateRequestsWhenSynchronisedToTheDisp
     }
     platform::ScreenService::reset();
 }
+
+// One component of the frame removes another: the removed one is not updated later in that
+// frame, and one made during an update starts only in the next frame.
+TEST_F(EngineTest, AComponentRemovedDuringAnUpdateIsNotUpdatedAndOneMadeWaitsForTheNextFrame)
+{
+    struct Remover : Recorder {
+        using Recorder::Recorder;
+        void update() override
+        {
+            Recorder::update();
+            if (!victim)
+                return;
+            delete victim;
+            victim = nullptr;
+            new Recorder(*new QWidget(&widget()), calls, "late");
+        }
+        QWidget* victim = nullptr;
+    };
+    QStringList calls;
+    auto* remover = new Remover(*new QWidget(&window), calls, "a");
+    auto* doomed = new QWidget(&window);
+    new Recorder(*doomed, calls, "b");
+    new Recorder(*new QWidget(&window), calls, "c");
+    engine.step(0.1);
+    calls.clear();
+
+    remover->victim = doomed;
+    engine.step(0.1);
+    EXPECT_EQ(calls, (QStringList{"a.update", "c.update"}));
+    calls.clear();
+    engine.step(0.1);
+    EXPECT_EQ(calls, (QStringList{"late.wake", "late.start", "a.update", "c.update", "late.update"}));
+}
+
+// Removing most components, in one frame and between frames, leaves the rest updated in
+// creation order, with those made afterwards after them.
+TEST_F(EngineTest, MassRemovalKeepsTheCreationOrderOfTheRest)
+{
+    QStringList calls;
+    std::vector<QWidget*> widgets;
+    for (int index = 0; index < 300; ++index) {
+        widgets.push_back(new QWidget(&window));
+        new Recorder(*widgets.back(), calls, QString::number(index));
+    }
+    engine.step(0.1);
+    QStringList expected;
+    for (int index = 0; index < 300; ++index) {
+        if (index % 3 == 0)
+            engine.destroy(*widgets[index]);
+        else if (index % 3 == 1 && index > 150)
+            delete widgets[index];
+        else
+            expected << QString::number(index) + ".update";
+    }
+    for (int index = 300; index < 400; ++index)
+        delete new Recorder(*new QWidget(&window), calls, "passing");
+    new Recorder(*new QWidget(&window), calls, "new");
+    calls.clear();
+    engine.step(0.1);
+    calls.clear();
+    engine.step(0.1);
+    expected << "new.update";
+    EXPECT_EQ(calls, expected);
+}
+
+// A sleeping routine costs nothing per frame: it resumes once per waking, in the routine step
+// that follows, and a waker of an earlier sleep no longer wakes it.
+TEST_F(EngineTest, ASleepingRoutineResumesOnlyWhenWoken)
+{
+    QStringList calls;
+    auto* widget = new QWidget(&window);
+    auto* recorder = new Recorder(*widget, calls, "a");
+    std::vector<platform::Waker> wakers;
+    int resumed = 0;
+    recorder->start_routine([](std::vector<platform::Waker>& wakers, int& resumed) -> platform::Routine {
+        for (;;) {
+            co_await platform::WaitWoken({}, [&wakers](platform::Waker waker) { wakers.push_back(waker); });
+            ++resumed;
+        }
+    }(wakers, resumed));
+    ASSERT_EQ(wakers.size(), 1U);
+    for (int frame = 0; frame < 3; ++frame)
+        engine.step(0.1);
+    EXPECT_EQ(resumed, 0);
+
+    wakers[0].wake();
+    wakers[0].wake();
+    EXPECT_EQ(resumed, 0) << "never inside the waking call";
+    engine.step(0.1);
+    engine.step(0.1);
+    EXPECT_EQ(resumed, 1);
+    ASSERT_EQ(wakers.size(), 2U);
+    wakers[0].wake();
+    engine.step(0.1);
+    EXPECT_EQ(resumed, 1) << "an old waker";
+
+    wakers[1].wake();
+    widget->hide();
+    engine.step(0.1);
+    EXPECT_EQ(resumed, 1);
+    EXPECT_EQ(recorder->running_routines(), 0) << "hiding the host ends its sleeping routines";
+    wakers[1].wake();
+    engine.step(0.1);
+}

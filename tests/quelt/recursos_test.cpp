@@ -359,3 +359,36 @@ TEST_F(RecursosTest, ForcedLoadsShareTheLimitWithCargaRed)
     ASSERT_TRUE(wait_for_pictures(2));
     EXPECT_EQ(logged("Loading from URI " + address("/other.png")), 1);
 }
+
+// A picture that comes into view is raised past the pictures asked for before it: the next
+// slot that frees is its.
+TEST_F(RecursosTest, ARaisedFetchTakesTheNextFreeSlot)
+{
+    route_held("/held.png", LoopbackServer::png(10, 10));
+    for (int index = 0; index < 4; ++index)
+        Quelt::Archivos::CargaRed(
+            address("/held.png"), [](auto) {}, false);
+    const QString a = address("/a.png"), b = address("/b.png"), c = address("/c.png");
+    for (const QString& ruta : {a, b, c}) {
+        server.route_ok(ruta.mid(ruta.lastIndexOf('/')).toUtf8(), LoopbackServer::png(10, 10));
+        load_picture(ruta);
+    }
+    EXPECT_EQ(logged_starting("Queued load "), 3);
+    EXPECT_TRUE(recursos.Adelanta(" " + c + " "));
+    EXPECT_FALSE(recursos.Adelanta(address("/none.png"))) << "nothing waits for it";
+    ASSERT_TRUE(step_until([&] { return server.held_count() == 4; }));
+
+    server.release(1);
+    ASSERT_TRUE(
+        step_until([&] { return logged_starting("Loading from URI " + a.left(a.lastIndexOf('/'))) > 4; }));
+    EXPECT_EQ(logged("Loading from URI " + c), 1);
+    EXPECT_EQ(logged("Loading from URI " + a), 0) << "the slot went to the raised fetch";
+
+    server.release();
+    ASSERT_TRUE(wait_for_pictures(3));
+    QStringList loading;
+    for (const QString& line : log())
+        if (line.startsWith("Loading from URI ") && !line.endsWith("/held.png"))
+            loading << line.mid(QStringLiteral("Loading from URI ").size());
+    EXPECT_EQ(loading, (QStringList{c, a, b}));
+}
