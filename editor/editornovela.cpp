@@ -376,7 +376,7 @@ void EditorNovela::Limpia()
     creacion.clear();
     rutaNovela.clear();
     version = QStringLiteral("1");
-    materialConector = 0;
+    m_salidaConexion = 0;
     Modelo().CambiaCabecera(Cabecera());
     Modelo().Limpia();
     escenaInicio = nullptr;
@@ -559,7 +559,7 @@ void EditorNovela::AccionaEscena(Escena* accionada)
     switch (opciones->accion) {
     case Opciones::conectando: {
         Escena* fuente = escenaElegida.get();
-        const size_t k = size_t(materialConector);
+        const size_t k = size_t(m_salidaConexion);
         if (accionada != fuente) {
             if (fuente && k < Escena::salidas_por_escena) {
                 AnotaConexion(*fuente, k, accionada);
@@ -584,12 +584,23 @@ void EditorNovela::AccionaEscena(Escena* accionada)
     }
 }
 
+void EditorNovela::PoneSalidaConexion(qint32 salida)
+{
+    const qint32 cuenta = qint32(materialesConectores.size());
+    m_salidaConexion = salida >= 0 && salida < cuenta ? salida : 0;
+}
+
+void EditorNovela::PasaSalidaConexion()
+{
+    PoneSalidaConexion(m_salidaConexion + 1);
+}
+
 void EditorNovela::PoneEscenaElegida(Escena* elegida)
 {
     if (Escena* anterior = escenaElegida.get())
         anterior->QuitaMarcaFuente();
     escenaElegida = elegida;
-    const size_t k = size_t(materialConector);
+    const size_t k = size_t(m_salidaConexion);
     if (elegida && k < materialesConectores.size() && materialesConectores[k])
         elegida->MarcaFuente(materialesConectores[k]->color);
 }

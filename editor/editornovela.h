@@ -173,7 +173,6 @@ public:
     QColor colorEscenaEditada{255, 244, 200};
     ReferenciaEscena escenaActual;
     ReferenciaEscena escenaElegida;
-    qint32 materialConector = 0;
     Quelt::Recursos recursos;
     QPointF posicionInicial;
 
@@ -184,6 +183,11 @@ public:
     // The novel menu's field that finds scenes by their texts.
     QPointer<QLineEdit> busquedaEscenas;
 
+    // The exit the next connection links, counting from 0; passing on from the last comes back
+    // to the first.
+    qint32 SalidaConexion() const { return m_salidaConexion; }
+    void PoneSalidaConexion(qint32 salida);
+    void PasaSalidaConexion();
     // The connection source, marked on its node in the colour of the exit to link.
     void PoneEscenaElegida(Escena* elegida);
 
@@ -253,6 +257,7 @@ private:
     std::vector<QMetaObject::Connection> m_conexionesModelo;
     QHash<qint32, QPointer<Escena>> m_nodos;
     bool m_mostrado = false;
+    qint32 m_salidaConexion = 0;
     QPointer<QWidget> m_plantilla;
     bool m_herramientasListas = false;
     QPointer<Escena> m_escenaPlantilla;

@@ -86,7 +86,7 @@ TEST_F(EditorNovelaTest, ConnectingChainsLinksAndTappingTheSourceAgainUnlinks)
     opciones->EligeAccion(Opciones::conectando);
     opciones->EligeAccion(Opciones::conectando);
     opciones->EligeAccion(Opciones::conectando);
-    ASSERT_EQ(editor->materialConector, 2);
+    ASSERT_EQ(editor->SalidaConexion(), 2);
     editor->AccionaEscena(a);
     editor->AccionaEscena(b);
     editor->AccionaEscena(c);
@@ -227,14 +227,14 @@ TEST_F(EditorNovelaTest, LimpiaEmptiesTheNovelButKeepsTheTitle)
     editor->autor = QStringLiteral("Ana");
     CreaEn({100, 100});
     CreaEn({300, 100});
-    editor->materialConector = 3;
+    editor->PoneSalidaConexion(3);
     editor->Limpia();
     EXPECT_EQ(editor->titulo, QStringLiteral("Mi novela"));
     EXPECT_TRUE(editor->identidad.isEmpty());
     EXPECT_TRUE(editor->autor.isEmpty());
     EXPECT_TRUE(editor->creacion.isEmpty());
     EXPECT_EQ(editor->version, QStringLiteral("1"));
-    EXPECT_EQ(editor->materialConector, 0);
+    EXPECT_EQ(editor->SalidaConexion(), 0);
     EXPECT_EQ(editor->CuentaEscenas(), 0);
     EXPECT_EQ(editor->escenaInicio.get(), nullptr);
     EXPECT_EQ(CreaEn({100, 100})->identidad, 0);
