@@ -151,7 +151,8 @@ void EditorNovela::CambiaNodo(qint32 identidad)
 {
     if (Escena* cambiada = EscenaDeIdentidad(identidad)) {
         cambiada->MuestraValores();
-        PideRefresco();
+        if (!m_moviendo)
+            PideRefresco();
     }
 }
 
@@ -689,37 +690,54 @@ void EditorNovela::RefrescaConectores()
     conectores->request_repaint();
 }
 
+void EditorNovela::RefrescaConectoresDe(const Escena& movida)
+{
+    if (!DibujandoConectores())
+        return;
+    KOLMA_ASSERT(conectores && lienzo && conector, return);
+    movida.SituaAnclas(*lienzo, m_registro.AnclasDe(movida.Lugar()));
+    ColocaConectores(movida);
+    for (const auto& [fuente, salida] : m_entrantes)
+        if (const Escena* origen = EscenaDeIdentidad(fuente))
+            ColocaConector(*origen, salida);
+    conectores->request_repaint();
+}
+
 void EditorNovela::ColocaConectores(const Escena& escena)
 {
+    for (size_t k = Escena::salidas_por_escena; k-- > 0;)
+        ColocaConector(escena, k);
+}
+
+void EditorNovela::ColocaConector(const Escena& escena, size_t k)
+{
     const quint32 lugar = escena.Lugar();
-    RegistroEscenas::Conectores& dibujos = m_registro.ConectoresDe(lugar);
+    std::unique_ptr<Conector>& dibujo = m_registro.ConectoresDe(lugar)[k];
+    const std::optional<qint32> destino = escena.Valores().siguientes[k];
+    const Escena* siguiente = destino ? EscenaDeIdentidad(*destino) : nullptr;
+    if (!siguiente) {
+        if (dibujo && dibujo->is_shown())
+            dibujo->set_shown(false);
+        return;
+    }
+    if (!dibujo) {
+        dibujo = std::make_unique<Conector>(*conectores, *conector);
+        if (k < materialesConectores.size())
+            dibujo->set_material(materialesConectores[k]);
+        dibujo->set_shown(true);
+    } else if (!dibujo->is_shown()) {
+        dibujo->set_shown(true);
+    }
     const platform::Camera& camara = platform::Camera::main();
     // The screen's shape, not the canvas's: a panel beside the canvas must not thin the lines.
     const QSize pantalla = platform::ScreenService::size();
     const float ancho = anchoConector * float(pantalla.width()) / float(pantalla.height());
-    const DatosEscena& datos = escena.Valores();
-    for (size_t k = Escena::salidas_por_escena; k-- > 0;) {
-        const Escena* siguiente = datos.siguientes[k] ? EscenaDeIdentidad(*datos.siguientes[k]) : nullptr;
-        std::unique_ptr<Conector>& dibujo = dibujos[k];
-        if (!siguiente) {
-            if (dibujo && dibujo->is_shown())
-                dibujo->set_shown(false);
-            continue;
-        }
-        if (!dibujo) {
-            dibujo = std::make_unique<Conector>(*conectores, *conector);
-            if (k < materialesConectores.size())
-                dibujo->set_material(materialesConectores[k]);
-            dibujo->set_shown(true);
-        } else if (!dibujo->is_shown()) {
-            dibujo->set_shown(true);
-        }
-        // The target's place is in the reference itself: no need to reach the other scene.
-        const QPointF a = m_registro.AnclasDe(lugar).salidas[k];
-        const QPointF b = m_registro.AnclasDe(siguiente->Lugar()).entradas[k];
-        dibujo->Coloca(camara.screen_to_world(a, distanciaConectores),
-                       camara.screen_to_world(b, distanciaConectores), ancho);
-    }
+    // The target's place is in the reference itself: no need to reach the other scene.
+    const QPointF a = m_registro.AnclasDe(lugar).salidas[k];
+    const QPointF b = m_registro.AnclasDe(siguiente->Lugar()).entradas[k];
+    dibujo->Coloca(camara.screen_to_world(a, distanciaConectores), camara.screen_to_world(b, distanciaConectores),
+                   ancho);
+    ++m_colocados;
 }
 
 void EditorNovela::AccionaLienzo()

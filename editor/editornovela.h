@@ -98,9 +98,17 @@ public:
     // A node dragged by the author: where it stood as the drag began, and where it stands now.
     void EmpiezaMovimiento(const Escena& movida);
     void AnotaMovimiento(const Escena& movida);
+    // A dragged node moved to the world position `posicion`: written into its scene, noted, and
+    // its connectors placed at once.
+    void MueveEscena(Escena& movida, const QPointF& posicion);
     // The scene of an identity; none for none or a scene not on the canvas.
     Escena* EscenaDeIdentidad(qint32 buscada) const;
     void RefrescaConectores();
+    // Only the connectors of a moved scene follow it: its exits and the exits that lead to it.
+    void RefrescaConectoresDe(const Escena& movida);
+    // How many connectors were placed since the editor was made, for whoever checks that a
+    // move places only its own.
+    quint64 ConectoresColocados() const { return m_colocados; }
     // The connectors are drawn afresh on the next frame.
     void PideRefresco() { refrescandoContectores = true; }
 
@@ -236,6 +244,7 @@ private:
     void EntregaPendientes();
     // Places the five connectors of a scene, exit 4 first, from anchors already placed.
     void ColocaConectores(const Escena& escena);
+    void ColocaConector(const Escena& escena, size_t salida);
     void AccionaAtajo(AtajosEditor::Atajo atajo);
     void ConectaEscena(Escena& nueva);
     void AtiendePedido(Escena& escena, Escena::Pedido pedido);
@@ -275,6 +284,11 @@ private:
     std::array<QString, 3> m_textosEditados;
     std::array<QMetaObject::Connection, 3> m_camposEscuchados;
     QPointF m_movimientoAntes;
+    // The exits that lead to the scene being dragged, found as the drag begins.
+    std::vector<std::pair<qint32, size_t>> m_entrantes;
+    // While a drag writes where its node stands: the drag places its connectors itself.
+    bool m_moviendo = false;
+    quint64 m_colocados = 0;
     AtajosEditor* m_atajos = nullptr;
     std::vector<Escena*> m_refrescadas;
     // Scenes made since this editor's last frame, and how many are made between two deliveries

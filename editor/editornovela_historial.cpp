@@ -84,6 +84,21 @@ void EditorNovela::EmpiezaMovimiento(const Escena& movida)
     if (movida.Nodo())
         m_movimientoAntes = movida.Nodo()->pos();
     ++m_gesto;
+    m_entrantes.clear();
+    for (const DatosEscena& datos : Modelo().Escenas())
+        for (size_t k = 0; k < datos.siguientes.size(); ++k)
+            if (datos.siguientes[k] == movida.identidad && datos.identidad != movida.identidad)
+                m_entrantes.emplace_back(datos.identidad, k);
+}
+
+void EditorNovela::MueveEscena(Escena& movida, const QPointF& posicion)
+{
+    movida.PonePosicion(posicion);
+    m_moviendo = true;
+    movida.AsientaPosicion();
+    m_moviendo = false;
+    AnotaMovimiento(movida);
+    RefrescaConectoresDe(movida);
 }
 
 void EditorNovela::AnotaMovimiento(const Escena& movida)

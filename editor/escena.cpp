@@ -442,10 +442,7 @@ void Escena::EmpiezaArrastre(const QPointF& puntero)
 void Escena::Arrastra(const QPointF& puntero)
 {
     KOLMA_ASSERT(editor && editor->lienzo, return);
-    PonePosicion(CanvasExtensions::ScreenToCanvas(*editor->lienzo, puntero) + posicionInicial);
-    AsientaPosicion();
-    editor->AnotaMovimiento(*this);
-    editor->RefrescaConectores();
+    editor->MueveEscena(*this, CanvasExtensions::ScreenToCanvas(*editor->lienzo, puntero) + posicionInicial);
 }
 
 void Escena::SincronizaNodo(QEvent& peticion)

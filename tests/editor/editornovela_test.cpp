@@ -388,6 +388,32 @@ TEST_F(ToquesTest, DraggingMovesANodeOrTheWholeCanvasWithoutTapping)
     EXPECT_EQ(editor->CuentaEscenas(), 2);
 }
 
+// A dragged node places its own connectors, out and in, on each move: none of the others.
+TEST_F(ToquesTest, DraggingANodePlacesOnlyItsOwnConnectors)
+{
+    Escena* a = CreaEn({300, 300});
+    Escena* b = CreaEn({800, 300});
+    Escena* c = CreaEn({300, 600});
+    Escena* d = CreaEn({800, 600});
+    a->siguientes[0] = b;
+    c->siguientes[1] = a;
+    c->siguientes[2] = d;
+    b->siguientes[3] = d;
+    paso();
+    const QVector3D lejano = editor->ConectorDe(*b, 3)->circulo.transform.position;
+    const quint64 antes = editor->ConectoresColocados();
+    Envia(QEvent::MouseButtonPress, {300, 300}, Qt::LeftButton);
+    Envia(QEvent::MouseMove, {340, 330}, Qt::LeftButton);
+    Envia(QEvent::MouseMove, {380, 360}, Qt::LeftButton);
+    paso();
+    Envia(QEvent::MouseButtonRelease, {380, 360}, Qt::NoButton);
+    paso();
+    // Two moves, each placing a's exit and c's exit into a.
+    EXPECT_EQ(editor->ConectoresColocados() - antes, 4u);
+    EXPECT_NEAR(a->Posicion().x(), 380, 1e-6);
+    EXPECT_EQ(editor->ConectorDe(*b, 3)->circulo.transform.position, lejano);
+}
+
 // Scenes made many at once, as a novel loads, within one frame: each node answers taps
 // and every later change of its look reaches the canvas.
 TEST_F(ToquesTest, ScenesMadeManyInOneFrameAnswerTapsAndRepaintTheirChanges)
