@@ -100,7 +100,7 @@ Escena* EditorNovela::HazNodo(qint32 identidad)
     platform::Engine::instance().wake(*nueva);
     if (DibujandoConectores() && nueva->rutaImagen->texto.has_value())
         MuestraMiniatura(*nueva);
-    EntregaPendientes();
+    EntregaPendientes(*nueva);
     PideRefresco();
     return nueva;
 }
@@ -332,7 +332,6 @@ bool EditorNovela::eventFilter(QObject* objeto, QEvent* evento)
 
 void EditorNovela::update()
 {
-    m_creadasEnFrame = 0;
     if (!m_mostrado) {
         m_mostrado = true;
         CentraEscenas();
@@ -503,16 +502,16 @@ void EditorNovela::DejaCampos()
         disconnect(conexion);
 }
 
-void EditorNovela::EntregaPendientes()
+void EditorNovela::EntregaPendientes(Escena& hecha)
 {
     // Every widget made or shown posts events (its polish, layout, first paint), and each one
-    // posted is compared with all those waiting; delivering them also runs the canvas's pass over
-    // its dirty items, which walks every scene. Scenes made by the hundred within one frame, as a
-    // novel loads, would make the one quadratic if nothing were delivered and the other if all
-    // were delivered at each scene: what waits is delivered once every few scenes. A scene made
-    // by a tap, one a frame, waits for the frame as before.
-    if (++m_creadasEnFrame % creadasEntreEntregas == 0)
-        QCoreApplication::sendPostedEvents();
+    // posted is compared with all those waiting: scenes made by the thousand as a novel loads
+    // would make that quadratic. The new node's own events are delivered at once, and nothing
+    // else: the canvas and the window wait for the frame, so that a load paints once, when done.
+    QWidget& nodo = hecha.widget();
+    QCoreApplication::sendPostedEvents(&nodo, 0);
+    for (QObject* parte : nodo.children())
+        QCoreApplication::sendPostedEvents(parte, 0);
 }
 
 void EditorNovela::QuitaEscena(Escena* quitada)

@@ -241,7 +241,7 @@ private:
     void PreparaPlantilla();
     Escena* ClonaPlantilla();
     QWidget* CopiaNodo() const;
-    void EntregaPendientes();
+    void EntregaPendientes(Escena& hecha);
     // Places the five connectors of a scene, exit 4 first, from anchors already placed.
     void ColocaConectores(const Escena& escena);
     void ColocaConector(const Escena& escena, size_t salida);
@@ -291,8 +291,4 @@ private:
     quint64 m_colocados = 0;
     AtajosEditor* m_atajos = nullptr;
     std::vector<Escena*> m_refrescadas;
-    // Scenes made since this editor's last frame, and how many are made between two deliveries
-    // of the events they posted.
-    int m_creadasEnFrame = 0;
-    static constexpr int creadasEntreEntregas = 8;
 };
