@@ -231,17 +231,14 @@ void EditorNovela::PreparaLienzo()
     auto* zoom = new PinchZoom(*lienzo);
     zoom->canvas = lienzo;
     zoom->zoomSpeed = 0.01f;
-    escenas = new platform::OrderedContainer();
-    lienzo->graphics().addItem(escenas);
     connect(lienzo, &platform::Canvas::tapped, this, [this] { AccionaLienzo(); });
     connect(lienzo, &platform::Canvas::drag_began, this,
             [this](QPointF puntero) { EmpiezaArrastre(puntero); });
     connect(lienzo, &platform::Canvas::drag_moved, this, [this](QPointF puntero) { Arrastra(puntero); });
     connect(lienzo, &platform::Canvas::wheel_panned, this, [this](QPointF desplazamiento) {
-        const QPointF antes = escenas ? escenas->pos() : QPointF();
+        const QPointF antes = lienzo->pan();
         DesplazaEscenas(desplazamiento / lienzo->scale_factor());
-        if (escenas)
-            Anota(CambioEdicion::Movimiento{CambioEdicion::ninguna, antes, escenas->pos(), m_gesto});
+        Anota(CambioEdicion::Movimiento{CambioEdicion::ninguna, antes, lienzo->pan(), m_gesto});
         RefrescaConectores();
     });
     // A zoom keeps its anchor by moving the pan offset, and the scale it changes moves
@@ -253,8 +250,8 @@ void EditorNovela::PreparaLienzo()
 
 void EditorNovela::DesplazaEscenas(const QPointF& enPlano)
 {
-    if (escenas)
-        escenas->setPos(escenas->pos() + enPlano);
+    if (lienzo)
+        lienzo->set_pan(lienzo->pan() + enPlano);
 }
 
 Escena* EditorNovela::Plantilla()
@@ -317,7 +314,8 @@ Escena* EditorNovela::ClonaPlantilla()
     nueva->PoneNodo(*elemento);
     const quint32 lugar = m_registro.Registra(*nueva, *elemento);
     nueva->PoneLugar(lugar);
-    escenas->append(*elemento);
+    lienzo->graphics().addItem(elemento);
+    SubeNodo(*elemento);
     connect(nueva, &QObject::destroyed, this, [this, lugar] { m_registro.Libera(lugar); });
     return nueva;
 }
@@ -370,7 +368,7 @@ void EditorNovela::Inicia()
 
 void EditorNovela::Limpia()
 {
-    KOLMA_ASSERT(escenas, return);
+    KOLMA_ASSERT(lienzo, return);
     autor.clear();
     identidad.clear();
     creacion.clear();
@@ -383,7 +381,7 @@ void EditorNovela::Limpia()
     recursos.Limpia();
     if (Quelt::Aplicacion::_)
         Quelt::Aplicacion::_->liberandoMemoria = true;
-    escenas->setPos(0, 0);
+    lienzo->set_pan({});
     // An action menu not read yet starts at editing anyway.
     if (opciones)
         opciones->EligeAccion(Opciones::editando);
@@ -527,13 +525,12 @@ void EditorNovela::EditaEscena(Escena* editada)
     LiberaEscena();
     if (!editada)
         return;
-    KOLMA_ASSERT(escenas, return);
     escenaActual = editada;
     RecuerdaTextos();
     EscuchaCampos(*editada);
     editada->MuestraEdicion(colorEscenaEditada);
     if (editada->Nodo())
-        escenas->move_to_last(*editada->Nodo());
+        SubeNodo(*editada->Nodo());
     RefrescaConectores();
 }
 
@@ -584,6 +581,12 @@ void EditorNovela::AccionaEscena(Escena* accionada)
     }
 }
 
+void EditorNovela::SubeNodo(QGraphicsItem& nodo)
+{
+    nodo.setZValue(++m_cima);
+    m_encima = qgraphicsitem_cast<QGraphicsProxyWidget*>(&nodo);
+}
+
 void EditorNovela::PoneSalidaConexion(qint32 salida)
 {
     const qint32 cuenta = qint32(materialesConectores.size());
@@ -613,8 +616,8 @@ void EditorNovela::PoneEscenaInicio(Escena* inicio)
 
 void EditorNovela::CentraEscenas()
 {
-    KOLMA_ASSERT(escenas, return);
-    escenas->setPos(0, 0);
+    KOLMA_ASSERT(lienzo, return);
+    lienzo->set_pan({});
     RefrescaConectores();
 }
 
@@ -674,7 +677,7 @@ void EditorNovela::RefrescaConectores()
 {
     if (!DibujandoConectores())
         return;
-    KOLMA_ASSERT(escenas && conectores && lienzo && conector, return);
+    KOLMA_ASSERT(conectores && lienzo && conector, return);
     // Every anchor is placed afresh from its node's current placement, then every connector.
     // The scenes are looked up once; the list keeps its room from one step to the next.
     const int cuenta = CuentaEscenas();
@@ -734,8 +737,8 @@ void EditorNovela::ColocaConector(const Escena& escena, size_t k)
     // The target's place is in the reference itself: no need to reach the other scene.
     const QPointF a = m_registro.AnclasDe(lugar).salidas[k];
     const QPointF b = m_registro.AnclasDe(siguiente->Lugar()).entradas[k];
-    dibujo->Coloca(camara.screen_to_world(a, distanciaConectores), camara.screen_to_world(b, distanciaConectores),
-                   ancho);
+    dibujo->Coloca(camara.screen_to_world(a, distanciaConectores),
+                   camara.screen_to_world(b, distanciaConectores), ancho);
     ++m_colocados;
 }
 
@@ -764,18 +767,17 @@ void EditorNovela::AccionaLienzo()
 
 void EditorNovela::EmpiezaArrastre(const QPointF& puntero)
 {
-    KOLMA_ASSERT(escenas && lienzo, return);
-    m_movimientoAntes = escenas->pos();
+    KOLMA_ASSERT(lienzo, return);
+    m_movimientoAntes = m_panInicial = lienzo->pan();
     ++m_gesto;
-    const QPointF contenedor = lienzo->local_to_world(escenas->pos());
-    posicionInicial = contenedor - CanvasExtensions::ScreenToCanvas(*lienzo, puntero);
+    posicionInicial = CanvasExtensions::ScreenToCanvas(*lienzo, puntero);
 }
 
 void EditorNovela::Arrastra(const QPointF& puntero)
 {
-    KOLMA_ASSERT(escenas && lienzo, return);
-    escenas->setPos(
-        lienzo->world_to_local(CanvasExtensions::ScreenToCanvas(*lienzo, puntero) + posicionInicial));
-    Anota(CambioEdicion::Movimiento{CambioEdicion::ninguna, m_movimientoAntes, escenas->pos(), m_gesto});
+    KOLMA_ASSERT(lienzo, return);
+    lienzo->set_pan(m_panInicial + (CanvasExtensions::ScreenToCanvas(*lienzo, puntero) - posicionInicial) /
+                                       lienzo->scale_factor());
+    Anota(CambioEdicion::Movimiento{CambioEdicion::ninguna, m_movimientoAntes, lienzo->pan(), m_gesto});
     RefrescaConectores();
 }

@@ -19,11 +19,11 @@
 #include "platform/expected.h"
 #include "platform/handler_table.h"
 #include "platform/material.h"
-#include "platform/ordered_container.h"
 #include "quelt/diccionario_ordenado.h"
 #include "quelt/recursos.h"
 
 #include <QColor>
+#include <QGraphicsProxyWidget>
 #include <QHash>
 #include <QLineEdit>
 #include <QPointF>
@@ -166,7 +166,6 @@ public:
     // The scene template: read when the first scene needs it, not when the editor is made.
     Escena* Plantilla();
     ReferenciaEscena escenaInicio;
-    QPointer<platform::OrderedContainer> escenas;
     std::unique_ptr<Conector> conector;
     QPointer<platform::ConnectorLayer> conectores;
     float anchoConector = 0.05f;
@@ -198,6 +197,9 @@ public:
     void PasaSalidaConexion();
     // The connection source, marked on its node in the colour of the exit to link.
     void PoneEscenaElegida(Escena* elegida);
+    // Draws a node over every other; the node drawn on top, none on an empty canvas.
+    void SubeNodo(QGraphicsItem& nodo);
+    QGraphicsItem* NodoEncima() const { return m_encima; }
 
     // The screen description file of the scene template, read once while the editor is made.
     static inline const QString plantillaEscena = QStringLiteral("escena.ui");
@@ -289,6 +291,10 @@ private:
     // While a drag writes where its node stands: the drag places its connectors itself.
     bool m_moviendo = false;
     quint64 m_colocados = 0;
+    // The nodes are items of the canvas's own: stacked by a rising value, raised in constant time.
+    double m_cima = 0;
+    QPointer<QGraphicsProxyWidget> m_encima;
+    QPointF m_panInicial;
     AtajosEditor* m_atajos = nullptr;
     std::vector<Escena*> m_refrescadas;
 };

@@ -159,7 +159,7 @@ void EditorNovela::Rehace()
 
 void EditorNovela::Aplica(const CambioEdicion::Cambio& cambio, Sentido sentido)
 {
-    KOLMA_ASSERT(escenas, return);
+    KOLMA_ASSERT(lienzo, return);
     using namespace CambioEdicion;
     const bool deshaciendo = sentido == Sentido::deshaciendo;
     m_aplicando = true;
@@ -184,7 +184,7 @@ void EditorNovela::Aplica(const CambioEdicion::Cambio& cambio, Sentido sentido)
             } else if constexpr (std::is_same_v<Paso, Movimiento>) {
                 const QPointF destino = deshaciendo ? paso.antes : paso.despues;
                 if (paso.escena == ninguna) {
-                    escenas->setPos(destino);
+                    lienzo->set_pan(destino);
                 } else if (Escena* movida = EscenaDeIdentidad(paso.escena); movida && movida->Nodo()) {
                     movida->Nodo()->setPos(destino);
                     movida->AsientaPosicion();

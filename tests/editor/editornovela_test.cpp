@@ -170,7 +170,7 @@ TEST_F(EditorNovelaTest, EditingEnlargesRaisesAndReleasingRestores)
     editor->AccionaEscena(a);
     EXPECT_EQ(editor->escenaActual.get(), a);
     EXPECT_DOUBLE_EQ(a->Nodo()->scale(), 1.5);
-    EXPECT_EQ(editor->escenas->child(editor->escenas->child_count() - 1), a->Nodo()) << "drawn on top";
+    EXPECT_EQ(editor->NodoEncima(), a->Nodo()) << "drawn on top";
     EXPECT_EQ(editor->EscenaEn(1), a) << "the save order is the order the scenes were made in";
     EXPECT_FALSE(Visible(a->botonEscena));
     EXPECT_TRUE(Visible(a->BotonReproducir()));
@@ -249,13 +249,13 @@ TEST_F(EditorNovelaTest, DraggingANodeRaisesItAndMovesItsConnectors)
     editor->RefrescaConectores();
     const QVector3D antes = editor->ConectorDe(*a, 0)->arrow_head.transform.position;
     b->EmpiezaArrastre({610, 210});
-    EXPECT_EQ(editor->escenas->child(editor->escenas->child_count() - 1), b->Nodo());
+    EXPECT_EQ(editor->NodoEncima(), b->Nodo());
     b->Arrastra({710, 310});
     EXPECT_NEAR(b->Posicion().x(), 700, 1e-6);
     EXPECT_NEAR(b->Posicion().y(), 300, 1e-6);
     EXPECT_NE(editor->ConectorDe(*a, 0)->arrow_head.transform.position, antes);
     a->EmpiezaArrastre({200, 200});
-    EXPECT_EQ(editor->escenas->child(editor->escenas->child_count() - 1), a->Nodo()) << "drawn on top";
+    EXPECT_EQ(editor->NodoEncima(), a->Nodo()) << "drawn on top";
     EXPECT_EQ(editor->EscenaEn(1), a) << "and saved where it was made";
 }
 
@@ -386,6 +386,25 @@ TEST_F(ToquesTest, DraggingMovesANodeOrTheWholeCanvasWithoutTapping)
     EXPECT_NEAR(b->Posicion().y(), 250, 1e-6);
     EXPECT_NE(editor->ConectorDe(*a, 0)->circulo.transform.position, circulo);
     EXPECT_EQ(editor->CuentaEscenas(), 2);
+}
+
+// The nodes are items of the canvas's own index: a pan moves the view over them and touches
+// none, so a frame finds those in view without walking the rest.
+TEST_F(ToquesTest, APanMovesTheViewAndNoNode)
+{
+    Escena* a = CreaEn({300, 300});
+    Escena* lejos = CreaEn({5000, 300});
+    paso();
+    const QPointF sitio = a->Nodo()->pos();
+    Arrastra({600, 650}, {500, 600});
+    EXPECT_NEAR(a->Posicion().x(), 200, 1e-6);
+    EXPECT_NEAR(a->Posicion().y(), 250, 1e-6);
+    EXPECT_EQ(a->Nodo()->pos(), sitio);
+    EXPECT_EQ(a->Nodo()->parentItem(), nullptr);
+    const QRectF enVista = editor->lienzo->mapToScene(editor->lienzo->viewport()->rect()).boundingRect();
+    const QList<QGraphicsItem*> vistos = editor->lienzo->graphics().items(enVista);
+    EXPECT_TRUE(vistos.contains(a->Nodo()));
+    EXPECT_FALSE(vistos.contains(lejos->Nodo()));
 }
 
 // A dragged node places its own connectors, out and in, on each move: none of the others.

@@ -43,7 +43,7 @@ public:
         grafo.escenas = editor->Modelo().Escenas();
         std::ranges::sort(grafo.escenas, {}, &DatosEscena::identidad);
         grafo.inicio = editor->escenaInicio ? editor->escenaInicio->identidad : -1;
-        grafo.lienzo = editor->escenas->pos();
+        grafo.lienzo = editor->lienzo->pan();
         return grafo;
     }
 
