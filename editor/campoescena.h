@@ -33,10 +33,7 @@ public:
     bool isNull() const { return get().isNull(); }
     void clear() { *this = Valor(); }
     bool has_value() const { return get().has_value(); }
-    template <typename Otro> auto value_or(Otro&& otro) const
-    {
-        return get().value_or(std::forward<Otro>(otro));
-    }
+    template <typename Otro> auto value_or(Otro&& otro) const { return get().value_or(std::forward<Otro>(otro)); }
     auto operator*() const { return *get(); }
     bool operator!() const { return !get(); }
 

@@ -5,8 +5,7 @@
 
 // The five values of a scene's exits as its node offers them, each read from and written to the
 // novel's model; set all at once from five plain values.
-template <typename Parte, typename Valor, std::size_t cuenta>
-class SalidasEscena : public std::array<Parte, cuenta> {
+template <typename Parte, typename Valor, std::size_t cuenta> class SalidasEscena : public std::array<Parte, cuenta> {
 public:
     SalidasEscena& operator=(const std::array<Valor, cuenta>& valores)
     {

@@ -65,8 +65,9 @@ TEST_F(RevisionTest, AFindingNamesItsSceneAndPressingItMakesThatSceneCurrentAndC
 
     Revisa();
     // In novel order, the order the scenes were made in: editing a scene does not move it.
-    EXPECT_EQ(Textos(), (QStringList{QStringLiteral("#0 (0) \u201cFaro\u201d: a question without a variable"),
-                                     QStringLiteral("#1 (1) \u201cMuelle\u201d: no route leads here")}));
+    EXPECT_EQ(Textos(),
+              (QStringList{QStringLiteral("#0 (0) \u201cFaro\u201d: a question without a variable"),
+                           QStringLiteral("#1 (1) \u201cMuelle\u201d: no route leads here")}));
     EXPECT_FALSE(Objeto<QLabel>(QStringLiteral("sinHallazgos"))->isVisible());
 
     QTest::mouseClick(Panel().Botones().at(1), Qt::LeftButton);
