@@ -100,7 +100,7 @@ Escena* EditorNovela::HazNodo(qint32 identidad)
     platform::Engine::instance().wake(*nueva);
     if (DibujandoConectores() && nueva->rutaImagen->texto.has_value())
         MuestraMiniatura(*nueva);
-    EntregaPendientes();
+    EntregaPendientes(*nueva);
     PideRefresco();
     return nueva;
 }
@@ -151,7 +151,8 @@ void EditorNovela::CambiaNodo(qint32 identidad)
 {
     if (Escena* cambiada = EscenaDeIdentidad(identidad)) {
         cambiada->MuestraValores();
-        PideRefresco();
+        if (!m_moviendo)
+            PideRefresco();
     }
 }
 
@@ -230,17 +231,14 @@ void EditorNovela::PreparaLienzo()
     auto* zoom = new PinchZoom(*lienzo);
     zoom->canvas = lienzo;
     zoom->zoomSpeed = 0.01f;
-    escenas = new platform::OrderedContainer();
-    lienzo->graphics().addItem(escenas);
     connect(lienzo, &platform::Canvas::tapped, this, [this] { AccionaLienzo(); });
     connect(lienzo, &platform::Canvas::drag_began, this,
             [this](QPointF puntero) { EmpiezaArrastre(puntero); });
     connect(lienzo, &platform::Canvas::drag_moved, this, [this](QPointF puntero) { Arrastra(puntero); });
     connect(lienzo, &platform::Canvas::wheel_panned, this, [this](QPointF desplazamiento) {
-        const QPointF antes = escenas ? escenas->pos() : QPointF();
+        const QPointF antes = lienzo->pan();
         DesplazaEscenas(desplazamiento / lienzo->scale_factor());
-        if (escenas)
-            Anota(CambioEdicion::Movimiento{CambioEdicion::ninguna, antes, escenas->pos(), m_gesto});
+        Anota(CambioEdicion::Movimiento{CambioEdicion::ninguna, antes, lienzo->pan(), m_gesto});
         RefrescaConectores();
     });
     // A zoom keeps its anchor by moving the pan offset, and the scale it changes moves
@@ -252,8 +250,8 @@ void EditorNovela::PreparaLienzo()
 
 void EditorNovela::DesplazaEscenas(const QPointF& enPlano)
 {
-    if (escenas)
-        escenas->setPos(escenas->pos() + enPlano);
+    if (lienzo)
+        lienzo->set_pan(lienzo->pan() + enPlano);
 }
 
 Escena* EditorNovela::Plantilla()
@@ -316,7 +314,8 @@ Escena* EditorNovela::ClonaPlantilla()
     nueva->PoneNodo(*elemento);
     const quint32 lugar = m_registro.Registra(*nueva, *elemento);
     nueva->PoneLugar(lugar);
-    escenas->append(*elemento);
+    lienzo->graphics().addItem(elemento);
+    SubeNodo(*elemento);
     connect(nueva, &QObject::destroyed, this, [this, lugar] { m_registro.Libera(lugar); });
     return nueva;
 }
@@ -331,7 +330,6 @@ bool EditorNovela::eventFilter(QObject* objeto, QEvent* evento)
 
 void EditorNovela::update()
 {
-    m_creadasEnFrame = 0;
     if (!m_mostrado) {
         m_mostrado = true;
         CentraEscenas();
@@ -370,20 +368,20 @@ void EditorNovela::Inicia()
 
 void EditorNovela::Limpia()
 {
-    KOLMA_ASSERT(escenas, return);
+    KOLMA_ASSERT(lienzo, return);
     autor.clear();
     identidad.clear();
     creacion.clear();
     rutaNovela.clear();
     version = QStringLiteral("1");
-    materialConector = 0;
+    m_salidaConexion = 0;
     Modelo().CambiaCabecera(Cabecera());
     Modelo().Limpia();
     escenaInicio = nullptr;
     recursos.Limpia();
     if (Quelt::Aplicacion::_)
         Quelt::Aplicacion::_->liberandoMemoria = true;
-    escenas->setPos(0, 0);
+    lienzo->set_pan({});
     // An action menu not read yet starts at editing anyway.
     if (opciones)
         opciones->EligeAccion(Opciones::editando);
@@ -502,16 +500,16 @@ void EditorNovela::DejaCampos()
         disconnect(conexion);
 }
 
-void EditorNovela::EntregaPendientes()
+void EditorNovela::EntregaPendientes(Escena& hecha)
 {
     // Every widget made or shown posts events (its polish, layout, first paint), and each one
-    // posted is compared with all those waiting; delivering them also runs the canvas's pass over
-    // its dirty items, which walks every scene. Scenes made by the hundred within one frame, as a
-    // novel loads, would make the one quadratic if nothing were delivered and the other if all
-    // were delivered at each scene: what waits is delivered once every few scenes. A scene made
-    // by a tap, one a frame, waits for the frame as before.
-    if (++m_creadasEnFrame % creadasEntreEntregas == 0)
-        QCoreApplication::sendPostedEvents();
+    // posted is compared with all those waiting: scenes made by the thousand as a novel loads
+    // would make that quadratic. The new node's own events are delivered at once, and nothing
+    // else: the canvas and the window wait for the frame, so that a load paints once, when done.
+    QWidget& nodo = hecha.widget();
+    QCoreApplication::sendPostedEvents(&nodo, 0);
+    for (QObject* parte : nodo.children())
+        QCoreApplication::sendPostedEvents(parte, 0);
 }
 
 void EditorNovela::QuitaEscena(Escena* quitada)
@@ -527,13 +525,12 @@ void EditorNovela::EditaEscena(Escena* editada)
     LiberaEscena();
     if (!editada)
         return;
-    KOLMA_ASSERT(escenas, return);
     escenaActual = editada;
     RecuerdaTextos();
     EscuchaCampos(*editada);
     editada->MuestraEdicion(colorEscenaEditada);
     if (editada->Nodo())
-        escenas->move_to_last(*editada->Nodo());
+        SubeNodo(*editada->Nodo());
     RefrescaConectores();
 }
 
@@ -559,7 +556,7 @@ void EditorNovela::AccionaEscena(Escena* accionada)
     switch (opciones->accion) {
     case Opciones::conectando: {
         Escena* fuente = escenaElegida.get();
-        const size_t k = size_t(materialConector);
+        const size_t k = size_t(m_salidaConexion);
         if (accionada != fuente) {
             if (fuente && k < Escena::salidas_por_escena) {
                 AnotaConexion(*fuente, k, accionada);
@@ -584,12 +581,29 @@ void EditorNovela::AccionaEscena(Escena* accionada)
     }
 }
 
+void EditorNovela::SubeNodo(QGraphicsItem& nodo)
+{
+    nodo.setZValue(++m_cima);
+    m_encima = qgraphicsitem_cast<QGraphicsProxyWidget*>(&nodo);
+}
+
+void EditorNovela::PoneSalidaConexion(qint32 salida)
+{
+    const qint32 cuenta = qint32(materialesConectores.size());
+    m_salidaConexion = salida >= 0 && salida < cuenta ? salida : 0;
+}
+
+void EditorNovela::PasaSalidaConexion()
+{
+    PoneSalidaConexion(m_salidaConexion + 1);
+}
+
 void EditorNovela::PoneEscenaElegida(Escena* elegida)
 {
     if (Escena* anterior = escenaElegida.get())
         anterior->QuitaMarcaFuente();
     escenaElegida = elegida;
-    const size_t k = size_t(materialConector);
+    const size_t k = size_t(m_salidaConexion);
     if (elegida && k < materialesConectores.size() && materialesConectores[k])
         elegida->MarcaFuente(materialesConectores[k]->color);
 }
@@ -602,8 +616,8 @@ void EditorNovela::PoneEscenaInicio(Escena* inicio)
 
 void EditorNovela::CentraEscenas()
 {
-    KOLMA_ASSERT(escenas, return);
-    escenas->setPos(0, 0);
+    KOLMA_ASSERT(lienzo, return);
+    lienzo->set_pan({});
     RefrescaConectores();
 }
 
@@ -663,7 +677,7 @@ void EditorNovela::RefrescaConectores()
 {
     if (!DibujandoConectores())
         return;
-    KOLMA_ASSERT(escenas && conectores && lienzo && conector, return);
+    KOLMA_ASSERT(conectores && lienzo && conector, return);
     // Every anchor is placed afresh from its node's current placement, then every connector.
     // The scenes are looked up once; the list keeps its room from one step to the next.
     const int cuenta = CuentaEscenas();
@@ -678,37 +692,54 @@ void EditorNovela::RefrescaConectores()
     conectores->request_repaint();
 }
 
+void EditorNovela::RefrescaConectoresDe(const Escena& movida)
+{
+    if (!DibujandoConectores())
+        return;
+    KOLMA_ASSERT(conectores && lienzo && conector, return);
+    movida.SituaAnclas(*lienzo, m_registro.AnclasDe(movida.Lugar()));
+    ColocaConectores(movida);
+    for (const auto& [fuente, salida] : m_entrantes)
+        if (const Escena* origen = EscenaDeIdentidad(fuente))
+            ColocaConector(*origen, salida);
+    conectores->request_repaint();
+}
+
 void EditorNovela::ColocaConectores(const Escena& escena)
 {
+    for (size_t k = Escena::salidas_por_escena; k-- > 0;)
+        ColocaConector(escena, k);
+}
+
+void EditorNovela::ColocaConector(const Escena& escena, size_t k)
+{
     const quint32 lugar = escena.Lugar();
-    RegistroEscenas::Conectores& dibujos = m_registro.ConectoresDe(lugar);
+    std::unique_ptr<Conector>& dibujo = m_registro.ConectoresDe(lugar)[k];
+    const std::optional<qint32> destino = escena.Valores().siguientes[k];
+    const Escena* siguiente = destino ? EscenaDeIdentidad(*destino) : nullptr;
+    if (!siguiente) {
+        if (dibujo && dibujo->is_shown())
+            dibujo->set_shown(false);
+        return;
+    }
+    if (!dibujo) {
+        dibujo = std::make_unique<Conector>(*conectores, *conector);
+        if (k < materialesConectores.size())
+            dibujo->set_material(materialesConectores[k]);
+        dibujo->set_shown(true);
+    } else if (!dibujo->is_shown()) {
+        dibujo->set_shown(true);
+    }
     const platform::Camera& camara = platform::Camera::main();
     // The screen's shape, not the canvas's: a panel beside the canvas must not thin the lines.
     const QSize pantalla = platform::ScreenService::size();
     const float ancho = anchoConector * float(pantalla.width()) / float(pantalla.height());
-    const DatosEscena& datos = escena.Valores();
-    for (size_t k = Escena::salidas_por_escena; k-- > 0;) {
-        const Escena* siguiente = datos.siguientes[k] ? EscenaDeIdentidad(*datos.siguientes[k]) : nullptr;
-        std::unique_ptr<Conector>& dibujo = dibujos[k];
-        if (!siguiente) {
-            if (dibujo && dibujo->is_shown())
-                dibujo->set_shown(false);
-            continue;
-        }
-        if (!dibujo) {
-            dibujo = std::make_unique<Conector>(*conectores, *conector);
-            if (k < materialesConectores.size())
-                dibujo->set_material(materialesConectores[k]);
-            dibujo->set_shown(true);
-        } else if (!dibujo->is_shown()) {
-            dibujo->set_shown(true);
-        }
-        // The target's place is in the reference itself: no need to reach the other scene.
-        const QPointF a = m_registro.AnclasDe(lugar).salidas[k];
-        const QPointF b = m_registro.AnclasDe(siguiente->Lugar()).entradas[k];
-        dibujo->Coloca(camara.screen_to_world(a, distanciaConectores),
-                       camara.screen_to_world(b, distanciaConectores), ancho);
-    }
+    // The target's place is in the reference itself: no need to reach the other scene.
+    const QPointF a = m_registro.AnclasDe(lugar).salidas[k];
+    const QPointF b = m_registro.AnclasDe(siguiente->Lugar()).entradas[k];
+    dibujo->Coloca(camara.screen_to_world(a, distanciaConectores),
+                   camara.screen_to_world(b, distanciaConectores), ancho);
+    ++m_colocados;
 }
 
 void EditorNovela::AccionaLienzo()
@@ -736,18 +767,17 @@ void EditorNovela::AccionaLienzo()
 
 void EditorNovela::EmpiezaArrastre(const QPointF& puntero)
 {
-    KOLMA_ASSERT(escenas && lienzo, return);
-    m_movimientoAntes = escenas->pos();
+    KOLMA_ASSERT(lienzo, return);
+    m_movimientoAntes = m_panInicial = lienzo->pan();
     ++m_gesto;
-    const QPointF contenedor = lienzo->local_to_world(escenas->pos());
-    posicionInicial = contenedor - CanvasExtensions::ScreenToCanvas(*lienzo, puntero);
+    posicionInicial = CanvasExtensions::ScreenToCanvas(*lienzo, puntero);
 }
 
 void EditorNovela::Arrastra(const QPointF& puntero)
 {
-    KOLMA_ASSERT(escenas && lienzo, return);
-    escenas->setPos(
-        lienzo->world_to_local(CanvasExtensions::ScreenToCanvas(*lienzo, puntero) + posicionInicial));
-    Anota(CambioEdicion::Movimiento{CambioEdicion::ninguna, m_movimientoAntes, escenas->pos(), m_gesto});
+    KOLMA_ASSERT(lienzo, return);
+    lienzo->set_pan(m_panInicial + (CanvasExtensions::ScreenToCanvas(*lienzo, puntero) - posicionInicial) /
+                                       lienzo->scale_factor());
+    Anota(CambioEdicion::Movimiento{CambioEdicion::ninguna, m_movimientoAntes, lienzo->pan(), m_gesto});
     RefrescaConectores();
 }

@@ -19,11 +19,11 @@
 #include "platform/expected.h"
 #include "platform/handler_table.h"
 #include "platform/material.h"
-#include "platform/ordered_container.h"
 #include "quelt/diccionario_ordenado.h"
 #include "quelt/recursos.h"
 
 #include <QColor>
+#include <QGraphicsProxyWidget>
 #include <QHash>
 #include <QLineEdit>
 #include <QPointF>
@@ -98,9 +98,17 @@ public:
     // A node dragged by the author: where it stood as the drag began, and where it stands now.
     void EmpiezaMovimiento(const Escena& movida);
     void AnotaMovimiento(const Escena& movida);
+    // A dragged node moved to the world position `posicion`: written into its scene, noted, and
+    // its connectors placed at once.
+    void MueveEscena(Escena& movida, const QPointF& posicion);
     // The scene of an identity; none for none or a scene not on the canvas.
     Escena* EscenaDeIdentidad(qint32 buscada) const;
     void RefrescaConectores();
+    // Only the connectors of a moved scene follow it: its exits and the exits that lead to it.
+    void RefrescaConectoresDe(const Escena& movida);
+    // How many connectors were placed since the editor was made, for whoever checks that a
+    // move places only its own.
+    quint64 ConectoresColocados() const { return m_colocados; }
     // The connectors are drawn afresh on the next frame.
     void PideRefresco() { refrescandoContectores = true; }
 
@@ -158,7 +166,6 @@ public:
     // The scene template: read when the first scene needs it, not when the editor is made.
     Escena* Plantilla();
     ReferenciaEscena escenaInicio;
-    QPointer<platform::OrderedContainer> escenas;
     std::unique_ptr<Conector> conector;
     QPointer<platform::ConnectorLayer> conectores;
     float anchoConector = 0.05f;
@@ -173,7 +180,6 @@ public:
     QColor colorEscenaEditada{255, 244, 200};
     ReferenciaEscena escenaActual;
     ReferenciaEscena escenaElegida;
-    qint32 materialConector = 0;
     Quelt::Recursos recursos;
     QPointF posicionInicial;
 
@@ -184,8 +190,16 @@ public:
     // The novel menu's field that finds scenes by their texts.
     QPointer<QLineEdit> busquedaEscenas;
 
+    // The exit the next connection links, counting from 0; passing on from the last comes back
+    // to the first.
+    qint32 SalidaConexion() const { return m_salidaConexion; }
+    void PoneSalidaConexion(qint32 salida);
+    void PasaSalidaConexion();
     // The connection source, marked on its node in the colour of the exit to link.
     void PoneEscenaElegida(Escena* elegida);
+    // Draws a node over every other; the node drawn on top, none on an empty canvas.
+    void SubeNodo(QGraphicsItem& nodo);
+    QGraphicsItem* NodoEncima() const { return m_encima; }
 
     // The screen description file of the scene template, read once while the editor is made.
     static inline const QString plantillaEscena = QStringLiteral("escena.ui");
@@ -229,9 +243,10 @@ private:
     void PreparaPlantilla();
     Escena* ClonaPlantilla();
     QWidget* CopiaNodo() const;
-    void EntregaPendientes();
+    void EntregaPendientes(Escena& hecha);
     // Places the five connectors of a scene, exit 4 first, from anchors already placed.
     void ColocaConectores(const Escena& escena);
+    void ColocaConector(const Escena& escena, size_t salida);
     void AccionaAtajo(AtajosEditor::Atajo atajo);
     void ConectaEscena(Escena& nueva);
     void AtiendePedido(Escena& escena, Escena::Pedido pedido);
@@ -253,6 +268,7 @@ private:
     std::vector<QMetaObject::Connection> m_conexionesModelo;
     QHash<qint32, QPointer<Escena>> m_nodos;
     bool m_mostrado = false;
+    qint32 m_salidaConexion = 0;
     QPointer<QWidget> m_plantilla;
     bool m_herramientasListas = false;
     QPointer<Escena> m_escenaPlantilla;
@@ -270,10 +286,15 @@ private:
     std::array<QString, 3> m_textosEditados;
     std::array<QMetaObject::Connection, 3> m_camposEscuchados;
     QPointF m_movimientoAntes;
+    // The exits that lead to the scene being dragged, found as the drag begins.
+    std::vector<std::pair<qint32, size_t>> m_entrantes;
+    // While a drag writes where its node stands: the drag places its connectors itself.
+    bool m_moviendo = false;
+    quint64 m_colocados = 0;
+    // The nodes are items of the canvas's own: stacked by a rising value, raised in constant time.
+    double m_cima = 0;
+    QPointer<QGraphicsProxyWidget> m_encima;
+    QPointF m_panInicial;
     AtajosEditor* m_atajos = nullptr;
     std::vector<Escena*> m_refrescadas;
-    // Scenes made since this editor's last frame, and how many are made between two deliveries
-    // of the events they posted.
-    int m_creadasEnFrame = 0;
-    static constexpr int creadasEntreEntregas = 8;
 };

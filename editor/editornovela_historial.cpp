@@ -84,6 +84,21 @@ void EditorNovela::EmpiezaMovimiento(const Escena& movida)
     if (movida.Nodo())
         m_movimientoAntes = movida.Nodo()->pos();
     ++m_gesto;
+    m_entrantes.clear();
+    for (const DatosEscena& datos : Modelo().Escenas())
+        for (size_t k = 0; k < datos.siguientes.size(); ++k)
+            if (datos.siguientes[k] == movida.identidad && datos.identidad != movida.identidad)
+                m_entrantes.emplace_back(datos.identidad, k);
+}
+
+void EditorNovela::MueveEscena(Escena& movida, const QPointF& posicion)
+{
+    movida.PonePosicion(posicion);
+    m_moviendo = true;
+    movida.AsientaPosicion();
+    m_moviendo = false;
+    AnotaMovimiento(movida);
+    RefrescaConectoresDe(movida);
 }
 
 void EditorNovela::AnotaMovimiento(const Escena& movida)
@@ -144,7 +159,7 @@ void EditorNovela::Rehace()
 
 void EditorNovela::Aplica(const CambioEdicion::Cambio& cambio, Sentido sentido)
 {
-    KOLMA_ASSERT(escenas, return);
+    KOLMA_ASSERT(lienzo, return);
     using namespace CambioEdicion;
     const bool deshaciendo = sentido == Sentido::deshaciendo;
     m_aplicando = true;
@@ -169,7 +184,7 @@ void EditorNovela::Aplica(const CambioEdicion::Cambio& cambio, Sentido sentido)
             } else if constexpr (std::is_same_v<Paso, Movimiento>) {
                 const QPointF destino = deshaciendo ? paso.antes : paso.despues;
                 if (paso.escena == ninguna) {
-                    escenas->setPos(destino);
+                    lienzo->set_pan(destino);
                 } else if (Escena* movida = EscenaDeIdentidad(paso.escena); movida && movida->Nodo()) {
                     movida->Nodo()->setPos(destino);
                     movida->AsientaPosicion();

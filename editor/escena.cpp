@@ -276,9 +276,7 @@ void Escena::Quita()
 {
     m_quitada = true;
     widget().hide();
-    if (editor && editor->escenas && m_nodo)
-        editor->escenas->detach(*m_nodo);
-    else if (m_nodo)
+    if (m_nodo)
         m_nodo->hide();
     // The item goes with its widget, at the end of the frame.
     if (m_nodo) {
@@ -344,9 +342,8 @@ QPointF Escena::Posicion() const
 void Escena::PonePosicion(const QPointF& posicion)
 {
     KOLMA_ASSERT(m_nodo && editor && editor->lienzo, return);
-    const QPointF plano = editor->lienzo->world_to_local(posicion);
-    const QPointF enContenedor = m_nodo->parentItem() ? m_nodo->parentItem()->mapFromScene(plano) : plano;
-    m_nodo->setPos(enContenedor - QRectF(QPointF(), m_nodo->size()).center());
+    const QPointF enEscena = editor->lienzo->local_to_scene(editor->lienzo->world_to_local(posicion));
+    m_nodo->setPos(enEscena - QRectF(QPointF(), m_nodo->size()).center());
 }
 
 void Escena::AsientaPosicion()
@@ -433,8 +430,8 @@ void Escena::PintaPartes()
 
 void Escena::EmpiezaArrastre(const QPointF& puntero)
 {
-    KOLMA_ASSERT(editor && editor->lienzo && editor->escenas && m_nodo, return);
-    editor->escenas->move_to_last(*m_nodo);
+    KOLMA_ASSERT(editor && editor->lienzo && m_nodo, return);
+    editor->SubeNodo(*m_nodo);
     posicionInicial = Posicion() - CanvasExtensions::ScreenToCanvas(*editor->lienzo, puntero);
     editor->EmpiezaMovimiento(*this);
 }
@@ -442,10 +439,7 @@ void Escena::EmpiezaArrastre(const QPointF& puntero)
 void Escena::Arrastra(const QPointF& puntero)
 {
     KOLMA_ASSERT(editor && editor->lienzo, return);
-    PonePosicion(CanvasExtensions::ScreenToCanvas(*editor->lienzo, puntero) + posicionInicial);
-    AsientaPosicion();
-    editor->AnotaMovimiento(*this);
-    editor->RefrescaConectores();
+    editor->MueveEscena(*this, CanvasExtensions::ScreenToCanvas(*editor->lienzo, puntero) + posicionInicial);
 }
 
 void Escena::SincronizaNodo(QEvent& peticion)

@@ -39,7 +39,7 @@ void Opciones::RotulaConectar() const
     QString rotulo = clave.isEmpty() ? m_rotuloConectar : platform::Localization::instance().text(clave);
     // While connecting the button also says which exit the next link sets, counted from one.
     if (accion == conectando && editor)
-        rotulo += QStringLiteral(" · ") + QString::number(editor->materialConector + 1);
+        rotulo += QStringLiteral(" · ") + QString::number(editor->SalidaConexion() + 1);
     conectar->setText(rotulo);
 }
 
@@ -93,10 +93,7 @@ void Opciones::EligeAccion(qint32 eleccion)
 
     if (eleccion == accion) {
         if (eleccion == conectando) {
-            const qint32 cuenta = qint32(editor->materialesConectores.size());
-            ++editor->materialConector;
-            if (editor->materialConector >= cuenta)
-                editor->materialConector = 0;
+            editor->PasaSalidaConexion();
             PasoConexion();
             return;
         }
@@ -150,7 +147,7 @@ void Opciones::PasoConexion()
     editor->LiberaEscena();
     editor->PoneEscenaElegida(nullptr);
     RotulaConectar();
-    const size_t k = size_t(editor->materialConector);
+    const size_t k = size_t(editor->SalidaConexion());
     if (!conectar || k >= editor->materialesConectores.size() || !editor->materialesConectores[k])
         return;
     QColor color = editor->materialesConectores[k]->color;

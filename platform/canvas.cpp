@@ -71,12 +71,22 @@ void Canvas::zoom_about(double factor, const QPointF& screen)
     emit scale_factor_changed(factor);
 }
 
+void Canvas::set_pan(const QPointF& pan)
+{
+    if (pan == m_pan)
+        return;
+    m_pan = pan;
+    apply_transform();
+}
+
 void Canvas::apply_transform()
 {
+    // The view shows exactly its scene rectangle, centred where the pan puts the screen centre.
     const QSizeF units = size_in_units();
-    m_scene.setSceneRect(QRectF(-units.width() * 0.5, -units.height() * 0.5, units.width(), units.height()));
+    m_scene.setSceneRect(QRectF(-m_pan.x() - units.width() * 0.5, -m_pan.y() - units.height() * 0.5,
+                                units.width(), units.height()));
     setTransform(QTransform::fromScale(m_scale_factor, m_scale_factor));
-    centerOn(0, 0);
+    centerOn(-m_pan);
 }
 
 QPointF Canvas::screen_to_local(const QPointF& screen) const
@@ -87,6 +97,16 @@ QPointF Canvas::screen_to_local(const QPointF& screen) const
 QPointF Canvas::local_to_world(const QPointF& local) const
 {
     return m_centre + local * m_scale_factor;
+}
+
+QPointF Canvas::scene_to_local(const QPointF& scene) const
+{
+    return scene + m_pan;
+}
+
+QPointF Canvas::local_to_scene(const QPointF& local) const
+{
+    return local - m_pan;
 }
 
 QPointF Canvas::world_to_local(const QPointF& world) const
@@ -112,7 +132,7 @@ ElementPlacement Canvas::placement_of(const QWidget& element) const
         return placement;
     }
     const QTransform& transform = proxy->sceneTransform();
-    placement.world_position = local_to_world(transform.map(corner));
+    placement.world_position = local_to_world(scene_to_local(transform.map(corner)));
     placement.world_scale = QPointF(transform.m11() * m_scale_factor, transform.m22() * m_scale_factor);
     return placement;
 }
@@ -126,14 +146,14 @@ ElementPlacement Canvas::placement_of(const QTransform& transform, const QRectF&
 {
     ElementPlacement placement;
     placement.size = rectangle.size();
-    placement.world_position = local_to_world(transform.map(rectangle.topLeft()));
+    placement.world_position = local_to_world(scene_to_local(transform.map(rectangle.topLeft())));
     placement.world_scale = QPointF(transform.m11() * m_scale_factor, transform.m22() * m_scale_factor);
     return placement;
 }
 
 QPointF Canvas::item_to_world(const QGraphicsItem& item, const QPointF& local) const
 {
-    return local_to_world(item.sceneTransform().map(local));
+    return local_to_world(scene_to_local(item.sceneTransform().map(local)));
 }
 
 void Canvas::set_connector_layer(ConnectorLayer* layer)

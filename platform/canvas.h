@@ -48,6 +48,14 @@ public:
     // The canvas's size in its own units.
     QSizeF size_in_units() const;
 
+    // The pan: how far, in the canvas's own units, everything on it is shifted on the screen.
+    // The view moves, not the items, so that a pan touches none of them: an item's place in
+    // the graphics scene is its place on the plane less the pan.
+    QPointF pan() const { return m_pan; }
+    void set_pan(const QPointF& pan);
+    QPointF scene_to_local(const QPointF& scene) const;
+    QPointF local_to_scene(const QPointF& local) const;
+
     // The world placement of an element: a widget shown inside an item of this canvas.
     ElementPlacement placement_of(const QWidget& element) const;
     // The world placement of a rectangle given in an item's own coordinates.
@@ -93,6 +101,7 @@ private:
 
     QGraphicsScene m_scene;
     double m_scale_factor = 1;
+    QPointF m_pan;
     // The viewport's centre in screen pixels, kept on resizing.
     QPointF m_centre;
     QPointer<ConnectorLayer> m_layer;

@@ -563,3 +563,39 @@ TEST_F(DatosNovelaTest, APackageTakesNoFileThatIsNoPictureOrSoundOfItsScene)
 }
 
 } // namespace
+
+namespace {
+
+// The paints a widget receives.
+struct CuentaPinturas : QObject {
+    int pinturas = 0;
+    bool eventFilter(QObject*, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::Paint)
+            ++pinturas;
+        return false;
+    }
+};
+
+} // namespace
+
+// A novel loaded into a shown editor paints nothing while its scenes are made, and paints
+// its canvas once the load is done.
+TEST_F(DatosNovelaTest, ALoadPaintsTheCanvasOnceItIsDone)
+{
+    Lista escenas;
+    for (qint32 identidad = 0; identidad < 120; ++identidad)
+        escenas.push_back(TablaDeEscena(identidad));
+    const Tabla tabla = TablaDeNovela(std::move(escenas));
+    CuentaPinturas lienzo;
+    CuentaPinturas ventana;
+    editor->lienzo->viewport()->installEventFilter(&lienzo);
+    editor->widget().window()->installEventFilter(&ventana);
+    ASSERT_TRUE(editor->PoneDatos(&tabla, Ruta("tale.kolma")));
+    ASSERT_EQ(editor->CuentaEscenas(), 120);
+    EXPECT_EQ(lienzo.pinturas, 0);
+    EXPECT_EQ(ventana.pinturas, 0);
+    paso();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_GE(lienzo.pinturas, 1);
+}

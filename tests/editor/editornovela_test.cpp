@@ -86,7 +86,7 @@ TEST_F(EditorNovelaTest, ConnectingChainsLinksAndTappingTheSourceAgainUnlinks)
     opciones->EligeAccion(Opciones::conectando);
     opciones->EligeAccion(Opciones::conectando);
     opciones->EligeAccion(Opciones::conectando);
-    ASSERT_EQ(editor->materialConector, 2);
+    ASSERT_EQ(editor->SalidaConexion(), 2);
     editor->AccionaEscena(a);
     editor->AccionaEscena(b);
     editor->AccionaEscena(c);
@@ -170,7 +170,7 @@ TEST_F(EditorNovelaTest, EditingEnlargesRaisesAndReleasingRestores)
     editor->AccionaEscena(a);
     EXPECT_EQ(editor->escenaActual.get(), a);
     EXPECT_DOUBLE_EQ(a->Nodo()->scale(), 1.5);
-    EXPECT_EQ(editor->escenas->child(editor->escenas->child_count() - 1), a->Nodo()) << "drawn on top";
+    EXPECT_EQ(editor->NodoEncima(), a->Nodo()) << "drawn on top";
     EXPECT_EQ(editor->EscenaEn(1), a) << "the save order is the order the scenes were made in";
     EXPECT_FALSE(Visible(a->botonEscena));
     EXPECT_TRUE(Visible(a->BotonReproducir()));
@@ -227,14 +227,14 @@ TEST_F(EditorNovelaTest, LimpiaEmptiesTheNovelButKeepsTheTitle)
     editor->autor = QStringLiteral("Ana");
     CreaEn({100, 100});
     CreaEn({300, 100});
-    editor->materialConector = 3;
+    editor->PoneSalidaConexion(3);
     editor->Limpia();
     EXPECT_EQ(editor->titulo, QStringLiteral("Mi novela"));
     EXPECT_TRUE(editor->identidad.isEmpty());
     EXPECT_TRUE(editor->autor.isEmpty());
     EXPECT_TRUE(editor->creacion.isEmpty());
     EXPECT_EQ(editor->version, QStringLiteral("1"));
-    EXPECT_EQ(editor->materialConector, 0);
+    EXPECT_EQ(editor->SalidaConexion(), 0);
     EXPECT_EQ(editor->CuentaEscenas(), 0);
     EXPECT_EQ(editor->escenaInicio.get(), nullptr);
     EXPECT_EQ(CreaEn({100, 100})->identidad, 0);
@@ -249,13 +249,13 @@ TEST_F(EditorNovelaTest, DraggingANodeRaisesItAndMovesItsConnectors)
     editor->RefrescaConectores();
     const QVector3D antes = editor->ConectorDe(*a, 0)->arrow_head.transform.position;
     b->EmpiezaArrastre({610, 210});
-    EXPECT_EQ(editor->escenas->child(editor->escenas->child_count() - 1), b->Nodo());
+    EXPECT_EQ(editor->NodoEncima(), b->Nodo());
     b->Arrastra({710, 310});
     EXPECT_NEAR(b->Posicion().x(), 700, 1e-6);
     EXPECT_NEAR(b->Posicion().y(), 300, 1e-6);
     EXPECT_NE(editor->ConectorDe(*a, 0)->arrow_head.transform.position, antes);
     a->EmpiezaArrastre({200, 200});
-    EXPECT_EQ(editor->escenas->child(editor->escenas->child_count() - 1), a->Nodo()) << "drawn on top";
+    EXPECT_EQ(editor->NodoEncima(), a->Nodo()) << "drawn on top";
     EXPECT_EQ(editor->EscenaEn(1), a) << "and saved where it was made";
 }
 
@@ -386,6 +386,51 @@ TEST_F(ToquesTest, DraggingMovesANodeOrTheWholeCanvasWithoutTapping)
     EXPECT_NEAR(b->Posicion().y(), 250, 1e-6);
     EXPECT_NE(editor->ConectorDe(*a, 0)->circulo.transform.position, circulo);
     EXPECT_EQ(editor->CuentaEscenas(), 2);
+}
+
+// The nodes are items of the canvas's own index: a pan moves the view over them and touches
+// none, so a frame finds those in view without walking the rest.
+TEST_F(ToquesTest, APanMovesTheViewAndNoNode)
+{
+    Escena* a = CreaEn({300, 300});
+    Escena* lejos = CreaEn({5000, 300});
+    paso();
+    const QPointF sitio = a->Nodo()->pos();
+    Arrastra({600, 650}, {500, 600});
+    EXPECT_NEAR(a->Posicion().x(), 200, 1e-6);
+    EXPECT_NEAR(a->Posicion().y(), 250, 1e-6);
+    EXPECT_EQ(a->Nodo()->pos(), sitio);
+    EXPECT_EQ(a->Nodo()->parentItem(), nullptr);
+    const QRectF enVista = editor->lienzo->mapToScene(editor->lienzo->viewport()->rect()).boundingRect();
+    const QList<QGraphicsItem*> vistos = editor->lienzo->graphics().items(enVista);
+    EXPECT_TRUE(vistos.contains(a->Nodo()));
+    EXPECT_FALSE(vistos.contains(lejos->Nodo()));
+}
+
+// A dragged node places its own connectors, out and in, on each move: none of the others.
+TEST_F(ToquesTest, DraggingANodePlacesOnlyItsOwnConnectors)
+{
+    Escena* a = CreaEn({300, 300});
+    Escena* b = CreaEn({800, 300});
+    Escena* c = CreaEn({300, 600});
+    Escena* d = CreaEn({800, 600});
+    a->siguientes[0] = b;
+    c->siguientes[1] = a;
+    c->siguientes[2] = d;
+    b->siguientes[3] = d;
+    paso();
+    const QVector3D lejano = editor->ConectorDe(*b, 3)->circulo.transform.position;
+    const quint64 antes = editor->ConectoresColocados();
+    Envia(QEvent::MouseButtonPress, {300, 300}, Qt::LeftButton);
+    Envia(QEvent::MouseMove, {340, 330}, Qt::LeftButton);
+    Envia(QEvent::MouseMove, {380, 360}, Qt::LeftButton);
+    paso();
+    Envia(QEvent::MouseButtonRelease, {380, 360}, Qt::NoButton);
+    paso();
+    // Two moves, each placing a's exit and c's exit into a.
+    EXPECT_EQ(editor->ConectoresColocados() - antes, 4u);
+    EXPECT_NEAR(a->Posicion().x(), 380, 1e-6);
+    EXPECT_EQ(editor->ConectorDe(*b, 3)->circulo.transform.position, lejano);
 }
 
 // Scenes made many at once, as a novel loads, within one frame: each node answers taps

@@ -43,7 +43,7 @@ public:
         grafo.escenas = editor->Modelo().Escenas();
         std::ranges::sort(grafo.escenas, {}, &DatosEscena::identidad);
         grafo.inicio = editor->escenaInicio ? editor->escenaInicio->identidad : -1;
-        grafo.lienzo = editor->escenas->pos();
+        grafo.lienzo = editor->lienzo->pan();
         return grafo;
     }
 
@@ -56,7 +56,7 @@ public:
 
     void Conecta(Escena* fuente, Escena* destino, int salida)
     {
-        editor->materialConector = salida;
+        editor->PoneSalidaConexion(salida);
         opciones->EligeAccion(Opciones::conectando);
         editor->AccionaEscena(fuente);
         editor->AccionaEscena(destino);
@@ -121,7 +121,7 @@ const CambioDeAutor cambiosDeAutor[] = {
     {"relink an exit", [](HistorialEdicionTest& t) { t.Conecta(t.a, t.c, 0); }},
     {"disconnect",
      [](HistorialEdicionTest& t) {
-         t.editor->materialConector = 0;
+         t.editor->PoneSalidaConexion(0);
          t.opciones->EligeAccion(Opciones::conectando);
          t.editor->AccionaEscena(t.a);
          t.editor->AccionaEscena(t.a);

@@ -20,7 +20,7 @@ TEST_P(OpcionesTest, ExactlyOneActionButtonShowsTheChoice)
     for (qint32 eleccion : caso.elecciones)
         opciones->EligeAccion(eleccion);
     EXPECT_EQ(opciones->accion, caso.accion);
-    EXPECT_EQ(editor->materialConector, caso.salida);
+    EXPECT_EQ(editor->SalidaConexion(), caso.salida);
     for (QAbstractButton* boton : {opciones->editar.data(), opciones->crear.data(), opciones->quitar.data(),
                                    opciones->conectar.data()}) {
         QColor esperado = opciones->colorOpcionDeseleccionada;
