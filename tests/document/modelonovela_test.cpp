@@ -8,6 +8,7 @@
 #include "tests/document/tablas_novela.h"
 #include "tests/support/printers.h"
 
+#include <QDate>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -344,6 +345,9 @@ TEST(ModeloNovela, AfterARepeatedIdentityIsRenewedTheExitsStillFollowTheirPositi
 // The sample novel as the program wrote it, and its table read with the document's own readers.
 struct Muestra {
     QString ruta = QStringLiteral(KOLMA_SOURCE_DIR "/samples/faro/faro.kolma");
+    QString llave = Quelt::TextoNovela::Llave(QStringLiteral("Tq7·#LupRk;.mwd?"), QString(),
+                                              QStringLiteral("·hiyGrtN=+[)kb.>"));
+    QByteArray bytes;
     Quelt::LecturaNovela lectura;
 };
 
@@ -352,9 +356,8 @@ Muestra LeeMuestra()
     Muestra muestra;
     QFile archivo(muestra.ruta);
     EXPECT_TRUE(archivo.open(QIODevice::ReadOnly));
-    const QString llave = Quelt::TextoNovela::Llave(QStringLiteral("Tq7·#LupRk;.mwd?"), QString(),
-                                                    QStringLiteral("·hiyGrtN=+[)kb.>"));
-    muestra.lectura = Quelt::TextoNovela::Lee(QString::fromUtf8(archivo.readAll()), llave);
+    muestra.bytes = archivo.readAll();
+    muestra.lectura = Quelt::TextoNovela::Lee(QString::fromUtf8(muestra.bytes), muestra.llave);
     return muestra;
 }
 
@@ -379,6 +382,31 @@ TEST(ModeloNovela, TheSampleNovelLoadedAndTakenBackIsItsOwnTableValueForValue)
         EXPECT_EQ(Serializado(*modelo.TomaDatosEscena(identidad, muestra.ruta, nullptr)),
                   Serializado((*archivo[TablaNovela::escenas].lista())[size_t(posicion)]));
     }
+}
+
+// Loaded and saved again on the day it was written, with nothing edited, the sample novel is the
+// same file byte for byte: the model keeps its header, its order and every value.
+TEST(ModeloNovela, TheSampleNovelSavedAgainOnItsDayIsTheSameFileByteForByte)
+{
+    const Muestra muestra = LeeMuestra();
+    ASSERT_TRUE(muestra.lectura.tabla) << muestra.lectura.tabla.error().toStdString();
+    ASSERT_TRUE(muestra.lectura.actualizacion);
+    ModeloNovela modelo;
+    modelo.PoneCabecera(muestra.lectura.cabecera);
+    ASSERT_TRUE(modelo.PoneDatos(&*muestra.lectura.tabla, muestra.ruta, Estado::editando));
+
+    const std::optional<Tabla> tomada = modelo.TomaDatos(muestra.ruta, false, nullptr);
+    ASSERT_TRUE(tomada);
+    // The signature the sample's header names: the identity object's first year, developer and
+    // editor version, and the day it was saved.
+    const Quelt::FirmaNovela firma{2016, QStringLiteral("Quelt"), 1000,
+                                   QDate::fromString(*muestra.lectura.actualizacion, Qt::ISODate)};
+    const platform::Expected<QString> texto =
+        Quelt::TextoNovela::Escribe(Valor(*tomada), modelo.Cabecera(), firma, Quelt::UsoNovela::archivo,
+                                    Quelt::Proteccion::libre, muestra.llave);
+
+    ASSERT_TRUE(texto) << texto.error().toStdString();
+    EXPECT_EQ(texto->toUtf8(), muestra.bytes);
 }
 
 TEST(ModeloNovela, APackageTableNamesEachDistinctPathByItsEntryPicturesFirst)
