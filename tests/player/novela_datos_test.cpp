@@ -69,6 +69,11 @@ TEST_F(NovelaDatosTest, ARecordOfAnotherShapeChangesNothingAndOneOfNoSceneKeepsT
     EXPECT_EQ(novela.Actual(), std::nullopt);
     EXPECT_EQ(novela.variables.keys(), QStringList{QStringLiteral("mood")});
     EXPECT_EQ(novela.TomaDatos()[QStringLiteral("e")], Valor(-1));
+
+    // A scene removed while it was read is read no more.
+    novela.PoneActual(escenas[2]);
+    ASSERT_TRUE(modelo.QuitaEscena(escenas[2]));
+    EXPECT_EQ(novela.TomaDatos()[QStringLiteral("e")], Valor(-1));
 }
 
 } // namespace
