@@ -574,7 +574,8 @@ TEST_F(NovelaTest, ANovelReadFromTheStartScreenMakesNoNodeUntilTheEditorOpensIt)
     const ModeloNovela& modelo = Control().modelo;
     for (int numero = 0; numero < 5; ++numero) {
         ASSERT_TRUE(step_until([&] {
-            return Leida() == modelo.Escenas()[size_t(numero)].identidad && Mostrada();
+            return modelo.Cuenta() > numero && Leida() == modelo.Escenas()[size_t(numero)].identidad &&
+                   Mostrada();
         })) << numero;
         EXPECT_EQ(Cajas().narracion->dialogo->text(), QStringLiteral("Scene %1").arg(numero));
         EXPECT_EQ(Control().editor->CuentaNodos(), 0);
