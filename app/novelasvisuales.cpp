@@ -80,7 +80,9 @@ void NovelasVisuales::EscuchaComponentes()
             return controlador ? controlador->estado : Estado::editando;
         };
         editor->PoneModelo(modelo);
-        connect(editor, &EditorNovela::reproduccionPedida, this, [this] { ReproduceEscena(); });
+        connect(editor, &EditorNovela::reproduccionPedida, this, [this](Escena* escena) {
+            ReproduceDesde(escena ? std::optional<qint32>(escena->identidad) : std::nullopt);
+        });
         connect(editor, &EditorNovela::actividadPedida, this, [this] { MuestraActividad(); });
         connect(editor, &EditorNovela::mostrado, this, [this] {
             KOLMA_ASSERT(informacion, return);
@@ -225,6 +227,8 @@ void NovelasVisuales::Inicia()
     TerminaLectura();
     KOLMA_ASSERT(editor && novela && informacion && inicio, return);
     editor->Limpia();
+    // The start screen keeps no editor nodes; opening the editor makes them.
+    editor->Suelta();
     novela->Limpia();
     Prepara();
     informacion->Muestra();
@@ -252,6 +256,7 @@ void NovelasVisuales::SaleNovela()
     case editando:
         Prepara();
         editor->Muestra();
+        VuelveAEscenaLeida();
         break;
     case reproduciendo:
         novela->reproduccion->widget().show();

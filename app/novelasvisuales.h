@@ -132,6 +132,7 @@ public:
     // or loaded into the editor.
     void ReproduceArchivo(const QString& rutaArchivo);
     void EditaArchivo(const QString& rutaArchivo);
+    // Plays from the scene being edited.
     void ReproduceEscena();
     void ContinuaEscena(qint32 indice);
     void MuestraActividad();
@@ -242,6 +243,12 @@ private:
     // Shows the player and fetches the novel text at nombre into it.
     void MuestraLectura(const QString& nombre);
     void TerminaCargaLectura(const QString& nombre, const platform::ResourceRequest* respuesta);
+    // Reads the novel text into the model alone: a reading makes no editor node.
+    bool CargaLectura(const QString& texto, const QString& nombre);
+    // Plays from the scene of that identity, from inside the editor.
+    void ReproduceDesde(std::optional<qint32> identidad);
+    // Back in the editor after a play from it, the scene being read is the one edited.
+    void VuelveAEscenaLeida();
     // The reading is over: the folder of its package goes.
     void TerminaLectura();
     void CargaEnEditor();

@@ -46,7 +46,7 @@ void NovelasVisuales::MuestraActividad()
     Actividad* actividad = PanelActividad();
     Escena* escena = editor ? editor->escenaActual.get() : nullptr;
     if (actividad && escena)
-        actividad->Abre(*escena);
+        actividad->Abre(escena->Valores());
 }
 
 void NovelasVisuales::AceptaActividad()
@@ -59,7 +59,8 @@ void NovelasVisuales::AceptaActividad()
     // Without a scene being edited there is nothing to copy into; the edit is dropped.
     if (Escena* escena = editor ? editor->escenaActual.get() : nullptr) {
         const DatosEscena antes = escena->Valores();
-        actividad->Acepta(*escena);
+        // The scene's record changes once, with every value the panel holds.
+        escena->CambiaValores(actividad->Acepta(antes));
         editor->AnotaValores(*escena, antes);
     }
     CierraActividad();

@@ -4,6 +4,7 @@
 #include "app/novelasvisuales.h"
 
 #include "app/publicacion.h"
+#include "document/cargamodelo.h"
 #include "document/extensionesnovela.h"
 #include "document/paquetenovela.h"
 #include "document/textonovela.h"
@@ -224,6 +225,7 @@ void NovelasVisuales::LeeNovela(const QString& rutaLeida)
     KOLMA_ASSERT(inicio && editor && novela && novela->reproduccion, return);
     TerminaLectura();
     estado = reproduciendo;
+    editor->Suelta();
     if (!Quelt::ExtensionesNovela::EsPaquete(rutaLeida))
         return MuestraLectura(rutaLeida);
     // A package of its own folder, which goes when the reading ends, extracted off the
@@ -281,7 +283,7 @@ void NovelasVisuales::TerminaCargaLectura(const QString& nombre, const platform:
 {
     KOLMA_ASSERT(inicio && editor && novela && novela->reproduccion && novela->ayudaSalida, return);
     const std::optional<QString> texto = TextoRespuesta(nombre, respuesta);
-    const bool leida = texto && editor->CargaNovela(*texto, nombre, LlaveCifrado());
+    const bool leida = texto && CargaLectura(*texto, nombre);
     llaveUsuario.clear();
     if (!leida) {
         TerminaLectura();
@@ -291,11 +293,23 @@ void NovelasVisuales::TerminaCargaLectura(const QString& nombre, const platform:
         return;
     }
     novela->reproduccion->widget().hide();
-    editor->AccionaEscena(editor->escenaInicio.get());
+    novela->PoneActual(modelo.Inicio());
     novela->ReproduceEscena();
     if (!novela->ayudaSalidaCerrada)
         novela->ayudaSalida->Muestra();
     emit aperturaTerminada(Apertura::abierta);
+}
+
+bool NovelasVisuales::CargaLectura(const QString& texto, const QString& nombre)
+{
+    KOLMA_ASSERT(editor && novela, return false);
+    // An empty file is refused before anything is emptied.
+    if (texto.isEmpty())
+        return bool(CargaModelo::Carga(modelo, texto, nombre, LlaveCifrado(), estado));
+    novela->Limpia();
+    editor->Limpia();
+    editor->Inicia();
+    return bool(CargaModelo::Carga(modelo, texto, nombre, LlaveCifrado(), estado));
 }
 
 std::optional<QString> NovelasVisuales::TextoRespuesta(const QString& nombre,

@@ -2,6 +2,7 @@
 #include "editor/editornovela.h"
 #include "platform/binder.h"
 #include "platform/image_element.h"
+#include "platform/soft_assert.h"
 #include "platform/sound_player.h"
 #include "player/ayuda.h"
 #include "player/novela.h"
@@ -17,7 +18,7 @@ void NovelasVisuales::PreparaReproduccion()
 {
     if (!novela)
         return;
-    novela->editor = editor;
+    novela->PoneModelo(modelo);
     novela->fondos.assign(fondos.begin(), fondos.end());
     novela->reproductorSonido = reproductorSonido;
     novela->rutaSonido = &rutaSonido;
@@ -29,6 +30,12 @@ void NovelasVisuales::PreparaReproduccion()
 
 void NovelasVisuales::ReproduceEscena()
 {
+    const Escena* editada = editor ? editor->escenaActual.get() : nullptr;
+    ReproduceDesde(editada ? std::optional<qint32>(editada->identidad) : std::nullopt);
+}
+
+void NovelasVisuales::ReproduceDesde(std::optional<qint32> identidad)
+{
     rutaSonido.reset();
     if (editor)
         editor->Oculta();
@@ -38,6 +45,7 @@ void NovelasVisuales::ReproduceEscena()
     if (novela->reproduccion)
         novela->reproduccion->widget().hide();
     novela->widget().show();
+    novela->PoneActual(identidad);
     novela->ReproduceEscena();
     if (!novela->ayudaSalidaCerrada && novela->ayudaSalida)
         novela->ayudaSalida->Muestra();
@@ -47,4 +55,14 @@ void NovelasVisuales::ContinuaEscena(qint32 indice)
 {
     if (novela)
         novela->ReproduceEscenaSiguiente(indice);
+}
+
+void NovelasVisuales::VuelveAEscenaLeida()
+{
+    KOLMA_ASSERT(editor && novela, return);
+    // The author comes back to the scene the reading stopped at.
+    const std::optional<qint32> leida = novela->Actual();
+    Escena* nodo = leida ? editor->EscenaDeIdentidad(*leida) : nullptr;
+    if (nodo && nodo != editor->escenaActual.get())
+        editor->EditaEscena(nodo);
 }

@@ -42,6 +42,7 @@ EditorNovela::EditorNovela(QWidget& panel) : platform::Component(panel)
     PreparaLienzo();
     m_atajos = new AtajosEditor(panel);
     m_atajos->acciona = [this](AtajosEditor::Atajo atajo) { AccionaAtajo(atajo); };
+    EscuchaCabecera();
     EscuchaModelo();
 }
 
@@ -49,18 +50,52 @@ void EditorNovela::PoneModelo(ModeloNovela& modelo)
 {
     if (&modelo == m_modelo)
         return;
+    for (const QMetaObject::Connection& conexion : m_conexionesCabecera)
+        disconnect(conexion);
+    const Vista vista = m_vista;
+    Suelta();
+    m_modelo = &modelo;
+    EscuchaCabecera();
+    if (vista == Vista::unida)
+        Une();
+    TomaCabecera();
+}
+
+void EditorNovela::Une()
+{
+    if (m_vista == Vista::unida)
+        return;
+    EscuchaModelo();
+    RehaceNodos();
+}
+
+void EditorNovela::Suelta()
+{
+    if (m_vista == Vista::suelta)
+        return;
+    m_vista = Vista::suelta;
     for (const QMetaObject::Connection& conexion : m_conexionesModelo)
         disconnect(conexion);
     m_conexionesModelo.clear();
+    LiberaEscena();
+    PoneEscenaElegida(nullptr);
     QuitaNodos();
-    m_modelo = &modelo;
-    EscuchaModelo();
-    RehaceNodos();
-    TomaCabecera();
+}
+
+void EditorNovela::EscuchaCabecera()
+{
+    // The header is the editor's to show whether or not its nodes are made.
+    ModeloNovela* modelo = &Modelo();
+    m_conexionesCabecera = {
+        connect(modelo, &ModeloNovela::identidadesRenovadas, this,
+                [this](int cuantas) { emit identidadesRenovadas(cuantas); }),
+        connect(modelo, &ModeloNovela::cabeceraCambiada, this, [this] { TomaCabecera(); }),
+    };
 }
 
 void EditorNovela::EscuchaModelo()
 {
+    m_vista = Vista::unida;
     ModeloNovela* modelo = &Modelo();
     m_conexionesModelo = {
         connect(modelo, &ModeloNovela::escenaCreada, this, [this](qint32 creada) { HazNodo(creada); }),
@@ -78,9 +113,6 @@ void EditorNovela::EscuchaModelo()
                     nodo->identidad = nueva;
                     m_nodos.insert(nueva, nodo);
                 }),
-        connect(modelo, &ModeloNovela::identidadesRenovadas, this,
-                [this](int cuantas) { emit identidadesRenovadas(cuantas); }),
-        connect(modelo, &ModeloNovela::cabeceraCambiada, this, [this] { TomaCabecera(); }),
     };
 }
 
@@ -393,6 +425,8 @@ void EditorNovela::Limpia()
 void EditorNovela::Muestra()
 {
     KOLMA_ASSERT(conectores, return);
+    // The nodes are made when the author opens the editor, not while a reader reads.
+    Une();
     conectores->setVisible(true);
     PreparaHerramientas();
     widget().show();

@@ -66,6 +66,11 @@ public:
     // The novel's model, of which the editor is a view: its own until its owner gives it one.
     ModeloNovela& Modelo() const { return m_modelo ? *m_modelo : *m_modeloPropio; }
     void PoneModelo(ModeloNovela& modelo);
+    // The node map: a node for each scene of the model while the editor is open; none while the
+    // editor is left for a reading or the start screen. Showing the editor makes them.
+    void Une();
+    void Suelta();
+    int CuentaNodos() const { return int(m_nodos.size()); }
     // A new scene in the model, at the pointer; its node is made as the model announces it.
     Escena* CreaEscena();
     void QuitaEscena(Escena* escena);
@@ -224,11 +229,11 @@ protected:
 
 private:
     Quelt::CabeceraNovela Cabecera() const;
-    void PoneCabecera(const Quelt::CabeceraNovela& cabecera);
     // The header texts as the model holds them.
     void TomaCabecera();
     // The view of the model: a node for each scene it announces, and the start marker.
     void EscuchaModelo();
+    void EscuchaCabecera();
     Escena* HazNodo(qint32 identidad);
     void QuitaNodo(qint32 identidad);
     void QuitaNodos();
@@ -266,6 +271,9 @@ private:
     std::unique_ptr<ModeloNovela> m_modeloPropio = std::make_unique<ModeloNovela>();
     QPointer<ModeloNovela> m_modelo = m_modeloPropio.get();
     std::vector<QMetaObject::Connection> m_conexionesModelo;
+    std::vector<QMetaObject::Connection> m_conexionesCabecera;
+    enum class Vista { unida, suelta };
+    Vista m_vista = Vista::suelta;
     QHash<qint32, QPointer<Escena>> m_nodos;
     bool m_mostrado = false;
     qint32 m_salidaConexion = 0;

@@ -1,7 +1,7 @@
 // The novel as its table, and its novel and package files.
+#include "document/cargamodelo.h"
 #include "document/paquetenovela.h"
 #include "document/rutasnovela.h"
-#include "document/tablanovela.h"
 #include "document/textonovela.h"
 #include "editor/editornovela.h"
 #include "platform/log.h"
@@ -19,7 +19,6 @@ namespace {
 
 using Quelt::Lista;
 using Quelt::Tabla;
-using Quelt::TablaNovela;
 using Quelt::Valor;
 
 Quelt::FirmaNovela Firma()
@@ -140,30 +139,15 @@ void EditorNovela::GuardaPaquete(const QString& ruta, const QString& rutaRespald
 
 bool EditorNovela::CargaNovela(const QString& texto, const QString& ruta, const QString& llave)
 {
-    if (texto.isEmpty()) {
-        platform::Log::error(QStringLiteral("Failed load ") + ruta + QStringLiteral(": the file is empty"));
-        return false;
-    }
+    // An empty file is refused before anything is emptied.
+    if (texto.isEmpty())
+        return bool(CargaModelo::Carga(Modelo(), texto, ruta, llave, Estado::editando));
     emit cargaEmpezada();
     Limpia();
     Inicia();
-    const Quelt::LecturaNovela lectura = Quelt::TextoNovela::Lee(texto, llave);
-    PoneCabecera(lectura.cabecera);
-    Modelo().CambiaCabecera(Cabecera());
-    if (!lectura.tabla) {
-        platform::Log::error(QStringLiteral("Failed load ") + ruta + QStringLiteral(": ") +
-                             lectura.tabla.error());
-        return false;
-    }
-    if (!PoneDatos(&*lectura.tabla, ruta)) {
-        const bool publicada = (*lectura.tabla)[TablaNovela::publicada].booleano().value_or(false);
-        platform::Log::error(QStringLiteral("Failed load ") + ruta +
-                             (publicada
-                                  ? QStringLiteral(": a published novel is read, not edited")
-                                  : QStringLiteral(": the novel table lacks a key or holds another kind")));
-        return false;
-    }
-    return true;
+    // Without an owner nothing is being edited, and a package reads as it does for a reader.
+    return bool(CargaModelo::Carga(Modelo(), texto, ruta, llave,
+                                   estadoAplicacion ? estadoAplicacion() : Estado::reproduciendo));
 }
 
 Quelt::CabeceraNovela EditorNovela::Cabecera() const
@@ -183,18 +167,4 @@ void EditorNovela::TomaCabecera()
     autor = texto(cabecera.autor);
     version = texto(cabecera.version);
     creacion = texto(cabecera.creacion);
-}
-
-void EditorNovela::PoneCabecera(const Quelt::CabeceraNovela& cabecera)
-{
-    if (cabecera.identidad)
-        identidad = *cabecera.identidad;
-    if (cabecera.titulo)
-        titulo = *cabecera.titulo;
-    if (cabecera.autor)
-        autor = *cabecera.autor;
-    if (cabecera.version)
-        version = *cabecera.version;
-    if (cabecera.creacion)
-        creacion = *cabecera.creacion;
 }

@@ -1,7 +1,6 @@
 #include "player/actividad.h"
 
 #include "document/valores.h"
-#include "editor/escena.h"
 #include "platform/binder.h"
 #include "platform/deferred_contents.h"
 #include "platform/localization.h"
@@ -67,36 +66,34 @@ QString Actividad::TextoRetraso(float segundos, const QLocale& formato)
     return formato.toString(double(segundos), 'g', 9);
 }
 
-void Actividad::Abre(const Escena& escena)
+void Actividad::Abre(const DatosEscena& escena)
 {
     // The panel's widgets are read when it is first needed.
     platform::DeferredContents::prepare(widget());
     tipo = escena.actividad;
     for (int salida = cuentaSalidas - 1; salida >= 0; --salida) {
         if (QLineEdit* etiqueta = etiquetas[size_t(salida)])
-            etiqueta->setText(escena.etiquetas[size_t(salida)]);
+            etiqueta->setText(escena.etiquetas[size_t(salida)].value_or(QString()));
         if (platform::ImageElement* marca = salidas[size_t(salida)]; marca && colorSalida)
             marca->set_colour(colorSalida(salida));
     }
     if (aleatorizandoSeleccion)
         aleatorizandoSeleccion->setChecked(escena.aleatorizandoSeleccion);
     if (variablePregunta)
-        variablePregunta->setText(escena.variablePregunta);
+        variablePregunta->setText(escena.variablePregunta.value_or(QString()));
     if (retrasoSonido)
         retrasoSonido->setText(TextoRetraso(escena.retrasoSonido, formatoNumeros));
     if (repitiendoSonido)
         repitiendoSonido->setChecked(escena.ciclandoSonido);
-    rutaSonido->texto = escena.rutaSonido->texto;
+    rutaSonido->texto = escena.rutaSonido;
     MuestraPagina(pagina);
     widget().show();
 }
 
-void Actividad::Acepta(Escena& escena) const
+DatosEscena Actividad::Acepta(DatosEscena datos) const
 {
     // The panel's widgets are read when it is first needed.
     platform::DeferredContents::prepare(widget());
-    // The scene's record changes once, with every value the panel holds.
-    DatosEscena datos = escena.Valores();
     datos.actividad = tipo;
     for (int salida = cuentaSalidas - 1; salida >= 0; --salida)
         if (const QLineEdit* etiqueta = etiquetas[size_t(salida)])
@@ -110,7 +107,7 @@ void Actividad::Acepta(Escena& escena) const
     if (repitiendoSonido)
         datos.ciclandoSonido = repitiendoSonido->isChecked();
     datos.rutaSonido = rutaSonido->texto;
-    escena.CambiaValores(datos);
+    return datos;
 }
 
 void Actividad::MuestraPagina(Pagina pagina1)

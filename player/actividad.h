@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/datosescena.h"
 #include "document/texto.h"
 #include "document/tipoactividad.h"
 #include "platform/component.h"
@@ -16,8 +17,6 @@
 #include <functional>
 #include <memory>
 
-class Escena;
-
 // The editor's dialog for what a scene does when it is played: its activity type on one
 // page; the labels of its five exits, the question's variable, the random order of a
 // choice and the scene's sound with its delay and loop on the other. It edits a copy of
@@ -32,10 +31,10 @@ public:
     explicit Actividad(QWidget& panel);
     void bind(platform::Binder& binder) override;
 
-    // Copies the scene into the controls and opens on the page last shown.
-    void Abre(const Escena& escena);
-    // Copies the controls into the scene.
-    void Acepta(Escena& escena) const;
+    // Copies the scene's values into the controls and opens on the page last shown.
+    void Abre(const DatosEscena& escena);
+    // The scene's values with those of the controls in their place.
+    [[nodiscard]] DatosEscena Acepta(DatosEscena escena) const;
     void MuestraPagina(Pagina pagina1);
 
     // The delay as the field shows it: the number in the device's format, empty for 0 or less.

@@ -1,8 +1,8 @@
 #include "player/novela.h"
 
+#include "document/coloressalidas.h"
+#include "document/modelonovela.h"
 #include "document/reglasescena.h"
-#include "editor/editornovela.h"
-#include "editor/escena.h"
 #include "platform/binder.h"
 #include "platform/deferred_contents.h"
 #include "platform/engine.h"
@@ -35,6 +35,13 @@ QString Ruta(const std::optional<QString>& ruta)
     return ruta ? ruta->trimmed() : QString();
 }
 
+QString Etiqueta(const DatosEscena& escena, size_t salida)
+{
+    return escena.etiquetas[salida].value_or(QString());
+}
+
+constexpr int salidas = Quelt::TablaEscena::salidas;
+
 void Muestra(OpcionPresentacion* opcion, bool visible)
 {
     if (opcion)
@@ -59,17 +66,26 @@ void Novela::bind(platform::Binder& binder)
     binder.field("ayudaSalida", ayudaSalida);
 }
 
-Escena* Novela::EscenaActual() const
+void Novela::PoneModelo(ModeloNovela& modelo)
 {
-    return editor ? editor->escenaActual.get() : nullptr;
+    m_modelo = &modelo;
 }
 
-QColor Novela::ColorSalida(int salida) const
+std::optional<qint32> Novela::Actual() const
 {
-    if (!editor || salida < 0 || size_t(salida) >= editor->materialesConectores.size() ||
-        !editor->materialesConectores[size_t(salida)])
+    return EscenaActual() ? m_actual : std::nullopt;
+}
+
+const DatosEscena* Novela::EscenaActual() const
+{
+    return m_modelo && m_actual ? m_modelo->DatosDe(*m_actual) : nullptr;
+}
+
+QColor Novela::ColorSalida(int salida)
+{
+    if (salida < 0 || salida >= salidas)
         return Qt::white;
-    return editor->materialesConectores[size_t(salida)]->color;
+    return QColor(QRgb(ColoresSalidas::rgb[size_t(salida)]));
 }
 
 void Novela::Inicia()
@@ -85,7 +101,7 @@ void Novela::Inicia()
 
 void Novela::ReproduceEscena()
 {
-    Escena* escena = EscenaActual();
+    const DatosEscena* escena = EscenaActual();
     if (!escena)
         return;
     const quint64 peticion = ++m_peticionFondo;
@@ -94,7 +110,7 @@ void Novela::ReproduceEscena()
         return;
     }
     fondo = fondo + 1 >= qint32(fondos.size()) ? 0 : fondo + 1;
-    const QString ruta = Ruta(escena->Valores().rutaImagen);
+    const QString ruta = Ruta(escena->rutaImagen);
     if (ruta.isEmpty() || m_fallidas.contains(ruta)) {
         PoneFondo(nullptr);
         MuestraEscena();
@@ -126,7 +142,7 @@ void Novela::PoneFondo(const std::shared_ptr<platform::Picture>& imagen)
 
 void Novela::MuestraEscena()
 {
-    Escena* escena = EscenaActual();
+    const DatosEscena* escena = EscenaActual();
     if (!escena)
         return;
     Inicia();
@@ -144,14 +160,15 @@ void Novela::MuestraEscena()
     emit escenaMostrada();
 }
 
-void Novela::PrecargaSiguientes(const Escena& escena)
+void Novela::PrecargaSiguientes(const DatosEscena& escena)
 {
     QStringList conservadas;
-    for (int salida = Escena::salidas_por_escena - 1; salida >= 0; --salida) {
-        const Escena* siguiente = escena.siguientes[size_t(salida)].get();
+    for (int salida = salidas - 1; salida >= 0; --salida) {
+        const std::optional<qint32> destino = escena.siguientes[size_t(salida)];
+        const DatosEscena* siguiente = destino ? m_modelo->DatosDe(*destino) : nullptr;
         if (!siguiente)
             continue;
-        const QString ruta = Ruta(siguiente->Valores().rutaImagen);
+        const QString ruta = Ruta(siguiente->rutaImagen);
         if (ruta.isEmpty() || m_fallidas.contains(ruta))
             continue;
         recursos.CargaImagen(
@@ -170,9 +187,9 @@ void Novela::PrecargaSiguientes(const Escena& escena)
         recursos.Limpia(conservadas);
 }
 
-void Novela::ReproduceSonido(const Escena& escena)
+void Novela::ReproduceSonido(const DatosEscena& escena)
 {
-    const std::optional<QString> ruta = escena.Valores().rutaSonido;
+    const std::optional<QString> ruta = escena.rutaSonido;
     std::optional<QString> sinRuta;
     std::optional<QString>& cargada = rutaSonido ? *rutaSonido : sinRuta;
     if (reproductorSonido && reproductorSonido->loop() && cargada == ruta)
@@ -205,13 +222,12 @@ void Novela::ReproduceSonido(const Escena& escena)
         false);
 }
 
-void Novela::MuestraActividad(const Escena& escena)
+void Novela::MuestraActividad(const DatosEscena& escena)
 {
     if (!presentacion || !platform::DeferredContents::prepare(presentacion->widget()))
         return;
-    const QString nombre = ReemplazaVariables(escena.nombre ? escena.nombre->text() : QString());
-    const QString dialogo =
-        Quelt::ReglasEscena::DialogoMostrado(escena.dialogo ? escena.dialogo->text() : QString(), variables);
+    const QString nombre = ReemplazaVariables(escena.nombre);
+    const QString dialogo = Quelt::ReglasEscena::DialogoMostrado(escena.dialogo, variables);
     switch (escena.actividad) {
     case TipoActividad::pregunta:
         MuestraPregunta(escena, nombre, dialogo);
@@ -227,7 +243,7 @@ void Novela::MuestraActividad(const Escena& escena)
     }
 }
 
-void Novela::MuestraPregunta(const Escena& escena, const QString& nombre, const QString& dialogo)
+void Novela::MuestraPregunta(const DatosEscena& escena, const QString& nombre, const QString& dialogo)
 {
     ActividadPresentacion* panel = presentacion->pregunta;
     if (!panel)
@@ -236,7 +252,7 @@ void Novela::MuestraPregunta(const Escena& escena, const QString& nombre, const 
     QLineEdit* respuesta = presentacion->respuestaPregunta;
     if (respuesta)
         respuesta->clear();
-    const QString etiqueta = escena.etiquetas[0];
+    const QString etiqueta = Etiqueta(escena, 0);
     if (OpcionPresentacion* boton = presentacion->opcionPregunta)
         boton->Pone(etiqueta.isEmpty() ? Localizado("Answer") : ReemplazaVariables(etiqueta), ColorSalida(0));
     if (respuesta)
@@ -247,19 +263,19 @@ void Novela::MuestraPregunta(const Escena& escena, const QString& nombre, const 
         respuesta->setFocus();
 }
 
-void Novela::MuestraEleccion(const Escena& escena, const QString& nombre, const QString& dialogo)
+void Novela::MuestraEleccion(const DatosEscena& escena, const QString& nombre, const QString& dialogo)
 {
     ActividadPresentacion* panel = presentacion->eleccion;
     if (!panel)
         return;
     panel->Pone(nombre, dialogo);
     const std::vector<qint32> ofrecidas = Quelt::ReglasEscena::SalidasOfrecidas(
-        escena.actividad, {escena.etiquetas[0], escena.etiquetas[1], escena.etiquetas[2], escena.etiquetas[3],
-                           escena.etiquetas[4]});
-    const int cuenta = std::min<int>(int(presentacion->opcionesEleccion.size()), Escena::salidas_por_escena);
+        escena.actividad, {Etiqueta(escena, 0), Etiqueta(escena, 1), Etiqueta(escena, 2), Etiqueta(escena, 3),
+                           Etiqueta(escena, 4)});
+    const int cuenta = std::min<int>(int(presentacion->opcionesEleccion.size()), salidas);
     for (int salida = cuenta - 1; salida >= 0; --salida) {
         OpcionPresentacion* boton = presentacion->opcionesEleccion[size_t(salida)];
-        const QString etiqueta = escena.etiquetas[size_t(salida)];
+        const QString etiqueta = Etiqueta(escena, size_t(salida));
         if (boton->salida)
             boton->salida->set_colour(ColorSalida(salida));
         if (std::find(ofrecidas.begin(), ofrecidas.end(), salida) == ofrecidas.end()) {
@@ -276,7 +292,7 @@ void Novela::MuestraEleccion(const Escena& escena, const QString& nombre, const 
     widget().setFocus();
 }
 
-void Novela::OrdenaOpciones(const Escena& escena)
+void Novela::OrdenaOpciones(const DatosEscena& escena)
 {
     const auto& opciones = presentacion->opcionesEleccion;
     for (auto boton = opciones.rbegin(); boton != opciones.rend(); ++boton) {
@@ -294,13 +310,13 @@ void Novela::OrdenaOpciones(const Escena& escena)
     }
 }
 
-void Novela::MuestraNarracion(const Escena& escena, const QString& nombre, const QString& dialogo)
+void Novela::MuestraNarracion(const DatosEscena& escena, const QString& nombre, const QString& dialogo)
 {
     ActividadPresentacion* panel = presentacion->narracion;
     if (!panel)
         return;
     panel->Pone(nombre, dialogo);
-    const QString etiqueta = escena.etiquetas[0];
+    const QString etiqueta = Etiqueta(escena, 0);
     if (OpcionPresentacion* boton = presentacion->opcionNarracion)
         boton->Pone(etiqueta.isEmpty() ? Localizado("Continue") : ReemplazaVariables(etiqueta),
                     ColorSalida(0));
@@ -311,28 +327,31 @@ void Novela::MuestraNarracion(const Escena& escena, const QString& nombre, const
 
 void Novela::ReproduceEscenaSiguiente(qint32 escena)
 {
-    Escena* actual = EscenaActual();
-    if (!actual)
+    const DatosEscena* leida = EscenaActual();
+    if (!leida)
         return;
-    if (escena < 0 || escena >= Escena::salidas_por_escena) {
+    if (escena < 0 || escena >= salidas) {
         platform::Log::error(QStringLiteral("No exit ") + QString::number(escena));
         return;
     }
-    if (actual->actividad == TipoActividad::pregunta && !actual->variablePregunta.isEmpty() && presentacion &&
+    // A copy: the end of the reading may empty the model.
+    const DatosEscena actual = *leida;
+    const std::optional<QString> variable = actual.variablePregunta;
+    if (actual.actividad == TipoActividad::pregunta && variable && !variable->isEmpty() && presentacion &&
         presentacion->respuestaPregunta)
-        variables.insert(actual->variablePregunta, presentacion->respuestaPregunta->text().trimmed());
-    Escena* siguiente = actual->siguientes[size_t(escena)].get();
-    if (!siguiente) {
+        variables.insert(*variable, presentacion->respuestaPregunta->text().trimmed());
+    const std::optional<qint32> siguiente = actual.siguientes[size_t(escena)];
+    if (!siguiente || !m_modelo->DatosDe(*siguiente)) {
         if (saleNovela)
             saleNovela();
         return;
     }
-    OcultaBotones(*actual);
-    editor->AccionaEscena(siguiente);
+    OcultaBotones(actual);
+    m_actual = siguiente;
     ReproduceEscena();
 }
 
-void Novela::OcultaBotones(const Escena& escena)
+void Novela::OcultaBotones(const DatosEscena& escena)
 {
     if (!presentacion)
         return;
@@ -361,6 +380,7 @@ QString Novela::ReemplazaVariables(QString texto) const
 
 void Novela::Limpia()
 {
+    m_actual.reset();
     recursos.Limpia();
     variables.clear();
     m_fallidas.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/datosescena.h"
 #include "document/valor.h"
 #include "platform/component.h"
 #include "platform/image_element.h"
@@ -18,16 +19,15 @@
 #include <vector>
 
 class Ayuda;
-class EditorNovela;
-class Escena;
+class ModeloNovela;
 class Presentacion;
 class Reproduccion;
 
-// The scene player: shows the editor's current scene over the background slots,
-// cross-fades the backgrounds, plays the scene's sound, follows the exit the reader takes
-// and keeps the novel's variables. Its exit-help overlay, once closed, stays closed for
-// the run. What it reads of its owner (the editor, the slots, the sound player and the
-// path of the sound loaded in it) and the end of a reading are set by the owner.
+// The scene player, a view of the novel's model: shows the scene being read over the background
+// slots, cross-fades the backgrounds, plays the scene's sound, follows the exit the reader takes
+// to the scene it leads to and keeps the novel's variables. Its exit-help overlay, once closed,
+// stays closed for the run. What it reads of its owner (the model, the slots, the sound player
+// and the path of the sound loaded in it) and the end of a reading are set by the owner.
 class Novela : public platform::Component {
     Q_OBJECT
 public:
@@ -50,8 +50,14 @@ public:
     // for none, or a record that lacks a key or holds another kind there, which changes nothing.
     bool PoneDatos(const Quelt::Tabla* tabla, qint32 version);
 
-    // The colour of exit `salida`: the editor's connector material of that exit.
-    QColor ColorSalida(int salida) const;
+    // The colour of exit `salida`, as the editor draws its connectors.
+    static QColor ColorSalida(int salida);
+
+    // The novel read, which the owner keeps for longer than the player reads it.
+    void PoneModelo(ModeloNovela& modelo);
+    // The identity of the scene being read; none before a reading, or when it named no scene.
+    std::optional<qint32> Actual() const;
+    void PoneActual(std::optional<qint32> identidad) { m_actual = identidad; }
 
     float segundosAnimacion = 1;
     QPointer<Presentacion> presentacion;
@@ -64,7 +70,6 @@ public:
     double tiempoAnimacion = -1;
 
     // Set by the owner.
-    QPointer<EditorNovela> editor;
     std::vector<QPointer<platform::ImageElement>> fondos;
     QPointer<platform::SoundPlayer> reproductorSonido;
     // The path of the sound now in the sound player; the owner keeps it and outlives the
@@ -81,18 +86,21 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
-    Escena* EscenaActual() const;
+    // The values of the scene being read; null when there is none.
+    const DatosEscena* EscenaActual() const;
     void PoneFondo(const std::shared_ptr<platform::Picture>& imagen);
-    void PrecargaSiguientes(const Escena& escena);
-    void ReproduceSonido(const Escena& escena);
-    void MuestraActividad(const Escena& escena);
-    void MuestraPregunta(const Escena& escena, const QString& nombre, const QString& dialogo);
-    void MuestraEleccion(const Escena& escena, const QString& nombre, const QString& dialogo);
-    void MuestraNarracion(const Escena& escena, const QString& nombre, const QString& dialogo);
-    void OrdenaOpciones(const Escena& escena);
-    void OcultaBotones(const Escena& escena);
+    void PrecargaSiguientes(const DatosEscena& escena);
+    void ReproduceSonido(const DatosEscena& escena);
+    void MuestraActividad(const DatosEscena& escena);
+    void MuestraPregunta(const DatosEscena& escena, const QString& nombre, const QString& dialogo);
+    void MuestraEleccion(const DatosEscena& escena, const QString& nombre, const QString& dialogo);
+    void MuestraNarracion(const DatosEscena& escena, const QString& nombre, const QString& dialogo);
+    void OrdenaOpciones(const DatosEscena& escena);
+    void OcultaBotones(const DatosEscena& escena);
     bool AtiendeTecla(int tecla);
 
+    QPointer<ModeloNovela> m_modelo;
+    std::optional<qint32> m_actual;
     // Counts the background requests, so that a picture arriving for a scene the reader
     // has left is dropped.
     quint64 m_peticionFondo = 0;

@@ -1,6 +1,5 @@
 // The reading position as its play-state record, and back.
-#include "editor/editornovela.h"
-#include "editor/escena.h"
+#include "document/modelonovela.h"
 #include "platform/log.h"
 #include "player/novela.h"
 
@@ -15,13 +14,12 @@ constexpr qint32 versionMinima = 1;
 
 Quelt::Tabla Novela::TomaDatos() const
 {
-    const Escena* actual = EscenaActual();
+    const std::optional<qint32> actual = Actual();
     Quelt::Tabla guardadas;
     guardadas.reserve(variables.size());
     for (const QString& nombre : variables.keys())
         guardadas.Pon(nombre, *variables.find(nombre));
-    return Quelt::Tabla{{claveEscena, actual ? actual->identidad : qint32(-1)},
-                        {claveVariables, std::move(guardadas)}};
+    return Quelt::Tabla{{claveEscena, actual.value_or(qint32(-1))}, {claveVariables, std::move(guardadas)}};
 }
 
 bool Novela::PoneDatos(const Quelt::Tabla* tabla, qint32 version)
@@ -35,17 +33,17 @@ bool Novela::PoneDatos(const Quelt::Tabla* tabla, qint32 version)
     // The whole record is read before anything changes.
     const std::optional<qint32> escena = (*tabla)[claveEscena].entero();
     const Quelt::Tabla* guardadas = (*tabla)[claveVariables].tabla();
-    if (!escena || !guardadas || !editor)
+    if (!escena || !guardadas || !m_modelo)
         return false;
     for (const Quelt::Entrada& entrada : *guardadas)
         if (!entrada.clave.texto() || !entrada.valor.texto())
             return false;
-    editor->LiberaEscena();
-    for (int indice = editor->CuentaEscenas(); indice >= 1; --indice) {
+    m_actual.reset();
+    const std::vector<DatosEscena>& escenas = m_modelo->Escenas();
+    for (auto candidata = escenas.rbegin(); candidata != escenas.rend(); ++candidata) {
         platform::Log::info(QStringLiteral(">>> 6"));
-        Escena* candidata = editor->EscenaEn(indice);
-        if (candidata && candidata->identidad == *escena)
-            editor->AccionaEscena(candidata);
+        if (candidata->identidad == *escena)
+            m_actual = candidata->identidad;
     }
     variables.clear();
     for (const Quelt::Entrada& entrada : *guardadas)

@@ -478,12 +478,13 @@ TEST_F(ArchivoTest, APackageIsReadInThePlayerFromAFolderOfItsOwnAndRefusedInTheE
     EXPECT_EQ(Campo(), Ruta("book.kolmax"));
     Pulsa(QStringLiteral("aceptarArchivo"));
     EXPECT_EQ(Control().estado, NovelasVisuales::reproduciendo);
-    ASSERT_TRUE(step_until([&] { return Editor().escenaActual.get() != nullptr; }));
-    EXPECT_EQ(Editor().CuentaEscenas(), 2);
-    EXPECT_EQ(Editor().escenaActual.get(), Editor().escenaInicio.get());
+    ASSERT_TRUE(step_until([&] { return Control().novela->Actual().has_value(); }));
+    const ModeloNovela& modelo = Control().modelo;
+    EXPECT_EQ(modelo.Cuenta(), 2);
+    ASSERT_EQ(Control().novela->Actual(), modelo.Inicio());
     const QString carpetaPaquete = Control().carpetaPaquete;
     ASSERT_FALSE(carpetaPaquete.isEmpty());
-    EXPECT_EQ(Editor().escenaInicio->rutaImagen->texto,
+    EXPECT_EQ(modelo.DatosDe(*modelo.Inicio())->rutaImagen,
               QStringLiteral("file://") + carpetaPaquete + QStringLiteral("/0"));
     EXPECT_TRUE(Control().novela->widget().isVisible());
     EXPECT_FALSE(Control().inicio->widget().isVisible());
@@ -522,7 +523,7 @@ TEST_F(ArchivoTest, AFileThatCannotBeReadBringsBackTheStartScreenWithOneLineSayi
         step_frames(2);
         EXPECT_EQ(ErroresDelRegistro().size(), 1) << ErroresDelRegistro().join(u'\n').toStdString();
         EXPECT_FALSE(Control().novela->widget().isVisible());
-        EXPECT_EQ(Editor().escenaActual.get(), nullptr);
+        EXPECT_EQ(Control().novela->Actual(), std::nullopt);
     }
 }
 
@@ -791,7 +792,7 @@ TEST_F(ArchivoTest, TheSavePanelOffersTheNovelsOwnFileAndANewNovelANameOfItsOwn)
     Paso();
     Pulsa(QStringLiteral("botonReproducir"));
     Acepta(Ruta("other.kolma"));
-    ASSERT_TRUE(step_until([&] { return Editor().escenaActual.get() != nullptr; }));
+    ASSERT_TRUE(step_until([&] { return Control().novela->Actual().has_value(); }));
     Control().Inicia();
     Paso();
     Edita();

@@ -86,7 +86,13 @@ protected:
 
     Novela& Jugador() const { return *Control().novela; }
     Presentacion& Cajas() const { return *Jugador().presentacion; }
-    Escena* Actual() const { return Control().editor->escenaActual.get(); }
+    // The identity of the scene the player reads, and its node while the editor is open.
+    std::optional<qint32> Leida() const { return Jugador().Actual(); }
+    Escena* Actual() const
+    {
+        const std::optional<qint32> leida = Leida();
+        return leida ? Control().editor->EscenaDeIdentidad(*leida) : nullptr;
+    }
     QColor ColorSalida(int salida) const
     {
         return Control().editor->materialesConectores[size_t(salida)]->color;

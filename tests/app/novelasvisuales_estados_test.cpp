@@ -55,20 +55,23 @@ protected:
         Carga();
         Control().EditaNovela();
         Paso();
-        pregunta = Crea({.actividad = TipoActividad::pregunta,
-                         .dialogo = QStringLiteral("Name?"),
-                         .variable = QStringLiteral("nombre")});
-        saludo = Crea({.dialogo = QStringLiteral("Hello %nombre%")});
-        fin = Crea({.dialogo = QStringLiteral("Bye")});
-        pregunta->siguientes[0] = saludo;
-        saludo->siguientes[0] = fin;
+        Escena* nodoPregunta = Crea({.actividad = TipoActividad::pregunta,
+                                     .dialogo = QStringLiteral("Name?"),
+                                     .variable = QStringLiteral("nombre")});
+        Escena* nodoSaludo = Crea({.dialogo = QStringLiteral("Hello %nombre%")});
+        Escena* nodoFin = Crea({.dialogo = QStringLiteral("Bye")});
+        nodoPregunta->siguientes[0] = nodoSaludo;
+        nodoSaludo->siguientes[0] = nodoFin;
+        pregunta = nodoPregunta->identidad;
+        saludo = nodoSaludo->identidad;
+        fin = nodoFin->identidad;
     }
 
     // Reads the novel of `identidad` from its first scene.
     void Lee(const QString& identidad = uno)
     {
         Control().editor->identidad = identidad;
-        Reproduce(*pregunta);
+        Reproduce(Nodo(pregunta));
         Control().estado = NovelasVisuales::reproduciendo;
         EsperaEscena();
         // The exit help comes first in a run; the reader closes it.
@@ -89,21 +92,17 @@ protected:
         campo->clear();
         QTest::keyClicks(campo, ruta);
         Presiona(QStringLiteral("aceptarArchivo"));
-        ASSERT_TRUE(step_until([this] { return Actual() && Mostrada(); }));
+        ASSERT_TRUE(step_until([this] { return Leida() && Mostrada(); }));
         EXPECT_EQ(Control().estado, NovelasVisuales::reproduciendo);
-        EditorNovela& editor = *Control().editor;
-        ASSERT_EQ(editor.CuentaEscenas(), 3);
-        // The scenes as the file gives them, known by the identities they were saved with.
-        const auto conIdentidad = [&](qint32 identidad) {
-            for (int hijo = 1; hijo <= editor.CuentaEscenas(); ++hijo)
-                if (editor.EscenaEn(hijo)->identidad == identidad)
-                    return editor.EscenaEn(hijo);
-            return static_cast<Escena*>(nullptr);
-        };
-        pregunta = conIdentidad(0);
-        saludo = conIdentidad(1);
-        fin = conIdentidad(2);
-        ASSERT_TRUE(pregunta && saludo && fin);
+        // The scenes as the file gives them, known by the identities they were saved with, in
+        // the model alone: a reading makes no editor node.
+        ASSERT_EQ(Control().modelo.Cuenta(), 3);
+        EXPECT_EQ(Control().editor->CuentaNodos(), 0);
+        pregunta = 0;
+        saludo = 1;
+        fin = 2;
+        for (const qint32 identidad : {pregunta, saludo, fin})
+            ASSERT_NE(Control().modelo.DatosDe(identidad), nullptr);
         if (Jugador().ayudaSalida->widget().isVisible())
             Presiona(QStringLiteral("cerrarAyudaSalida"));
     }
@@ -113,7 +112,7 @@ protected:
     {
         QTest::keyClicks(Cajas().respuestaPregunta, nombre);
         Presiona(Cajas().opcionPregunta->widget());
-        ASSERT_TRUE(step_until([this] { return Actual() == saludo && Mostrada(); }));
+        ASSERT_TRUE(step_until([this] { return Leida() == saludo && Mostrada(); }));
     }
 
     void Sale()
@@ -184,10 +183,11 @@ protected:
         return valor ? *valor : QStringLiteral("(none)");
     }
 
-    Tabla Registro(const Escena& escena, const Tabla& variables, const Valor& usuario,
-                   const QString& llave) const
+    Escena& Nodo(qint32 identidad) const { return *Control().editor->EscenaDeIdentidad(identidad); }
+
+    Tabla Registro(qint32 escena, const Tabla& variables, const Valor& usuario, const QString& llave) const
     {
-        return Tabla{{QStringLiteral("e"), escena.identidad},
+        return Tabla{{QStringLiteral("e"), escena},
                      {QStringLiteral("v"), variables},
                      {QStringLiteral("u"), usuario},
                      {QStringLiteral("l"), llave}};
@@ -198,9 +198,9 @@ protected:
         return Tabla{{QStringLiteral("v"), 1}, {QStringLiteral("g"), novelas}};
     }
 
-    Escena* pregunta = nullptr;
-    Escena* saludo = nullptr;
-    Escena* fin = nullptr;
+    qint32 pregunta = -1;
+    qint32 saludo = -1;
+    qint32 fin = -1;
 };
 
 TEST_F(EstadosTest, APositionSavedInSlotTwoComesBackAfterARestart)
@@ -211,7 +211,7 @@ TEST_F(EstadosTest, APositionSavedInSlotTwoComesBackAfterARestart)
     EXPECT_EQ(Marcas(), QStringList({Texto("SlotEmpty"), Texto("SlotEmpty"), Texto("SlotEmpty")}));
     Usa("guardar", 2, QStringLiteral("clave"));
     EXPECT_EQ(Marcas(), QStringList({Texto("SlotEmpty"), Texto("SlotSaved"), Texto("SlotEmpty")}));
-    const Tabla guardado = Registro(*saludo, Tabla{{QStringLiteral("nombre"), QStringLiteral("Ana")}},
+    const Tabla guardado = Registro(saludo, Tabla{{QStringLiteral("nombre"), QStringLiteral("Ana")}},
                                     QStringLiteral("ana"), QStringLiteral("clave"));
     const Tabla ranuras{{2, guardado}};
     EXPECT_EQ(Preferencias(), Partidas(Tabla{{uno, ranuras}}));
@@ -228,7 +228,7 @@ TEST_F(EstadosTest, APositionSavedInSlotTwoComesBackAfterARestart)
     Presiona(QStringLiteral("continuarNovela"));
     EXPECT_TRUE(Menu().widget().isHidden());
     Presiona(Cajas().opcionNarracion->widget());
-    ASSERT_TRUE(step_until([this] { return Actual() == fin && Mostrada(); }));
+    ASSERT_TRUE(step_until([this] { return Leida() == fin && Mostrada(); }));
 
     Reinicia();
     Lee();
@@ -236,13 +236,13 @@ TEST_F(EstadosTest, APositionSavedInSlotTwoComesBackAfterARestart)
     EXPECT_EQ(Marcas(), QStringList({Texto("SlotEmpty"), Texto("SlotSaved"), Texto("SlotEmpty")}));
     const QString antes = TextoPreferencias();
     Usa("cargar", 2, QStringLiteral("Clave"));
-    EXPECT_EQ(Actual(), pregunta) << "a wrong key changes nothing";
+    EXPECT_EQ(Leida(), pregunta) << "a wrong key changes nothing";
     EXPECT_EQ(Variable(QStringLiteral("nombre")), QStringLiteral("(none)"));
     EXPECT_TRUE(Menu().widget().isVisible());
 
     platform::Log::clear();
     Usa("cargar", 2, QStringLiteral("clave"));
-    EXPECT_EQ(Actual(), saludo);
+    EXPECT_EQ(Leida(), saludo);
     EXPECT_EQ(Variable(QStringLiteral("nombre")), QStringLiteral("Ana"));
     EXPECT_TRUE(step_until([this] { return Cajas().narracion->widget().isVisible(); }));
     EXPECT_EQ(Cajas().narracion->dialogo->text(), QStringLiteral("Hello Ana"));
@@ -255,7 +255,7 @@ TEST_F(EstadosTest, APositionSavedInSlotTwoComesBackAfterARestart)
 TEST_F(EstadosTest, ContinuingResumesTheSoundTheMenuPaused)
 {
     servidor.route_ok("/tema.wav", LoopbackServer::wav(2000), "audio/wav");
-    pregunta->rutaSonido->texto = Direccion("/tema.wav");
+    Nodo(pregunta).rutaSonido->texto = Direccion("/tema.wav");
     Lee();
     ASSERT_TRUE(step_until([this] { return Control().reproductorSonido->is_playing(); }));
     Sale();
@@ -308,7 +308,7 @@ TEST_F(EstadosTest, ASlotOpensOnlyToItsOwnUserAndKey)
             EXPECT_FALSE(operacion(intento.ranura, intento.usuario, intento.llave));
             EXPECT_EQ(TextoPreferencias(), antes);
             EXPECT_EQ(Variable(QStringLiteral("nombre")), QStringLiteral("Eva"));
-            EXPECT_EQ(Actual(), saludo);
+            EXPECT_EQ(Leida(), saludo);
         }
 
     // The owner's key replaces, restores and deletes.
@@ -352,17 +352,17 @@ TEST_F(EstadosTest, EachNovelKeepsItsOwnSlots)
     platform::Log::clear();
     Usa("cargar", 2, QString());
     EXPECT_EQ(platform::Log::messages(), QStringList({">>> 1"})) << "this novel was never saved";
-    EXPECT_EQ(Actual(), pregunta);
+    EXPECT_EQ(Leida(), pregunta);
     Usa("guardar", 2, QString());
 
     Control().editor->identidad = QStringLiteral("novela-dos");
     Usa("cargar", 2, QString());
-    EXPECT_EQ(Actual(), saludo);
+    EXPECT_EQ(Leida(), saludo);
     EXPECT_EQ(Variable(QStringLiteral("nombre")), QStringLiteral("Eva"));
     const Tabla leidas = Preferencias();
     const Tabla* novelas = leidas[QStringLiteral("g")].tabla();
     ASSERT_NE(novelas, nullptr);
-    EXPECT_EQ((*novelas)[uno], Tabla({{2, Registro(*pregunta, Tabla{}, QStringLiteral("ana"), QString())}}));
+    EXPECT_EQ((*novelas)[uno], Tabla({{2, Registro(pregunta, Tabla{}, QStringLiteral("ana"), QString())}}));
 }
 
 // Settings written by hand or by another build: what is not a table where one belongs
@@ -411,12 +411,12 @@ TEST_F(EstadosTest, SlotsOfAnotherKindReadAsEmptyAndASaveReplacesOnlyThem)
         EXPECT_EQ(Marcas()[1], Texto("SlotEmpty"));
         EXPECT_FALSE(Control().CargaEstado(2, QStringLiteral("ana"), QString()));
         EXPECT_FALSE(Control().BorraEstado(2, QStringLiteral("ana"), QString()));
-        EXPECT_EQ(Actual(), saludo);
+        EXPECT_EQ(Leida(), saludo);
         EXPECT_EQ(Preferencias(), preferencias) << "nothing written";
 
         Usa("guardar", 2, QString());
         EXPECT_EQ(Marcas()[1], Texto("SlotSaved"));
-        const Tabla nuevo = Registro(*saludo, Tabla{{QStringLiteral("nombre"), QStringLiteral("Ana")}},
+        const Tabla nuevo = Registro(saludo, Tabla{{QStringLiteral("nombre"), QStringLiteral("Ana")}},
                                      QStringLiteral("ana"), QString());
         const Tabla novelas = caso.despues ? caso.despues(nuevo) : Tabla{{uno, Tabla{{2, nuevo}}}};
         EXPECT_EQ(Preferencias(), Partidas(novelas));
@@ -450,7 +450,7 @@ TEST_F(EstadosTest, ADamagedRecordRestoresNothing)
         Responde(QStringLiteral("Ana"));
         Sale();
         EXPECT_FALSE(Control().CargaEstado(2, QStringLiteral("ana"), QString()));
-        EXPECT_EQ(Actual(), saludo);
+        EXPECT_EQ(Leida(), saludo);
         EXPECT_EQ(Variable(QStringLiteral("nombre")), QStringLiteral("Ana"));
         EXPECT_TRUE(Control().GuardaEstado(2, QStringLiteral("ana"), QString()))
             << "its owner may save over it";
@@ -461,7 +461,7 @@ TEST_F(EstadosTest, ADamagedRecordRestoresNothing)
 // this build writes.
 TEST_F(EstadosTest, SettingsWithoutAVersionStillRestore)
 {
-    const Tabla registro = Registro(*saludo, Tabla{{QStringLiteral("nombre"), QStringLiteral("Eva")}},
+    const Tabla registro = Registro(saludo, Tabla{{QStringLiteral("nombre"), QStringLiteral("Eva")}},
                                     QStringLiteral("ana"), QString());
     for (const Valor& version : {Valor(), Valor("1"), Valor(qint64(1))}) {
         Tabla preferencias{{QStringLiteral("v"), version},
@@ -471,7 +471,7 @@ TEST_F(EstadosTest, SettingsWithoutAVersionStillRestore)
         Lee();
         Sale();
         EXPECT_TRUE(Control().CargaEstado(2, QStringLiteral("ana"), QString()));
-        EXPECT_EQ(Actual(), saludo);
+        EXPECT_EQ(Leida(), saludo);
         EXPECT_EQ(Variable(QStringLiteral("nombre")), QStringLiteral("Eva"));
     }
 }
@@ -489,7 +489,7 @@ TEST_F(EstadosTest, ARecordOfASceneNoLongerThereRestoresTheVariables)
     Lee();
     Sale();
     Usa("cargar", 2, QString());
-    EXPECT_EQ(Actual(), nullptr);
+    EXPECT_EQ(Leida(), std::nullopt);
     EXPECT_EQ(Variable(QStringLiteral("nombre")), QStringLiteral("Eva"));
     EXPECT_TRUE(Menu().widget().isVisible());
 }
@@ -510,17 +510,17 @@ TEST_F(EstadosTest, APositionSavedWhileReadingAFileComesBackWhenTheFileIsReadAga
     Usa("guardar", 2, QStringLiteral("k"));
 
     LeeArchivo(ruta);
-    EXPECT_EQ(Actual(), pregunta);
+    EXPECT_EQ(Leida(), pregunta);
     Sale();
     EXPECT_EQ(Marcas()[1], Texto("SlotSaved"));
     Usa("cargar", 2, QStringLiteral("k"));
-    EXPECT_EQ(Actual(), saludo);
+    EXPECT_EQ(Leida(), saludo);
     EXPECT_EQ(Variable(QStringLiteral("nombre")), QStringLiteral("Ana"));
     ASSERT_TRUE(step_until([this] { return Cajas().narracion->widget().isVisible(); }));
     EXPECT_EQ(Cajas().narracion->dialogo->text(), QStringLiteral("Hello Ana"));
     Presiona(QStringLiteral("continuarNovela"));
     Presiona(Cajas().opcionNarracion->widget());
-    ASSERT_TRUE(step_until([this] { return Actual() == fin && Mostrada(); }));
+    ASSERT_TRUE(step_until([this] { return Leida() == fin && Mostrada(); }));
 }
 
 // Runs cuerpo in a second process of this one, at the screen as it is now. The threads that
@@ -558,8 +558,8 @@ TEST_F(EstadosTest, TwoInstancesChangingDifferentSlotsKeepEachOthersChanges)
     EXPECT_EQ(
         Preferencias(),
         Partidas(Tabla{
-            {uno, Tabla{{1, Registro(*saludo, variables, QStringLiteral("ana"), QStringLiteral("a"))},
-                        {2, Registro(*saludo, variables, QStringLiteral("ana"), QStringLiteral("b"))}}}}));
+            {uno, Tabla{{1, Registro(saludo, variables, QStringLiteral("ana"), QStringLiteral("a"))},
+                        {2, Registro(saludo, variables, QStringLiteral("ana"), QStringLiteral("b"))}}}}));
     EXPECT_TRUE(Aviso().isHidden());
 }
 

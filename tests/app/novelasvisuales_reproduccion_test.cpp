@@ -1,3 +1,5 @@
+#include "document/textonovela.h"
+#include "editor/opciones.h"
 #include "platform/engine.h"
 #include "player/actividadpresentacion.h"
 #include "player/ayuda.h"
@@ -233,6 +235,32 @@ TEST_F(NovelaTest, AnExitToNowhereStoresTheAnswerAndReturnsToTheEditorAtOnce)
             EXPECT_TRUE(ranura->isHidden());
             EXPECT_EQ(ranura->display_image(), nullptr);
         }
+    }
+}
+
+// A reading goes on by the exits alone: the editor's palette, whatever it was left on, neither
+// turns an exit into a connection nor keeps the reader where they are; back in the editor, the
+// scene the reading stopped at is the one edited, and no exit changed on the way.
+TEST_F(NovelaTest, TheReaderGoesOnWhateverThePaletteIsOnAndTheEditorEditsWhereTheReadingStopped)
+{
+    for (const qint32 accion : {Opciones::conectando, Opciones::quitando, Opciones::creando}) {
+        SCOPED_TRACE(accion);
+        Control().editor->EligeAccion(Opciones::editando);
+        Escena* primera = Crea({.dialogo = QStringLiteral("One")});
+        Escena* segunda = Crea({.dialogo = QStringLiteral("Two")});
+        primera->siguientes[0] = segunda;
+        const DatosEscena antes = segunda->Valores();
+        Reproduce(*primera);
+        EsperaEscena();
+        Control().editor->EligeAccion(accion);
+        Toma(Cajas().opcionNarracion);
+        ASSERT_TRUE(step_until([&] { return Actual() == segunda && Mostrada(); }));
+        EXPECT_EQ(Cajas().narracion->dialogo->text(), QStringLiteral("Two"));
+        Toma(Cajas().opcionNarracion);
+        EXPECT_TRUE(Control().editor->widget().isVisible());
+        EXPECT_EQ(Control().editor->escenaActual.get(), segunda);
+        EXPECT_EQ(segunda->Valores(), antes);
+        EXPECT_EQ(primera->siguientes[0], segunda);
     }
 }
 
@@ -512,6 +540,56 @@ TEST_F(NovelaTest, LimpiaForgetsVariablesAndPictures)
     EXPECT_TRUE(Jugador().variables.isEmpty());
     EXPECT_TRUE(Jugador().recursos.recursosCargados.isEmpty());
     EXPECT_TRUE(Quelt::Aplicacion::_->liberandoMemoria);
+}
+
+// A novel file read from the start screen lives in the model alone: however far the reader goes,
+// no scene of it gets an editor node. Opening the editor on it makes them.
+TEST_F(NovelaTest, ANovelReadFromTheStartScreenMakesNoNodeUntilTheEditorOpensIt)
+{
+    constexpr int cuenta = 50;
+    Escena* anterior = nullptr;
+    for (int numero = 0; numero < cuenta; ++numero) {
+        Escena* escena = Crea({.dialogo = QStringLiteral("Scene %1").arg(numero)});
+        if (anterior)
+            anterior->siguientes[0] = escena;
+        anterior = escena;
+    }
+    const QString ruta = datos.filePath(QStringLiteral("long.kolma"));
+    ASSERT_TRUE(Control().editor->GuardaNovela(
+        ruta, QString(),
+        Quelt::TextoNovela::Llave(NovelasVisuales::llave1, QString(), NovelasVisuales::llave2), false));
+
+    pantalla.reset();
+    platform::Engine::instance().reset();
+    Carga();
+    const auto abre = [this](const char* boton, const QString& archivo) {
+        Pulsa(QString::fromLatin1(boton));
+        auto* campo = Objeto<QLineEdit>(QStringLiteral("rutaArchivo"));
+        ASSERT_NE(campo, nullptr);
+        campo->clear();
+        QTest::keyClicks(campo, archivo);
+        Pulsa(QStringLiteral("aceptarArchivo"));
+    };
+    abre("botonReproducir", ruta);
+    const ModeloNovela& modelo = Control().modelo;
+    for (int numero = 0; numero < 5; ++numero) {
+        ASSERT_TRUE(step_until([&] {
+            return modelo.Cuenta() > numero && Leida() == modelo.Escenas()[size_t(numero)].identidad &&
+                   Mostrada();
+        })) << numero;
+        EXPECT_EQ(Cajas().narracion->dialogo->text(), QStringLiteral("Scene %1").arg(numero));
+        EXPECT_EQ(Control().editor->CuentaNodos(), 0);
+        Toma(Cajas().opcionNarracion);
+    }
+    EXPECT_EQ(modelo.Cuenta(), cuenta);
+
+    Control().Inicia();
+    Paso();
+    Pulsa(QStringLiteral("botonEditar"));
+    EXPECT_EQ(Control().editor->CuentaNodos(), 0);
+    abre("menuCargar", ruta);
+    ASSERT_TRUE(step_until([&] { return Control().editor->CuentaNodos() == cuenta; }));
+    EXPECT_NE(Control().editor->EscenaDeIdentidad(modelo.Escenas().back().identidad), nullptr);
 }
 
 } // namespace

@@ -485,7 +485,10 @@ TEST_F(NovelasVisualesTest, MuestraMenuNovelaSwapsTheTwoMenus)
 TEST_F(NovelasVisualesTest, TheEditorPlacesConnectorsOnlyWhileTheApplicationIsEditing)
 {
     Carga();
+    Pulsa(QStringLiteral("botonEditar"));
     EditorNovela& editor = *Control().editor;
+    // The nodes are made in the editor; while it plays, the application is not editing.
+    Control().estado = NovelasVisuales::reproduciendo;
     Escena* a = editor.CreaEscena();
     Escena* b = editor.CreaEscena();
     ASSERT_TRUE(a && b);
@@ -493,7 +496,7 @@ TEST_F(NovelasVisualesTest, TheEditorPlacesConnectorsOnlyWhileTheApplicationIsEd
     editor.RefrescaConectores();
     EXPECT_FALSE(editor.ConectorDe(*a, 0));
 
-    Pulsa(QStringLiteral("botonEditar"));
+    Control().estado = NovelasVisuales::editando;
     editor.RefrescaConectores();
     ASSERT_TRUE(editor.ConectorDe(*a, 0));
     EXPECT_TRUE(editor.ConectorDe(*a, 0)->is_shown());

@@ -1,7 +1,7 @@
-// The reading position through the editor of the real screen and a player reading from it.
+// The reading position of a player reading a novel's model.
+#include "document/modelonovela.h"
 #include "platform/log.h"
 #include "player/novela.h"
-#include "tests/editor/editor_panel.h"
 #include "tests/support/printers.h"
 
 #include <gtest/gtest.h>
@@ -15,35 +15,31 @@ class NovelaDatosTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(montaje.errores, QStringList());
-        novela.editor = montaje.editor;
-        // Editing a scene draws it on top, which changes the container's order.
-        for (Escena*& escena : escenas)
-            escena = montaje.editor->CreaEscena();
+        novela.PoneModelo(modelo);
+        for (qint32& escena : escenas)
+            escena = modelo.CreaEscena();
         platform::Log::clear();
     }
 
-    EditorNovela& Editor() const { return *montaje.editor; }
-
-    EditorPanel montaje{1280, 720};
-    std::array<Escena*, 3> escenas{};
+    ModeloNovela modelo;
+    std::array<qint32, 3> escenas{};
     QWidget panel;
     Novela& novela = *new Novela(panel);
 };
 
 TEST_F(NovelaDatosTest, ThePositionAndTheVariablesComeBackAfterTheyChanged)
 {
-    Editor().AccionaEscena(escenas[1]);
+    novela.PoneActual(escenas[1]);
     novela.variables.insert(QStringLiteral("name"), QStringLiteral("Ana"));
     novela.variables.insert(QStringLiteral("mood"), QStringLiteral("calm"));
     const Tabla guardada = novela.TomaDatos();
     EXPECT_EQ(guardada[QStringLiteral("e")], Valor(1));
 
-    Editor().AccionaEscena(escenas[2]);
+    novela.PoneActual(escenas[2]);
     novela.variables.insert(QStringLiteral("name"), QStringLiteral("Eva"));
     novela.variables.insert(QStringLiteral("weather"), QStringLiteral("rain"));
     ASSERT_TRUE(novela.PoneDatos(&guardada, 1));
-    EXPECT_EQ(Editor().escenaActual.get(), escenas[1]);
+    EXPECT_EQ(novela.Actual(), escenas[1]);
     EXPECT_EQ(novela.variables.keys(), (QStringList{QStringLiteral("name"), QStringLiteral("mood")}));
     EXPECT_EQ(*novela.variables.find(QStringLiteral("name")), QStringLiteral("Ana"));
     EXPECT_EQ(platform::Log::messages(),
@@ -53,13 +49,13 @@ TEST_F(NovelaDatosTest, ThePositionAndTheVariablesComeBackAfterTheyChanged)
 
 TEST_F(NovelaDatosTest, ARecordOfAnotherShapeChangesNothingAndOneOfNoSceneKeepsTheVariables)
 {
-    Editor().AccionaEscena(escenas[0]);
+    novela.PoneActual(escenas[0]);
     novela.variables.insert(QStringLiteral("name"), QStringLiteral("Ana"));
     const Tabla sinEscena{{QStringLiteral("v"), Tabla{}}};
     const Tabla numero{{QStringLiteral("e"), 0}, {QStringLiteral("v"), Tabla{{QStringLiteral("name"), 7}}}};
     for (const Tabla* danada : {&sinEscena, &numero}) {
         EXPECT_FALSE(novela.PoneDatos(danada, 1));
-        EXPECT_EQ(Editor().escenaActual.get(), escenas[0]);
+        EXPECT_EQ(novela.Actual(), escenas[0]);
         EXPECT_EQ(novela.variables.size(), 1);
     }
     EXPECT_FALSE(novela.PoneDatos(nullptr, 1));
@@ -70,8 +66,13 @@ TEST_F(NovelaDatosTest, ARecordOfAnotherShapeChangesNothingAndOneOfNoSceneKeepsT
     const Tabla ninguna{{QStringLiteral("e"), 99},
                         {QStringLiteral("v"), Tabla{{QStringLiteral("mood"), QStringLiteral("calm")}}}};
     ASSERT_TRUE(novela.PoneDatos(&ninguna, 1));
-    EXPECT_EQ(Editor().escenaActual.get(), nullptr);
+    EXPECT_EQ(novela.Actual(), std::nullopt);
     EXPECT_EQ(novela.variables.keys(), QStringList{QStringLiteral("mood")});
+    EXPECT_EQ(novela.TomaDatos()[QStringLiteral("e")], Valor(-1));
+
+    // A scene removed while it was read is read no more.
+    novela.PoneActual(escenas[2]);
+    ASSERT_TRUE(modelo.QuitaEscena(escenas[2]));
     EXPECT_EQ(novela.TomaDatos()[QStringLiteral("e")], Valor(-1));
 }
 

@@ -1,0 +1,47 @@
+#include "document/cargamodelo.h"
+
+#include "document/modelonovela.h"
+#include "document/tablanovela.h"
+#include "document/textonovela.h"
+#include "platform/log.h"
+
+namespace {
+
+void Sobrepone(std::optional<QString>& valor, const std::optional<QString>& leido)
+{
+    if (leido)
+        valor = leido;
+}
+
+platform::Expected<void> Falla(const QString& ruta, const QString& motivo)
+{
+    const QString linea = QStringLiteral("Failed load ") + ruta + QStringLiteral(": ") + motivo;
+    platform::Log::error(linea);
+    return platform::unexpected(linea);
+}
+
+} // namespace
+
+platform::Expected<void> CargaModelo::Carga(ModeloNovela& modelo, const QString& texto, const QString& ruta,
+                                            const QString& llave, Estado estado)
+{
+    if (texto.isEmpty())
+        return Falla(ruta, QStringLiteral("the file is empty"));
+    const Quelt::LecturaNovela lectura = Quelt::TextoNovela::Lee(texto, llave);
+    // A header line the file lacks keeps the new novel's value.
+    Quelt::CabeceraNovela cabecera = modelo.Cabecera();
+    Sobrepone(cabecera.identidad, lectura.cabecera.identidad);
+    Sobrepone(cabecera.titulo, lectura.cabecera.titulo);
+    Sobrepone(cabecera.autor, lectura.cabecera.autor);
+    Sobrepone(cabecera.version, lectura.cabecera.version);
+    Sobrepone(cabecera.creacion, lectura.cabecera.creacion);
+    modelo.CambiaCabecera(cabecera);
+    if (!lectura.tabla)
+        return Falla(ruta, lectura.tabla.error());
+    if (!modelo.PoneDatos(&*lectura.tabla, ruta, estado)) {
+        const bool publicada = (*lectura.tabla)[Quelt::TablaNovela::publicada].booleano().value_or(false);
+        return Falla(ruta, publicada ? QStringLiteral("a published novel is read, not edited")
+                                     : QStringLiteral("the novel table lacks a key or holds another kind"));
+    }
+    return {};
+}
