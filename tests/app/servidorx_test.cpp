@@ -12,9 +12,9 @@
 
 namespace {
 
-// A reading builds no editor node, and the editor's nodes are painted on its canvas, not each
-// a widget of its own: until they are, each case waits.
-constexpr bool lecturaSinNodos = false;
+// A reading builds no editor node. The editor's nodes are to be painted on its canvas, not each
+// a widget of its own: until they are, the editing case waits.
+constexpr bool lecturaSinNodos = true;
 constexpr bool nodosPintados = false;
 
 // An X server of the test's own, on the display it picks and tells through -displayfd.
