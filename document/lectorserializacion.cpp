@@ -1,13 +1,16 @@
 #include "document/bloquetextos.h"
+#include "document/clavescompartidas.h"
 #include "document/formasnumericas.h"
 #include "document/marcasserializacion.h"
 #include "document/serializacion.h"
 #include "document/sumaaparte.h"
 
-#include "quelt/textos.h"
-
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <deque>
 #include <limits>
+#include <type_traits>
 
 namespace Quelt {
 
@@ -42,7 +45,7 @@ public:
                     return Falla(Serializacion::Fallo::anidacionExcesiva);
                 continue;
             }
-            if (!Escalar(tipo, destino))
+            if (!Escalar(tipo, destino, m_abierto && &destino == &m_abierto->clave ? Uso::clave : Uso::dato))
                 return Falla(Serializacion::Fallo::cuerpoIncompleto);
             if (!m_abierto)
                 return raiz;
@@ -138,7 +141,10 @@ private:
         }
     }
 
-    bool Escalar(QChar tipo, Valor& destino)
+    // Whether a text item is a table's key, which may be shared, or any other text.
+    enum class Uso { clave, dato };
+
+    bool Escalar(QChar tipo, Valor& destino, Uso uso)
     {
         switch (tipo.unicode()) {
         case Serializacion::tipoNull.unicode():
@@ -152,20 +158,83 @@ private:
             destino = m_texto[m_indice - 2] == u'1';
             return true;
         case Serializacion::tipoInt.unicode():
-            destino = Numero<qint32>(FormasNumericas::LeeInt);
+            destino = Entero<qint32>(FormasNumericas::LeeInt);
             return true;
         case Serializacion::tipoLong.unicode():
-            destino = Numero<qint64>(FormasNumericas::LeeLong);
+            destino = Entero<qint64>(FormasNumericas::LeeLong);
             return true;
         case Serializacion::tipoFloat.unicode():
-            destino = Numero<float>(FormasNumericas::LeeFloat);
+            destino = Flotante<float>(FormasNumericas::LeeFloat);
             return true;
         case Serializacion::tipoDouble.unicode():
-            destino = Numero<double>(FormasNumericas::LeeDouble);
+            destino = Flotante<double>(FormasNumericas::LeeDouble);
             return true;
         default:
-            return Texto(destino);
+            return Texto(destino, uso);
         }
+    }
+
+    // The form the writer gives an integer, a "-" and digits right before the end-of-item
+    // mark, is read here in the same pass that finds the mark; too many digits to be sure of
+    // the range, or any other text, goes the general way.
+    template <typename Tipo> Tipo Entero(std::optional<Tipo> (*lee)(QStringView))
+    {
+        constexpr qsizetype cifrasSeguras = std::numeric_limits<Tipo>::digits10;
+        const qsizetype inicio = m_indice + 1;
+        const qsizetype fin = m_texto.size();
+        const char16_t* datos = Datos();
+        qsizetype posicion = inicio;
+        const bool negativo = posicion < fin && datos[posicion] == u'-';
+        if (negativo)
+            ++posicion;
+        const qsizetype primera = posicion;
+        std::make_unsigned_t<Tipo> magnitud = 0;
+        for (; posicion < fin && posicion - primera <= cifrasSeguras; ++posicion) {
+            const char16_t caracter = datos[posicion];
+            if (caracter < u'0' || caracter > u'9')
+                break;
+            magnitud = magnitud * 10 + (caracter - u'0');
+        }
+        const qsizetype cifras = posicion - primera;
+        if (cifras == 0 || cifras > cifrasSeguras || posicion == fin ||
+            datos[posicion] != Serializacion::finDato.unicode())
+            return Numero<Tipo>(lee);
+        m_indice = posicion + 1;
+        return negativo ? static_cast<Tipo>(0 - magnitud) : static_cast<Tipo>(magnitud);
+    }
+
+    // The form the writer gives a floating number, plain ASCII of the characters below,
+    // right before the end-of-item mark, is read from a copy on the stack; the general
+    // reader takes any other text, and any number this one cannot settle (a range
+    // overflow among them), so that both give the same value.
+    template <typename Tipo> Tipo Flotante(std::optional<Tipo> (*lee)(QStringView))
+    {
+        constexpr qsizetype largoCorto = 32;
+        const qsizetype inicio = m_indice + 1;
+        const qsizetype fin = std::min(m_texto.size(), inicio + largoCorto);
+        const char16_t* datos = Datos();
+        std::array<char, largoCorto> forma{};
+        std::size_t escrito = 0;
+        qsizetype posicion = inicio;
+        for (; posicion < fin; ++posicion) {
+            const char16_t caracter = datos[posicion];
+            if ((caracter >= u'0' && caracter <= u'9') || caracter == u'.' || caracter == u'-')
+                forma[escrito++] = static_cast<char>(caracter);
+            else if (caracter == u'E')
+                forma[escrito++] = 'e';
+            else if (caracter != u'+' || datos[posicion - 1] != u'E' || posicion + 1 == fin ||
+                     datos[posicion + 1] < u'0' || datos[posicion + 1] > u'9')
+                break;
+        }
+        if (escrito == 0 || posicion == fin || datos[posicion] != Serializacion::finDato.unicode() ||
+            forma[0] == 'e' || datos[posicion - 1] == u'E')
+            return Numero<Tipo>(lee);
+        Tipo numero{};
+        const auto leido = std::from_chars(forma.data(), forma.data() + escrito, numero);
+        if (leido.ec != std::errc() || leido.ptr != forma.data() + escrito)
+            return Numero<Tipo>(lee);
+        m_indice = posicion + 1;
+        return numero;
     }
 
     // The number text runs to the next end-of-item mark; without one the number is 0 and
@@ -197,7 +266,7 @@ private:
 
     // Any other tag reads a text: it runs to the first end-of-item mark that no unpaired
     // escape precedes, or to the end of the text.
-    bool Texto(Valor& destino)
+    bool Texto(Valor& destino, Uso uso)
     {
         const qsizetype inicio = ++m_indice;
         const qsizetype fin = m_texto.size();
@@ -206,7 +275,13 @@ private:
             posicion = MarcasSerializacion::PrimeraMarca(Datos(), posicion + 1, fin);
         if (posicion == fin || m_texto[posicion] == Serializacion::finDato) {
             m_indice = posicion + 1;
-            destino = m_textos.Copia(m_texto.sliced(inicio, posicion - inicio), fin - inicio);
+            const QStringView leido = m_texto.sliced(inicio, posicion - inicio);
+            if (uso == Uso::clave)
+                if (const QString* clave = m_claves.Clave(leido)) {
+                    destino = *clave;
+                    return true;
+                }
+            destino = m_textos.Copia(leido, fin - inicio);
             return true;
         }
         while (posicion < fin) {
@@ -280,6 +355,7 @@ private:
     Grupo* m_abierto = nullptr;
     qsizetype m_sinFinDatoDesde = std::numeric_limits<qsizetype>::max();
     BloqueTextos m_textos;
+    ClavesCompartidas m_claves;
     Serializacion::Fallo m_fallo = Serializacion::Fallo::ninguno;
 };
 

@@ -257,7 +257,8 @@ INSTANTIATE_TEST_SUITE_P(
         Item{"f1,234.5" + F1, 1234.5f, 9}, Item{"d 1.5E+3 " + F1, 1500.0, 10}, Item{"d.5" + F1, 0.5, 4},
         Item{"d5." + F1, 5.0, 4}, Item{"d,1" + F1, 0.0, 4}, Item{"d1e" + F1, 0.0, 4},
         Item{"d1e+" + F1, 0.0, 5}, Item{"d." + F1, 0.0, 3}, Item{"d1.2.3" + F1, 0.0, 7},
-        Item{"d1e-400" + F1, 0.0, 8},
+        Item{"d1e-400" + F1, 0.0, 8}, Item{"d1E+-5" + F1, 0.0, 7}, Item{"dE5" + F1, 0.0, 4},
+        Item{"f-1.5E-05" + F1, -1.5e-05f, 10}, Item{"i0000000000012" + F1, 12, 15}, Item{"i-" + F1, 0, 3},
         // Beyond the largest finite value only rounding can take a written number: it reads as
         // that value.
         Item{"d1e400" + F1, std::numeric_limits<double>::max(), 7},
@@ -419,6 +420,27 @@ TEST(Serializacion, AShortReadKeepsNoMoreRoomThanItsBody)
     for (const Entrada& entrada : *leido->tabla()) {
         EXPECT_LE(entrada.clave.texto()->capacity(), texto.size());
         EXPECT_LE(entrada.valor.texto()->capacity(), texto.size());
+    }
+}
+
+TEST(Serializacion, KeysOfAnyNumberAndLengthReadBackAlike)
+{
+    // More distinct short keys than are shared, and long ones, in one table and across reads.
+    Tabla escrita;
+    for (int numero = 0; numero < 6000; ++numero)
+        escrita.Pon(QString::number(numero, 36), numero);
+    escrita.Pon(QString(40, u'k'), "long");
+    escrita.Pon(QString::fromUtf16(u"\U0001F600"), "pair");
+    const QString texto = *Serializacion::Serializa(escrita);
+    for (int lectura = 0; lectura < 2; ++lectura) {
+        std::optional<Valor> leido = Serializacion::Deserializa(texto);
+        ASSERT_TRUE(leido.has_value());
+        EXPECT_EQ(*leido->tabla(), escrita);
+        // A key taken out lives on, and changes alone, after the value read is gone.
+        QString clave = leido->tabla()->at(7).clave.textoO();
+        leido.reset();
+        clave += u'!';
+        EXPECT_EQ(clave, QStringLiteral("7!"));
     }
 }
 
