@@ -75,18 +75,23 @@ public:
                                                                 &TablaEscena::ciclandoSonido,
                                                                 &TablaEscena::siguientes,
                                                                 &TablaEscena::etiquetas};
+        // A saved scene lists its keys in this order: each search starts after the last key found.
+        size_t siguiente = 0;
         for (const Quelt::Entrada& entrada : tabla) {
             const QString* texto = entrada.clave.texto();
-            if (!texto)
+            if (!texto || texto->isEmpty())
                 continue;
             // The keys are a few letters: most differ by length or first letter.
             const QStringView clave(*texto);
-            for (size_t campo = 0; campo < cuantos; ++campo)
-                if (claves[campo]->size() == clave.size() && !clave.isEmpty() &&
-                    claves[campo]->front() == clave.front() && *claves[campo] == clave) {
+            for (size_t paso = 0; paso < cuantos; ++paso) {
+                const size_t campo = (siguiente + paso) % cuantos;
+                if (claves[campo]->size() == clave.size() && claves[campo]->front() == clave.front() &&
+                    *claves[campo] == clave) {
                     m_valores[campo] = &entrada.valor;
+                    siguiente = campo + 1;
                     break;
                 }
+            }
         }
     }
 
