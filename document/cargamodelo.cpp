@@ -5,6 +5,10 @@
 #include "document/textonovela.h"
 #include "platform/log.h"
 
+#include <QThreadPool>
+
+#include <memory>
+
 namespace {
 
 void Sobrepone(std::optional<QString>& valor, const std::optional<QString>& leido)
@@ -20,6 +24,14 @@ platform::Expected<void> Falla(const QString& ruta, const QString& motivo)
     return platform::unexpected(linea);
 }
 
+// A novel's table, read and put into the model, is many small values that take a while to free:
+// they are freed on a worker, so that the novel is shown meanwhile.
+void SueltaAparte(Quelt::Tabla&& tabla)
+{
+    auto suelta = std::make_shared<Quelt::Tabla>(std::move(tabla));
+    QThreadPool::globalInstance()->start([suelta = std::move(suelta)]() mutable { suelta.reset(); });
+}
+
 } // namespace
 
 platform::Expected<void> CargaModelo::Carga(ModeloNovela& modelo, const QString& texto, const QString& ruta,
@@ -27,7 +39,7 @@ platform::Expected<void> CargaModelo::Carga(ModeloNovela& modelo, const QString&
 {
     if (texto.isEmpty())
         return Falla(ruta, QStringLiteral("the file is empty"));
-    const Quelt::LecturaNovela lectura = Quelt::TextoNovela::Lee(texto, llave);
+    Quelt::LecturaNovela lectura = Quelt::TextoNovela::Lee(texto, llave);
     // A header line the file lacks keeps the new novel's value.
     Quelt::CabeceraNovela cabecera = modelo.Cabecera();
     Sobrepone(cabecera.identidad, lectura.cabecera.identidad);
@@ -38,10 +50,11 @@ platform::Expected<void> CargaModelo::Carga(ModeloNovela& modelo, const QString&
     modelo.CambiaCabecera(cabecera);
     if (!lectura.tabla)
         return Falla(ruta, lectura.tabla.error());
-    if (!modelo.PoneDatos(&*lectura.tabla, ruta, estado)) {
-        const bool publicada = (*lectura.tabla)[Quelt::TablaNovela::publicada].booleano().value_or(false);
+    const bool puesta = modelo.PoneDatos(&*lectura.tabla, ruta, estado);
+    const bool publicada = (*lectura.tabla)[Quelt::TablaNovela::publicada].booleano().value_or(false);
+    SueltaAparte(std::move(*lectura.tabla));
+    if (!puesta)
         return Falla(ruta, publicada ? QStringLiteral("a published novel is read, not edited")
                                      : QStringLiteral("the novel table lacks a key or holds another kind"));
-    }
     return {};
 }

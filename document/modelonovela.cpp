@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 
 namespace {
@@ -36,10 +37,78 @@ std::optional<QString> TextoOpcional(const Valor& valor)
     return texto->isNull() ? QStringLiteral("") : *texto;
 }
 
+// The values of a scene table, found in one pass over its entries instead of one lookup a key:
+// a load reads every scene of the novel. A key the table lacks reads as none.
+class CamposEscena {
+public:
+    enum Campo : quint8 {
+        identidad,
+        posicion,
+        actividad,
+        titulo,
+        nombre,
+        dialogo,
+        aleatorizandoSeleccion,
+        variablePregunta,
+        rutaImagen,
+        rutaSonido,
+        retrasoSonido,
+        ciclandoSonido,
+        siguientes,
+        etiquetas,
+        cuantos
+    };
+
+    explicit CamposEscena(const Tabla& tabla)
+    {
+        static const std::array<const QString*, cuantos> claves{&TablaEscena::identidad,
+                                                                &TablaEscena::posicion,
+                                                                &TablaEscena::actividad,
+                                                                &TablaEscena::titulo,
+                                                                &TablaEscena::nombre,
+                                                                &TablaEscena::dialogo,
+                                                                &TablaEscena::aleatorizandoSeleccion,
+                                                                &TablaEscena::variablePregunta,
+                                                                &TablaEscena::rutaImagen,
+                                                                &TablaEscena::rutaSonido,
+                                                                &TablaEscena::retrasoSonido,
+                                                                &TablaEscena::ciclandoSonido,
+                                                                &TablaEscena::siguientes,
+                                                                &TablaEscena::etiquetas};
+        // A saved scene lists its keys in this order: each search starts after the last key found.
+        size_t siguiente = 0;
+        for (const Quelt::Entrada& entrada : tabla) {
+            const QString* texto = entrada.clave.texto();
+            if (!texto || texto->isEmpty())
+                continue;
+            // The keys are a few letters: most differ by length or first letter.
+            const QStringView clave(*texto);
+            for (size_t paso = 0; paso < cuantos; ++paso) {
+                const size_t campo = (siguiente + paso) % cuantos;
+                if (claves[campo]->size() == clave.size() && claves[campo]->front() == clave.front() &&
+                    *claves[campo] == clave) {
+                    m_valores[campo] = &entrada.valor;
+                    siguiente = campo + 1;
+                    break;
+                }
+            }
+        }
+    }
+
+    const Valor& operator[](Campo campo) const
+    {
+        static const Valor ninguno;
+        return m_valores[campo] ? *m_valores[campo] : ninguno;
+    }
+
+private:
+    std::array<const Valor*, cuantos> m_valores{};
+};
+
 // A list of exactly as many entries as a scene has exits.
-const Lista* ListaDeSalidas(const Tabla& tabla, const QString& clave)
+const Lista* ListaDeSalidas(const Valor& valor)
 {
-    const Lista* lista = tabla[clave].lista();
+    const Lista* lista = valor.lista();
     return lista && qsizetype(lista->size()) == TablaEscena::salidas ? lista : nullptr;
 }
 
@@ -492,21 +561,22 @@ Tabla ModeloNovela::TablaDe(const DatosEscena& escena, const QString& ruta,
 std::optional<DatosEscena> ModeloNovela::LeeValores(const DatosEscena& actual, const Tabla& tabla,
                                                     const QString& ruta, qint32 version) const
 {
+    const CamposEscena campos(tabla);
     // Every key is read before anything is taken, so a table of the wrong shape gives nothing.
-    const Lista* punto = tabla[TablaEscena::posicion].lista();
+    const Lista* punto = campos[CamposEscena::posicion].lista();
     const std::optional<float> x = punto && punto->size() == 2 ? (*punto)[0].flotante() : std::nullopt;
     const std::optional<float> y = punto && punto->size() == 2 ? (*punto)[1].flotante() : std::nullopt;
-    const std::optional<qint32> tipo = tabla[TablaEscena::actividad].entero();
-    const std::optional<bool> aleatorio = tabla[TablaEscena::aleatorizandoSeleccion].booleano();
-    const std::optional<float> retraso = tabla[TablaEscena::retrasoSonido].flotante();
-    const std::optional<bool> ciclando = tabla[TablaEscena::ciclandoSonido].booleano();
-    const Lista* etiquetas = ListaDeSalidas(tabla, TablaEscena::etiquetas);
+    const std::optional<qint32> tipo = campos[CamposEscena::actividad].entero();
+    const std::optional<bool> aleatorio = campos[CamposEscena::aleatorizandoSeleccion].booleano();
+    const std::optional<float> retraso = campos[CamposEscena::retrasoSonido].flotante();
+    const std::optional<bool> ciclando = campos[CamposEscena::ciclandoSonido].booleano();
+    const Lista* etiquetas = ListaDeSalidas(campos[CamposEscena::etiquetas]);
     const std::optional<qint32> identidad = version >= TablaNovela::versionIdentidades
-                                                ? tabla[TablaEscena::identidad].entero()
+                                                ? campos[CamposEscena::identidad].entero()
                                                 : std::optional<qint32>(actual.identidad);
     if (!x || !y || !tipo || *tipo < qint32(TipoActividad::narracion) ||
         *tipo > qint32(TipoActividad::rompecabezas) || !aleatorio || !retraso || !ciclando || !etiquetas ||
-        !identidad || !ListaDeSalidas(tabla, TablaEscena::siguientes))
+        !identidad || !ListaDeSalidas(campos[CamposEscena::siguientes]))
         return std::nullopt;
 
     DatosEscena datos = actual;
@@ -514,13 +584,13 @@ std::optional<DatosEscena> ModeloNovela::LeeValores(const DatosEscena& actual, c
     datos.posicion = QPointF(*x, *y);
     datos.actividad = TipoActividad(*tipo);
     // A title, name or dialogue of another kind reads as an empty field.
-    datos.titulo = TextoOpcional(tabla[TablaEscena::titulo]).value_or(QStringLiteral(""));
-    datos.nombre = TextoOpcional(tabla[TablaEscena::nombre]).value_or(QStringLiteral(""));
-    datos.dialogo = TextoOpcional(tabla[TablaEscena::dialogo]).value_or(QStringLiteral(""));
+    datos.titulo = TextoOpcional(campos[CamposEscena::titulo]).value_or(QStringLiteral(""));
+    datos.nombre = TextoOpcional(campos[CamposEscena::nombre]).value_or(QStringLiteral(""));
+    datos.dialogo = TextoOpcional(campos[CamposEscena::dialogo]).value_or(QStringLiteral(""));
     datos.aleatorizandoSeleccion = *aleatorio;
-    datos.variablePregunta = TextoOpcional(tabla[TablaEscena::variablePregunta]);
-    datos.rutaImagen = Quelt::RutasNovela::Resuelve(ruta, TextoOpcional(tabla[TablaEscena::rutaImagen]));
-    datos.rutaSonido = Quelt::RutasNovela::Resuelve(ruta, TextoOpcional(tabla[TablaEscena::rutaSonido]));
+    datos.variablePregunta = TextoOpcional(campos[CamposEscena::variablePregunta]);
+    datos.rutaImagen = Quelt::RutasNovela::Resuelve(ruta, TextoOpcional(campos[CamposEscena::rutaImagen]));
+    datos.rutaSonido = Quelt::RutasNovela::Resuelve(ruta, TextoOpcional(campos[CamposEscena::rutaSonido]));
     datos.retrasoSonido = *retraso;
     datos.ciclandoSonido = *ciclando;
     for (size_t k = 0; k < salidas; ++k)
@@ -531,7 +601,7 @@ std::optional<DatosEscena> ModeloNovela::LeeValores(const DatosEscena& actual, c
 std::optional<DatosEscena::Siguientes> ModeloNovela::LeeSalidas(const DatosEscena& actual, const Tabla& tabla,
                                                                 qsizetype desde, qsizetype cuenta) const
 {
-    const Lista* guardados = ListaDeSalidas(tabla, TablaEscena::siguientes);
+    const Lista* guardados = ListaDeSalidas(tabla[TablaEscena::siguientes]);
     if (!guardados)
         return std::nullopt;
     DatosEscena::Siguientes siguientes = actual.siguientes;

@@ -53,20 +53,20 @@ qsizetype CuentaEscenas(const Valor& tabla)
 }
 
 // Takes the rest of the line into campo when the line starts with the label.
-bool TomaEtiqueta(const QString& linea, const QString& etiqueta, std::optional<QString>& campo)
+bool TomaEtiqueta(QStringView linea, const QString& etiqueta, std::optional<QString>& campo)
 {
     if (!linea.startsWith(etiqueta))
         return false;
-    campo = linea.mid(etiqueta.size());
+    campo = linea.sliced(etiqueta.size()).toString();
     return true;
 }
 
 // Lines from the third-last down to the fourth, so that the earliest line of a label is taken last.
-void LeeCabecera(const QStringList& lineas, LecturaNovela& lectura)
+void LeeCabecera(const QList<QStringView>& lineas, LecturaNovela& lectura)
 {
     CabeceraNovela& cabecera = lectura.cabecera;
     for (qsizetype indice = lineas.size() - 3; indice >= 3; --indice) {
-        const QString& linea = lineas[indice];
+        const QStringView linea = lineas[indice];
         if (linea.startsWith(u"PUBLISHED")) {
             lectura.uso = UsoNovela::paquete;
             continue;
@@ -157,9 +157,11 @@ LecturaNovela TextoNovela::Lee(const QString& texto, const QString& llave)
         lectura.tabla = platform::unexpected(QStringLiteral("the text is empty"));
         return lectura;
     }
-    const QStringList lineas = texto.split(finLinea);
+    // The lines are read in place: the cipher line is nearly all of a novel's text.
+    const QList<QStringView> lineas = QStringView(texto).split(finLinea);
     LeeCabecera(lineas, lectura);
-    lectura.tabla = LeeCuerpo(lineas.last(), llave);
+    const QStringView cifrada = lineas.last();
+    lectura.tabla = LeeCuerpo(QString::fromRawData(cifrada.data(), cifrada.size()), llave);
     return lectura;
 }
 

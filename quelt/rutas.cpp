@@ -1,6 +1,7 @@
 #include "quelt/rutas.h"
 
 #include <QDir>
+#include <QHash>
 #include <QStringList>
 #include <QUrl>
 
@@ -144,9 +145,10 @@ QString CaminoRelativo(const QUrl& base, const QUrl& destino)
 
 } // namespace
 
-Expected<QString> Rutas::Combinada(const QString& rutaBase, const QString& ruta)
+namespace {
+
+Expected<QString> CombinadaSinMemoria(const Expected<QUrl>& base, const QString& ruta)
 {
-    const auto base = UriAbsoluta(rutaBase);
     if (!base)
         return unexpected(base.error());
     // The empty reference is the base itself.
@@ -164,6 +166,36 @@ Expected<QString> Rutas::Combinada(const QString& rutaBase, const QString& ruta)
         return unexpected(QStringLiteral("A path read from ") + TextoUri(*base) +
                           QStringLiteral(" may not name a local file: ") + ruta);
     return TextoUri(combinada);
+}
+
+// A novel resolves every scene's picture and sound against its one file, and scenes share
+// their files: the base is read as a URI once, and each path once, while the base stays the same.
+struct Memoria {
+    static constexpr qsizetype rutasRecordadas = 4096;
+
+    QString textoBase;
+    Expected<QUrl> base = unexpected(QString());
+    QHash<QString, Expected<QString>> combinadas;
+};
+
+} // namespace
+
+Expected<QString> Rutas::Combinada(const QString& rutaBase, const QString& ruta)
+{
+    thread_local Memoria memoria;
+    if (memoria.textoBase.isNull() || memoria.textoBase != rutaBase) {
+        memoria.textoBase = rutaBase.isNull() ? QStringLiteral("") : rutaBase;
+        memoria.base = UriAbsoluta(rutaBase);
+        memoria.combinadas.clear();
+    }
+    const auto recordada = memoria.combinadas.constFind(ruta);
+    if (recordada != memoria.combinadas.constEnd())
+        return *recordada;
+    Expected<QString> combinada = CombinadaSinMemoria(memoria.base, ruta);
+    if (memoria.combinadas.size() >= Memoria::rutasRecordadas)
+        memoria.combinadas.clear();
+    memoria.combinadas.insert(ruta, combinada);
+    return combinada;
 }
 
 Expected<QString> Rutas::Relativa(const QString& rutaBase, const QString& ruta)

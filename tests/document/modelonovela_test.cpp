@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 
@@ -381,6 +382,44 @@ TEST(ModeloNovela, TheSampleNovelLoadedAndTakenBackIsItsOwnTableValueForValue)
         const qint32 identidad = modelo.Escenas()[size_t(posicion)].identidad;
         EXPECT_EQ(Serializado(*modelo.TomaDatosEscena(identidad, muestra.ruta, nullptr)),
                   Serializado((*archivo[TablaNovela::escenas].lista())[size_t(posicion)]));
+    }
+}
+
+// A scene table is read by its keys, not by where they stand: another writer's order, or keys
+// this program does not know among them, read as the same scenes.
+TEST(ModeloNovela, ASceneTableReadsTheSameWhateverTheOrderOfItsKeys)
+{
+    const Muestra muestra = LeeMuestra();
+    ASSERT_TRUE(muestra.lectura.tabla) << muestra.lectura.tabla.error().toStdString();
+    const Tabla& archivo = *muestra.lectura.tabla;
+    ModeloNovela enOrden;
+    ASSERT_TRUE(enOrden.PoneDatos(&archivo, muestra.ruta, Estado::editando));
+
+    const auto reordena = [&](auto orden) {
+        Tabla novela = archivo;
+        for (Valor& escena : *novela.Toma(TablaNovela::escenas)->lista()) {
+            std::vector<const Quelt::Entrada*> entradas;
+            for (const Quelt::Entrada& entrada : *escena.tabla())
+                entradas.push_back(&entrada);
+            orden(entradas);
+            Tabla reordenada;
+            for (const Quelt::Entrada* entrada : entradas)
+                reordenada.Pon(entrada->clave, entrada->valor);
+            reordenada.Pon(QStringLiteral("zz"), 1);
+            reordenada.Pon(7, QStringLiteral("t"));
+            escena = Valor(std::move(reordenada));
+        }
+        return novela;
+    };
+    const Tabla invertida =
+        reordena([](std::vector<const Quelt::Entrada*>& e) { std::reverse(e.begin(), e.end()); });
+    const Tabla girada = reordena(
+        [](std::vector<const Quelt::Entrada*>& e) { std::rotate(e.begin(), e.begin() + 5, e.end()); });
+    for (const Tabla* tabla : {&invertida, &girada}) {
+        ModeloNovela modelo;
+        ASSERT_TRUE(modelo.PoneDatos(tabla, muestra.ruta, Estado::editando));
+        EXPECT_EQ(modelo.Escenas(), enOrden.Escenas());
+        EXPECT_EQ(modelo.Inicio(), enOrden.Inicio());
     }
 }
 

@@ -67,6 +67,31 @@ TEST(Rutas, NoneCountsAsTheEmptyReference)
     EXPECT_EQ(*resultado, QStringLiteral("file:///sdcard/Pictures/sea.png"));
 }
 
+// A path asked for again, against the same base or after another one, gets its own base's answer:
+// what was worked out for one base serves no other, an error included.
+TEST(Rutas, ThePathAskedAgainGetsItsOwnBasesAnswer)
+{
+    const Caso casos[] = {
+        {"/sdcard/Novels/tale.kolma", "img/a.png", "file:///sdcard/Novels/img/a.png"},
+        {"/sdcard/Other/tale.kolma", "img/a.png", "file:///sdcard/Other/img/a.png"},
+        {"/sdcard/Novels/tale.kolma", "file:///etc/a.png", "file:///etc/a.png"},
+        {"https://example.com/n/tale.kolma", "img/a.png", "https://example.com/n/img/a.png"},
+        {"https://example.com/n/tale.kolma", "file:///etc/a.png", nullptr},
+        {"relative/tale.kolma", "img/a.png", nullptr},
+        {"/sdcard/Novels/tale.kolma", "img/a.png", "file:///sdcard/Novels/img/a.png"},
+    };
+    for (int vuelta = 0; vuelta < 2; ++vuelta)
+        for (const auto& caso : casos) {
+            const auto resultado = Rutas::Combinada(Texto(caso.base), Texto(caso.ruta));
+            if (!caso.resultado) {
+                EXPECT_FALSE(resultado) << caso.base << " + " << caso.ruta;
+                continue;
+            }
+            ASSERT_TRUE(resultado) << caso.base << " + " << caso.ruta;
+            EXPECT_EQ(*resultado, Texto(caso.resultado)) << caso.base << " + " << caso.ruta;
+        }
+}
+
 TEST(Rutas, RelativaLeadsFromTheBaseFolderToThePath)
 {
     const Caso casos[] = {
