@@ -15,7 +15,7 @@ namespace {
 // A reading builds no editor node, and the editor's nodes are painted on its canvas, not each
 // a widget of its own: until they are, each case waits.
 constexpr bool lecturaSinNodos = false;
-constexpr bool nodosPintados = false;
+constexpr bool nodosPintados = true;
 
 // An X server of the test's own, on the display it picks and tells through -displayfd.
 class ServidorX {

@@ -38,10 +38,12 @@ TEST_F(EditorNovelaTest, FirstSceneBecomesTheStartSceneAndShowsItsMarkerWhenItSt
     EXPECT_EQ(editor->escenaInicio.get(), a);
     EXPECT_FALSE(Visible(b->IconoInicio()));
     EXPECT_EQ(editor->CuentaEscenas(), 2);
-    // The template the scenes are copied from stays off the canvas; the copies are on it.
+    // The template the scenes are copied from stays off the canvas; the copies' items are on
+    // it, and their widgets are not while they are not being edited.
     ASSERT_NE(editor->Plantilla(), nullptr);
     EXPECT_FALSE(editor->Plantilla()->widget().isVisible());
-    EXPECT_TRUE(a->widget().isVisible());
+    EXPECT_TRUE(a->Nodo()->isVisible());
+    EXPECT_FALSE(a->widget().isVisible());
 }
 
 TEST_F(EditorNovelaTest, NewScenesArePlacedUnderThePointer)
@@ -478,50 +480,43 @@ TEST_F(ToquesTest, ScenesMadeManyInOneFrameAnswerTapsAndRepaintTheirChanges)
     EXPECT_EQ(colorEn(*fuente, borde), editor->materialesConectores[0]->color);
 }
 
-// The region of the paints a widget receives.
-struct RegionPintada : QObject {
-    QRegion region;
-    bool eventFilter(QObject*, QEvent* evento) override
-    {
-        if (evento->type() == QEvent::Paint)
-            region += static_cast<QPaintEvent*>(evento)->region();
-        return false;
-    }
-};
-
 // A node that is not being edited paints its thumbnail and its fields itself: on the canvas
-// they look as they paint themselves, and a change to one repaints the node there.
+// they look as they paint themselves, and a change of the scene repaints the node there.
 TEST_F(ToquesTest, ANodeNotEditedShowsItsThumbnailAndFieldsAsTheyPaintThemselves)
 {
     Escena* a = CreaEn({300, 200});
     paso();
     const std::initializer_list<QWidget*> partes{a->fondo, a->titulo, a->nombre, a->dialogo};
-    paso();
-    RegionPintada pintada;
-    a->widget().installEventFilter(&pintada);
-    const std::pair<QWidget*, std::function<void()>> cambios[] = {
-        {a->titulo, [a] { a->titulo->setText(QStringLiteral("Lighthouse")); }},
-        {a->nombre, [a] { a->nombre->setText(QStringLiteral("Ana")); }},
-        {a->dialogo, [a] { a->dialogo->setText(QStringLiteral("The lamp turns above us.")); }},
-        {a->fondo, [a] { a->fondo->set_colour(QColor(30, 120, 60)); }},
-    };
-    for (const auto& [parte, cambia] : cambios) {
-        pintada.region = QRegion();
-        cambia();
-        paso();
-        EXPECT_TRUE(pintada.region.contains(parte->geometry())) << parte->objectName().toStdString();
-    }
     // Inside each part's frame, whose corners show what lies under the part.
-    const QImage lienzo = editor->lienzo->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    for (QWidget* parte : partes) {
+    const auto comoSePinta = [this, a](QWidget* parte) {
+        const QImage lienzo =
+            editor->lienzo->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QRectF enNodo(parte->mapTo(&a->widget(), QPointF()), QSizeF(parte->size()));
         const QRect enLienzo =
             CanvasExtensions::ElementToScreen(editor->lienzo->placement_of(*a->Nodo(), enNodo)).toRect();
         const QImage propio = parte->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        EXPECT_EQ(lienzo.copy(enLienzo.adjusted(3, 3, -3, -3)),
-                  propio.copy(QRect(QPoint(), parte->size()).adjusted(3, 3, -3, -3)))
-            << parte->objectName().toStdString();
+        return lienzo.copy(enLienzo.adjusted(3, 3, -3, -3)) ==
+               propio.copy(QRect(QPoint(), parte->size()).adjusted(3, 3, -3, -3));
+    };
+    const std::pair<QWidget*, std::function<void()>> cambios[] = {
+        {a->titulo, [a] { a->titulo->setText(QStringLiteral("Lighthouse")); }},
+        {a->nombre, [a] { a->nombre->setText(QStringLiteral("Ana")); }},
+        {a->dialogo, [a] { a->dialogo->setText(QStringLiteral("The lamp turns above us.")); }},
+        {a->dialogo,
+         [a] {
+             DatosEscena nuevos = a->Valores();
+             nuevos.dialogo = QStringLiteral("The tide is coming in.");
+             a->CambiaValores(nuevos);
+         }},
+    };
+    for (const auto& [parte, cambia] : cambios) {
+        cambia();
+        paso();
+        EXPECT_TRUE(comoSePinta(parte)) << parte->objectName().toStdString();
     }
+    for (QWidget* parte : partes)
+        EXPECT_TRUE(comoSePinta(parte)) << parte->objectName().toStdString();
+    EXPECT_FALSE(a->widget().isVisible()) << "painted by its item, with no widget shown";
     // Edited, the fields are the widgets a person types into.
     editor->AccionaEscena(a);
     ASSERT_NE(a->titulo->editor(), nullptr);
@@ -535,7 +530,7 @@ TEST_F(ToquesTest, ATapOnTheStartMarkerIsATapOnItsScene)
     Escena* a = CreaEn({300, 300});
     paso();
     QWidget* marca = a->IconoInicio();
-    ASSERT_TRUE(marca && marca->isVisible());
+    ASSERT_TRUE(marca && !marca->isHidden());
     const QRectF enNodo(marca->mapTo(&a->widget(), QPointF()), QSizeF(marca->size()));
     Toca(CanvasExtensions::ElementToScreen(editor->lienzo->placement_of(*a->Nodo(), enNodo)).center());
     EXPECT_EQ(editor->escenaActual.get(), a);
