@@ -5,7 +5,9 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QGraphicsProxyWidget>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -534,6 +536,77 @@ TEST_F(ToquesTest, ATapOnTheStartMarkerIsATapOnItsScene)
     const QRectF enNodo(marca->mapTo(&a->widget(), QPointF()), QSizeF(marca->size()));
     Toca(CanvasExtensions::ElementToScreen(editor->lienzo->placement_of(*a->Nodo(), enNodo)).center());
     EXPECT_EQ(editor->escenaActual.get(), a);
+}
+
+// One tap on the dialogue of a node not being edited opens the node for editing and lands in
+// the dialogue at the point tapped. The node's widgets come onto the canvas with the editing
+// and go when it is left: until then its item paints it.
+TEST_F(ToquesTest, OneTapOnTheDialogueOfANodeNotEditedEditsItWithTheCaretWhereTapped)
+{
+    const QString texto = QStringLiteral("The lamp turns.");
+    struct Caso {
+        const char* nombre;
+        // Across the dialogue's first line, from its left edge to its right.
+        double fraccion;
+        int cursor;
+    };
+    const Caso casos[] = {{"at its start", 0.02, 0}, {"past its end", 0.98, int(texto.size())}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        Escena* a = CreaEn({400, 300});
+        a->dialogo->setText(texto);
+        paso();
+        ASSERT_EQ(a->Edicion(), nullptr);
+        EXPECT_FALSE(a->widget().isVisible());
+        const QRectF campo(a->dialogo->mapTo(&a->widget(), QPointF()), QSizeF(a->dialogo->size()));
+        const QPointF enNodo(campo.left() + campo.width() * caso.fraccion, campo.top() + 10);
+        Toca(CanvasExtensions::ElementToScreen(
+                 editor->lienzo->placement_of(*a->Nodo(), QRectF(enNodo - QPointF(1, 1), QSizeF(2, 2))))
+                 .center());
+        ASSERT_EQ(editor->escenaActual.get(), a);
+        const QPointer<QGraphicsProxyWidget> edicion = a->Edicion();
+        ASSERT_NE(edicion, nullptr);
+        EXPECT_EQ(edicion->parentItem(), a->Nodo());
+        EXPECT_TRUE(a->widget().isVisible());
+        auto* escrito = qobject_cast<QPlainTextEdit*>(a->dialogo->editor());
+        ASSERT_NE(escrito, nullptr);
+        EXPECT_EQ(escrito->textCursor().position(), caso.cursor);
+        // What is typed on the canvas goes into the dialogue there.
+        EXPECT_EQ(a->widget().focusWidget(), escrito);
+        EXPECT_EQ(editor->lienzo->graphics().focusItem(), edicion.data());
+        QTest::keyClick(editor->lienzo->viewport(), Qt::Key_Q);
+        QString escrita = texto;
+        escrita.insert(caso.cursor, u'q');
+        EXPECT_EQ(a->Valores().dialogo, escrita);
+        editor->LiberaEscena();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(edicion, nullptr);
+        EXPECT_EQ(a->Edicion(), nullptr);
+        EXPECT_FALSE(a->widget().isVisible());
+        editor->QuitaEscena(a);
+        paso();
+    }
+}
+
+// Two thousand scenes on the canvas make no window of their own: their widgets wait in the
+// editor's one holder.
+TEST_F(ToquesTest, TwoThousandNodesMakeNoTopLevelWidgetEach)
+{
+    CreaEn({300, 300});
+    paso();
+    const qsizetype antes = QApplication::topLevelWidgets().size();
+    for (int indice = 0; indice < 2000; ++indice)
+        CreaEn(QPointF(140 + (indice % 40) * 240, 90 + (indice / 40) * 170));
+    paso();
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), antes);
+    // Nor does the node being edited keep its window once it is left.
+    Escena* editada = editor->EscenaEn(7);
+    editor->EditaEscena(editada);
+    paso();
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), antes + 1);
+    editor->LiberaEscena();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), antes);
 }
 
 TEST_F(ToquesTest, CtrlAndTheWheelZoomTheCanvasOnTheNextFrame)
