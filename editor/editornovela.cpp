@@ -266,6 +266,9 @@ void EditorNovela::PreparaLienzo()
     auto* guarda = new QWidget();
     guarda->setObjectName(QStringLiteral("guardaNodos"));
     m_guardaNodos = guarda;
+    // The nodes look as the canvas's items do, not as the screen's widgets.
+    guarda->setFont(lienzo->graphics().font());
+    guarda->setPalette(lienzo->graphics().palette());
     connect(lienzo, &QObject::destroyed, guarda, [guarda] { delete guarda; });
     lienzo->set_connector_layer(conectores);
     // On screen a pinch of a hundred pixels doubles the size; the default would be far too fast.
