@@ -588,6 +588,32 @@ TEST_F(ToquesTest, OneTapOnTheDialogueOfANodeNotEditedEditsItWithTheCaretWhereTa
     }
 }
 
+// The node being edited shows its widgets over its item: a press on its frame, between them,
+// still drags it, and a tap there leaves it as it is.
+TEST_F(ToquesTest, TheNodeBeingEditedIsDraggedByItsFrame)
+{
+    Escena* a = CreaEn({400, 300});
+    editor->EditaEscena(a);
+    paso();
+    ASSERT_NE(a->Edicion(), nullptr);
+    // Below the dialogue, right of the buttons, in the node's coordinates.
+    const QPointF enNodo(160, 136);
+    const auto enPantalla = [this, a](QPointF punto) {
+        return CanvasExtensions::ElementToScreen(
+                   editor->lienzo->placement_of(*a->Nodo(), QRectF(punto - QPointF(1, 1), QSizeF(2, 2))))
+            .center();
+    };
+    const QPointF desde = enPantalla(enNodo);
+    Toca(desde);
+    EXPECT_EQ(editor->escenaActual.get(), a);
+    EXPECT_NEAR(a->Posicion().x(), 400, 1e-6);
+    Arrastra(desde, desde + QPointF(60, 40));
+    EXPECT_NEAR(a->Posicion().x(), 460, 1e-6);
+    EXPECT_NEAR(a->Posicion().y(), 340, 1e-6);
+    EXPECT_EQ(editor->escenaActual.get(), a);
+    EXPECT_NE(a->Edicion(), nullptr);
+}
+
 // Two thousand scenes on the canvas make no window of their own: their widgets wait in the
 // editor's one holder.
 TEST_F(ToquesTest, TwoThousandNodesMakeNoTopLevelWidgetEach)
