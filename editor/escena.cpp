@@ -506,9 +506,9 @@ void Escena::Arrastra(const QPointF& puntero)
 
 void Escena::SincronizaNodo(QEvent& peticion)
 {
-    // The node is a window of its own only for its item: Qt sizes a paint buffer for it
-    // before handing the changed area to the item, which paints the node itself. The buffer
-    // is let go at once, so that a node off the screen holds no picture of itself.
+    // While it is edited the node is a window of its own only for the item that shows it: Qt
+    // sizes a paint buffer for it before handing the changed area to the item, which paints
+    // the node itself. The buffer is let go at once, so that the node holds no picture of itself.
     m_sincronizando = true;
     static_cast<QObject&>(widget()).event(&peticion);
     if (QBackingStore* almacen = widget().backingStore())
