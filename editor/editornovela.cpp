@@ -19,7 +19,9 @@
 #include "quelt/textos.h"
 #include "quelt/tiempo.h"
 
+#include "editor/nodoescena.h"
 #include <QCoreApplication>
+
 #include <QGraphicsProxyWidget>
 #include <QRandomGenerator>
 
@@ -258,6 +260,16 @@ void EditorNovela::PreparaLienzo()
         lienzo->lower();
         panel.installEventFilter(this);
     }
+    // The nodes' widgets wait here, hidden, while their scenes are not being edited: a window
+    // never shown, outside the screen, so that no search of the screen finds them. It goes with
+    // the canvas, after the canvas's items.
+    auto* guarda = new QWidget();
+    guarda->setObjectName(QStringLiteral("guardaNodos"));
+    m_guardaNodos = guarda;
+    // The nodes look as the canvas's items do, not as the screen's widgets.
+    guarda->setFont(lienzo->graphics().font());
+    guarda->setPalette(lienzo->graphics().palette());
+    connect(lienzo, &QObject::destroyed, guarda, [guarda] { delete guarda; });
     lienzo->set_connector_layer(conectores);
     // On screen a pinch of a hundred pixels doubles the size; the default would be far too fast.
     auto* zoom = new PinchZoom(*lienzo);
@@ -335,14 +347,14 @@ Escena* EditorNovela::ClonaPlantilla()
         return nullptr;
     // Only the node's rounded frame is painted; its corners show the canvas.
     nodo->setAttribute(Qt::WA_TranslucentBackground);
-    auto* elemento = new QGraphicsProxyWidget();
-    elemento->setWidget(nodo);
-    elemento->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
+    // Off the canvas, with no window of its own, until the scene is edited; its item paints it.
+    nodo->setParent(m_guardaNodos);
     auto* nueva = new Escena(*nodo);
     nueva->editor = this;
     // The template read from the description knows where the anchors lie; its copies do not.
     if (plantilla)
         nueva->TomaDeModelo(*plantilla);
+    auto* elemento = new NodoEscena(*nueva, nodo->size());
     nueva->PoneNodo(*elemento);
     const quint32 lugar = m_registro.Registra(*nueva, *elemento);
     nueva->PoneLugar(lugar);
@@ -618,7 +630,7 @@ void EditorNovela::AccionaEscena(Escena* accionada)
 void EditorNovela::SubeNodo(QGraphicsItem& nodo)
 {
     nodo.setZValue(++m_cima);
-    m_encima = qgraphicsitem_cast<QGraphicsProxyWidget*>(&nodo);
+    m_encima = dynamic_cast<NodoEscena*>(&nodo);
 }
 
 void EditorNovela::PoneSalidaConexion(qint32 salida)

@@ -10,6 +10,7 @@
 #include "editor/escena.h"
 #include "editor/escritonovela.h"
 #include "editor/historialedicion.h"
+#include "editor/nodoescena.h"
 #include "editor/opciones.h"
 #include "editor/referenciaescena.h"
 #include "editor/registroescenas.h"
@@ -301,7 +302,9 @@ private:
     quint64 m_colocados = 0;
     // The nodes are items of the canvas's own: stacked by a rising value, raised in constant time.
     double m_cima = 0;
-    QPointer<QGraphicsProxyWidget> m_encima;
+    QPointer<NodoEscena> m_encima;
+    // The hidden holder of the widgets of the nodes not being edited.
+    QPointer<QWidget> m_guardaNodos;
     QPointF m_panInicial;
     AtajosEditor* m_atajos = nullptr;
     std::vector<Escena*> m_refrescadas;

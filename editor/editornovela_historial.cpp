@@ -128,11 +128,15 @@ void EditorNovela::MuestraMiniatura(Escena& escena)
         return;
     if (!escena.rutaImagen->texto) {
         escena.fondo->set_display_image(nullptr);
+        escena.Repinta();
         return;
     }
     recursos.CargaImagen(
         *escena.rutaImagen->texto, escena.fondo,
-        [](const std::shared_ptr<platform::Picture>&) {
+        [miniatura = QPointer<Escena>(&escena)](const std::shared_ptr<platform::Picture>&) {
+            // The node paints its thumbnail itself while it is not being edited.
+            if (miniatura)
+                miniatura->Repinta();
             if (Quelt::Aplicacion::_)
                 Quelt::Aplicacion::_->liberandoMemoria = true;
         },

@@ -2,6 +2,7 @@
 
 #include "editor/canvasextensions.h"
 #include "editor/editornovela.h"
+#include "editor/nodoescena.h"
 #include "platform/canvas.h"
 #include "platform/engine.h"
 #include "platform/input.h"
@@ -10,6 +11,7 @@
 #include "platform/widget_clone.h"
 
 #include <QBackingStore>
+#include <QCoreApplication>
 #include <QGraphicsProxyWidget>
 #include <QMouseEvent>
 #include <QPainter>
@@ -58,12 +60,8 @@ void Escena::BuscaPartes()
         m_anclas = std::make_shared<const LugaresAnclas>(propias);
     else
         m_anclas = SinAnclas();
-    // A press that moves drags the node, on its covering button or on its frame.
+    // While the node is on the canvas it paints its own frame; its item takes the presses.
     nodo.installEventFilter(this);
-    if (botonEscena) {
-        botonEscena->installEventFilter(this);
-        m_cubierta = botonEscena.data();
-    }
 }
 
 void Escena::ConectaBotones()
@@ -158,6 +156,7 @@ QWidget* Escena::IconoInicio()
 
 void Escena::MuestraEdicion(const QColor& fondo)
 {
+    PonEnLienzo();
     PoneEscala(1.5);
     PintaFondo(fondo);
     if (botonEscena)
@@ -184,18 +183,59 @@ void Escena::OcultaEdicion(const QColor& fondo)
     // The start button stays beside the start marker.
     if (m_botonInicio)
         m_botonInicio->setVisible(m_iconoInicio && !m_iconoInicio->isHidden());
+    QuitaDeLienzo();
+}
+
+void Escena::PonEnLienzo()
+{
+    if (m_edicion || !m_nodo)
+        return;
+    QWidget& nodo = widget();
+    m_guarda = nodo.parentWidget();
+    // Only a widget of its own window can be shown in an item.
+    nodo.setParent(nullptr);
+    auto* edicion = new QGraphicsProxyWidget(m_nodo);
+    edicion->setWidget(&nodo);
+    nodo.show();
+    m_edicion = edicion;
+    m_nodo->update();
+}
+
+void Escena::QuitaDeLienzo()
+{
+    QGraphicsProxyWidget* edicion = m_edicion;
+    if (!edicion)
+        return;
+    m_edicion = nullptr;
+    QWidget& nodo = widget();
+    edicion->setWidget(nullptr);
+    edicion->hide();
+    // The item may be answering an event of its own: it goes at the end of the frame.
+    edicion->deleteLater();
+    nodo.setParent(m_guarda);
+    nodo.show();
+    if (m_nodo)
+        m_nodo->update();
 }
 
 void Escena::MarcaFuente(const QColor& color)
 {
     m_marcaFuente = color;
-    widget().update();
+    Repinta();
 }
 
 void Escena::QuitaMarcaFuente()
 {
     m_marcaFuente.reset();
-    widget().update();
+    Repinta();
+}
+
+void Escena::Repinta()
+{
+    if (m_nodo)
+        m_nodo->update();
+    if (m_edicion)
+        widget().update();
 }
 
 void Escena::PoneEditable(bool editable)
@@ -234,6 +274,9 @@ void Escena::MuestraPartesPintadas()
 
 void Escena::wake()
 {
+    // The node being edited shows its buttons, though woken only now that it is on the canvas.
+    if (m_edicion)
+        return;
     for (QWidget* parte :
          {static_cast<QWidget*>(m_botonReproducir.data()), static_cast<QWidget*>(m_botonActividad.data()),
           static_cast<QWidget*>(m_botonInicio.data()), m_iconoInicio.data()})
@@ -254,6 +297,7 @@ void Escena::MuestraInicio()
         boton->show();
     if (QWidget* icono = IconoInicio())
         icono->show();
+    Repinta();
 }
 
 void Escena::OcultaInicio()
@@ -262,6 +306,7 @@ void Escena::OcultaInicio()
         m_botonInicio->hide();
     if (m_iconoInicio)
         m_iconoInicio->hide();
+    Repinta();
 }
 
 void Escena::on_destroyed()
@@ -280,7 +325,7 @@ void Escena::Quita()
         m_nodo->hide();
     // The item goes with its widget, at the end of the frame.
     if (m_nodo) {
-        QGraphicsProxyWidget* nodo = m_nodo;
+        NodoEscena* nodo = m_nodo;
         connect(&widget(), &QObject::destroyed, nodo, [nodo] { nodo->deleteLater(); });
     }
     platform::Engine::instance().destroy(widget());
@@ -370,20 +415,35 @@ void Escena::PintaFondo(const QColor& color)
     if (m_color == color)
         return;
     m_color = color;
-    widget().update();
+    Repinta();
 }
 
 void Escena::PintaNodo()
 {
-    PintaMarco();
-    PintaPartes();
+    QPainter pintor(&widget());
+    PintaMarco(pintor);
+    PintaPartes(pintor);
 }
 
-void Escena::PintaMarco()
+void Escena::Pinta(QPainter& pintor) const
+{
+    // The node being edited paints itself over its item.
+    if (m_edicion)
+        return;
+    PintaMarco(pintor);
+    PintaPartes(pintor);
+    // The start marker and the button beside it, where the start scene shows them.
+    for (QWidget* parte :
+         {static_cast<QWidget*>(m_iconoInicio.data()), static_cast<QWidget*>(m_botonInicio.data())})
+        if (parte && !parte->isHidden())
+            parte->render(&pintor, parte->mapTo(&widget(), QPoint()), QRegion(), QWidget::DrawChildren);
+}
+
+void Escena::PintaMarco(QPainter& pintor) const
 {
     // The node paints its own frame and anchors: one paint for what would be eleven widgets.
-    QWidget& nodo = widget();
-    QPainter pintor(&nodo);
+    const QWidget& nodo = widget();
+    pintor.save();
     pintor.setRenderHint(QPainter::Antialiasing);
     pintor.setBrush(m_color);
     if (m_marcaFuente) {
@@ -406,25 +466,27 @@ void Escena::PintaMarco()
             pintor.drawRoundedRect(salida, 3, 3);
         }
     }
+    pintor.restore();
 }
 
-void Escena::PintaPartes()
+void Escena::PintaPartes(QPainter& pintor) const
 {
-    // Each part as its own paint would draw it: a painter of its own, clipped to the part.
-    QWidget& nodo = widget();
+    // Each part as its own paint would draw it, clipped to the part.
+    const QWidget& nodo = widget();
     const std::array<QWidget*, 4> partes = PartesPintadas();
     for (size_t k = 0; k < partes.size(); ++k) {
         QWidget* parte = partes[k];
         if (!parte || !(m_partesPintadas & (1u << k)) || !parte->isHidden())
             continue;
         const QRect lugar(parte->mapTo(&nodo, QPoint()), parte->size());
-        QPainter pintor(&nodo);
-        pintor.setClipRect(lugar);
+        pintor.save();
+        pintor.setClipRect(lugar, Qt::IntersectClip);
         pintor.translate(lugar.topLeft());
         if (auto* campo = qobject_cast<platform::TextField*>(parte))
             campo->paint(pintor);
         else if (auto* imagen = qobject_cast<platform::ImageElement*>(parte))
             imagen->paint(pintor);
+        pintor.restore();
     }
 }
 
@@ -444,9 +506,9 @@ void Escena::Arrastra(const QPointF& puntero)
 
 void Escena::SincronizaNodo(QEvent& peticion)
 {
-    // The node is a window of its own only for its item: Qt sizes a paint buffer for it
-    // before handing the changed area to the item, which paints the node itself. The buffer
-    // is let go at once, so that a node off the screen holds no picture of itself.
+    // While it is edited the node is a window of its own only for the item that shows it: Qt
+    // sizes a paint buffer for it before handing the changed area to the item, which paints
+    // the node itself. The buffer is let go at once, so that the node holds no picture of itself.
     m_sincronizando = true;
     static_cast<QObject&>(widget()).event(&peticion);
     if (QBackingStore* almacen = widget().backingStore())
@@ -464,28 +526,51 @@ bool Escena::eventFilter(QObject* objeto, QEvent* evento)
         PintaNodo();
         return true;
     }
-    // Compared by address only: the button may be part way through its destruction.
-    const bool esBoton = objeto == m_cubierta;
-    if (objeto != &widget() && !esBoton)
-        return false;
-    const QPointF puntero = platform::Input::instance().pointer_position();
-    switch (evento->type()) {
-    case QEvent::MouseButtonPress:
-        if (static_cast<QMouseEvent*>(evento)->button() == Qt::LeftButton)
-            m_gesto.press(puntero);
-        return false;
-    case QEvent::MouseMove:
-        return platform::follow_drag(
-            m_gesto, puntero, [this](QPointF inicio) { EmpiezaArrastre(inicio); },
-            [this](QPointF punto) { Arrastra(punto); });
-    case QEvent::MouseButtonRelease:
-        if (m_gesto.release() != platform::DragGesture::Step::ended)
-            return false;
-        // A drag is not a tap: the covering button must not fire.
-        if (esBoton)
-            botonEscena->setDown(false);
-        return esBoton;
-    default:
-        return false;
-    }
+    return false;
+}
+
+void Escena::Pulsa(const QPointF& enNodo)
+{
+    m_pulsado = enNodo;
+    m_gesto.press(platform::Input::instance().pointer_position());
+}
+
+void Escena::MuevePulsacion()
+{
+    platform::follow_drag(
+        m_gesto, platform::Input::instance().pointer_position(),
+        [this](QPointF inicio) { EmpiezaArrastre(inicio); }, [this](QPointF punto) { Arrastra(punto); });
+}
+
+void Escena::SueltaPulsacion()
+{
+    // A drag is not a tap; nor is a press on the frame of the node being edited.
+    if (m_gesto.release() != platform::DragGesture::Step::tapped || m_edicion)
+        return;
+    const QPointer<Escena> viva(this);
+    emit pedido(Pedido::accion);
+    // The tap that opened the node for editing goes on to the part it fell on.
+    if (viva && m_edicion)
+        ReenviaToque(m_pulsado);
+}
+
+void Escena::ReenviaToque(const QPointF& enNodo)
+{
+    QWidget* destino = widget().childAt(enNodo.toPoint());
+    if (!destino)
+        return;
+    for (QWidget* enfocable = destino; enfocable; enfocable = enfocable->parentWidget())
+        if (enfocable->focusPolicy() & Qt::ClickFocus) {
+            m_edicion->setFocus(Qt::MouseFocusReason);
+            enfocable->setFocus(Qt::MouseFocusReason);
+            break;
+        }
+    const QPointF local = destino->mapFrom(&widget(), enNodo);
+    const QPointF global = destino->mapToGlobal(local);
+    QMouseEvent pulsa(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(destino, &pulsa);
+    QMouseEvent suelta(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
+                       Qt::NoModifier);
+    QCoreApplication::sendEvent(destino, &suelta);
 }

@@ -5,6 +5,7 @@
 #include "document/tipoactividad.h"
 #include "document/valor.h"
 #include "editor/campoescena.h"
+#include "editor/nodoescena.h"
 #include "editor/referenciaescena.h"
 #include "editor/registroescenas.h"
 #include "editor/rutaescena.h"
@@ -16,6 +17,7 @@
 #include "quelt/diccionario_ordenado.h"
 
 #include <QAbstractButton>
+#include <QGraphicsProxyWidget>
 #include <QPointF>
 #include <QPointer>
 
@@ -26,7 +28,8 @@
 #include <utility>
 
 class EditorNovela;
-class QGraphicsProxyWidget;
+
+class QPainter;
 
 namespace platform {
 class Canvas;
@@ -34,7 +37,9 @@ class Canvas;
 
 // One scene of the novel: its data, and its node on the editing canvas with the title,
 // speaker and dialogue fields, a thumbnail, the buttons, the start marker and the five
-// exit and five entry anchors.
+// exit and five entry anchors. The node's widgets stay off the canvas, in the editor's one
+// hidden holder, while the scene is not being edited: its item paints it then. Only the
+// scene being edited puts its widgets on the canvas, over its item.
 class Escena : public platform::Component {
     Q_OBJECT
 public:
@@ -79,8 +84,22 @@ public:
     void Arrastra(const QPointF& puntero);
 
     // The node's item on the canvas and its placement: the world position of its centre.
-    QGraphicsProxyWidget* Nodo() const { return m_nodo; }
-    void PoneNodo(QGraphicsProxyWidget& nodo) { m_nodo = &nodo; }
+    NodoEscena* Nodo() const { return m_nodo; }
+    void PoneNodo(NodoEscena& nodo) { m_nodo = &nodo; }
+    // The node's widgets shown on the canvas, while the scene is being edited; null otherwise.
+    QGraphicsProxyWidget* Edicion() const { return m_edicion; }
+
+    // What the item paints: the frame and anchors, and while the node is not being edited
+    // the parts its widgets would show.
+    void Pinta(QPainter& pintor) const;
+    // Paints the item again, as after a change of what it shows.
+    void Repinta();
+    // A press on the item, at a point of the node; the pointer moving while pressed; let go.
+    // A press that moves drags the node; one that does not is a tap on the node, and a tap
+    // that makes it the node being edited lands in the part tapped.
+    void Pulsa(const QPointF& enNodo);
+    void MuevePulsacion();
+    void SueltaPulsacion();
     QPointF Posicion() const;
     void PonePosicion(const QPointF& posicion);
     // Writes where the node stands now into the scene's record.
@@ -197,8 +216,13 @@ private:
     void OcultaPartesPintadas();
     void MuestraPartesPintadas();
     void PintaNodo();
-    void PintaMarco();
-    void PintaPartes();
+    void PintaMarco(QPainter& pintor) const;
+    void PintaPartes(QPainter& pintor) const;
+    // Puts the node's widgets on the canvas over its item, or takes them back to the holder.
+    void PonEnLienzo();
+    void QuitaDeLienzo();
+    // Hands a tap at a point of the node to the widget there, as though it had been its own.
+    void ReenviaToque(const QPointF& enNodo);
     // Answers the node's request to repaint, which goes to its item.
     void SincronizaNodo(QEvent& peticion);
 
@@ -206,8 +230,12 @@ private:
     QPointer<QAbstractButton> m_botonActividad;
     QPointer<QAbstractButton> m_botonInicio;
     QPointer<QWidget> m_iconoInicio;
-    QGraphicsProxyWidget* m_nodo = nullptr;
-    const QObject* m_cubierta = nullptr;
+    QPointer<NodoEscena> m_nodo;
+    QPointer<QGraphicsProxyWidget> m_edicion;
+    // Where the node's widgets wait while they are off the canvas.
+    QPointer<QWidget> m_guarda;
+    // Where the last press on the item fell, in the node's coordinates.
+    QPointF m_pulsado;
     // Where the anchors lie within the node: fixed by the template's description, read once
     // and shared by its copies; empty where not known.
     struct LugaresAnclas {

@@ -116,6 +116,8 @@ void Escena::MuestraValores()
     for (const auto& [campo, texto] : campos)
         if (campo && campo->text() != *texto)
             campo->setText(*texto);
+    // The item paints what the fields hold: any change of the scene repaints it.
+    Repinta();
     if (m_nodo && editor && editor->lienzo && Posicion() != datos.posicion)
         PonePosicion(datos.posicion);
 }

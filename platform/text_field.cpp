@@ -103,7 +103,11 @@ void TextField::paintEvent(QPaintEvent*)
 void TextField::paint(QPainter& painter) const
 {
     painter.save();
-    painter.setFont(font());
+    // Every property counts: a font the field only inherited would otherwise take the size and
+    // face of whatever font the painter already holds, such as that of the view painting it.
+    QFont own = font();
+    own.setResolveMask(QFont::AllPropertiesResolved);
+    painter.setFont(own);
     painter.setPen(QColor(184, 192, 204));
     painter.setBrush(Qt::white);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);

@@ -344,7 +344,8 @@ TEST_F(EdicionTest, ASceneMadeCurrentInTheFrameItWasCreatedKeepsItsPlayAndActivi
     EXPECT_TRUE(escena->IconoInicio()->isVisible());
     Editor().LiberaEscena();
     EXPECT_TRUE(escena->BotonReproducir()->isHidden());
-    EXPECT_TRUE(escena->BotonInicio()->isVisible());
+    // Left, the node is painted by its item, its start button beside its marker.
+    EXPECT_FALSE(escena->BotonInicio()->isHidden());
 }
 
 TEST_F(EdicionTest, AnArrowHeadThatPointsIntoItsTargetIsSeenOverTheTargetsBody)

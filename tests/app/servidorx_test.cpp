@@ -12,11 +12,6 @@
 
 namespace {
 
-// A reading builds no editor node. The editor's nodes are to be painted on its canvas, not each
-// a widget of its own: until they are, the editing case waits.
-constexpr bool lecturaSinNodos = true;
-constexpr bool nodosPintados = false;
-
 // An X server of the test's own, on the display it picks and tells through -displayfd.
 class ServidorX {
 public:
@@ -154,9 +149,6 @@ Ejecucion EjecutaHasta(const QString& pantalla, const QTemporaryDir& datos, cons
 struct Caso {
     const char* nombre;
     QStringList argumentos;
-    // Whether the case holds on the code as it stands, and what it waits for otherwise.
-    bool vale;
-    const char* espera;
 };
 
 void PrintTo(const Caso& caso, std::ostream* salida)
@@ -168,8 +160,6 @@ class EnServidorX : public testing::TestWithParam<Caso> {};
 
 TEST_P(EnServidorX, ATwoThousandSceneNovelMapsOnlyTheMainWindowAndAsksForNoRefusedBuffer)
 {
-    if (!GetParam().vale)
-        GTEST_SKIP() << GetParam().espera;
     const ServidorX servidor;
     ASSERT_FALSE(servidor.pantalla.isEmpty()) << "Xvfb did not start";
     QTemporaryDir carpeta;
@@ -191,18 +181,10 @@ TEST_P(EnServidorX, ATwoThousandSceneNovelMapsOnlyTheMainWindowAndAsksForNoRefus
     EXPECT_EQ(abierta.ventanas.mapeadas, 1) << abierta.ventanas.creadas << " top-level windows made";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modos, EnServidorX,
-    testing::Values(Caso{"Read",
-                         {},
-                         lecturaSinNodos,
-                         "waits for the reading that builds no editor node: each node still "
-                         "makes a window and asks for a refused shared-memory buffer"},
-                    Caso{"Edit",
-                         {QStringLiteral("--edit")},
-                         nodosPintados,
-                         "waits for the painted nodes: each node still makes a window and "
-                         "asks for a refused shared-memory buffer"}),
-    [](const testing::TestParamInfo<Caso>& info) { return std::string(info.param.nombre); });
+INSTANTIATE_TEST_SUITE_P(Modos, EnServidorX,
+                         testing::Values(Caso{"Read", {}}, Caso{"Edit", {QStringLiteral("--edit")}}),
+                         [](const testing::TestParamInfo<Caso>& info) {
+                             return std::string(info.param.nombre);
+                         });
 
 } // namespace

@@ -5,7 +5,9 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QGraphicsProxyWidget>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -38,10 +40,12 @@ TEST_F(EditorNovelaTest, FirstSceneBecomesTheStartSceneAndShowsItsMarkerWhenItSt
     EXPECT_EQ(editor->escenaInicio.get(), a);
     EXPECT_FALSE(Visible(b->IconoInicio()));
     EXPECT_EQ(editor->CuentaEscenas(), 2);
-    // The template the scenes are copied from stays off the canvas; the copies are on it.
+    // The template the scenes are copied from stays off the canvas; the copies' items are on
+    // it, and their widgets are not while they are not being edited.
     ASSERT_NE(editor->Plantilla(), nullptr);
     EXPECT_FALSE(editor->Plantilla()->widget().isVisible());
-    EXPECT_TRUE(a->widget().isVisible());
+    EXPECT_TRUE(a->Nodo()->isVisible());
+    EXPECT_FALSE(a->widget().isVisible());
 }
 
 TEST_F(EditorNovelaTest, NewScenesArePlacedUnderThePointer)
@@ -478,50 +482,43 @@ TEST_F(ToquesTest, ScenesMadeManyInOneFrameAnswerTapsAndRepaintTheirChanges)
     EXPECT_EQ(colorEn(*fuente, borde), editor->materialesConectores[0]->color);
 }
 
-// The region of the paints a widget receives.
-struct RegionPintada : QObject {
-    QRegion region;
-    bool eventFilter(QObject*, QEvent* evento) override
-    {
-        if (evento->type() == QEvent::Paint)
-            region += static_cast<QPaintEvent*>(evento)->region();
-        return false;
-    }
-};
-
 // A node that is not being edited paints its thumbnail and its fields itself: on the canvas
-// they look as they paint themselves, and a change to one repaints the node there.
+// they look as they paint themselves, and a change of the scene repaints the node there.
 TEST_F(ToquesTest, ANodeNotEditedShowsItsThumbnailAndFieldsAsTheyPaintThemselves)
 {
     Escena* a = CreaEn({300, 200});
     paso();
     const std::initializer_list<QWidget*> partes{a->fondo, a->titulo, a->nombre, a->dialogo};
-    paso();
-    RegionPintada pintada;
-    a->widget().installEventFilter(&pintada);
-    const std::pair<QWidget*, std::function<void()>> cambios[] = {
-        {a->titulo, [a] { a->titulo->setText(QStringLiteral("Lighthouse")); }},
-        {a->nombre, [a] { a->nombre->setText(QStringLiteral("Ana")); }},
-        {a->dialogo, [a] { a->dialogo->setText(QStringLiteral("The lamp turns above us.")); }},
-        {a->fondo, [a] { a->fondo->set_colour(QColor(30, 120, 60)); }},
-    };
-    for (const auto& [parte, cambia] : cambios) {
-        pintada.region = QRegion();
-        cambia();
-        paso();
-        EXPECT_TRUE(pintada.region.contains(parte->geometry())) << parte->objectName().toStdString();
-    }
     // Inside each part's frame, whose corners show what lies under the part.
-    const QImage lienzo = editor->lienzo->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    for (QWidget* parte : partes) {
+    const auto comoSePinta = [this, a](QWidget* parte) {
+        const QImage lienzo =
+            editor->lienzo->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QRectF enNodo(parte->mapTo(&a->widget(), QPointF()), QSizeF(parte->size()));
         const QRect enLienzo =
             CanvasExtensions::ElementToScreen(editor->lienzo->placement_of(*a->Nodo(), enNodo)).toRect();
         const QImage propio = parte->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        EXPECT_EQ(lienzo.copy(enLienzo.adjusted(3, 3, -3, -3)),
-                  propio.copy(QRect(QPoint(), parte->size()).adjusted(3, 3, -3, -3)))
-            << parte->objectName().toStdString();
+        return lienzo.copy(enLienzo.adjusted(3, 3, -3, -3)) ==
+               propio.copy(QRect(QPoint(), parte->size()).adjusted(3, 3, -3, -3));
+    };
+    const std::pair<QWidget*, std::function<void()>> cambios[] = {
+        {a->titulo, [a] { a->titulo->setText(QStringLiteral("Lighthouse")); }},
+        {a->nombre, [a] { a->nombre->setText(QStringLiteral("Ana")); }},
+        {a->dialogo, [a] { a->dialogo->setText(QStringLiteral("The lamp turns above us.")); }},
+        {a->dialogo,
+         [a] {
+             DatosEscena nuevos = a->Valores();
+             nuevos.dialogo = QStringLiteral("The tide is coming in.");
+             a->CambiaValores(nuevos);
+         }},
+    };
+    for (const auto& [parte, cambia] : cambios) {
+        cambia();
+        paso();
+        EXPECT_TRUE(comoSePinta(parte)) << parte->objectName().toStdString();
     }
+    for (QWidget* parte : partes)
+        EXPECT_TRUE(comoSePinta(parte)) << parte->objectName().toStdString();
+    EXPECT_FALSE(a->widget().isVisible()) << "painted by its item, with no widget shown";
     // Edited, the fields are the widgets a person types into.
     editor->AccionaEscena(a);
     ASSERT_NE(a->titulo->editor(), nullptr);
@@ -535,10 +532,107 @@ TEST_F(ToquesTest, ATapOnTheStartMarkerIsATapOnItsScene)
     Escena* a = CreaEn({300, 300});
     paso();
     QWidget* marca = a->IconoInicio();
-    ASSERT_TRUE(marca && marca->isVisible());
+    ASSERT_TRUE(marca && !marca->isHidden());
     const QRectF enNodo(marca->mapTo(&a->widget(), QPointF()), QSizeF(marca->size()));
     Toca(CanvasExtensions::ElementToScreen(editor->lienzo->placement_of(*a->Nodo(), enNodo)).center());
     EXPECT_EQ(editor->escenaActual.get(), a);
+}
+
+// One tap on the dialogue of a node not being edited opens the node for editing and lands in
+// the dialogue at the point tapped. The node's widgets come onto the canvas with the editing
+// and go when it is left: until then its item paints it.
+TEST_F(ToquesTest, OneTapOnTheDialogueOfANodeNotEditedEditsItWithTheCaretWhereTapped)
+{
+    const QString texto = QStringLiteral("The lamp turns.");
+    struct Caso {
+        const char* nombre;
+        // Across the dialogue's first line, from its left edge to its right.
+        double fraccion;
+        int cursor;
+    };
+    const Caso casos[] = {{"at its start", 0.02, 0}, {"past its end", 0.98, int(texto.size())}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        Escena* a = CreaEn({400, 300});
+        a->dialogo->setText(texto);
+        paso();
+        ASSERT_EQ(a->Edicion(), nullptr);
+        EXPECT_FALSE(a->widget().isVisible());
+        const QRectF campo(a->dialogo->mapTo(&a->widget(), QPointF()), QSizeF(a->dialogo->size()));
+        const QPointF enNodo(campo.left() + campo.width() * caso.fraccion, campo.top() + 10);
+        Toca(CanvasExtensions::ElementToScreen(
+                 editor->lienzo->placement_of(*a->Nodo(), QRectF(enNodo - QPointF(1, 1), QSizeF(2, 2))))
+                 .center());
+        ASSERT_EQ(editor->escenaActual.get(), a);
+        const QPointer<QGraphicsProxyWidget> edicion = a->Edicion();
+        ASSERT_NE(edicion, nullptr);
+        EXPECT_EQ(edicion->parentItem(), a->Nodo());
+        EXPECT_TRUE(a->widget().isVisible());
+        auto* escrito = qobject_cast<QPlainTextEdit*>(a->dialogo->editor());
+        ASSERT_NE(escrito, nullptr);
+        EXPECT_EQ(escrito->textCursor().position(), caso.cursor);
+        // What is typed on the canvas goes into the dialogue there.
+        EXPECT_EQ(a->widget().focusWidget(), escrito);
+        EXPECT_EQ(editor->lienzo->graphics().focusItem(), edicion.data());
+        QTest::keyClick(editor->lienzo->viewport(), Qt::Key_Q);
+        QString escrita = texto;
+        escrita.insert(caso.cursor, u'q');
+        EXPECT_EQ(a->Valores().dialogo, escrita);
+        editor->LiberaEscena();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(edicion, nullptr);
+        EXPECT_EQ(a->Edicion(), nullptr);
+        EXPECT_FALSE(a->widget().isVisible());
+        editor->QuitaEscena(a);
+        paso();
+    }
+}
+
+// The node being edited shows its widgets over its item: a press on its frame, between them,
+// still drags it, and a tap there leaves it as it is.
+TEST_F(ToquesTest, TheNodeBeingEditedIsDraggedByItsFrame)
+{
+    Escena* a = CreaEn({400, 300});
+    editor->EditaEscena(a);
+    paso();
+    ASSERT_NE(a->Edicion(), nullptr);
+    // Below the dialogue, right of the buttons, in the node's coordinates.
+    const QPointF enNodo(160, 136);
+    const auto enPantalla = [this, a](QPointF punto) {
+        return CanvasExtensions::ElementToScreen(
+                   editor->lienzo->placement_of(*a->Nodo(), QRectF(punto - QPointF(1, 1), QSizeF(2, 2))))
+            .center();
+    };
+    const QPointF desde = enPantalla(enNodo);
+    Toca(desde);
+    EXPECT_EQ(editor->escenaActual.get(), a);
+    EXPECT_NEAR(a->Posicion().x(), 400, 1e-6);
+    Arrastra(desde, desde + QPointF(60, 40));
+    EXPECT_NEAR(a->Posicion().x(), 460, 1e-6);
+    EXPECT_NEAR(a->Posicion().y(), 340, 1e-6);
+    EXPECT_EQ(editor->escenaActual.get(), a);
+    EXPECT_NE(a->Edicion(), nullptr);
+}
+
+// Two thousand scenes on the canvas make no window of their own: their widgets wait in the
+// editor's one holder.
+TEST_F(ToquesTest, TwoThousandNodesMakeNoTopLevelWidgetEach)
+{
+    CreaEn({300, 300});
+    paso();
+    const qsizetype antes = QApplication::topLevelWidgets().size();
+    for (int indice = 0; indice < 2000; ++indice)
+        CreaEn(QPointF(140 + (indice % 40) * 240, 90 + (indice / 40) * 170));
+    paso();
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), antes);
+    // Nor does the node being edited keep its window once it is left.
+    Escena* editada = editor->EscenaEn(7);
+    editor->EditaEscena(editada);
+    paso();
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), antes + 1);
+    editor->LiberaEscena();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(QApplication::topLevelWidgets().size(), antes);
 }
 
 TEST_F(ToquesTest, CtrlAndTheWheelZoomTheCanvasOnTheNextFrame)

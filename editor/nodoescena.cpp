@@ -1,0 +1,43 @@
+#include "editor/nodoescena.h"
+
+#include "editor/escena.h"
+
+#include <QGraphicsSceneMouseEvent>
+#include <QPainter>
+
+NodoEscena::NodoEscena(Escena& escena, const QSizeF& tamanno) : m_escena(&escena), m_tamanno(tamanno)
+{
+    setAcceptedMouseButtons(Qt::LeftButton);
+}
+
+QRectF NodoEscena::boundingRect() const
+{
+    return QRectF(QPointF(), m_tamanno);
+}
+
+void NodoEscena::paint(QPainter* pintor, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    if (m_escena)
+        m_escena->Pinta(*pintor);
+}
+
+void NodoEscena::mousePressEvent(QGraphicsSceneMouseEvent* evento)
+{
+    if (!m_escena || evento->button() != Qt::LeftButton) {
+        evento->ignore();
+        return;
+    }
+    m_escena->Pulsa(evento->pos());
+}
+
+void NodoEscena::mouseMoveEvent(QGraphicsSceneMouseEvent*)
+{
+    if (m_escena)
+        m_escena->MuevePulsacion();
+}
+
+void NodoEscena::mouseReleaseEvent(QGraphicsSceneMouseEvent* evento)
+{
+    if (m_escena && evento->button() == Qt::LeftButton)
+        m_escena->SueltaPulsacion();
+}

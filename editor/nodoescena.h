@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QGraphicsObject>
+#include <QPointer>
+
+class Escena;
+
+// A scene's item on the editing canvas. While the scene is not being edited the item paints
+// the whole node itself (frame, anchors, texts, thumbnail, start marker) and takes its presses:
+// it holds no widget and no window. The node being edited shows its widgets over it.
+class NodoEscena : public QGraphicsObject {
+    Q_OBJECT
+public:
+    explicit NodoEscena(Escena& escena, const QSizeF& tamanno);
+
+    QRectF boundingRect() const override;
+    void paint(QPainter* pintor, const QStyleOptionGraphicsItem* opcion, QWidget* vista) override;
+
+    QSizeF size() const { return m_tamanno; }
+
+protected:
+    void mousePressEvent(QGraphicsSceneMouseEvent* evento) override;
+    void mouseMoveEvent(QGraphicsSceneMouseEvent* evento) override;
+    void mouseReleaseEvent(QGraphicsSceneMouseEvent* evento) override;
+
+private:
+    QPointer<Escena> m_escena;
+    QSizeF m_tamanno;
+};
