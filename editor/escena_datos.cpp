@@ -3,6 +3,8 @@
 #include "editor/escena.h"
 #include "platform/soft_assert.h"
 
+#include <QAccessible>
+
 namespace {
 
 QString TextoONulo(const std::optional<QString>& texto)
@@ -116,8 +118,12 @@ void Escena::MuestraValores()
     for (const auto& [campo, texto] : campos)
         if (campo && campo->text() != *texto)
             campo->setText(*texto);
-    // The item paints what the fields hold: any change of the scene repaints it.
+    // The item paints what the fields hold: any change of the scene repaints it, and may rename it.
     Repinta();
+    if (m_nodo && QAccessible::isActive()) {
+        QAccessibleEvent renombrado(m_nodo.data(), QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&renombrado);
+    }
     if (m_nodo && editor && editor->lienzo && Posicion() != datos.posicion)
         PonePosicion(datos.posicion);
 }

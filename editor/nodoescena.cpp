@@ -21,6 +21,19 @@ void NodoEscena::paint(QPainter* pintor, const QStyleOptionGraphicsItem*, QWidge
         m_escena->Pinta(*pintor);
 }
 
+QString NodoEscena::accessible_name() const
+{
+    if (!m_escena)
+        return {};
+    const DatosEscena& datos = m_escena->Valores();
+    if (!datos.titulo.isEmpty() && !datos.nombre.isEmpty())
+        return datos.titulo + QStringLiteral(" \u2014 ") + datos.nombre;
+    if (!datos.titulo.isEmpty() || !datos.nombre.isEmpty())
+        return datos.titulo + datos.nombre;
+    // An untitled scene says so as its empty title field does.
+    return m_escena->titulo ? m_escena->titulo->placeholderText() : QString();
+}
+
 void NodoEscena::mousePressEvent(QGraphicsSceneMouseEvent* evento)
 {
     if (!m_escena || evento->button() != Qt::LeftButton) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/accessible_item.h"
+
 #include <QGraphicsObject>
 #include <QPointer>
 
@@ -7,8 +9,9 @@ class Escena;
 
 // A scene's item on the editing canvas. While the scene is not being edited the item paints
 // the whole node itself (frame, anchors, texts, thumbnail, start marker) and takes its presses:
-// it holds no widget and no window. The node being edited shows its widgets over it.
-class NodoEscena : public QGraphicsObject {
+// it holds no widget and no window, and a screen reader finds it by its title and speaker. The node being
+// edited shows its widgets over it.
+class NodoEscena : public QGraphicsObject, public platform::AccessibleItem {
     Q_OBJECT
 public:
     explicit NodoEscena(Escena& escena, const QSizeF& tamanno);
@@ -17,6 +20,9 @@ public:
     void paint(QPainter* pintor, const QStyleOptionGraphicsItem* opcion, QWidget* vista) override;
 
     QSizeF size() const { return m_tamanno; }
+
+    // The scene's title and speaker, as a screen reader names the node.
+    QString accessible_name() const override;
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* evento) override;

@@ -1,5 +1,6 @@
 #include "platform/canvas.h"
 
+#include "platform/accessible_canvas.h"
 #include "platform/camera.h"
 #include "platform/connector_parts.h"
 #include "platform/input.h"
@@ -27,6 +28,7 @@ constexpr double pan_pixels_per_notch = 60;
 
 Canvas::Canvas(QWidget* parent) : QGraphicsView(parent)
 {
+    AccessibleCanvas::install();
     setScene(&m_scene);
     // A press looks for the node under it among thousands; while dragging only one moves.
     m_scene.setItemIndexMethod(QGraphicsScene::BspTreeIndex);
