@@ -21,6 +21,7 @@
 
 #include "editor/nodoescena.h"
 #include <QCoreApplication>
+#include <QEvent>
 
 #include <QGraphicsProxyWidget>
 #include <QRandomGenerator>
@@ -553,8 +554,17 @@ void EditorNovela::EntregaPendientes(Escena& hecha)
     // would make that quadratic. The new node's own events are delivered at once, and nothing
     // else: the canvas and the window wait for the frame, so that a load paints once, when done.
     QWidget& nodo = hecha.widget();
+    // An event delivered on its own leaves its place in the queue, empty, until the whole queue
+    // is delivered, and every later search walks past it. A polish request, the one event every
+    // new widget posts, is taken out instead, once the node and its parts are polished as its
+    // delivery would polish them; the queue then holds only what waits for the frame.
+    nodo.ensurePolished();
+    const QList<QObject*> partes = nodo.findChildren<QObject*>();
+    QCoreApplication::removePostedEvents(&nodo, QEvent::PolishRequest);
+    for (QObject* parte : partes)
+        QCoreApplication::removePostedEvents(parte, QEvent::PolishRequest);
     QCoreApplication::sendPostedEvents(&nodo, 0);
-    for (QObject* parte : nodo.children())
+    for (QObject* parte : partes)
         QCoreApplication::sendPostedEvents(parte, 0);
 }
 
