@@ -291,6 +291,7 @@ void EditorNovela::PreparaLienzo()
     connect(lienzo, &platform::Canvas::zoom_anchored, this,
             [this](QPointF desplazamiento) { DesplazaEscenas(desplazamiento); });
     connect(lienzo, &platform::Canvas::scale_factor_changed, this, [this] { refrescandoContectores = true; });
+    connect(lienzo, &platform::Canvas::view_settled, this, [this] { AdelantaMiniaturas(); });
 }
 
 void EditorNovela::DesplazaEscenas(const QPointF& enPlano)

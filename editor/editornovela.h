@@ -268,6 +268,9 @@ private:
     void RecuerdaTextos();
     // The node's thumbnail of the scene's picture as it now is.
     void MuestraMiniatura(Escena& escena);
+    // Raises the thumbnails still waiting of the nodes in or near the view to the front of the
+    // fetches, those in view first.
+    void AdelantaMiniaturas();
 
     std::unique_ptr<ModeloNovela> m_modeloPropio = std::make_unique<ModeloNovela>();
     QPointer<ModeloNovela> m_modelo = m_modeloPropio.get();

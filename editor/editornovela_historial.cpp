@@ -1,5 +1,7 @@
 #include "editor/editornovela.h"
 
+#include "editor/nodoescena.h"
+#include "platform/canvas.h"
 #include "platform/soft_assert.h"
 #include "quelt/aplicacion.h"
 
@@ -141,6 +143,28 @@ void EditorNovela::MuestraMiniatura(Escena& escena)
                 Quelt::Aplicacion::_->liberandoMemoria = true;
         },
         false);
+    // Once the nodes being made are all asked for, those the author sees come first.
+    if (lienzo)
+        lienzo->settle_later();
+}
+
+void EditorNovela::AdelantaMiniaturas()
+{
+    if (!lienzo)
+        return;
+    const QRectF vista = lienzo->mapToScene(lienzo->viewport()->rect()).boundingRect();
+    const QRectF cerca =
+        vista.adjusted(-vista.width() / 2, -vista.height() / 2, vista.width() / 2, vista.height() / 2);
+    // Each raise goes before the last: the near ones first, then those in view over them.
+    for (const QRectF& zona : {cerca, vista})
+        for (QGraphicsItem* item : lienzo->graphics().items(zona)) {
+            auto* nodo = dynamic_cast<NodoEscena*>(item);
+            Escena* escena = nodo ? nodo->EscenaDelNodo() : nullptr;
+            if (!escena || escena->EstaQuitada())
+                continue;
+            if (const std::optional<QString> ruta = escena->rutaImagen->texto.get())
+                recursos.Adelanta(*ruta);
+        }
 }
 
 void EditorNovela::Deshace()

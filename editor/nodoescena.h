@@ -20,6 +20,8 @@ public:
     void paint(QPainter* pintor, const QStyleOptionGraphicsItem* opcion, QWidget* vista) override;
 
     QSizeF size() const { return m_tamanno; }
+    // The scene the node shows; null once it is gone.
+    Escena* EscenaDelNodo() const { return m_escena; }
 
     // The scene's title and speaker, as a screen reader names the node.
     QString accessible_name() const override;

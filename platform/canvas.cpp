@@ -89,6 +89,21 @@ void Canvas::apply_transform()
                                 units.width(), units.height()));
     setTransform(QTransform::fromScale(m_scale_factor, m_scale_factor));
     centerOn(-m_pan);
+    settle_later();
+}
+
+void Canvas::settle_later()
+{
+    if (m_settling)
+        return;
+    m_settling = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_settling = false;
+            emit view_settled();
+        },
+        Qt::QueuedConnection);
 }
 
 QPointF Canvas::screen_to_local(const QPointF& screen) const

@@ -71,6 +71,9 @@ public:
     // Paints the canvas as it would appear now; for screenshots and measurements.
     void paint_into(QPainter& painter);
 
+    // Sends `view_settled` once the events under way are handled.
+    void settle_later();
+
 signals:
     void tapped(QPointF screen);
     void drag_began(QPointF screen);
@@ -80,6 +83,9 @@ signals:
     void zoom_anchored(QPointF plane_shift);
     // The plain wheel, as a movement in screen pixels of what lies on the canvas.
     void wheel_panned(QPointF screen_shift);
+    // The view came to rest after a pan, a zoom or a resize, or `settle_later` asked: sent once
+    // when the events under way are handled, however many changes they made.
+    void view_settled();
 
 protected:
     void drawBackground(QPainter* painter, const QRectF& rect) override;
@@ -105,6 +111,7 @@ private:
     // The viewport's centre in screen pixels, kept on resizing.
     QPointF m_centre;
     QPointer<ConnectorLayer> m_layer;
+    bool m_settling = false;
     DragGesture m_empty_gesture;
 
     // The one finger that acts as the mouse: waiting to tell a tap from a drag, pressing
