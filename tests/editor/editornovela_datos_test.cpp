@@ -4,12 +4,17 @@
 #include "document/tablanovela.h"
 #include "document/textonovela.h"
 #include "platform/log.h"
+#include "quelt/aplicacion.h"
+#include "quelt/archivos.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/support/archivos_prueba.h"
+#include "tests/support/frames.h"
+#include "tests/support/loopback_server.h"
 #include "tests/support/proceso_hijo.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <limits>
@@ -598,4 +603,117 @@ TEST_F(DatosNovelaTest, ALoadPaintsTheCanvasOnceItIsDone)
     paso();
     QCoreApplication::sendPostedEvents();
     EXPECT_GE(lienzo.pinturas, 1);
+}
+
+namespace {
+
+// The editor with an awake identity object, which fetches run on, and a loopback server
+// whose answers wait until the test lets them go, so the order in which the pictures are
+// asked for shows.
+class MiniaturasTest : public DatosNovelaTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(Quelt::Archivos::cargasSimultaneas, 0);
+        DatosNovelaTest::SetUp();
+        // After the panel: making it starts the engine afresh.
+        aplicacion = new Quelt::Aplicacion(ventana);
+        platform::Engine::instance().wake_components();
+        ASSERT_EQ(Quelt::Aplicacion::_, aplicacion);
+    }
+
+    void TearDown() override
+    {
+        // Each answer let go frees a slot that a fetch still waiting takes and holds again.
+        EXPECT_TRUE(step_until([&] {
+            server.release();
+            return Quelt::Archivos::cargasSimultaneas == 0;
+        }));
+        DatosNovelaTest::TearDown();
+        EXPECT_EQ(Quelt::Archivos::cargasSimultaneas, 0) << "every fetch gives its slot back";
+        Quelt::Archivos::cargasSimultaneas = 0;
+    }
+
+    // A scene at a point of the plane whose picture is the server's `nombre`, held there.
+    Tabla EscenaConImagen(qint32 identidad, QPointF posicion, const QByteArray& nombre)
+    {
+        LoopbackServer::Answer respuesta;
+        respuesta.body = LoopbackServer::png(8, 8);
+        respuesta.held = true;
+        server.route(nombre, respuesta);
+        Tabla escena = TablaDeEscena(identidad);
+        escena.Pon(TablaEscena::posicion, Lista{Valor(float(posicion.x())), Valor(float(posicion.y()))});
+        escena.Pon(TablaEscena::rutaImagen, server.url(QString::fromUtf8(nombre)).toString());
+        return escena;
+    }
+
+    // The pictures the server was asked for, by path, in the order asked.
+    QList<QByteArray> Pedidas() const
+    {
+        QList<QByteArray> pedidas;
+        for (const LoopbackServer::Request& pedido : server.requests())
+            pedidas << pedido.path;
+        return pedidas;
+    }
+
+    QWidget ventana;
+    Quelt::Aplicacion* aplicacion = nullptr;
+    LoopbackServer server;
+};
+
+} // namespace
+
+// The fetches of a load start in the order of the scenes, and the first few take the free
+// slots at once; once the load has settled the nodes the author sees go before the others
+// still waiting, however late they come in the novel.
+TEST_F(MiniaturasTest, TheThumbnailsOfTheNodesInViewAreFetchedBeforeThoseFarOff)
+{
+    constexpr int lejanas = 8;
+    Lista escenas;
+    QList<QByteArray> lejos, enVista;
+    for (int indice = 0; indice < lejanas; ++indice) {
+        lejos << "/far" + QByteArray::number(indice) + ".png";
+        escenas.push_back(EscenaConImagen(indice, QPointF(40000 + 400 * indice, 30000), lejos.last()));
+    }
+    for (int indice = 0; indice < 2; ++indice) {
+        enVista << "/near" + QByteArray::number(indice) + ".png";
+        escenas.push_back(
+            EscenaConImagen(lejanas + indice, QPointF(500 + 280 * indice, 360), enVista.last()));
+    }
+    const Tabla tabla = TablaDeNovela(std::move(escenas));
+    ASSERT_TRUE(editor->PoneDatos(&tabla, Ruta("tale.kolma")));
+    ASSERT_EQ(editor->CuentaEscenas(), lejanas + 2);
+
+    // Where the nodes lie: the last two in view, the others well beyond its neighbourhood.
+    const QRectF vista = editor->lienzo->mapToScene(editor->lienzo->viewport()->rect()).boundingRect();
+    const QRectF cerca = vista.adjusted(-vista.width(), -vista.height(), vista.width(), vista.height());
+    for (int indice = 0; indice < lejanas + 2; ++indice) {
+        const QRectF nodo = editor->EscenaEn(indice + 1)->Nodo()->sceneBoundingRect();
+        if (indice < lejanas)
+            ASSERT_FALSE(cerca.intersects(nodo)) << indice;
+        else
+            ASSERT_TRUE(vista.contains(nodo)) << indice;
+    }
+
+    // The fetches that took free slots as they were asked are under way; the rest wait.
+    ASSERT_TRUE(step_until([&] {
+        return server.held_count() > 0 && server.held_count() == Quelt::Archivos::cargasSimultaneas;
+    }));
+    const qsizetype enCurso = server.held_count();
+    ASSERT_LT(enCurso, lejanas) << "some far pictures must be left waiting";
+    // They go out side by side, so they reach the server in any order.
+    const QList<QByteArray> primeras = Pedidas();
+    ASSERT_EQ(QSet<QByteArray>(primeras.begin(), primeras.end()),
+              QSet<QByteArray>(lejos.begin(), lejos.begin() + enCurso));
+    // One answer at a time: each frees the slot the next fetch takes.
+    while (Pedidas().size() < lejanas + 2) {
+        const qsizetype antes = Pedidas().size();
+        server.release(1);
+        ASSERT_TRUE(step_until([&] { return Pedidas().size() > antes; })) << Pedidas().size();
+    }
+    const QList<QByteArray> despues = Pedidas().mid(enCurso);
+    EXPECT_EQ(QSet<QByteArray>(despues.begin(), despues.begin() + 2),
+              QSet<QByteArray>(enVista.begin(), enVista.end()))
+        << "the pictures in view come next";
+    EXPECT_EQ(despues.mid(2), lejos.mid(enCurso)) << "then the far ones, in the order asked";
 }
