@@ -11,6 +11,7 @@
 // DecryptData and Deserializa of the same file in this process, and the memory they take in a
 // fresh process of their own. Each figure is the median of three runs; the table printed last
 // gives each row with its floor and its bound.
+#include "bench/ejecucion_proceso.h"
 #include "bench/novela_banco.h"
 #include "document/rijndael.h"
 #include "document/serializacion.h"
@@ -25,10 +26,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,52 +39,9 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
 using Reloj = std::chrono::steady_clock;
-
-struct Ejecucion {
-    int salida = -1;
-    double segundos = 0;
-    // The system's account of the ended process, in KiB. It takes in the peak of this program
-    // before the child's start, so it tells the child's own only while this program is small,
-    // as it is before the novels are written.
-    double picoKiB = 0;
-};
-
-// Starts the program with its arguments and waits for it, its standard error written to
-// `errores`; empty when it cannot start or ends by a signal.
-std::optional<Ejecucion> Ejecuta(const std::vector<std::string>& argumentos,
-                                 const std::string& errores = "/dev/null")
-{
-    std::vector<char*> punteros;
-    for (const std::string& argumento : argumentos)
-        punteros.push_back(const_cast<char*>(argumento.c_str()));
-    punteros.push_back(nullptr);
-    posix_spawn_file_actions_t acciones;
-    posix_spawn_file_actions_init(&acciones);
-    posix_spawn_file_actions_addopen(&acciones, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&acciones, STDERR_FILENO, errores.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    const auto inicio = Reloj::now();
-    pid_t proceso = 0;
-    const int iniciado =
-        posix_spawn(&proceso, punteros.front(), &acciones, nullptr, punteros.data(), environ);
-    posix_spawn_file_actions_destroy(&acciones);
-    if (iniciado != 0)
-        return std::nullopt;
-    int estado = 0;
-    rusage uso{};
-    if (wait4(proceso, &estado, 0, &uso) != proceso)
-        return std::nullopt;
-    const std::chrono::duration<double> tiempo = Reloj::now() - inicio;
-    if (!WIFEXITED(estado))
-        return std::nullopt;
-    // ru_maxrss is in KiB on Linux.
-    return Ejecucion{WEXITSTATUS(estado), tiempo.count(), static_cast<double>(uso.ru_maxrss)};
-}
 
 std::filesystem::path Carpeta()
 {

@@ -3,6 +3,7 @@
 // check adds its walk over the graph and its look at each picture. The two are started in turns
 // within every iteration; each one's wall time runs from just before its start to just after it
 // ends, and its peak resident memory is the system's own account of the ended process.
+#include "bench/ejecucion_proceso.h"
 #include "platform/file_writer.h"
 
 #include <QDir>
@@ -12,10 +13,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,8 +21,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -38,30 +33,10 @@ struct Proceso {
 // ends with a status other than those given.
 std::optional<Proceso> CorreCli(const std::vector<std::string>& argumentos, const std::vector<int>& aceptadas)
 {
-    std::vector<char*> punteros;
-    for (const std::string& argumento : argumentos)
-        punteros.push_back(const_cast<char*>(argumento.c_str()));
-    punteros.push_back(nullptr);
-    posix_spawn_file_actions_t acciones;
-    posix_spawn_file_actions_init(&acciones);
-    posix_spawn_file_actions_addopen(&acciones, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&acciones, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    const auto inicio = std::chrono::steady_clock::now();
-    pid_t hijo = 0;
-    const int lanzado = posix_spawn(&hijo, punteros.front(), &acciones, nullptr, punteros.data(), environ);
-    posix_spawn_file_actions_destroy(&acciones);
-    if (lanzado != 0)
+    const std::optional<Ejecucion> ejecucion = Ejecuta(argumentos);
+    if (!ejecucion || std::find(aceptadas.begin(), aceptadas.end(), ejecucion->salida) == aceptadas.end())
         return std::nullopt;
-    int estado = 0;
-    rusage uso{};
-    if (wait4(hijo, &estado, 0, &uso) != hijo)
-        return std::nullopt;
-    const std::chrono::duration<double> tiempo = std::chrono::steady_clock::now() - inicio;
-    if (!WIFEXITED(estado) ||
-        std::find(aceptadas.begin(), aceptadas.end(), WEXITSTATUS(estado)) == aceptadas.end())
-        return std::nullopt;
-    // ru_maxrss is in KiB on Linux.
-    return Proceso{tiempo.count(), double(uso.ru_maxrss) / 1024.0};
+    return Proceso{ejecucion->segundos, ejecucion->picoKiB / 1024.0};
 }
 
 // Novel JSON of a story told mostly in a line: every fourth scene a question keeping a name of

@@ -178,6 +178,17 @@ Expected<qint64> extract_entry(zip_t* archive, zip_uint64_t index, const QString
     return written;
 }
 
+// An archive opened for reading whose directory declares nothing past the limits.
+Expected<Archive> open_checked(const QString& path, const ZipLimits& limits)
+{
+    Expected<Archive> archive = open_archive(path, ZIP_RDONLY | ZIP_CHECKCONS);
+    if (!archive)
+        return archive;
+    if (const Expected<void> checked = check_directory(archive->get(), limits); !checked)
+        return unexpected(checked.error());
+    return archive;
+}
+
 } // namespace
 
 Expected<void> LibzipFormatBackend::write_zip(const QString& path, const QList<ZipEntry>& entries, int level)
@@ -211,11 +222,9 @@ Expected<void> LibzipFormatBackend::write_zip(const QString& path, const QList<Z
 Expected<QList<ZipEntryInfo>> LibzipFormatBackend::extract_zip(const QString& path, const QString& folder,
                                                                const ZipLimits& limits)
 {
-    Expected<Archive> archive = open_archive(path, ZIP_RDONLY | ZIP_CHECKCONS);
+    Expected<Archive> archive = open_checked(path, limits);
     if (!archive)
         return unexpected(archive.error());
-    if (const Expected<void> checked = check_directory(archive->get(), limits); !checked)
-        return unexpected(checked.error());
     const zip_int64_t count = zip_get_num_entries(archive->get(), 0);
     const QDir root(folder);
     QList<ZipEntryInfo> extracted;
@@ -252,10 +261,10 @@ Expected<QList<ZipEntryInfo>> LibzipFormatBackend::extract_zip(const QString& pa
 
 Expected<void> LibzipFormatBackend::check_zip(const QString& path, const ZipLimits& limits)
 {
-    Expected<Archive> archive = open_archive(path, ZIP_RDONLY | ZIP_CHECKCONS);
+    const Expected<Archive> archive = open_checked(path, limits);
     if (!archive)
         return unexpected(archive.error());
-    return check_directory(archive->get(), limits);
+    return {};
 }
 
 Expected<std::optional<QByteArray>> LibzipFormatBackend::read_zip_entry(const QString& path,
@@ -263,11 +272,9 @@ Expected<std::optional<QByteArray>> LibzipFormatBackend::read_zip_entry(const QS
                                                                         qint64 largest_bytes,
                                                                         const ZipLimits& limits)
 {
-    Expected<Archive> archive = open_archive(path, ZIP_RDONLY | ZIP_CHECKCONS);
+    Expected<Archive> archive = open_checked(path, limits);
     if (!archive)
         return unexpected(archive.error());
-    if (const Expected<void> checked = check_directory(archive->get(), limits); !checked)
-        return unexpected(checked.error());
     const zip_int64_t found = zip_name_locate(archive->get(), name.toUtf8().constData(), ZIP_FL_ENC_GUESS);
     if (found < 0)
         return std::optional<QByteArray>();

@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QThreadPool>
 
 #include <functional>
 
@@ -523,15 +522,6 @@ TEST_F(EstadosTest, APositionSavedWhileReadingAFileComesBackWhenTheFileIsReadAga
     ASSERT_TRUE(step_until([this] { return Leida() == fin && Mostrada(); }));
 }
 
-// Runs cuerpo in a second process of this one, at the screen as it is now. The threads that
-// fill large areas of a painting for the screen are not copied into a child, so the pool lets
-// them go first and starts new ones in the child.
-int CorreOtraInstancia(const LimitesHijo& limites, const std::function<int()>& cuerpo)
-{
-    QThreadPool::globalInstance()->waitForDone();
-    return CorreEnHijo(limites, cuerpo);
-}
-
 // Two instances of the application read the same settings; each then changes its own slots.
 // The other instance is a second process, started from this one at the play menu, so it holds
 // the same table this one read.
@@ -544,7 +534,7 @@ TEST_F(EstadosTest, TwoInstancesChangingDifferentSlotsKeepEachOthersChanges)
     const QString guardada = Texto("SlotSaved");
     const QString vacia = Texto("SlotEmpty");
 
-    const int otra = CorreOtraInstancia({}, [&] {
+    const int otra = CorreEnHijo({}, [&] {
         Usa("guardar", 1, QStringLiteral("a"));
         Usa("borrar", 3, QStringLiteral("c"));
         return Marcas() == QStringList({guardada, vacia, vacia}) ? 0 : 1;
@@ -591,7 +581,7 @@ TEST_F(EstadosTest, ASlotChangeThatCannotBeWrittenSaysSoAndLeavesTheFilesAsTheyW
     enum { comoSeEspera = 0, sinAviso, marcasCambiadas, dadaPorEscrita, avisoQueQueda };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.control);
-        const int salida = CorreOtraInstancia({.bytesPorArchivo = 16}, [&] {
+        const int salida = CorreEnHijo({.bytesPorArchivo = 16}, [&] {
             Usa(caso.control, caso.ranura, QStringLiteral("a"));
             if (!Aviso().isVisible() || Aviso().text() != Texto("SlotNotWritten"))
                 return int(sinAviso);
