@@ -1,14 +1,14 @@
 #include "app/archivo.h"
 
 #include "document/extensionesnovela.h"
-#include "platform/binder.h"
-#include "platform/deferred_contents.h"
-#include "platform/directories.h"
-#include "platform/file_browser.h"
-#include "platform/localization.h"
-#include "platform/log.h"
-#include "platform/screen_service.h"
-#include "platform/soft_assert.h"
+#include "platform/engine/log.h"
+#include "platform/engine/soft_assert.h"
+#include "platform/files/directories.h"
+#include "platform/screens/binder.h"
+#include "platform/screens/deferred_contents.h"
+#include "platform/screens/localization.h"
+#include "platform/screens/screen_service.h"
+#include "platform/widgets/file_browser.h"
 #include "quelt/rutas.h"
 
 #include <QUrl>

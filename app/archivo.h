@@ -1,8 +1,8 @@
 #pragma once
 
 #include "document/texto.h"
-#include "platform/component.h"
-#include "platform/image_element.h"
+#include "platform/engine/component.h"
+#include "platform/widgets/image_element.h"
 
 #include <QAbstractButton>
 #include <QLabel>

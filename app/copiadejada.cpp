@@ -1,6 +1,6 @@
 #include "app/copiadejada.h"
 
-#include "platform/log.h"
+#include "platform/engine/log.h"
 
 #include <QFile>
 

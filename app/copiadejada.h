@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/registrocopia.h"
-#include "platform/file_lock.h"
+#include "platform/files/file_lock.h"
 
 #include <QString>
 

@@ -3,8 +3,8 @@
 #include "app/novelasvisuales.h"
 #include "editor/editornovela.h"
 #include "editor/escena.h"
-#include "platform/input.h"
-#include "platform/log.h"
+#include "platform/engine/input.h"
+#include "platform/engine/log.h"
 
 #include <QDir>
 #include <QImage>

@@ -1,8 +1,8 @@
 #include "app/filacopiadejada.h"
 
 #include "app/copiadejada.h"
-#include "platform/binder.h"
-#include "platform/localization.h"
+#include "platform/screens/binder.h"
+#include "platform/screens/localization.h"
 
 #include <QEvent>
 #include <QLocale>

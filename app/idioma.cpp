@@ -1,7 +1,7 @@
 #include "app/idioma.h"
 
-#include "platform/binder.h"
-#include "platform/localization.h"
+#include "platform/screens/binder.h"
+#include "platform/screens/localization.h"
 
 #include <QAbstractButton>
 

@@ -1,7 +1,7 @@
 #include "app/informacion.h"
 
-#include "platform/binder.h"
-#include "platform/soft_assert.h"
+#include "platform/engine/soft_assert.h"
+#include "platform/screens/binder.h"
 
 #include <algorithm>
 

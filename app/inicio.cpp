@@ -1,7 +1,7 @@
 #include "app/inicio.h"
 
 #include "app/listacopiasdejadas.h"
-#include "platform/binder.h"
+#include "platform/screens/binder.h"
 
 Inicio::Inicio(QWidget& panel) : platform::Component(panel) {}
 

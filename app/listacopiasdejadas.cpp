@@ -1,10 +1,10 @@
 #include "app/listacopiasdejadas.h"
 
 #include "app/copiadejada.h"
-#include "platform/binder.h"
-#include "platform/log.h"
-#include "platform/screen_loader.h"
-#include "platform/soft_assert.h"
+#include "platform/engine/log.h"
+#include "platform/engine/soft_assert.h"
+#include "platform/screens/binder.h"
+#include "platform/screens/screen_loader.h"
 
 #include <QBoxLayout>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/filacopiadejada.h"
-#include "platform/component.h"
+#include "platform/engine/component.h"
 
 #include <QPointer>
 #include <QString>

@@ -10,8 +10,8 @@
 #include "document/paquetenovela.h"
 #include "document/texto.h"
 #include "document/valor.h"
-#include "platform/component.h"
-#include "platform/system_language.h"
+#include "platform/device/system_language.h"
+#include "platform/engine/component.h"
 #include "quelt/diccionario_ordenado.h"
 
 #include <QLabel>

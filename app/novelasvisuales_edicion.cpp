@@ -3,8 +3,8 @@
 #include "app/inicio.h"
 #include "editor/editornovela.h"
 #include "editor/opciones.h"
-#include "platform/binder.h"
-#include "platform/soft_assert.h"
+#include "platform/engine/soft_assert.h"
+#include "platform/screens/binder.h"
 #include "player/novela.h"
 
 void NovelasVisuales::OfreceManejadoresEdicion(platform::Binder& binder)

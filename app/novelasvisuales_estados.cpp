@@ -1,8 +1,8 @@
 #include "app/novelasvisuales.h"
 #include "editor/editornovela.h"
-#include "platform/binder.h"
-#include "platform/log.h"
-#include "platform/sound_player.h"
+#include "platform/device/sound_player.h"
+#include "platform/engine/log.h"
+#include "platform/screens/binder.h"
 #include "player/novela.h"
 #include "player/reproduccion.h"
 

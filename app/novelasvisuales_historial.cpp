@@ -4,12 +4,12 @@
 #include "app/listacopiasdejadas.h"
 #include "document/textonovela.h"
 #include "editor/editornovela.h"
-#include "platform/binder.h"
-#include "platform/deferred_contents.h"
-#include "platform/engine.h"
-#include "platform/localization.h"
-#include "platform/log.h"
-#include "platform/soft_assert.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/soft_assert.h"
+#include "platform/screens/binder.h"
+#include "platform/screens/deferred_contents.h"
+#include "platform/screens/localization.h"
 
 #include <QCoreApplication>
 

@@ -4,10 +4,10 @@
 #include "document/modelonovela.h"
 #include "document/revisionnovela.h"
 #include "editor/editornovela.h"
-#include "platform/binder.h"
-#include "platform/directories.h"
-#include "platform/localization.h"
-#include "platform/soft_assert.h"
+#include "platform/engine/soft_assert.h"
+#include "platform/files/directories.h"
+#include "platform/screens/binder.h"
+#include "platform/screens/localization.h"
 
 namespace {
 

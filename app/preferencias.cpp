@@ -1,9 +1,9 @@
 #include "app/preferencias.h"
 
 #include "document/serializacion.h"
-#include "platform/directories.h"
-#include "platform/file_lock.h"
-#include "platform/log.h"
+#include "platform/engine/log.h"
+#include "platform/files/directories.h"
+#include "platform/files/file_lock.h"
 #include "quelt/archivos.h"
 
 #include <QFile>

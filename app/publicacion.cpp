@@ -1,8 +1,8 @@
 #include "app/publicacion.h"
 
-#include "platform/binder.h"
-#include "platform/deferred_contents.h"
-#include "platform/soft_assert.h"
+#include "platform/engine/soft_assert.h"
+#include "platform/screens/binder.h"
+#include "platform/screens/deferred_contents.h"
 
 Publicacion::Publicacion(QWidget& panel) : platform::Component(panel) {}
 

@@ -1,6 +1,6 @@
 #include "app/publicidad.h"
 
-#include "platform/advertising.h"
+#include "platform/device/advertising.h"
 
 Publicidad::Publicidad(QWidget& widget) : platform::Component(widget) {}
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/component.h"
+#include "platform/engine/component.h"
 
 // Asks the advertising layer for its splash advertisement on its first frame.
 class Publicidad : public platform::Component {

@@ -1,10 +1,10 @@
 #include "app/recuperacion.h"
 
 #include "document/textonovela.h"
-#include "platform/directories.h"
-#include "platform/engine.h"
-#include "platform/file_writer.h"
-#include "platform/log.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/files/directories.h"
+#include "platform/files/file_writer.h"
 
 #include <QCoreApplication>
 #include <QDir>

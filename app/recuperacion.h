@@ -3,8 +3,8 @@
 #include "app/avisosnovela.h"
 #include "app/copiadejada.h"
 #include "editor/escritonovela.h"
-#include "platform/expected.h"
-#include "platform/file_lock.h"
+#include "platform/engine/expected.h"
+#include "platform/files/file_lock.h"
 
 #include <QString>
 

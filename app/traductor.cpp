@@ -1,12 +1,12 @@
 #include "app/traductor.h"
 
 #include "app/idioma.h"
-#include "platform/binder.h"
-#include "platform/deferred_contents.h"
-#include "platform/localization.h"
-#include "platform/log.h"
-#include "platform/screen_loader.h"
-#include "platform/soft_assert.h"
+#include "platform/engine/log.h"
+#include "platform/engine/soft_assert.h"
+#include "platform/screens/binder.h"
+#include "platform/screens/deferred_contents.h"
+#include "platform/screens/localization.h"
+#include "platform/screens/screen_loader.h"
 
 #include <QBoxLayout>
 #include <QMouseEvent>

@@ -16,7 +16,7 @@
 #include "document/rijndael.h"
 #include "document/serializacion.h"
 #include "document/textonovela.h"
-#include "platform/configuration.h"
+#include "platform/files/configuration.h"
 
 #include <QDate>
 #include <QDir>

@@ -11,9 +11,9 @@
 #include "document/rijndael.h"
 #include "document/serializacion.h"
 #include "document/textonovela.h"
-#include "platform/file_writer.h"
-#include "platform/input.h"
-#include "platform/log.h"
+#include "platform/engine/input.h"
+#include "platform/engine/log.h"
+#include "platform/files/file_writer.h"
 #include "quelt/aplicacion.h"
 #include "tests/editor/editor_panel.h"
 

@@ -1,9 +1,9 @@
 // Uploads to the loopback Dropbox fake, against a plain POST of the same file to the same
 // server: the client's pieces, retries and progress must cost little beyond the bytes, and
 // its memory must not grow with the file.
-#include "platform/cloud_storage.h"
-#include "platform/log.h"
-#include "platform/network.h"
+#include "platform/cloud/cloud_storage.h"
+#include "platform/engine/log.h"
+#include "platform/resources/network.h"
 #include "tests/support/dropbox_fake.h"
 
 #include <QCoreApplication>

@@ -2,8 +2,8 @@
 // recomputed, then the canvas painted into an offscreen picture), the same step as a frame of
 // the engine, scene creation to its first painted frame, and the memory a scene holds.
 #include "bench/mide_contra_suelo.h"
-#include "platform/engine.h"
-#include "platform/input.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/input.h"
 #include "tests/editor/editor_panel.h"
 
 #include <QApplication>

@@ -5,9 +5,9 @@
 // same panel with a plain object in place of each component shows what Qt's own teardown adds.
 // One iteration times five teardowns and keeps the median.
 #include "bench/informe_contra_suelo.h"
-#include "platform/component.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/engine/component.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -8,12 +8,12 @@
 #include "bench/informe_contra_suelo.h"
 #include "editor/editornovela.h"
 #include "editor/escena.h"
-#include "platform/component_registry.h"
-#include "platform/configuration.h"
-#include "platform/directories.h"
-#include "platform/engine.h"
-#include "platform/screen_loader.h"
-#include "platform/screen_service.h"
+#include "platform/engine/component_registry.h"
+#include "platform/engine/engine.h"
+#include "platform/files/configuration.h"
+#include "platform/files/directories.h"
+#include "platform/screens/screen_loader.h"
+#include "platform/screens/screen_service.h"
 #include "quelt/archivos.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 // within every iteration; each one's wall time runs from just before its start to just after it
 // ends, and its peak resident memory is the system's own account of the ended process.
 #include "bench/ejecucion_proceso.h"
-#include "platform/file_writer.h"
+#include "platform/files/file_writer.h"
 
 #include <QDir>
 #include <QImage>

@@ -1,7 +1,7 @@
 #include "cli/comando.h"
 
-#include "platform/configuration.h"
-#include "platform/file_writer.h"
+#include "platform/files/configuration.h"
+#include "platform/files/file_writer.h"
 
 #include "document/extensionesnovela.h"
 #include "document/paquetenovela.h"

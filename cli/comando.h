@@ -2,8 +2,8 @@
 
 #include "document/modelonovela.h"
 #include "document/textonovela.h"
-#include "platform/expected.h"
-#include "platform/zip_archive.h"
+#include "platform/engine/expected.h"
+#include "platform/modules/zip_archive.h"
 
 #include <QByteArray>
 #include <QString>

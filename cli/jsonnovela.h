@@ -2,8 +2,8 @@
 
 #include "document/textonovela.h"
 #include "document/valor.h"
-#include "platform/expected.h"
-#include "platform/zip_archive.h"
+#include "platform/engine/expected.h"
+#include "platform/modules/zip_archive.h"
 
 #include <QByteArray>
 #include <QList>

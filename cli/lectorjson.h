@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/expected.h"
+#include "platform/engine/expected.h"
 
 #include <QByteArray>
 

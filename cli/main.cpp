@@ -7,8 +7,8 @@
 #include "cli/publica.h"
 #include "cli/recorre.h"
 #include "cli/revisa.h"
-#include "platform/log.h"
-#include "platform/network.h"
+#include "platform/engine/log.h"
+#include "platform/resources/network.h"
 
 #include <QCoreApplication>
 #include <QScopeGuard>

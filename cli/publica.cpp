@@ -2,10 +2,10 @@
 
 #include "document/paquetenovela.h"
 #include "document/subidanovela.h"
-#include "platform/cloud_storage.h"
-#include "platform/configuration.h"
-#include "platform/resource_request.h"
-#include "platform/zip_archive.h"
+#include "platform/cloud/cloud_storage.h"
+#include "platform/files/configuration.h"
+#include "platform/modules/zip_archive.h"
+#include "platform/resources/resource_request.h"
 
 #include <QEventLoop>
 #include <QFileInfo>

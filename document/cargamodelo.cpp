@@ -3,7 +3,7 @@
 #include "document/modelonovela.h"
 #include "document/tablanovela.h"
 #include "document/textonovela.h"
-#include "platform/log.h"
+#include "platform/engine/log.h"
 
 #include <QThreadPool>
 

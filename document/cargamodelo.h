@@ -1,7 +1,7 @@
 #pragma once
 
 #include "document/estado.h"
-#include "platform/expected.h"
+#include "platform/engine/expected.h"
 
 #include <QString>
 

@@ -2,7 +2,7 @@
 
 #include "document/tablaescena.h"
 #include "document/tablanovela.h"
-#include "platform/log.h"
+#include "platform/engine/log.h"
 #include "quelt/textos.h"
 #include "quelt/tiempo.h"
 

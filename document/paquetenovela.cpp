@@ -2,9 +2,9 @@
 
 #include "document/tablaescena.h"
 #include "document/tablanovela.h"
-#include "platform/file_writer.h"
-#include "platform/log.h"
-#include "platform/media_sniffer.h"
+#include "platform/engine/log.h"
+#include "platform/files/file_writer.h"
+#include "platform/resources/media_sniffer.h"
 
 #include <QCoreApplication>
 #include <QDir>

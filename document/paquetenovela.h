@@ -1,8 +1,8 @@
 #pragma once
 
 #include "document/valor.h"
-#include "platform/expected.h"
-#include "platform/zip_archive.h"
+#include "platform/engine/expected.h"
+#include "platform/modules/zip_archive.h"
 #include "quelt/diccionario_ordenado.h"
 
 #include <QByteArray>

@@ -3,8 +3,8 @@
 #include "document/etiquetasescena.h"
 #include "document/rutasnovela.h"
 #include "document/variablesprevias.h"
-#include "platform/media_sniffer.h"
-#include "platform/picture_file.h"
+#include "platform/resources/media_sniffer.h"
+#include "platform/resources/picture_file.h"
 
 #include <QFileInfo>
 #include <QHash>

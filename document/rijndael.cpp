@@ -1,6 +1,6 @@
 #include "document/rijndael.h"
 
-#include "platform/format_module.h"
+#include "platform/modules/format_module.h"
 
 #include <string.h>
 

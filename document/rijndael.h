@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/expected.h"
-#include "platform/format_backend.h"
+#include "platform/engine/expected.h"
+#include "platform/modules/format_backend.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,6 +1,6 @@
 #include "document/rutasnovela.h"
 
-#include "platform/log.h"
+#include "platform/engine/log.h"
 #include "quelt/rutas.h"
 
 namespace Quelt {

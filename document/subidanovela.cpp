@@ -2,10 +2,10 @@
 
 #include "document/serializacion.h"
 #include "document/valor.h"
-#include "platform/cloud_storage.h"
-#include "platform/log.h"
-#include "platform/resource_request.h"
-#include "platform/screen_sleep.h"
+#include "platform/cloud/cloud_storage.h"
+#include "platform/device/screen_sleep.h"
+#include "platform/engine/log.h"
+#include "platform/resources/resource_request.h"
 
 #include <QPointer>
 #include <QUrl>

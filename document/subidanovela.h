@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/cancellation.h"
-#include "platform/upload_handlers.h"
+#include "platform/cloud/upload_handlers.h"
+#include "platform/engine/cancellation.h"
 
 #include <QObject>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "document/valor.h"
-#include "platform/expected.h"
+#include "platform/engine/expected.h"
 
 #include <QByteArray>
 #include <QDate>

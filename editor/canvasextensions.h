@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/camera.h"
-#include "platform/canvas.h"
+#include "platform/canvas/camera.h"
+#include "platform/canvas/canvas.h"
 
 #include <QPointF>
 #include <QRectF>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/connector_parts.h"
+#include "platform/canvas/connector_parts.h"
 
 // The drawing of one exit of a scene: a line from the exit anchor to the target's entry
 // anchor, a circle at the exit end and an arrow head at the entry end.

@@ -4,9 +4,9 @@
 #include "document/rutasnovela.h"
 #include "document/textonovela.h"
 #include "editor/editornovela.h"
-#include "platform/log.h"
-#include "platform/resource_request.h"
-#include "platform/soft_assert.h"
+#include "platform/engine/log.h"
+#include "platform/engine/soft_assert.h"
+#include "platform/resources/resource_request.h"
 #include "quelt/aplicacion.h"
 #include "quelt/archivos.h"
 

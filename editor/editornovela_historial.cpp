@@ -1,8 +1,8 @@
 #include "editor/editornovela.h"
 
 #include "editor/nodoescena.h"
-#include "platform/canvas.h"
-#include "platform/soft_assert.h"
+#include "platform/canvas/canvas.h"
+#include "platform/engine/soft_assert.h"
 #include "quelt/aplicacion.h"
 
 #include <QGraphicsProxyWidget>

@@ -3,12 +3,12 @@
 #include "editor/canvasextensions.h"
 #include "editor/editornovela.h"
 #include "editor/nodoescena.h"
-#include "platform/canvas.h"
-#include "platform/engine.h"
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/soft_assert.h"
-#include "platform/widget_clone.h"
+#include "platform/canvas/canvas.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/input.h"
+#include "platform/engine/log.h"
+#include "platform/engine/soft_assert.h"
+#include "platform/screens/widget_clone.h"
 
 #include <QBackingStore>
 #include <QCoreApplication>

@@ -10,10 +10,10 @@
 #include "editor/registroescenas.h"
 #include "editor/rutaescena.h"
 #include "editor/salidasescena.h"
-#include "platform/component.h"
-#include "platform/drag_gesture.h"
-#include "platform/image_element.h"
-#include "platform/text_field.h"
+#include "platform/canvas/drag_gesture.h"
+#include "platform/engine/component.h"
+#include "platform/widgets/image_element.h"
+#include "platform/widgets/text_field.h"
 #include "quelt/diccionario_ordenado.h"
 
 #include <QAbstractButton>

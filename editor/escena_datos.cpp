@@ -1,7 +1,7 @@
 // A scene's values, which live in the novel's model: the node reads and writes them there.
 #include "editor/editornovela.h"
 #include "editor/escena.h"
-#include "platform/soft_assert.h"
+#include "platform/engine/soft_assert.h"
 
 #include <QAccessible>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/accessible_item.h"
+#include "platform/canvas/accessible_item.h"
 
 #include <QGraphicsObject>
 #include <QPointer>

@@ -2,9 +2,9 @@
 
 #include "editor/canvasextensions.h"
 #include "editor/editornovela.h"
-#include "platform/binder.h"
-#include "platform/localization.h"
-#include "platform/soft_assert.h"
+#include "platform/engine/soft_assert.h"
+#include "platform/screens/binder.h"
+#include "platform/screens/localization.h"
 
 #include <QApplication>
 #include <QLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/component.h"
-#include "platform/drag_gesture.h"
+#include "platform/canvas/drag_gesture.h"
+#include "platform/engine/component.h"
 
 #include <QAbstractButton>
 #include <QColor>

@@ -1,6 +1,6 @@
 #include "editor/pinchzoom.h"
 
-#include "platform/input.h"
+#include "platform/engine/input.h"
 
 #include <QLineF>
 

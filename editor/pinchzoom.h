@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/canvas.h"
-#include "platform/component.h"
+#include "platform/canvas/canvas.h"
+#include "platform/engine/component.h"
 
 #include <QPointer>
 

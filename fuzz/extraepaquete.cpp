@@ -2,7 +2,7 @@
 // outside the package's own folder, a refused package leaves no folder behind, and an accepted
 // one holds exactly the entries it reports with the sizes it reports.
 #include "document/paquetenovela.h"
-#include "platform/log.h"
+#include "platform/engine/log.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,9 +1,9 @@
 #include "player/actividad.h"
 
 #include "document/valores.h"
-#include "platform/binder.h"
-#include "platform/deferred_contents.h"
-#include "platform/localization.h"
+#include "platform/screens/binder.h"
+#include "platform/screens/deferred_contents.h"
+#include "platform/screens/localization.h"
 
 namespace {
 

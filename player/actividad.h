@@ -3,9 +3,9 @@
 #include "document/datosescena.h"
 #include "document/texto.h"
 #include "document/tipoactividad.h"
-#include "platform/component.h"
-#include "platform/image_element.h"
-#include "platform/sound_player.h"
+#include "platform/device/sound_player.h"
+#include "platform/engine/component.h"
+#include "platform/widgets/image_element.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "player/actividadpresentacion.h"
 
-#include "platform/binder.h"
+#include "platform/screens/binder.h"
 
 ActividadPresentacion::ActividadPresentacion(QWidget& panel) : platform::Component(panel) {}
 

@@ -1,6 +1,6 @@
 #include "player/ayuda.h"
 
-#include "platform/binder.h"
+#include "platform/screens/binder.h"
 
 Ayuda::Ayuda(QWidget& panel) : platform::Component(panel) {}
 

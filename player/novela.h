@@ -2,9 +2,9 @@
 
 #include "document/datosescena.h"
 #include "document/valor.h"
-#include "platform/component.h"
-#include "platform/image_element.h"
-#include "platform/sound_player.h"
+#include "platform/device/sound_player.h"
+#include "platform/engine/component.h"
+#include "platform/widgets/image_element.h"
 #include "quelt/diccionario_ordenado.h"
 #include "quelt/recursos.h"
 

@@ -1,6 +1,6 @@
 // The reading position as its play-state record, and back.
 #include "document/modelonovela.h"
-#include "platform/log.h"
+#include "platform/engine/log.h"
 #include "player/novela.h"
 
 namespace {

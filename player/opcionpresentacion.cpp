@@ -1,6 +1,6 @@
 #include "player/opcionpresentacion.h"
 
-#include "platform/binder.h"
+#include "platform/screens/binder.h"
 
 OpcionPresentacion::OpcionPresentacion(QWidget& boton) : platform::Component(boton) {}
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/component.h"
-#include "platform/image_element.h"
+#include "platform/engine/component.h"
+#include "platform/widgets/image_element.h"
 
 #include <QLabel>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "player/presentacion.h"
 
-#include "platform/binder.h"
+#include "platform/screens/binder.h"
 
 #include <QBoxLayout>
 

@@ -1,7 +1,7 @@
 #include "quelt/animacion.h"
 
-#include "platform/engine.h"
-#include "platform/routine.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/routine.h"
 
 #include <QPointer>
 #include <QQuaternion>

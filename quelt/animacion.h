@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/component.h"
-#include "platform/scene_node.h"
+#include "platform/canvas/scene_node.h"
+#include "platform/engine/component.h"
 
 #include <QVector3D>
 #include <QWidget>

@@ -1,9 +1,9 @@
 #include "quelt/aplicacion.h"
 
-#include "platform/binder.h"
-#include "platform/engine.h"
-#include "platform/housekeeping.h"
-#include "platform/screen_service.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/housekeeping.h"
+#include "platform/screens/binder.h"
+#include "platform/screens/screen_service.h"
 
 #include <QUrl>
 

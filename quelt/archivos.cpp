@@ -3,9 +3,9 @@
 #include "quelt/aplicacion.h"
 #include "quelt/peticion.h"
 
-#include "platform/file_writer.h"
-#include "platform/log.h"
-#include "platform/resource_request.h"
+#include "platform/engine/log.h"
+#include "platform/files/file_writer.h"
+#include "platform/resources/resource_request.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/expected.h"
-#include "platform/resource_request.h"
+#include "platform/engine/expected.h"
+#include "platform/resources/resource_request.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "quelt/captura.h"
 
-#include "platform/directories.h"
-#include "platform/screen_capture.h"
-#include "platform/screen_service.h"
+#include "platform/files/directories.h"
+#include "platform/screens/screen_capture.h"
+#include "platform/screens/screen_service.h"
 
 #include <QDir>
 #include <QPainter>

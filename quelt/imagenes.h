@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/display_image.h"
-#include "platform/picture.h"
+#include "platform/resources/picture.h"
+#include "platform/widgets/display_image.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/material.h"
-#include "platform/scene_node.h"
+#include "platform/canvas/material.h"
+#include "platform/canvas/scene_node.h"
 
 #include <QList>
 

@@ -1,8 +1,8 @@
 #include "quelt/optimizacioncamara.h"
 
-#include "platform/binder.h"
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/screens/binder.h"
 #include "quelt/aplicacion.h"
 
 namespace Quelt {

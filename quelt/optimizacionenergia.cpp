@@ -1,7 +1,7 @@
 #include "quelt/optimizacionenergia.h"
 
-#include "platform/binder.h"
-#include "platform/screen_service.h"
+#include "platform/screens/binder.h"
+#include "platform/screens/screen_service.h"
 
 namespace Quelt {
 

@@ -3,8 +3,8 @@
 #include "quelt/archivos.h"
 #include "quelt/rutas.h"
 
-#include "platform/log.h"
-#include "platform/waker.h"
+#include "platform/engine/log.h"
+#include "platform/engine/waker.h"
 
 namespace Quelt {
 

@@ -2,10 +2,10 @@
 
 #include "quelt/turno.h"
 
-#include "platform/resource_request.h"
+#include "platform/resources/resource_request.h"
 
 #ifndef Q_MOC_RUN
-#include "platform/routine.h"
+#include "platform/engine/routine.h"
 #endif
 
 #include <QString>

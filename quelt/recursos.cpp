@@ -5,8 +5,8 @@
 #include "quelt/peticion.h"
 #include "quelt/sonidos.h"
 
-#include "platform/log.h"
-#include "platform/waker.h"
+#include "platform/engine/log.h"
+#include "platform/engine/waker.h"
 
 #include <QHash>
 #include <QPointer>

@@ -2,10 +2,10 @@
 
 #include "quelt/diccionario_ordenado.h"
 
-#include "platform/image_element.h"
-#include "platform/picture.h"
-#include "platform/sound.h"
-#include "platform/sound_player.h"
+#include "platform/device/sound_player.h"
+#include "platform/modules/sound.h"
+#include "platform/resources/picture.h"
+#include "platform/widgets/image_element.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,8 +2,8 @@
 
 #include "quelt/archivos.h"
 
-#include "platform/log.h"
-#include "platform/waker.h"
+#include "platform/engine/log.h"
+#include "platform/engine/waker.h"
 
 #include <list>
 

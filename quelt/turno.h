@@ -1,7 +1,7 @@
 #pragma once
 
 #ifndef Q_MOC_RUN
-#include "platform/routine.h"
+#include "platform/engine/routine.h"
 #endif
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "quelt/android/aplicacion.h"
 
-#include "platform/android_runtime.h"
+#include "platform/device/android_runtime.h"
 
 namespace Quelt::Android {
 

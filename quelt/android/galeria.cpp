@@ -1,7 +1,7 @@
 #include "quelt/android/galeria.h"
 
-#include "platform/android_names.h"
-#include "platform/android_runtime.h"
+#include "platform/device/android_names.h"
+#include "platform/device/android_runtime.h"
 #include "quelt/android/aplicacion.h"
 
 namespace Quelt::Android {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/android_object.h"
+#include "platform/device/android_object.h"
 
 #include <QString>
 

@@ -5,7 +5,7 @@
 #include "app/publicacion.h"
 #include "editor/editornovela.h"
 #include "editor/escena.h"
-#include "platform/localization.h"
+#include "platform/screens/localization.h"
 #include "player/ayuda.h"
 #include "player/novela.h"
 #include "player/reproduccion.h"

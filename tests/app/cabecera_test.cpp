@@ -5,7 +5,7 @@
 #include "app/inicio.h"
 #include "app/publicacion.h"
 #include "document/textonovela.h"
-#include "platform/localization.h"
+#include "platform/screens/localization.h"
 #include "tests/app/pantalla.h"
 #include "tests/support/frames.h"
 #include "tests/support/printers.h"

@@ -4,8 +4,8 @@
 // and scenes built on the editor's canvas, played through the node's play button.
 #include "editor/editornovela.h"
 #include "editor/escena.h"
-#include "platform/image_element.h"
-#include "platform/sound_player.h"
+#include "platform/device/sound_player.h"
+#include "platform/widgets/image_element.h"
 #include "player/novela.h"
 #include "player/presentacion.h"
 #include "quelt/archivos.h"

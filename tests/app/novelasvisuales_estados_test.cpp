@@ -1,6 +1,6 @@
 #include "document/serializacion.h"
 #include "document/textonovela.h"
-#include "platform/localization.h"
+#include "platform/screens/localization.h"
 #include "player/ayuda.h"
 #include "player/opcionpresentacion.h"
 #include "player/reproduccion.h"

@@ -3,7 +3,7 @@
 #include "editor/editornovela.h"
 #include "editor/escena.h"
 #include "editor/opciones.h"
-#include "platform/image_element.h"
+#include "platform/widgets/image_element.h"
 #include "player/actividad.h"
 #include "tests/app/lectura.h"
 #include "tests/support/frames.h"

@@ -3,7 +3,7 @@
 // the panel reports, and cancelling.
 #include "app/publicacion.h"
 #include "document/subidanovela.h"
-#include "platform/cloud_storage.h"
+#include "platform/cloud/cloud_storage.h"
 #include "tests/app/pantalla.h"
 #include "tests/support/dropbox_fake.h"
 #include "tests/support/frames.h"

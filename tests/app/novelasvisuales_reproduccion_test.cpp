@@ -1,6 +1,6 @@
 #include "document/textonovela.h"
 #include "editor/opciones.h"
-#include "platform/engine.h"
+#include "platform/engine/engine.h"
 #include "player/actividadpresentacion.h"
 #include "player/ayuda.h"
 #include "player/opcionpresentacion.h"

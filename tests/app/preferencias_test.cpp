@@ -1,8 +1,8 @@
 #include "app/preferencias.h"
 
 #include "document/serializacion.h"
-#include "platform/directories.h"
-#include "platform/log.h"
+#include "platform/engine/log.h"
+#include "platform/files/directories.h"
 #include "tests/support/archivos_prueba.h"
 #include "tests/support/printers.h"
 #include "tests/support/proceso_hijo.h"

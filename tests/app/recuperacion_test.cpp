@@ -12,7 +12,7 @@
 #include "editor/editornovela.h"
 #include "editor/escena.h"
 #include "editor/opciones.h"
-#include "platform/input.h"
+#include "platform/engine/input.h"
 #include "tests/app/pantalla.h"
 #include "tests/support/corrida.h"
 #include "tests/support/printers.h"

@@ -5,8 +5,8 @@
 #include "editor/editornovela.h"
 #include "editor/escena.h"
 #include "editor/opciones.h"
-#include "platform/canvas.h"
-#include "platform/input.h"
+#include "platform/canvas/canvas.h"
+#include "platform/engine/input.h"
 #include "tests/app/pantalla.h"
 #include "tests/support/printers.h"
 

@@ -1,7 +1,7 @@
 #include "document/paquetenovela.h"
 #include "document/tablaescena.h"
 #include "document/textonovela.h"
-#include "platform/zip_archive.h"
+#include "platform/modules/zip_archive.h"
 #include "tests/cli/corrida.h"
 #include "tests/document/tablas_novela.h"
 #include "tests/support/printers.h"

@@ -1,6 +1,6 @@
 // kolma-cli publish against the loopback publishing service and Dropbox, run as a separate
 // process while this one serves them.
-#include "platform/zip_archive.h"
+#include "platform/modules/zip_archive.h"
 #include "tests/cli/corrida.h"
 #include "tests/support/dropbox_fake.h"
 #include "tests/support/frames.h"

@@ -4,7 +4,7 @@
 #include "document/tablaescena.h"
 #include "document/tablanovela.h"
 #include "document/textonovela.h"
-#include "platform/log.h"
+#include "platform/engine/log.h"
 #include "tests/document/tablas_novela.h"
 #include "tests/support/fetch_fixture.h"
 #include "tests/support/loopback_server.h"

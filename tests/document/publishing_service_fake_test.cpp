@@ -1,7 +1,7 @@
 // The publishing service fake writes its answers in the serialized format on its own; these
 // cases hold it to what the format's writer and reader say.
 #include "document/serializacion.h"
-#include "platform/network.h"
+#include "platform/resources/network.h"
 #include "tests/support/frames.h"
 #include "tests/support/printers.h"
 #include "tests/support/publishing_service_fake.h"

@@ -1,6 +1,6 @@
 #include "document/rutasnovela.h"
 
-#include "platform/log.h"
+#include "platform/engine/log.h"
 #include "tests/support/printers.h"
 
 #include <gtest/gtest.h>

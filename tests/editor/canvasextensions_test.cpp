@@ -1,7 +1,7 @@
 #include "editor/canvasextensions.h"
 #include "editor/pinchzoom.h"
-#include "platform/engine.h"
-#include "platform/input.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/input.h"
 #include "tests/support/printers.h"
 
 #include <gtest/gtest.h>

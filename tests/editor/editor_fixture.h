@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/engine.h"
-#include "platform/input.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/input.h"
 #include "tests/editor/editor_panel.h"
 #include "tests/support/printers.h"
 

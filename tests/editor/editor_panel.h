@@ -7,14 +7,14 @@
 #include "editor/canvasextensions.h"
 #include "editor/editornovela.h"
 #include "editor/opciones.h"
-#include "platform/binder.h"
-#include "platform/engine.h"
-#include "platform/handler_table.h"
-#include "platform/overlay.h"
-#include "platform/pass_through.h"
-#include "platform/screen_files.h"
-#include "platform/screen_loader.h"
-#include "platform/screen_service.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/handler_table.h"
+#include "platform/screens/binder.h"
+#include "platform/screens/screen_files.h"
+#include "platform/screens/screen_loader.h"
+#include "platform/screens/screen_service.h"
+#include "platform/widgets/overlay.h"
+#include "platform/widgets/pass_through.h"
 
 #include <QGraphicsProxyWidget>
 #include <QStringList>

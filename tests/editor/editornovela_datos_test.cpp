@@ -3,7 +3,7 @@
 #include "document/tablaescena.h"
 #include "document/tablanovela.h"
 #include "document/textonovela.h"
-#include "platform/log.h"
+#include "platform/engine/log.h"
 #include "quelt/aplicacion.h"
 #include "quelt/archivos.h"
 #include "tests/editor/editor_fixture.h"

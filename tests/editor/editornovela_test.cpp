@@ -1,7 +1,7 @@
 #include "tests/editor/editor_fixture.h"
 
-#include "platform/log.h"
-#include "platform/screen_files.h"
+#include "platform/engine/log.h"
+#include "platform/screens/screen_files.h"
 
 #include <QCheckBox>
 #include <QFile>

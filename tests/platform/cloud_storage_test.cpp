@@ -1,9 +1,9 @@
 // The cloud-storage client against the loopback Dropbox fake: what it sends, what it keeps
 // to itself, and how every upload ends.
-#include "platform/cloud_storage.h"
-#include "platform/configuration.h"
-#include "platform/dropbox_argument.h"
-#include "platform/log.h"
+#include "platform/cloud/cloud_storage.h"
+#include "platform/cloud/dropbox_argument.h"
+#include "platform/engine/log.h"
+#include "platform/files/configuration.h"
 #include "tests/support/dropbox_fake.h"
 #include "tests/support/frames.h"
 #include "tests/support/printers.h"

@@ -1,5 +1,5 @@
-#include "platform/configuration.h"
-#include "platform/log.h"
+#include "platform/engine/log.h"
+#include "platform/files/configuration.h"
 #include "tests/support/printers.h"
 
 #include <QFile>

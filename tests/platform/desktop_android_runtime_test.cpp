@@ -1,10 +1,10 @@
-#include "platform/desktop_android_runtime.h"
+#include "platform/device/desktop_android_runtime.h"
 
-#include "platform/android_names.h"
-#include "platform/configuration.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/screen_service.h"
+#include "platform/device/android_names.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/files/configuration.h"
+#include "platform/screens/screen_service.h"
 #include "tests/support/frames.h"
 #include "tests/support/printers.h"
 

@@ -1,6 +1,6 @@
-#include "platform/component.h"
-#include "platform/engine.h"
-#include "platform/screen_service.h"
+#include "platform/engine/component.h"
+#include "platform/engine/engine.h"
+#include "platform/screens/screen_service.h"
 #include "tests/support/printers.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
-#include "platform/file_writer.h"
+#include "platform/files/file_writer.h"
 
-#include "platform/zip_archive.h"
+#include "platform/modules/zip_archive.h"
 #include "tests/support/archivos_prueba.h"
 #include "tests/support/proceso_hijo.h"
 

@@ -1,4 +1,4 @@
-#include "platform/flow_layout.h"
+#include "platform/widgets/flow_layout.h"
 #include "tests/support/printers.h"
 
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "platform/format_module.h"
+#include "platform/modules/format_module.h"
 #include "tests/support/printers.h"
 
 #include <QTemporaryDir>

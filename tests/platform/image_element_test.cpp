@@ -1,4 +1,4 @@
-#include "platform/image_element.h"
+#include "platform/widgets/image_element.h"
 
 #include <QImage>
 #include <QPainter>

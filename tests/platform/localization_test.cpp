@@ -1,4 +1,4 @@
-#include "platform/localization.h"
+#include "platform/screens/localization.h"
 #include "tests/support/printers.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
 // The loopback server plays web services in tests; these cases keep it honest.
-#include "platform/network.h"
+#include "platform/resources/network.h"
 #include "tests/support/frames.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/printers.h"

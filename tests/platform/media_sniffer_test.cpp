@@ -1,4 +1,4 @@
-#include "platform/media_sniffer.h"
+#include "platform/resources/media_sniffer.h"
 
 #include "tests/support/loopback_server.h"
 #include "tests/support/printers.h"

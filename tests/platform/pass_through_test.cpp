@@ -1,5 +1,5 @@
-#include "platform/overlay.h"
-#include "platform/pass_through.h"
+#include "platform/widgets/overlay.h"
+#include "platform/widgets/pass_through.h"
 
 #include <QPushButton>
 #include <QWidget>

@@ -1,5 +1,5 @@
-#include "platform/image_element.h"
-#include "platform/picture.h"
+#include "platform/resources/picture.h"
+#include "platform/widgets/image_element.h"
 #include "tests/support/printers.h"
 
 #include <gtest/gtest.h>

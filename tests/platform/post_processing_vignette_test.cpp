@@ -1,4 +1,4 @@
-#include "platform/post_processing_vignette.h"
+#include "platform/widgets/post_processing_vignette.h"
 #include "tests/support/printers.h"
 
 #include <QImage>

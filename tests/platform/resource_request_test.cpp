@@ -1,4 +1,4 @@
-#include "platform/resource_request.h"
+#include "platform/resources/resource_request.h"
 #include "tests/support/fetch_fixture.h"
 #include "tests/support/printers.h"
 #include "tests/support/streaming_server.h"

@@ -1,4 +1,4 @@
-#include "platform/scene_node.h"
+#include "platform/canvas/scene_node.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "platform/flow_layout.h"
-#include "platform/image_element.h"
-#include "platform/screen_reader.h"
-#include "platform/text_field.h"
+#include "platform/screens/screen_reader.h"
+#include "platform/widgets/flow_layout.h"
+#include "platform/widgets/image_element.h"
+#include "platform/widgets/text_field.h"
 #include "tests/support/printers.h"
 
 #include <QBuffer>

@@ -1,5 +1,5 @@
-#include "platform/screen_service.h"
-#include "platform/system_language.h"
+#include "platform/device/system_language.h"
+#include "platform/screens/screen_service.h"
 
 #include <QLocale>
 

@@ -1,5 +1,5 @@
-#include "platform/log.h"
-#include "platform/soft_assert.h"
+#include "platform/engine/log.h"
+#include "platform/engine/soft_assert.h"
 
 #include <gtest/gtest.h>
 

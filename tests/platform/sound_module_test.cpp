@@ -1,5 +1,5 @@
-#include "platform/log.h"
-#include "platform/sound_module.h"
+#include "platform/engine/log.h"
+#include "platform/modules/sound_module.h"
 #include "tests/support/printers.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/sound_module.h"
-#include "platform/sound_player.h"
+#include "platform/device/sound_player.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/modules/sound_module.h"
 #include "tests/support/loopback_server.h"
 
 #include <QTemporaryDir>

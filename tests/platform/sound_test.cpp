@@ -1,4 +1,4 @@
-#include "platform/sound.h"
+#include "platform/modules/sound.h"
 #include "tests/support/loopback_server.h"
 #include "tests/support/printers.h"
 

@@ -1,4 +1,4 @@
-#include "platform/transform.h"
+#include "platform/canvas/transform.h"
 #include "tests/support/printers.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "platform/image_element.h"
-#include "platform/screen_files.h"
-#include "platform/screen_loader.h"
-#include "platform/text_field.h"
-#include "platform/widget_clone.h"
+#include "platform/screens/screen_files.h"
+#include "platform/screens/screen_loader.h"
+#include "platform/screens/widget_clone.h"
+#include "platform/widgets/image_element.h"
+#include "platform/widgets/text_field.h"
 
 #include <QCheckBox>
 #include <QFile>

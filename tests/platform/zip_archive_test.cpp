@@ -1,4 +1,4 @@
-#include "platform/zip_archive.h"
+#include "platform/modules/zip_archive.h"
 
 #include "tests/support/printers.h"
 

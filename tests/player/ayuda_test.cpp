@@ -1,4 +1,4 @@
-#include "platform/engine.h"
+#include "platform/engine/engine.h"
 #include "player/ayuda.h"
 
 #include <QWidget>

@@ -1,6 +1,6 @@
 // The reading position of a player reading a novel's model.
 #include "document/modelonovela.h"
-#include "platform/log.h"
+#include "platform/engine/log.h"
 #include "player/novela.h"
 #include "tests/support/printers.h"
 

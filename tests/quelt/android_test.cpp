@@ -5,11 +5,11 @@
 #include "quelt/android/mensaje.h"
 #include "quelt/compartir.h"
 
-#include "platform/android_names.h"
-#include "platform/desktop_android_runtime.h"
-#include "platform/engine.h"
-#include "platform/recording_android_runtime.h"
-#include "platform/screen_service.h"
+#include "platform/device/android_names.h"
+#include "platform/device/desktop_android_runtime.h"
+#include "platform/device/recording_android_runtime.h"
+#include "platform/engine/engine.h"
+#include "platform/screens/screen_service.h"
 #include "tests/support/printers.h"
 
 #include <QFile>

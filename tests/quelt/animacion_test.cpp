@@ -1,8 +1,8 @@
 #include "quelt/animacion.h"
 
-#include "platform/component.h"
-#include "platform/engine.h"
-#include "platform/scene_node.h"
+#include "platform/canvas/scene_node.h"
+#include "platform/engine/component.h"
+#include "platform/engine/engine.h"
 
 #include <QWidget>
 

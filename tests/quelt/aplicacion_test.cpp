@@ -1,11 +1,11 @@
 #include "quelt/aplicacion.h"
 
-#include "platform/binder.h"
-#include "platform/component_registry.h"
-#include "platform/engine.h"
-#include "platform/housekeeping.h"
-#include "platform/screen_loader.h"
-#include "platform/screen_service.h"
+#include "platform/engine/component_registry.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/housekeeping.h"
+#include "platform/screens/binder.h"
+#include "platform/screens/screen_loader.h"
+#include "platform/screens/screen_service.h"
 #include "tests/support/printers.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "quelt/archivos.h"
 
-#include "platform/resource_request.h"
+#include "platform/resources/resource_request.h"
 #include "tests/support/fetch_fixture.h"
 #include "tests/support/printers.h"
 

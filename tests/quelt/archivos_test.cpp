@@ -1,6 +1,6 @@
 #include "quelt/archivos.h"
 
-#include "platform/log.h"
+#include "platform/engine/log.h"
 #include "tests/support/printers.h"
 #include "tests/support/proceso_hijo.h"
 

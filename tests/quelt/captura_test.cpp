@@ -1,8 +1,8 @@
 #include "quelt/captura.h"
 
-#include "platform/directories.h"
-#include "platform/engine.h"
-#include "platform/screen_service.h"
+#include "platform/engine/engine.h"
+#include "platform/files/directories.h"
+#include "platform/screens/screen_service.h"
 #include "tests/support/printers.h"
 
 #include <QFile>

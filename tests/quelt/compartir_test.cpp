@@ -1,11 +1,11 @@
 // A mail with a capture attached, sent on the desktop through the mail command the user set.
 #include "quelt/compartir.h"
 
-#include "platform/configuration.h"
-#include "platform/desktop_android_runtime.h"
-#include "platform/engine.h"
-#include "platform/log.h"
-#include "platform/screen_service.h"
+#include "platform/device/desktop_android_runtime.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/files/configuration.h"
+#include "platform/screens/screen_service.h"
 #include "quelt/android/aplicacion.h"
 #include "tests/support/frames.h"
 #include "tests/support/printers.h"

@@ -1,7 +1,7 @@
 #include "quelt/materiales.h"
 
-#include "platform/material.h"
-#include "platform/scene_node.h"
+#include "platform/canvas/material.h"
+#include "platform/canvas/scene_node.h"
 
 #include <gtest/gtest.h>
 

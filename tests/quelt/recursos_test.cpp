@@ -1,7 +1,7 @@
 #include "quelt/recursos.h"
 
-#include "platform/image_element.h"
-#include "platform/sound_player.h"
+#include "platform/device/sound_player.h"
+#include "platform/widgets/image_element.h"
 #include "tests/support/fetch_fixture.h"
 #include "tests/support/printers.h"
 

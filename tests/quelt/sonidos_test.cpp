@@ -1,6 +1,6 @@
 #include "quelt/sonidos.h"
 
-#include "platform/engine.h"
+#include "platform/engine/engine.h"
 #include "tests/support/loopback_server.h"
 
 #include <gtest/gtest.h>

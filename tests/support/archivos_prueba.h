@@ -1,7 +1,7 @@
 #pragma once
 
 // Small helpers of tests that write and read real files and read the application log.
-#include "platform/log.h"
+#include "platform/engine/log.h"
 
 #include <QByteArray>
 #include <QFile>

@@ -5,8 +5,8 @@
 #include "tests/support/frames.h"
 #include "tests/support/loopback_server.h"
 
-#include "platform/engine.h"
-#include "platform/log.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/log.h"
 
 #include <QFile>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "tests/support/frames.h"
 
-#include "platform/engine.h"
+#include "platform/engine/engine.h"
 
 #include <QDeadlineTimer>
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "tests/support/proceso_hijo.h"
 
-#include "platform/format_module.h"
+#include "platform/modules/format_module.h"
 
 #include <QThreadPool>
 

@@ -1,6 +1,6 @@
 // Every test program runs the real Qt widgets headless, with one application object.
-#include "platform/log.h"
-#include "platform/network.h"
+#include "platform/engine/log.h"
+#include "platform/resources/network.h"
 
 #include <QApplication>
 #include <QScopeGuard>
