@@ -5,7 +5,6 @@
 #include "app/publicacion.h"
 #include "app/revision.h"
 #include "app/traductor.h"
-#include "document/rutasnovela.h"
 #include "editor/editornovela.h"
 #include "platform/binder.h"
 #include "platform/directories.h"
@@ -264,10 +263,4 @@ void NovelasVisuales::SaleNovela()
     case iniciando:
         break;
     }
-}
-
-std::optional<QString> NovelasVisuales::Enruta(const QString& rutaBase, const std::optional<QString>& ruta,
-                                               Quelt::DiccionarioOrdenado<QString>* rutas)
-{
-    return Quelt::RutasNovela::Enruta(rutaBase, ruta, rutas);
 }
