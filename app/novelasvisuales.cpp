@@ -5,7 +5,6 @@
 #include "app/publicacion.h"
 #include "app/revision.h"
 #include "app/traductor.h"
-#include "document/rutasnovela.h"
 #include "editor/editornovela.h"
 #include "platform/device/sound_player.h"
 #include "platform/engine/engine.h"
@@ -27,6 +26,16 @@ namespace {
 
 // The editor's picture cache holds scene thumbnails at this many pixels a side.
 constexpr int ladoMiniatura = 64;
+
+// Hides a panel that the screen may leave out; a panel left out is named in the log.
+void OcultaOpcional(const char* nombre, QWidget* panel)
+{
+    if (panel)
+        panel->hide();
+    else
+        platform::Log::info(QStringLiteral("The screen has no panel ") + QLatin1String(nombre) +
+                            QStringLiteral("; the start goes on without it"));
+}
 
 } // namespace
 
@@ -60,9 +69,10 @@ void NovelasVisuales::bind(platform::Binder& binder)
     binder.field("publicacion", publicacion);
     binder.field("archivo", archivo);
     binder.field("traductor", traductor);
-    binder.field("revision", revision);
-    binder.field("conversion", conversion);
-    binder.field("descarte", descarte);
+    // A layout may leave these panels out; the controller goes on without them.
+    binder.field("revision", revision, platform::Presence::optional);
+    binder.field("conversion", conversion, platform::Presence::optional);
+    binder.field("descarte", descarte, platform::Presence::optional);
     binder.field("ofertaCopias", ofertaCopias);
     binder.field("informacion", informacion);
     binder.field("avisoPreferencias", avisoPreferencias);
@@ -129,19 +139,21 @@ void NovelasVisuales::start()
         platform::Log::error(leida.error());
     EligeIdioma();
     CargaConfiguracion();
-    KOLMA_ASSERT(editor && inicio && inicio->version && conversion && descarte && ofertaCopias && publicacion &&
-                     archivo && traductor && novela && novela->ayudaSalida,
+    // Only what the start screen cannot do without stops the start.
+    KOLMA_ASSERT(editor && inicio && inicio->version && ofertaCopias && publicacion && archivo && traductor &&
+                     novela && novela->ayudaSalida,
                  return);
     editor->recursos.anchoMayorTextura = ladoMiniatura;
     editor->recursos.largoMayorTextura = ladoMiniatura;
     if (Quelt::Aplicacion::_)
         inicio->version->setText(QStringLiteral("v") +
                                  Quelt::Textos::TextoVersion(Quelt::Aplicacion::_->version));
-    for (QWidget* panel : {conversion.data(), descarte.data(), ofertaCopias.data(), &publicacion->widget(),
-                           &archivo->widget(), &traductor->widget(), &novela->ayudaSalida->widget()})
+    OcultaOpcional("conversion", conversion);
+    OcultaOpcional("descarte", descarte);
+    for (QWidget* panel : {ofertaCopias.data(), &publicacion->widget(), &archivo->widget(),
+                           &traductor->widget(), &novela->ayudaSalida->widget()})
         panel->hide();
-    if (revision)
-        revision->widget().hide();
+    OcultaOpcional("revision", revision ? &revision->widget() : nullptr);
     UnePanelesCerrables();
     platform::FileBrowser::add_quick_link(QStringLiteral("Pictures"), platform::Directories::pictures());
     platform::FileBrowser::add_quick_link(QStringLiteral("Music"), platform::Directories::music());
@@ -264,10 +276,4 @@ void NovelasVisuales::SaleNovela()
     case iniciando:
         break;
     }
-}
-
-std::optional<QString> NovelasVisuales::Enruta(const QString& rutaBase, const std::optional<QString>& ruta,
-                                               Quelt::DiccionarioOrdenado<QString>* rutas)
-{
-    return Quelt::RutasNovela::Enruta(rutaBase, ruta, rutas);
 }

@@ -53,11 +53,6 @@ public:
     static inline const QString& archivoPreferencias = Preferencias::archivo;
     static inline const QString& archivoPreferenciasRespaldo = Preferencias::archivoRespaldo;
     static constexpr qint32 versionPreferencias = Preferencias::version;
-    static inline const QString extensionNovela = QStringLiteral(".kolma");
-    static inline const QString extensionNovelaRespaldo = QStringLiteral(".old.kolma");
-    static constexpr qint32 versionNovela = 3;
-    static inline const QString extensionPaquete = QStringLiteral(".kolmax");
-    static inline const QString extensionPaqueteRespaldo = QStringLiteral(".old.kolmax");
     // Configuration values, bound from the configuration when the screen is loaded; the
     // cipher keys' defaults live only there.
     static inline QString llave1;
@@ -78,8 +73,6 @@ public:
 
     // The interface language for a system language code.
     static QString IdiomaDeCodigo(int codigo);
-    static std::optional<QString> Enruta(const QString& rutaBase, const std::optional<QString>& ruta,
-                                         Quelt::DiccionarioOrdenado<QString>* rutas);
     static QString RutaPreferencias();
     static QString RutaPreferenciasRespaldo();
 

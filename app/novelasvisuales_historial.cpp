@@ -38,9 +38,15 @@ void NovelasVisuales::Rehace()
 
 void NovelasVisuales::PideDescarte(std::function<void()> accion)
 {
-    KOLMA_ASSERT(editor && descarte, return);
+    KOLMA_ASSERT(editor, return);
     if (estado != editando || !editor->TieneCambiosSinGuardar()) {
         accion();
+        return;
+    }
+    // Without the question nothing may throw the changes away: they stay until saved.
+    if (!descarte) {
+        platform::Log::error(
+            QStringLiteral("The screen has no panel descarte to ask with: the unsaved changes stay"));
         return;
     }
     m_trasDescarte = std::move(accion);
@@ -50,8 +56,8 @@ void NovelasVisuales::PideDescarte(std::function<void()> accion)
 
 void NovelasVisuales::DescartaCambios()
 {
-    KOLMA_ASSERT(descarte, return);
-    descarte->hide();
+    if (descarte)
+        descarte->hide();
     // The changes thrown away need no copy any more.
     recuperacion.Descarta();
     // The action may ask again; it runs from a copy, with nothing left waiting.
@@ -62,8 +68,8 @@ void NovelasVisuales::DescartaCambios()
 
 void NovelasVisuales::CierraDescarte()
 {
-    KOLMA_ASSERT(descarte, return);
-    descarte->hide();
+    if (descarte)
+        descarte->hide();
     m_trasDescarte = {};
 }
 

@@ -60,8 +60,8 @@ void NovelasVisuales::UnePanelesCerrables()
 
 void NovelasVisuales::CierraConversion()
 {
-    KOLMA_ASSERT(conversion, return);
-    conversion->hide();
+    if (conversion)
+        conversion->hide();
 }
 
 void NovelasVisuales::Abre(const char* nombre, const QString& pagina) const

@@ -1,6 +1,7 @@
 #include "app/traductor.h"
 
 #include "app/idioma.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/engine/soft_assert.h"
 #include "platform/screens/binder.h"
@@ -62,27 +63,39 @@ void Traductor::ConstruyeIdiomas()
     if (m_construidos)
         return;
     KOLMA_ASSERT(idioma && m_cargador, return);
+    const QStringList nombres = platform::Localization::instance().languages();
+    // A row that could not be made is tried again at the next showing, after the rows made.
+    for (auto indice = qsizetype(idiomas.size()); indice < nombres.size(); ++indice)
+        if (!ConstruyeIdioma(nombres[indice]))
+            return;
     m_construidos = true;
-    auto& localizacion = platform::Localization::instance();
+}
+
+bool Traductor::ConstruyeIdioma(const QString& nombre)
+{
     QWidget& plantilla = idioma->widget();
     QWidget* padre = plantilla.parentWidget();
-    for (const QString& nombre : localizacion.languages()) {
-        auto copia = m_cargador->clone(plantilla, *padre);
-        if (!copia) {
-            platform::Log::error(copia.error());
-            return;
-        }
-        // Rows follow the sheet's order, after the rows already made.
-        if (auto* lista = qobject_cast<QBoxLayout*>(padre->layout()))
-            lista->insertWidget(lista->indexOf(&plantilla), *copia);
-        auto* fila = (*copia)->findChild<Idioma*>(QString(), Qt::FindDirectChildrenOnly);
-        if (!fila)
-            continue;
-        fila->idioma = nombre;
-        connect(fila, &Idioma::elegido, this, [this] { Cierra(); });
-        if (fila->texto)
-            fila->texto->setText(localizacion.text(nombre, QStringLiteral("Language")));
-        (*copia)->show();
-        idiomas.emplace_back(fila);
+    auto copia = m_cargador->clone(plantilla, *padre);
+    if (!copia) {
+        platform::Log::error(QStringLiteral("The language row for ") + nombre +
+                             QStringLiteral(" cannot be made: ") + copia.error());
+        return false;
     }
+    auto* fila = (*copia)->findChild<Idioma*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!fila) {
+        platform::Log::error(QStringLiteral("The language row for ") + nombre +
+                             QStringLiteral(" cannot be made: its copy is no language row"));
+        platform::Engine::instance().destroy(**copia);
+        return false;
+    }
+    // Rows follow the sheet's order, after the rows already made.
+    if (auto* lista = qobject_cast<QBoxLayout*>(padre->layout()))
+        lista->insertWidget(lista->indexOf(&plantilla), *copia);
+    fila->idioma = nombre;
+    connect(fila, &Idioma::elegido, this, [this] { Cierra(); });
+    if (fila->texto)
+        fila->texto->setText(platform::Localization::instance().text(nombre, QStringLiteral("Language")));
+    (*copia)->show();
+    idiomas.emplace_back(fila);
+    return true;
 }

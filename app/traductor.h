@@ -3,6 +3,7 @@
 #include "platform/engine/component.h"
 
 #include <QPointer>
+#include <QString>
 
 #include <vector>
 
@@ -37,7 +38,10 @@ protected:
 
 private:
     void ConstruyeIdiomas();
+    // Copies the template row for one language; false, and logged, when no row is made.
+    bool ConstruyeIdioma(const QString& nombre);
 
     platform::ScreenLoader* m_cargador = nullptr;
+    // Set once every language has its row.
     bool m_construidos = false;
 };

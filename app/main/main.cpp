@@ -41,6 +41,7 @@
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSize>
 #include <QXmlStreamReader>
 
@@ -86,7 +87,8 @@ struct Options {
     int frames = 3;
     // The demonstration novel: none (-1), only the editor (0), or the scene played.
     int demo = -1;
-    QSize size{1280, 720};
+    // The window's size; unless given, a phone's screen or 1280x720 elsewhere.
+    std::optional<QSize> size;
     QString file;
     bool edit = false;
     std::vector<Action> actions;
@@ -190,6 +192,16 @@ platform::Expected<Options> read_options(QStringList arguments)
     if (options.edit && options.file.isEmpty())
         return platform::unexpected(QStringLiteral("--edit needs a novel file to load"));
     return options;
+}
+
+// A phone's window fills its screen, and the first frame sees it so; elsewhere it opens at the
+// usual size.
+QSize window_size()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (platform::ScreenService::platform() != platform::RunningPlatform::other && screen)
+        return screen->size();
+    return {1280, 720};
 }
 
 // A press and release of the left button at a window point, as a finger's tap.
@@ -394,7 +406,7 @@ int main(int argc, char** argv)
     if (!screen)
         return fail(screen.error());
     std::unique_ptr<QWidget> window = std::move(screen).value();
-    window->resize(options->size);
+    window->resize(options->size.value_or(window_size()));
     platform::ScreenService::set_window(window.get());
 
     auto& engine = platform::Engine::instance();

@@ -420,29 +420,6 @@ TEST_F(NovelasVisualesTest, ChangedScreenSizeRaisesTheEditorRefreshOnce)
     EXPECT_FALSE(editor.refrescandoContectores);
 }
 
-TEST(Enruta, NamesEachPathOfAPackageOnceInOrder)
-{
-    Quelt::DiccionarioOrdenado<QString> rutas;
-    const QString base = QStringLiteral("/novelas/uno.kolma");
-    EXPECT_EQ(NovelasVisuales::Enruta(base, QStringLiteral("/a.png"), &rutas), QStringLiteral("0"));
-    EXPECT_EQ(NovelasVisuales::Enruta(base, QStringLiteral("/b.ogg"), &rutas), QStringLiteral("1"));
-    EXPECT_EQ(NovelasVisuales::Enruta(base, QStringLiteral("/a.png"), &rutas), QStringLiteral("0"));
-    EXPECT_EQ(NovelasVisuales::Enruta(base, QStringLiteral("/c.png"), &rutas), QStringLiteral("2"));
-    EXPECT_EQ(rutas.size(), 3);
-    EXPECT_EQ(NovelasVisuales::Enruta(base, std::nullopt, &rutas), std::nullopt);
-    EXPECT_EQ(NovelasVisuales::Enruta(base, QString(), &rutas), std::nullopt);
-    EXPECT_EQ(rutas.size(), 3);
-}
-
-TEST(Enruta, WithoutADictionaryPathsBecomeRelativeToTheNovelFile)
-{
-    EXPECT_EQ(NovelasVisuales::Enruta(QStringLiteral("/novelas/uno.kolma"),
-                                      QStringLiteral("/novelas/fotos/a b.png"), nullptr),
-              QStringLiteral("fotos/a%20b.png"));
-    EXPECT_EQ(NovelasVisuales::Enruta(QStringLiteral("/novelas/uno.kolma"), QString(), nullptr),
-              std::nullopt);
-}
-
 TEST_F(NovelasVisualesTest, SaleNovelaFollowsTheState)
 {
     Carga();

@@ -23,6 +23,7 @@ TEST(RutasNovela, ANovelFileStoresPathsRelativeToItselfAndLoadingMakesThemAbsolu
         {"/sdcard/Novels/img/b.png", "img/b.png", "file:///sdcard/Novels/img/b.png"},
         {"file:///sdcard/Novels/img/b.png", "img/b.png", "file:///sdcard/Novels/img/b.png"},
         {"/sdcard/Novels/the sea.ogg", "the%20sea.ogg", "file:///sdcard/Novels/the sea.ogg"},
+        {"/sdcard/Novels/img/a b.png", "img/a%20b.png", "file:///sdcard/Novels/img/a b.png"},
         {"https://example.org/n/sea.png", "https://example.org/n/sea.png", "https://example.org/n/sea.png"},
     };
     for (const auto& caso : casos) {
@@ -65,6 +66,9 @@ TEST(RutasNovela, APackageNamesEachDistinctPathByItsFirstAppearance)
     for (const char* ruta : {"/a.png", "/b.ogg", "/a.png", "file:///c.png"})
         nombres.append(RutasNovela::Enruta(paquete, QString::fromUtf8(ruta), &rutas).value_or("none"));
     EXPECT_EQ(nombres, QStringList({"0", "1", "0", "2"}));
+    // A scene without a picture or sound adds no name to those given already.
+    EXPECT_FALSE(RutasNovela::Enruta(paquete, std::nullopt, &rutas));
+    EXPECT_FALSE(RutasNovela::Enruta(paquete, QString(), &rutas));
     EXPECT_EQ(rutas.keys(), QStringList({"/a.png", "/b.ogg", "file:///c.png"}));
     EXPECT_EQ(RutasNovela::Resuelve(QStringLiteral("/tmp/cache/paquete-1/_"), QStringLiteral("2")),
               std::optional<QString>(QStringLiteral("file:///tmp/cache/paquete-1/2")));

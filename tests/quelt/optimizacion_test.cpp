@@ -134,7 +134,8 @@ TEST_P(OptimizacionEnergiaTest, OnPhonesFixesTheResolutionToTheScreensOrientatio
     ventana.show();
     platform::ScreenService::set_window(&ventana);
     new Quelt::OptimizacionEnergia(ventana);
-    Engine::instance().wake_components();
+    // The guard decides in its first frame.
+    Engine::instance().step(1.0 / 60.0);
     const bool telefono = caso.plataforma != platform::RunningPlatform::other;
     EXPECT_EQ(platform::ScreenService::resolution(), caso.resolucion);
     EXPECT_EQ(platform::ScreenService::full_screen(), telefono);
