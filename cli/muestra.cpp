@@ -1,6 +1,7 @@
 #include "cli/muestra.h"
 
 #include "cli/jsonnovela.h"
+#include "document/tablanovela.h"
 
 namespace Cli {
 
@@ -40,11 +41,18 @@ Salida Muestra::Ejecuta(const QStringList& argumentos)
     const platform::Expected<ArchivoNovela> archivo = LeeNovela(opciones->entrada);
     if (!archivo)
         return Falla(Salida::ilegible, archivo.error());
-    const platform::Expected<QByteArray> json =
-        JsonNovela::Escribe(archivo->lectura, *archivo->lectura.tabla, archivo->entradas);
-    if (!json)
-        return Falla(Salida::ilegible, opciones->entrada + QStringLiteral(": ") + json.error());
-    EscribeSalida(*json);
+    // Paths are shown as stored, not resolved against the file.
+    platform::Expected<std::unique_ptr<ModeloNovela>> modelo =
+        ModeloDe(*archivo, ModeloNovela::FormaRutas::guardadas);
+    if (!modelo)
+        return Falla(Salida::ilegible, opciones->entrada + QStringLiteral(": ") + modelo.error());
+    // The model keeps neither the format version nor the published flag: the table gives them.
+    const Quelt::Tabla& tabla = *archivo->lectura.tabla;
+    const qint32 version = tabla[Quelt::TablaNovela::version].entero().value_or(0);
+    const bool publicada = tabla[Quelt::TablaNovela::publicada].booleano().value_or(false);
+    const QByteArray json =
+        JsonNovela::Escribe(**modelo, archivo->lectura, version, publicada, archivo->entradas);
+    EscribeSalida(json);
     return Salida::correcta;
 }
 
