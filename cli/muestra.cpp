@@ -38,7 +38,7 @@ Salida Muestra::Ejecuta(const QStringList& argumentos)
         return Falla(Salida::erronea, opciones.error());
     if (!opciones->contrasenna.isEmpty())
         return Falla(Salida::erronea, QStringLiteral("unknown option --password; see --help"));
-    const platform::Expected<ArchivoNovela> archivo = LeeNovela(opciones->entrada);
+    platform::Expected<ArchivoNovela> archivo = LeeNovela(opciones->entrada);
     if (!archivo)
         return Falla(Salida::ilegible, archivo.error());
     // Paths are shown as stored, not resolved against the file.
@@ -47,9 +47,11 @@ Salida Muestra::Ejecuta(const QStringList& argumentos)
     if (!modelo)
         return Falla(Salida::ilegible, opciones->entrada + QStringLiteral(": ") + modelo.error());
     // The model keeps neither the format version nor the published flag: the table gives them.
-    const Quelt::Tabla& tabla = *archivo->lectura.tabla;
+    Quelt::Tabla& tabla = *archivo->lectura.tabla;
     const qint32 version = tabla[Quelt::TablaNovela::version].entero().value_or(0);
     const bool publicada = tabla[Quelt::TablaNovela::publicada].booleano().value_or(false);
+    // The model holds the novel now: its table goes before the JSON is made.
+    tabla = Quelt::Tabla();
     const QByteArray json =
         JsonNovela::Escribe(**modelo, archivo->lectura, version, publicada, archivo->entradas);
     EscribeSalida(json);
