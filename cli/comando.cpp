@@ -130,13 +130,24 @@ std::variant<ModeloLeido, Salida> Comando::LeeModelo(const QStringList& argument
     const platform::Expected<ArchivoNovela> archivo = LeeNovela(opciones->entrada, cache);
     if (!archivo)
         return Falla(Salida::ilegible, archivo.error());
+    platform::Expected<std::unique_ptr<ModeloNovela>> modelo =
+        ModeloDe(*archivo, ModeloNovela::FormaRutas::resueltas);
+    if (!modelo)
+        return Falla(Salida::ilegible, opciones->entrada + QStringLiteral(": ") + modelo.error());
+    return ModeloLeido{archivo->rutaTexto, std::move(*modelo)};
+}
+
+platform::Expected<std::unique_ptr<ModeloNovela>> Comando::ModeloDe(const ArchivoNovela& archivo,
+                                                                    ModeloNovela::FormaRutas forma)
+{
     auto modelo = std::make_unique<ModeloNovela>();
+    modelo->CambiaCabecera(archivo.lectura.cabecera);
     // Read as the player reads it, so that a published novel loads too.
-    if (!modelo->PoneDatos(&*archivo->lectura.tabla, archivo->rutaTexto, Estado::reproduciendo))
-        return Falla(Salida::ilegible,
-                     opciones->entrada +
-                         QStringLiteral(": the novel table lacks a key or holds another kind there"));
-    return ModeloLeido{archivo->rutaTexto, std::move(modelo)};
+    if (const platform::Expected<void> leida =
+            modelo->LeeDatos(&*archivo.lectura.tabla, archivo.rutaTexto, Estado::reproduciendo, forma);
+        !leida)
+        return platform::unexpected(leida.error());
+    return modelo;
 }
 
 platform::Expected<void> Comando::GuardaArchivo(const QString& ruta, const QByteArray& bytes)

@@ -92,6 +92,11 @@ protected:
     // The model of the novel or package file that the arguments name, a package extracted
     // into `cache`; or the exit status of a failure, said on standard error.
     std::variant<ModeloLeido, Salida> LeeModelo(const QStringList& argumentos, const QTemporaryDir& cache);
+    // The model of a file read, its header and its scenes, as the player reads them (a
+    // published novel too); fails naming the scene and the key of a table that lacks a key or
+    // holds another kind there.
+    static platform::Expected<std::unique_ptr<ModeloNovela>> ModeloDe(const ArchivoNovela& archivo,
+                                                                      ModeloNovela::FormaRutas forma);
     // Writes bytes as the whole file; an earlier file is replaced only by a complete one.
     static platform::Expected<void> GuardaArchivo(const QString& ruta, const QByteArray& bytes);
     // The application's identity and version number, as its screen description gives them to

@@ -1,7 +1,6 @@
 #include "cli/construye.h"
 
 #include "cli/jsonnovela.h"
-#include "document/tablanovela.h"
 
 namespace Cli {
 
@@ -48,11 +47,12 @@ Salida Construye::Ejecuta(const QStringList& argumentos)
         return Falla(Salida::erronea, novela.error());
     const Quelt::Proteccion proteccion =
         opciones->contrasenna.isEmpty() ? novela->proteccion : Quelt::Proteccion::bloqueada;
-    const bool publicada = novela->tabla[Quelt::TablaNovela::publicada].booleano().value_or(false);
+    // The table the editor's save takes from the model, with the paths as the JSON gives them.
+    const std::optional<Quelt::Tabla> tabla = novela->modelo->TomaDatos(
+        QString(), novela->uso == Quelt::UsoNovela::paquete, nullptr, ModeloNovela::FormaRutas::guardadas);
     const platform::Expected<QString> texto =
-        Quelt::TextoNovela::Escribe(novela->tabla, novela->cabecera, Firma(),
-                                    publicada ? Quelt::UsoNovela::paquete : Quelt::UsoNovela::archivo,
-                                    proteccion, Llave(opciones->contrasenna));
+        Quelt::TextoNovela::Escribe(tabla ? Quelt::Valor(*tabla) : Quelt::Valor(), novela->modelo->Cabecera(),
+                                    Firma(), novela->uso, proteccion, Llave(opciones->contrasenna));
     if (!texto)
         return Falla(Salida::erronea, texto.error());
     if (const platform::Expected<void> escrito = GuardaArchivo(opciones->salida, texto->toUtf8()); !escrito)

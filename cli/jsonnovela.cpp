@@ -4,10 +4,10 @@
 #include "cli/lectorjson.h"
 #include "document/serializacion.h"
 #include "document/tablaescena.h"
-#include "document/tablanovela.h"
 #include "quelt/textos.h"
 #include "quelt/tiempo.h"
 
+#include <QHash>
 #include <QRandomGenerator>
 #include <QSet>
 
@@ -18,17 +18,14 @@
 #include <cmath>
 #include <limits>
 #include <utility>
+#include <vector>
 
 namespace Cli {
 
 namespace {
 
 using Json = nlohmann::ordered_json;
-using Quelt::Lista;
-using Quelt::Tabla;
 using Quelt::TablaEscena;
-using Quelt::TablaNovela;
-using Quelt::Valor;
 
 const std::array<const char*, 4> actividades = {"narration", "choice", "question", "puzzle"};
 
@@ -40,11 +37,6 @@ Json Texto(const QString& texto)
 Json TextoONulo(const std::optional<QString>& texto)
 {
     return texto ? Texto(*texto) : Json(nullptr);
-}
-
-Json TextoONulo(const Valor& valor)
-{
-    return valor.texto() ? Texto(*valor.texto()) : Json(nullptr);
 }
 
 Json Sencillo(float numero)
@@ -95,53 +87,37 @@ void Imprime(const Json& json, int sangria, std::string& salida)
     salida += json.is_array() ? ']' : '}';
 }
 
-// Reads the keys of one table of the file, naming the table and the key of what is wrong.
-class LectorTabla {
-public:
-    LectorTabla(const Tabla& tabla, QString lugar) : m_tabla(tabla), m_lugar(std::move(lugar)) {}
-
-    platform::Unexpected Falla(const QString& clave, const QString& esperado) const
-    {
-        return platform::unexpected(QStringLiteral("%1\"%2\" is not %3").arg(m_lugar, clave, esperado));
+Json Salidas(const ModeloNovela& modelo, const DatosEscena& escena)
+{
+    Json salidas = Json::array();
+    for (std::size_t salida = 0; salida < std::size_t(TablaEscena::salidas); ++salida) {
+        const std::optional<qint32>& destino = escena.siguientes[salida];
+        const std::optional<qsizetype> posicion = destino ? modelo.Indice(*destino) : std::nullopt;
+        salidas.push_back(Json{{"to", posicion ? Json(*posicion) : Json(nullptr)},
+                               {"label", TextoONulo(escena.etiquetas[salida])}});
     }
+    return salidas;
+}
 
-    const Valor& operator[](const QString& clave) const { return m_tabla[clave]; }
+Json Escena(const ModeloNovela& modelo, const DatosEscena& escena)
+{
+    return Json{{"id", escena.identidad},
+                {"position",
+                 Json::array({Sencillo(float(escena.posicion.x())), Sencillo(float(escena.posicion.y()))})},
+                {"activity", actividades[std::size_t(escena.actividad)]},
+                {"title", Texto(escena.titulo)},
+                {"narrator", Texto(escena.nombre)},
+                {"dialogue", Texto(escena.dialogo)},
+                {"randomOrder", escena.aleatorizandoSeleccion},
+                {"variable", TextoONulo(escena.variablePregunta)},
+                {"picture", TextoONulo(escena.rutaImagen)},
+                {"sound", TextoONulo(escena.rutaSonido)},
+                {"soundDelay", Sencillo(escena.retrasoSonido)},
+                {"soundLoop", escena.ciclandoSonido},
+                {"exits", Salidas(modelo, escena)}};
+}
 
-    platform::Expected<qint32> Entero(const QString& clave) const
-    {
-        if (const std::optional<qint32> entero = m_tabla[clave].entero())
-            return *entero;
-        return Falla(clave, QStringLiteral("a 32-bit integer"));
-    }
-
-    platform::Expected<bool> Booleano(const QString& clave) const
-    {
-        if (const std::optional<bool> booleano = m_tabla[clave].booleano())
-            return *booleano;
-        return Falla(clave, QStringLiteral("a boolean"));
-    }
-
-    platform::Expected<float> Sencillo(const QString& clave) const
-    {
-        if (const std::optional<float> numero = m_tabla[clave].flotante())
-            return *numero;
-        return Falla(clave, QStringLiteral("a single"));
-    }
-
-    // A list, of exactly cuantos elements unless cuantos is negative.
-    platform::Expected<const Lista*> ListaDe(const QString& clave, qsizetype cuantos,
-                                             const QString& esperado) const
-    {
-        const Lista* lista = m_tabla[clave].lista();
-        if (!lista || (cuantos >= 0 && qsizetype(lista->size()) != cuantos))
-            return Falla(clave, esperado);
-        return lista;
-    }
-
-private:
-    const Tabla& m_tabla;
-    QString m_lugar;
-};
+// --- Reading Novel JSON ---
 
 // Takes the value of an Expected into variable, or returns its error from the function.
 #define KOLMA_TOMA(variable, expresion)                                                                      \
@@ -149,64 +125,12 @@ private:
     if (!variable)                                                                                           \
         return platform::unexpected(variable.error());
 
-platform::Expected<Json> Salidas(const LectorTabla& escena, qsizetype cuentaEscenas)
-{
-    const QString esperado = QStringLiteral("a list of five scene positions or -1");
-    KOLMA_TOMA(siguientes, escena.ListaDe(TablaEscena::siguientes, TablaEscena::salidas, esperado));
-    KOLMA_TOMA(etiquetas, escena.ListaDe(TablaEscena::etiquetas, TablaEscena::salidas,
-                                         QStringLiteral("a list of five texts or nones")));
-    Json salidas = Json::array();
-    for (qsizetype salida = 0; salida < TablaEscena::salidas; ++salida) {
-        const std::optional<qint32> destino = (**siguientes)[std::size_t(salida)].entero();
-        if (!destino || *destino >= cuentaEscenas)
-            return escena.Falla(TablaEscena::siguientes, esperado);
-        salidas.push_back(Json{{"to", *destino < 0 ? Json(nullptr) : Json(*destino)},
-                               {"label", TextoONulo((**etiquetas)[std::size_t(salida)])}});
-    }
-    return salidas;
-}
-
-platform::Expected<Json> Escena(const Valor& valor, qsizetype posicion, qsizetype cuentaEscenas,
-                                qint32 version)
-{
-    const QString lugar = QStringLiteral("scene %1: ").arg(posicion);
-    if (!valor.tabla())
-        return platform::unexpected(lugar + QStringLiteral("is not a table"));
-    const LectorTabla escena(*valor.tabla(), lugar);
-    platform::Expected<qint32> identidad = qint32(posicion);
-    if (version >= TablaNovela::versionIdentidades)
-        identidad = escena.Entero(TablaEscena::identidad);
-    if (!identidad)
-        return platform::unexpected(identidad.error());
-    KOLMA_TOMA(punto, escena.ListaDe(TablaEscena::posicion, 2, QStringLiteral("a list of two singles")));
-    KOLMA_TOMA(actividad, escena.Entero(TablaEscena::actividad));
-    KOLMA_TOMA(aleatorio, escena.Booleano(TablaEscena::aleatorizandoSeleccion));
-    KOLMA_TOMA(retraso, escena.Sencillo(TablaEscena::retrasoSonido));
-    KOLMA_TOMA(ciclando, escena.Booleano(TablaEscena::ciclandoSonido));
-    KOLMA_TOMA(salidas, Salidas(escena, cuentaEscenas));
-    const std::optional<float> x = (**punto)[0].flotante();
-    const std::optional<float> y = (**punto)[1].flotante();
-    if (!x || !y)
-        return escena.Falla(TablaEscena::posicion, QStringLiteral("a list of two singles"));
-    if (*actividad < 0 || *actividad >= qint32(actividades.size()))
-        return escena.Falla(TablaEscena::actividad, QStringLiteral("an activity from 0 to 3"));
-    // A title, name or dialogue that is not a text reads as an empty field.
-    return Json{{"id", *identidad},
-                {"position", Json::array({Sencillo(*x), Sencillo(*y)})},
-                {"activity", actividades[std::size_t(*actividad)]},
-                {"title", Texto(escena[TablaEscena::titulo].textoO())},
-                {"narrator", Texto(escena[TablaEscena::nombre].textoO())},
-                {"dialogue", Texto(escena[TablaEscena::dialogo].textoO())},
-                {"randomOrder", *aleatorio},
-                {"variable", TextoONulo(escena[TablaEscena::variablePregunta])},
-                {"picture", TextoONulo(escena[TablaEscena::rutaImagen])},
-                {"sound", TextoONulo(escena[TablaEscena::rutaSonido])},
-                {"soundDelay", Sencillo(*retraso)},
-                {"soundLoop", *ciclando},
-                {"exits", *salidas}};
-}
-
-// --- Reading Novel JSON ---
+// A scene as the JSON gives it: its values, and its exits by the position of their targets in
+// "scenes", which name their identities once every scene is read.
+struct EscenaJson {
+    DatosEscena datos;
+    std::array<std::optional<qsizetype>, TablaEscena::salidas> destinos{};
+};
 
 QString Lugar(const Json::json_pointer& donde)
 {
@@ -327,45 +251,34 @@ private:
     QSet<QString> m_conocidas;
 };
 
-platform::Expected<Tabla> LeeSalidas(LectorObjeto& escena, qsizetype cuentaEscenas, Tabla tabla)
+platform::Expected<void> LeeSalidas(LectorObjeto& escena, qsizetype cuentaEscenas, EscenaJson& leida)
 {
     const Json* salidas = escena.Campo("exits");
     const Json::json_pointer donde = escena.Donde("exits");
     if (salidas && (!salidas->is_array() || salidas->size() > std::size_t(TablaEscena::salidas)))
         return FallaCampo(donde, QStringLiteral("a list of at most five exits"));
-    Lista siguientes;
-    Lista etiquetas;
-    for (std::size_t salida = 0; salida < std::size_t(TablaEscena::salidas); ++salida) {
-        if (!salidas || salida >= salidas->size()) {
-            siguientes.emplace_back(TablaEscena::sinSiguiente);
-            etiquetas.emplace_back();
-            continue;
-        }
+    for (std::size_t salida = 0; salidas && salida < salidas->size(); ++salida) {
         const Json& objeto = (*salidas)[salida];
         if (!objeto.is_object())
             return FallaCampo(donde / salida, QStringLiteral("an object with \"to\" and \"label\""));
         LectorObjeto lector(objeto, donde / salida);
         const Json* destino = lector.Campo("to");
-        qint32 siguiente = TablaEscena::sinSiguiente;
         if (destino && !destino->is_null()) {
             KOLMA_TOMA(posicion, lector.Entero(destino, lector.Donde("to")));
             if (*posicion < 0 || *posicion >= cuentaEscenas)
                 return FallaCampo(lector.Donde("to"),
                                   QStringLiteral("the position of a scene in \"scenes\" or null"));
-            siguiente = *posicion;
+            leida.destinos[salida] = *posicion;
         }
         KOLMA_TOMA(etiqueta, lector.TextoONulo("label"));
         KOLMA_TOMA(completa, lector.SinDesconocidas());
-        siguientes.emplace_back(siguiente);
-        etiquetas.push_back(*etiqueta ? Valor(**etiqueta) : Valor());
+        leida.datos.etiquetas[salida] = *etiqueta;
     }
-    tabla.Pon(TablaEscena::siguientes, std::move(siguientes));
-    tabla.Pon(TablaEscena::etiquetas, std::move(etiquetas));
-    return tabla;
+    return {};
 }
 
-platform::Expected<Tabla> LeeEscena(const Json& json, const Json::json_pointer& donde,
-                                    qsizetype cuentaEscenas)
+platform::Expected<EscenaJson> LeeEscena(const Json& json, const Json::json_pointer& donde,
+                                         qsizetype cuentaEscenas)
 {
     if (!json.is_object())
         return FallaCampo(donde, QStringLiteral("a scene object"));
@@ -397,26 +310,24 @@ platform::Expected<Tabla> LeeEscena(const Json& json, const Json::json_pointer& 
     KOLMA_TOMA(retraso, retrasoJson ? escena.Sencillo(retrasoJson, escena.Donde("soundDelay"))
                                     : platform::Expected<float>(0.0f));
     KOLMA_TOMA(ciclando, escena.Booleano("soundLoop", false));
-    const auto TextoValor = [](const std::optional<QString>& texto) {
-        return texto ? Valor(*texto) : Valor();
-    };
 
-    Tabla tabla;
-    tabla.Pon(TablaEscena::identidad, *identidad);
-    tabla.Pon(TablaEscena::posicion, Lista{x, y});
-    tabla.Pon(TablaEscena::actividad, qint32(tipo - actividades.begin()));
-    tabla.Pon(TablaEscena::titulo, *titulo);
-    tabla.Pon(TablaEscena::nombre, *nombre);
-    tabla.Pon(TablaEscena::dialogo, *dialogo);
-    tabla.Pon(TablaEscena::aleatorizandoSeleccion, *aleatorio);
-    tabla.Pon(TablaEscena::variablePregunta, TextoValor(*variable));
-    tabla.Pon(TablaEscena::rutaImagen, TextoValor(*imagen));
-    tabla.Pon(TablaEscena::rutaSonido, TextoValor(*sonido));
-    tabla.Pon(TablaEscena::retrasoSonido, *retraso);
-    tabla.Pon(TablaEscena::ciclandoSonido, *ciclando);
-    KOLMA_TOMA(conSalidas, LeeSalidas(escena, cuentaEscenas, std::move(tabla)));
+    EscenaJson leida;
+    DatosEscena& datos = leida.datos;
+    datos.identidad = *identidad;
+    datos.posicion = QPointF(x, y);
+    datos.actividad = TipoActividad(tipo - actividades.begin());
+    datos.titulo = *titulo;
+    datos.nombre = *nombre;
+    datos.dialogo = *dialogo;
+    datos.aleatorizandoSeleccion = *aleatorio;
+    datos.variablePregunta = *variable;
+    datos.rutaImagen = *imagen;
+    datos.rutaSonido = *sonido;
+    datos.retrasoSonido = *retraso;
+    datos.ciclandoSonido = *ciclando;
+    KOLMA_TOMA(conSalidas, LeeSalidas(escena, cuentaEscenas, leida));
     KOLMA_TOMA(completa, escena.SinDesconocidas());
-    return std::move(*conSalidas);
+    return leida;
 }
 
 // A new novel identity: two MD5 texts, of the moment and of a random number.
@@ -426,17 +337,17 @@ QString IdentidadNueva()
            Quelt::Textos::MD5(QString::number(QRandomGenerator::global()->generate64()));
 }
 
-platform::Expected<Lista> LeeEscenas(LectorObjeto& novela)
+platform::Expected<std::vector<EscenaJson>> LeeEscenas(LectorObjeto& novela)
 {
     const Json* escenas = novela.Campo("scenes");
     if (!escenas || !escenas->is_array() || escenas->empty())
         return FallaCampo(novela.Donde("scenes"), QStringLiteral("a list of at least one scene"));
-    Lista lista;
+    std::vector<EscenaJson> lista;
     QHash<qint32, std::size_t> identidades;
     for (std::size_t posicion = 0; posicion < escenas->size(); ++posicion) {
         const Json::json_pointer donde = novela.Donde("scenes") / posicion;
         KOLMA_TOMA(escena, LeeEscena((*escenas)[posicion], donde, qsizetype(escenas->size())));
-        const qint32 identidad = *(*escena)[TablaEscena::identidad].entero();
+        const qint32 identidad = escena->datos.identidad;
         if (identidades.contains(identidad))
             return platform::unexpected(QStringLiteral("%1: the id %2 is taken by scenes[%3]")
                                             .arg(Lugar(donde / "id"))
@@ -448,36 +359,41 @@ platform::Expected<Lista> LeeEscenas(LectorObjeto& novela)
     return lista;
 }
 
+// The scenes in their order, then their exits, once every target is there.
+void PoneEscenas(ModeloNovela& modelo, std::vector<EscenaJson>& escenas, qsizetype inicio)
+{
+    for (const EscenaJson& escena : escenas)
+        modelo.AgregaEscena(escena.datos);
+    for (EscenaJson& escena : escenas) {
+        for (std::size_t salida = 0; salida < escena.destinos.size(); ++salida)
+            if (const std::optional<qsizetype> destino = escena.destinos[salida])
+                escena.datos.siguientes[salida] = escenas[std::size_t(*destino)].datos.identidad;
+        modelo.PoneEscena(escena.datos);
+    }
+    modelo.PoneInicio(escenas[std::size_t(inicio)].datos.identidad);
+}
+
 } // namespace
 
-platform::Expected<QByteArray>
-JsonNovela::Escribe(const Quelt::LecturaNovela& lectura, const Tabla& tabla,
-                    const std::optional<QList<platform::ZipEntryInfo>>& entradas)
+QByteArray JsonNovela::Escribe(const ModeloNovela& modelo, const Quelt::LecturaNovela& lectura,
+                               qint32 version, bool publicada,
+                               const std::optional<QList<platform::ZipEntryInfo>>& entradas)
 {
-    const LectorTabla novela(tabla, QString());
-    KOLMA_TOMA(version, novela.Entero(TablaNovela::version));
-    KOLMA_TOMA(publicada, novela.Booleano(TablaNovela::publicada));
-    KOLMA_TOMA(lista, novela.ListaDe(TablaNovela::escenas, -1, QStringLiteral("a list of scene tables")));
-    KOLMA_TOMA(inicio, novela.Entero(TablaNovela::escenaInicio));
-    const qsizetype cuenta = qsizetype((*lista)->size());
-    if (*inicio < 0 || *inicio >= cuenta)
-        return novela.Falla(TablaNovela::escenaInicio, QStringLiteral("the position of a scene"));
     Json escenas = Json::array();
-    for (qsizetype posicion = 0; posicion < cuenta; ++posicion) {
-        KOLMA_TOMA(escena, Escena((**lista)[std::size_t(posicion)], posicion, cuenta, *version));
-        escenas.push_back(std::move(*escena));
-    }
-    const Quelt::CabeceraNovela& cabecera = lectura.cabecera;
-    Json json = {{"format", *version},
+    for (const DatosEscena& escena : modelo.Escenas())
+        escenas.push_back(Escena(modelo, escena));
+    const std::optional<qsizetype> inicio = modelo.Inicio() ? modelo.Indice(*modelo.Inicio()) : std::nullopt;
+    const Quelt::CabeceraNovela& cabecera = modelo.Cabecera();
+    Json json = {{"format", version},
                  {"id", TextoONulo(cabecera.identidad)},
                  {"title", TextoONulo(cabecera.titulo)},
                  {"author", TextoONulo(cabecera.autor)},
                  {"version", TextoONulo(cabecera.version)},
                  {"created", TextoONulo(cabecera.creacion)},
                  {"updated", TextoONulo(lectura.actualizacion)},
-                 {"published", *publicada},
+                 {"published", publicada},
                  {"protected", lectura.proteccion == Quelt::Proteccion::bloqueada},
-                 {"start", *inicio},
+                 {"start", inicio ? Json(*inicio) : Json(nullptr)},
                  {"scenes", std::move(escenas)}};
     if (entradas) {
         Json lista = Json::array();
@@ -503,7 +419,6 @@ platform::Expected<NovelaJson> JsonNovela::Lee(const QByteArray& texto)
     novela.Campo("format");
     novela.Campo("updated");
     novela.Campo("entries");
-    NovelaJson leida;
     KOLMA_TOMA(identidad, novela.Texto("id", IdentidadNueva()));
     KOLMA_TOMA(titulo, novela.TextoONulo("title"));
     KOLMA_TOMA(autor, novela.TextoONulo("author"));
@@ -516,21 +431,20 @@ platform::Expected<NovelaJson> JsonNovela::Lee(const QByteArray& texto)
     if (*inicio < 0 || *inicio >= qsizetype(escenas->size()))
         return FallaCampo(novela.Donde("start"), QStringLiteral("the position of a scene in \"scenes\""));
     KOLMA_TOMA(completa, novela.SinDesconocidas());
-    leida.cabecera = {*identidad, *titulo, *autor, *version, *creacion};
-    const std::pair<const char*, const std::optional<QString>*> cabecera[] = {
-        {"id", &leida.cabecera.identidad},
-        {"title", &leida.cabecera.titulo},
-        {"author", &leida.cabecera.autor},
-        {"version", &leida.cabecera.version},
-        {"created", &leida.cabecera.creacion}};
-    for (const auto& [clave, texto] : cabecera) {
+    const Quelt::CabeceraNovela cabecera{*identidad, *titulo, *autor, *version, *creacion};
+    const std::pair<const char*, const std::optional<QString>*> lineas[] = {{"id", &cabecera.identidad},
+                                                                            {"title", &cabecera.titulo},
+                                                                            {"author", &cabecera.autor},
+                                                                            {"version", &cabecera.version},
+                                                                            {"created", &cabecera.creacion}};
+    for (const auto& [clave, texto] : lineas) {
         KOLMA_TOMA(unaLinea, UnaLinea(novela.Donde(clave), *texto));
     }
+    NovelaJson leida;
+    leida.modelo->CambiaCabecera(cabecera);
+    PoneEscenas(*leida.modelo, *escenas, *inicio);
+    leida.uso = *publicada ? Quelt::UsoNovela::paquete : Quelt::UsoNovela::archivo;
     leida.proteccion = *protegida ? Quelt::Proteccion::bloqueada : Quelt::Proteccion::libre;
-    leida.tabla.Pon(TablaNovela::version, TablaNovela::versionNovela);
-    leida.tabla.Pon(TablaNovela::publicada, *publicada);
-    leida.tabla.Pon(TablaNovela::escenas, std::move(*escenas));
-    leida.tabla.Pon(TablaNovela::escenaInicio, *inicio);
     return leida;
 }
 

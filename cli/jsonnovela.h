@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/modelonovela.h"
 #include "document/textonovela.h"
 #include "document/valor.h"
 #include "platform/engine/expected.h"
@@ -8,32 +9,34 @@
 #include <QByteArray>
 #include <QList>
 
+#include <memory>
 #include <optional>
 
 namespace Cli {
 
-// A novel as Novel JSON describes it: the header texts, whether the header is marked as
-// protected, and the novel table.
+// A novel as Novel JSON describes it: its model (the header texts, the scenes with their paths as
+// the JSON gives them), whether it is a package's, and whether the header is marked as protected.
 struct NovelaJson {
-    Quelt::CabeceraNovela cabecera;
+    std::unique_ptr<ModeloNovela> modelo = std::make_unique<ModeloNovela>();
+    // A package's novel is marked as published.
+    Quelt::UsoNovela uso = Quelt::UsoNovela::archivo;
     Quelt::Proteccion proteccion = Quelt::Proteccion::libre;
-    Quelt::Tabla tabla;
 };
 
-// Novel JSON: a novel's header and table as one JSON object whose keys come in a fixed order,
-// scenes by their position in the table and exits by the position of their target. Paths stand
-// as stored in the file.
+// Novel JSON: a novel's header and scenes as one JSON object whose keys come in a fixed order,
+// scenes in the model's order and exits by the position of their target. Paths stand as stored
+// in the file.
 class JsonNovela {
 public:
-    // The JSON of a read novel, with the package's entries when there are some. Fails naming the
-    // scene and the key of a table that lacks a key or holds another kind there.
-    static platform::Expected<QByteArray>
-    Escribe(const Quelt::LecturaNovela& lectura, const Quelt::Tabla& tabla,
-            const std::optional<QList<platform::ZipEntryInfo>>& entradas);
+    // The JSON of a novel read into the model with its paths as stored: the format version and
+    // published flag its table gave, the day saved and the protection mark its header gave, and
+    // the package's entries when there are some.
+    static QByteArray Escribe(const ModeloNovela& modelo, const Quelt::LecturaNovela& lectura, qint32 version,
+                              bool publicada, const std::optional<QList<platform::ZipEntryInfo>>& entradas);
 
-    // The novel the JSON describes, in the current format. "updated" and "entries" are ignored
-    // and "format" taken as the current one; a missing "id" is made anew and a missing "created"
-    // is today. Fails naming the field that is missing, unknown or of the wrong kind.
+    // The novel the JSON describes. "updated" and "entries" are ignored and "format" taken as the
+    // current one; a missing "id" is made anew and a missing "created" is today. Fails naming
+    // the field that is missing, unknown or of the wrong kind.
     static platform::Expected<NovelaJson> Lee(const QByteArray& json);
 };
 

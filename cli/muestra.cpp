@@ -1,6 +1,7 @@
 #include "cli/muestra.h"
 
 #include "cli/jsonnovela.h"
+#include "document/tablanovela.h"
 
 namespace Cli {
 
@@ -37,14 +38,23 @@ Salida Muestra::Ejecuta(const QStringList& argumentos)
         return Falla(Salida::erronea, opciones.error());
     if (!opciones->contrasenna.isEmpty())
         return Falla(Salida::erronea, QStringLiteral("unknown option --password; see --help"));
-    const platform::Expected<ArchivoNovela> archivo = LeeNovela(opciones->entrada);
+    platform::Expected<ArchivoNovela> archivo = LeeNovela(opciones->entrada);
     if (!archivo)
         return Falla(Salida::ilegible, archivo.error());
-    const platform::Expected<QByteArray> json =
-        JsonNovela::Escribe(archivo->lectura, *archivo->lectura.tabla, archivo->entradas);
-    if (!json)
-        return Falla(Salida::ilegible, opciones->entrada + QStringLiteral(": ") + json.error());
-    EscribeSalida(*json);
+    // Paths are shown as stored, not resolved against the file.
+    platform::Expected<std::unique_ptr<ModeloNovela>> modelo =
+        ModeloDe(*archivo, ModeloNovela::FormaRutas::guardadas);
+    if (!modelo)
+        return Falla(Salida::ilegible, opciones->entrada + QStringLiteral(": ") + modelo.error());
+    // The model keeps neither the format version nor the published flag: the table gives them.
+    Quelt::Tabla& tabla = *archivo->lectura.tabla;
+    const qint32 version = tabla[Quelt::TablaNovela::version].entero().value_or(0);
+    const bool publicada = tabla[Quelt::TablaNovela::publicada].booleano().value_or(false);
+    // The model holds the novel now: its table goes before the JSON is made.
+    tabla = Quelt::Tabla();
+    const QByteArray json =
+        JsonNovela::Escribe(**modelo, archivo->lectura, version, publicada, archivo->entradas);
+    EscribeSalida(json);
     return Salida::correcta;
 }
 

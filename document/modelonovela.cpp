@@ -112,6 +112,19 @@ const Lista* ListaDeSalidas(const Valor& valor)
     return lista && qsizetype(lista->size()) == TablaEscena::salidas ? lista : nullptr;
 }
 
+// Why a table does not load: the key, and what it should hold.
+platform::Unexpected NoEs(const QString& clave, const char* esperado)
+{
+    return platform::unexpected(QStringLiteral("\"%1\" is not %2").arg(clave, QLatin1String(esperado)));
+}
+
+platform::Unexpected EnEscena(size_t posicion, const QString& motivo)
+{
+    return platform::unexpected(QStringLiteral("scene %1: %2").arg(posicion).arg(motivo));
+}
+
+const char* const cincoPosiciones = "a list of five scene positions or -1";
+
 } // namespace
 
 ModeloNovela::ModeloNovela(QObject* parent) : QObject(parent) {}
@@ -179,6 +192,23 @@ std::optional<qsizetype> ModeloNovela::Indice(qint32 identidad) const
     RehaceIndices();
     const auto encontrada = m_indices.constFind(identidad);
     return encontrada == m_indices.constEnd() ? std::nullopt : std::optional<qsizetype>(*encontrada);
+}
+
+bool ModeloNovela::AgregaEscena(const DatosEscena& datos)
+{
+    if (DatosDe(datos.identidad))
+        return false;
+    DatosEscena nueva = datos;
+    LimpiaSalidas(nueva);
+    CuentaIdentidad(nueva.identidad);
+    Agrega(std::move(nueva), m_siguienteLugar++);
+    const bool primera = !m_inicio;
+    if (primera)
+        m_inicio = datos.identidad;
+    emit escenaCreada(datos.identidad);
+    if (primera)
+        emit inicioCambiado();
+    return true;
 }
 
 qint32 ModeloNovela::CreaEscena(const QPointF& posicion)
@@ -309,7 +339,8 @@ bool ModeloNovela::PoneInicio(std::optional<qint32> identidad)
 }
 
 std::optional<Tabla> ModeloNovela::TomaDatos(const QString& ruta, bool publicada,
-                                             Quelt::DiccionarioOrdenado<QString>* rutas) const
+                                             Quelt::DiccionarioOrdenado<QString>* rutas,
+                                             FormaRutas forma) const
 {
     if (m_escenas.empty())
         return std::nullopt;
@@ -318,7 +349,7 @@ std::optional<Tabla> ModeloNovela::TomaDatos(const QString& ruta, bool publicada
     escenasGuardadas.reserve(m_escenas.size());
     Quelt::RutasNovela::Relativas relativas;
     for (const DatosEscena& escena : m_escenas)
-        escenasGuardadas.emplace_back(TablaDe(escena, ruta, rutas, &relativas));
+        escenasGuardadas.emplace_back(TablaDe(escena, ruta, rutas, &relativas, forma));
     Tabla tabla;
     tabla.Pon(TablaNovela::version, TablaNovela::versionNovela);
     tabla.Pon(TablaNovela::publicada, publicada);
@@ -330,35 +361,45 @@ std::optional<Tabla> ModeloNovela::TomaDatos(const QString& ruta, bool publicada
 
 bool ModeloNovela::PoneDatos(const Tabla* tabla, const QString& ruta, Estado estado)
 {
+    return LeeDatos(tabla, ruta, estado).has_value();
+}
+
+platform::Expected<void> ModeloNovela::LeeDatos(const Tabla* tabla, const QString& ruta, Estado estado,
+                                                FormaRutas forma)
+{
     if (!tabla)
-        return false;
+        return platform::unexpected(QStringLiteral("there is no novel table"));
     const std::optional<qint32> version = (*tabla)[TablaNovela::version].entero();
     if (!version)
-        return false;
+        return NoEs(TablaNovela::version, "a 32-bit integer");
     if (*version < TablaNovela::versionMinima)
-        return true;
+        return {};
     const std::optional<bool> publicada = (*tabla)[TablaNovela::publicada].booleano();
     const Lista* guardadas = (*tabla)[TablaNovela::escenas].lista();
     const std::optional<qint32> inicio = (*tabla)[TablaNovela::escenaInicio].entero();
-    if (!publicada || !guardadas || !inicio)
-        return false;
+    if (!publicada)
+        return NoEs(TablaNovela::publicada, "a boolean");
+    if (!guardadas)
+        return NoEs(TablaNovela::escenas, "a list of scene tables");
+    if (!inicio)
+        return NoEs(TablaNovela::escenaInicio, "a 32-bit integer");
     // A published novel is read, never edited.
     if (*publicada && estado == Estado::editando)
-        return false;
+        return platform::unexpected(QStringLiteral("a published novel is read, not edited"));
 
     // A table of the wrong shape takes back every scene it made, and the counters with them.
     const size_t primera = m_escenas.size();
     const qint64 cuentaAnterior = m_cuenta;
     const qint64 libreAnterior = m_libreDesde;
     const quint64 lugarAnterior = m_siguienteLugar;
-    const auto deshace = [&] {
+    const auto deshace = [&](platform::Unexpected motivo) -> platform::Expected<void> {
         m_escenas.resize(primera);
         m_lugares.resize(primera);
         m_indicesAlDia = false;
         m_cuenta = cuentaAnterior;
         m_libreDesde = libreAnterior;
         m_siguienteLugar = lugarAnterior;
-        return false;
+        return motivo;
     };
 
     // A scene that repeats an identity is kept out of the index until every kept identity is known.
@@ -377,9 +418,9 @@ bool ModeloNovela::PoneDatos(const Tabla* tabla, const QString& ruta, Estado est
             datos.identidad = IdentidadNueva();
         }
         if (escena) {
-            std::optional<DatosEscena> leidos = LeeValores(datos, *escena, ruta, *version);
+            platform::Expected<DatosEscena> leidos = LeeValores(datos, *escena, ruta, *version, forma);
             if (!leidos)
-                return deshace();
+                return deshace(EnEscena(m_escenas.size() - primera, leidos.error()));
             datos = std::move(*leidos);
         }
         CuentaIdentidad(datos.identidad);
@@ -400,15 +441,15 @@ bool ModeloNovela::PoneDatos(const Tabla* tabla, const QString& ruta, Estado est
         const Tabla* escena = (*guardadas)[posicion].tabla();
         if (!escena)
             continue;
-        const std::optional<DatosEscena::Siguientes> siguientes = LeeSalidas(
+        const platform::Expected<DatosEscena::Siguientes> siguientes = LeeSalidas(
             m_escenas[primera + posicion], *escena, qsizetype(primera), qsizetype(guardadas->size()));
         if (!siguientes)
-            return deshace();
+            return deshace(EnEscena(posicion, siguientes.error()));
         m_escenas[primera + posicion].siguientes = *siguientes;
     }
     if (!guardadas->empty()) {
         if (*inicio < 0 || size_t(*inicio) >= guardadas->size())
-            return deshace();
+            return deshace(NoEs(TablaNovela::escenaInicio, "the position of a scene"));
         m_inicio = m_escenas[primera + size_t(*inicio)].identidad;
     }
     emit reiniciado();
@@ -418,7 +459,7 @@ bool ModeloNovela::PoneDatos(const Tabla* tabla, const QString& ruta, Estado est
             QStringLiteral(" scenes held the identity of an earlier scene and took new ones"));
         emit identidadesRenovadas(int(repetidas.size()));
     }
-    return true;
+    return {};
 }
 
 std::optional<Tabla> ModeloNovela::TomaDatosEscena(qint32 identidad, const QString& ruta,
@@ -440,7 +481,8 @@ bool ModeloNovela::PoneDatosEscena(qint32 identidad, const Tabla* tabla, const Q
     if (!tabla || version < TablaNovela::versionMinima)
         return true;
     if (paso == 2) {
-        const std::optional<DatosEscena::Siguientes> siguientes = LeeSalidas(*escena, *tabla, 0, Cuenta());
+        const platform::Expected<DatosEscena::Siguientes> siguientes =
+            LeeSalidas(*escena, *tabla, 0, Cuenta());
         if (!siguientes)
             return false;
         escena->siguientes = *siguientes;
@@ -449,7 +491,7 @@ bool ModeloNovela::PoneDatosEscena(qint32 identidad, const Tabla* tabla, const Q
     }
     if (paso != 1)
         return true;
-    std::optional<DatosEscena> leidos = LeeValores(*escena, *tabla, ruta, version);
+    platform::Expected<DatosEscena> leidos = LeeValores(*escena, *tabla, ruta, version);
     if (!leidos || (leidos->identidad != identidad && DatosDe(leidos->identidad)))
         return false;
     const qint32 guardada = leidos->identidad;
@@ -523,8 +565,12 @@ void ModeloNovela::LimpiaSalidas(DatosEscena& datos) const
 
 Tabla ModeloNovela::TablaDe(const DatosEscena& escena, const QString& ruta,
                             Quelt::DiccionarioOrdenado<QString>* rutas,
-                            Quelt::RutasNovela::Relativas* relativas) const
+                            Quelt::RutasNovela::Relativas* relativas, FormaRutas forma) const
 {
+    const auto guardada = [&](const std::optional<QString>& camino) {
+        return forma == FormaRutas::guardadas ? camino
+                                              : Quelt::RutasNovela::Enruta(ruta, camino, rutas, relativas);
+    };
     Lista siguientes;
     Lista etiquetas;
     siguientes.reserve(salidas);
@@ -547,10 +593,8 @@ Tabla ModeloNovela::TablaDe(const DatosEscena& escena, const QString& ruta,
     tabla.Pon(TablaEscena::aleatorizandoSeleccion, escena.aleatorizandoSeleccion);
     tabla.Pon(TablaEscena::variablePregunta, TextoONulo(escena.variablePregunta));
     // Pictures before sounds, so that a package numbers its entries in that order.
-    tabla.Pon(TablaEscena::rutaImagen,
-              TextoONulo(Quelt::RutasNovela::Enruta(ruta, escena.rutaImagen, rutas, relativas)));
-    tabla.Pon(TablaEscena::rutaSonido,
-              TextoONulo(Quelt::RutasNovela::Enruta(ruta, escena.rutaSonido, rutas, relativas)));
+    tabla.Pon(TablaEscena::rutaImagen, TextoONulo(guardada(escena.rutaImagen)));
+    tabla.Pon(TablaEscena::rutaSonido, TextoONulo(guardada(escena.rutaSonido)));
     tabla.Pon(TablaEscena::retrasoSonido, escena.retrasoSonido);
     tabla.Pon(TablaEscena::ciclandoSonido, escena.ciclandoSonido);
     tabla.Pon(TablaEscena::siguientes, std::move(siguientes));
@@ -558,26 +602,41 @@ Tabla ModeloNovela::TablaDe(const DatosEscena& escena, const QString& ruta,
     return tabla;
 }
 
-std::optional<DatosEscena> ModeloNovela::LeeValores(const DatosEscena& actual, const Tabla& tabla,
-                                                    const QString& ruta, qint32 version) const
+platform::Expected<DatosEscena> ModeloNovela::LeeValores(const DatosEscena& actual, const Tabla& tabla,
+                                                         const QString& ruta, qint32 version,
+                                                         FormaRutas forma) const
 {
     const CamposEscena campos(tabla);
     // Every key is read before anything is taken, so a table of the wrong shape gives nothing.
-    const Lista* punto = campos[CamposEscena::posicion].lista();
-    const std::optional<float> x = punto && punto->size() == 2 ? (*punto)[0].flotante() : std::nullopt;
-    const std::optional<float> y = punto && punto->size() == 2 ? (*punto)[1].flotante() : std::nullopt;
-    const std::optional<qint32> tipo = campos[CamposEscena::actividad].entero();
-    const std::optional<bool> aleatorio = campos[CamposEscena::aleatorizandoSeleccion].booleano();
-    const std::optional<float> retraso = campos[CamposEscena::retrasoSonido].flotante();
-    const std::optional<bool> ciclando = campos[CamposEscena::ciclandoSonido].booleano();
-    const Lista* etiquetas = ListaDeSalidas(campos[CamposEscena::etiquetas]);
     const std::optional<qint32> identidad = version >= TablaNovela::versionIdentidades
                                                 ? campos[CamposEscena::identidad].entero()
                                                 : std::optional<qint32>(actual.identidad);
-    if (!x || !y || !tipo || *tipo < qint32(TipoActividad::narracion) ||
-        *tipo > qint32(TipoActividad::rompecabezas) || !aleatorio || !retraso || !ciclando || !etiquetas ||
-        !identidad || !ListaDeSalidas(campos[CamposEscena::siguientes]))
-        return std::nullopt;
+    if (!identidad)
+        return NoEs(TablaEscena::identidad, "a 32-bit integer");
+    const Lista* punto = campos[CamposEscena::posicion].lista();
+    const std::optional<float> x = punto && punto->size() == 2 ? (*punto)[0].flotante() : std::nullopt;
+    const std::optional<float> y = punto && punto->size() == 2 ? (*punto)[1].flotante() : std::nullopt;
+    if (!x || !y)
+        return NoEs(TablaEscena::posicion, "a list of two singles");
+    const std::optional<qint32> tipo = campos[CamposEscena::actividad].entero();
+    if (!tipo)
+        return NoEs(TablaEscena::actividad, "a 32-bit integer");
+    if (*tipo < qint32(TipoActividad::narracion) || *tipo > qint32(TipoActividad::rompecabezas))
+        return NoEs(TablaEscena::actividad, "an activity from 0 to 3");
+    const std::optional<bool> aleatorio = campos[CamposEscena::aleatorizandoSeleccion].booleano();
+    if (!aleatorio)
+        return NoEs(TablaEscena::aleatorizandoSeleccion, "a boolean");
+    const std::optional<float> retraso = campos[CamposEscena::retrasoSonido].flotante();
+    if (!retraso)
+        return NoEs(TablaEscena::retrasoSonido, "a single");
+    const std::optional<bool> ciclando = campos[CamposEscena::ciclandoSonido].booleano();
+    if (!ciclando)
+        return NoEs(TablaEscena::ciclandoSonido, "a boolean");
+    if (!ListaDeSalidas(campos[CamposEscena::siguientes]))
+        return NoEs(TablaEscena::siguientes, cincoPosiciones);
+    const Lista* etiquetas = ListaDeSalidas(campos[CamposEscena::etiquetas]);
+    if (!etiquetas)
+        return NoEs(TablaEscena::etiquetas, "a list of five texts or nones");
 
     DatosEscena datos = actual;
     datos.identidad = *identidad;
@@ -589,8 +648,12 @@ std::optional<DatosEscena> ModeloNovela::LeeValores(const DatosEscena& actual, c
     datos.dialogo = TextoOpcional(campos[CamposEscena::dialogo]).value_or(QStringLiteral(""));
     datos.aleatorizandoSeleccion = *aleatorio;
     datos.variablePregunta = TextoOpcional(campos[CamposEscena::variablePregunta]);
-    datos.rutaImagen = Quelt::RutasNovela::Resuelve(ruta, TextoOpcional(campos[CamposEscena::rutaImagen]));
-    datos.rutaSonido = Quelt::RutasNovela::Resuelve(ruta, TextoOpcional(campos[CamposEscena::rutaSonido]));
+    const auto camino = [&](CamposEscena::Campo campo) {
+        const std::optional<QString> guardada = TextoOpcional(campos[campo]);
+        return forma == FormaRutas::guardadas ? guardada : Quelt::RutasNovela::Resuelve(ruta, guardada);
+    };
+    datos.rutaImagen = camino(CamposEscena::rutaImagen);
+    datos.rutaSonido = camino(CamposEscena::rutaSonido);
     datos.retrasoSonido = *retraso;
     datos.ciclandoSonido = *ciclando;
     for (size_t k = 0; k < salidas; ++k)
@@ -598,17 +661,18 @@ std::optional<DatosEscena> ModeloNovela::LeeValores(const DatosEscena& actual, c
     return datos;
 }
 
-std::optional<DatosEscena::Siguientes> ModeloNovela::LeeSalidas(const DatosEscena& actual, const Tabla& tabla,
-                                                                qsizetype desde, qsizetype cuenta) const
+platform::Expected<DatosEscena::Siguientes> ModeloNovela::LeeSalidas(const DatosEscena& actual,
+                                                                     const Tabla& tabla, qsizetype desde,
+                                                                     qsizetype cuenta) const
 {
     const Lista* guardados = ListaDeSalidas(tabla[TablaEscena::siguientes]);
     if (!guardados)
-        return std::nullopt;
+        return NoEs(TablaEscena::siguientes, cincoPosiciones);
     DatosEscena::Siguientes siguientes = actual.siguientes;
     for (size_t k = 0; k < salidas; ++k) {
         const std::optional<qint32> destino = (*guardados)[k].entero();
         if (!destino || *destino >= cuenta)
-            return std::nullopt;
+            return NoEs(TablaEscena::siguientes, cincoPosiciones);
         // A negative position leaves the exit as it was.
         if (*destino >= 0)
             siguientes[k] = m_escenas[size_t(desde + *destino)].identidad;

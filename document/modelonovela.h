@@ -5,6 +5,7 @@
 #include "document/rutasnovela.h"
 #include "document/textonovela.h"
 #include "document/valor.h"
+#include "platform/engine/expected.h"
 #include "quelt/diccionario_ordenado.h"
 
 #include <QHash>
@@ -31,6 +32,11 @@ public:
         std::vector<std::pair<qint32, int>> entradas;
         bool eraInicio = false;
     };
+
+    // How the pictures' and sounds' paths pass between a table and the model: resolved against
+    // the novel file on reading and related to it on taking, as the editor and the player hold
+    // them; or kept as the table stores them, as the companion shows and builds a novel.
+    enum class FormaRutas : quint8 { resueltas, guardadas };
 
     explicit ModeloNovela(QObject* parent = nullptr);
 
@@ -61,6 +67,10 @@ public:
     // A new scene at posicion with a fresh identity, placed last; the first scene of a novel
     // becomes its start scene.
     qint32 CreaEscena(const QPointF& posicion = {});
+    // A scene with the values and identity given, placed last; an exit to no scene of the model
+    // yet leads nowhere. The first scene of a novel becomes its start scene. False when a scene
+    // holds that identity.
+    bool AgregaEscena(const DatosEscena& datos);
     // Removes the scene: exits that led to it lead nowhere, and when it was the start scene the
     // last scene left in the order takes that role. None for an identity no scene has.
     std::optional<Quitada> QuitaEscena(qint32 identidad);
@@ -77,9 +87,11 @@ public:
     bool PoneInicio(std::optional<qint32> identidad);
 
     // The novel as its table, none without scenes. Resource paths are relative to the file at
-    // ruta, or named by their package entries when rutas collects them.
+    // ruta, or named by their package entries when rutas collects them; kept as the model holds
+    // them in the form guardadas.
     std::optional<Quelt::Tabla> TomaDatos(const QString& ruta, bool publicada,
-                                          Quelt::DiccionarioOrdenado<QString>* rutas) const;
+                                          Quelt::DiccionarioOrdenado<QString>* rutas,
+                                          FormaRutas forma = FormaRutas::resueltas) const;
     // Adds the scenes of a novel table read from the file at ruta after those already here:
     // scenes, then their exits, then the start scene. False for none, a published novel while
     // estado is editing, or a table that lacks a key or holds another kind, which leaves the
@@ -87,6 +99,12 @@ public:
     // numbers its scenes as they are made; from version 2 on each keeps its stored identity,
     // and a scene that repeats an earlier one's takes a new identity.
     bool PoneDatos(const Quelt::Tabla* tabla, const QString& ruta, Estado estado);
+    // PoneDatos, saying why a table does not load: the key that is missing or holds another
+    // kind, and the scene by its position in the table, as in
+    // scene 1: "ls" is not a list of five scene positions or -1
+    // In the form guardadas the paths stay as the table stores them.
+    [[nodiscard]] platform::Expected<void> LeeDatos(const Quelt::Tabla* tabla, const QString& ruta,
+                                                    Estado estado, FormaRutas forma = FormaRutas::resueltas);
 
     // One scene as its table; exit targets by their position in the model's order.
     std::optional<Quelt::Tabla> TomaDatosEscena(qint32 identidad, const QString& ruta,
@@ -126,13 +144,15 @@ private:
     // Each exit to no scene of the model leads nowhere.
     void LimpiaSalidas(DatosEscena& datos) const;
     Quelt::Tabla TablaDe(const DatosEscena& escena, const QString& ruta,
-                         Quelt::DiccionarioOrdenado<QString>* rutas,
-                         Quelt::RutasNovela::Relativas* relativas) const;
-    std::optional<DatosEscena> LeeValores(const DatosEscena& actual, const Quelt::Tabla& tabla,
-                                          const QString& ruta, qint32 version) const;
+                         Quelt::DiccionarioOrdenado<QString>* rutas, Quelt::RutasNovela::Relativas* relativas,
+                         FormaRutas forma = FormaRutas::resueltas) const;
+    // Fails naming the key of what is wrong.
+    platform::Expected<DatosEscena> LeeValores(const DatosEscena& actual, const Quelt::Tabla& tabla,
+                                               const QString& ruta, qint32 version,
+                                               FormaRutas forma = FormaRutas::resueltas) const;
     // The exits of actual after its scene table, positions counted from desde among cuenta scenes.
-    std::optional<DatosEscena::Siguientes> LeeSalidas(const DatosEscena& actual, const Quelt::Tabla& tabla,
-                                                      qsizetype desde, qsizetype cuenta) const;
+    platform::Expected<DatosEscena::Siguientes>
+    LeeSalidas(const DatosEscena& actual, const Quelt::Tabla& tabla, qsizetype desde, qsizetype cuenta) const;
 
     Quelt::CabeceraNovela m_cabecera = {};
     std::vector<DatosEscena> m_escenas;

@@ -129,6 +129,30 @@ TEST_F(Construye, BuildThenShowGivesBackTheSameNovelJson)
     EXPECT_EQ(Corre({"show", Ruta("sea.kolma")}).salidaEstandar, mostrada.salidaEstandar);
 }
 
+// The companion reads and writes a novel through the model the application saves from: a novel the
+// application wrote, shown and built again, is the same file but for the day it was saved.
+TEST_F(Construye, TheSampleNovelShownAndBuiltAgainIsTheSameFileButForTheDay)
+{
+    const QString muestra = QStringLiteral(KOLMA_SOURCE_DIR "/samples/faro/faro.kolma");
+    const Corrida mostrada = Corre({"show", muestra});
+    ASSERT_EQ(mostrada.salida, 0) << mostrada.errores.toStdString();
+    Escribe("faro.json", mostrada.salidaEstandar);
+    const Corrida construida = Corre({"build", Ruta("faro.json"), "-o", Ruta("faro.kolma")});
+    ASSERT_EQ(construida.salida, 0) << construida.errores.toStdString();
+
+    QFile original(muestra);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    QList<QByteArray> esperadas = original.readAll().split('\n');
+    const QDate hoy = QDate::currentDate();
+    for (QByteArray& linea : esperadas) {
+        if (linea.startsWith("(c) 2016-"))
+            linea = "(c) 2016-" + QByteArray::number(hoy.year()) + " Quelt";
+        else if (linea.startsWith("updated: "))
+            linea = "updated: " + hoy.toString(Qt::ISODate).toUtf8();
+    }
+    EXPECT_EQ(Lee("faro.kolma").split('\n'), esperadas);
+}
+
 TEST_F(Construye, APasswordOrTheProtectedFlagMarksTheHeaderAndTheFileStillReadsWithoutIt)
 {
     QByteArray protegida = novela;

@@ -135,6 +135,78 @@ INSTANTIATE_TEST_SUITE_P(
                      "entry \"../../escaped\" has \"..\" in its name"}),
     [](const testing::TestParamInfo<CasoIlegible>& info) { return info.param.nombre; });
 
+// show, check and play read a novel through one loader: a table the application would refuse
+// is refused by each of them in the same words, naming the key and the scene by its position.
+TEST_F(Muestra, AMalformedTableIsNamedByItsKeyAndSceneInShowCheckAndPlay)
+{
+    using Quelt::Lista;
+    using Quelt::Tabla;
+    using Escena = Quelt::TablaEscena;
+    const auto novela = [this](const std::function<void(Tabla&)>& cambio) {
+        Tabla tabla = DosEscenas();
+        cambio(tabla);
+        return tabla;
+    };
+    const auto escena = [&](size_t posicion, const std::function<void(Tabla&)>& cambio) {
+        return novela([&](Tabla& tabla) {
+            cambio(*(*tabla.Toma(Quelt::TablaNovela::escenas)->lista())[posicion].tabla());
+        });
+    };
+    const struct {
+        const char* caso;
+        Tabla tabla;
+        const char* motivo;
+    } casos[] = {
+        {"no version", novela([](Tabla& t) { t.Quita(Quelt::TablaNovela::version); }),
+         R"("v" is not a 32-bit integer)"},
+        {"a published flag of text", novela([](Tabla& t) { t.Pon(Quelt::TablaNovela::publicada, "no"); }),
+         R"("p" is not a boolean)"},
+        {"scenes that are no list", novela([](Tabla& t) { t.Pon(Quelt::TablaNovela::escenas, 2); }),
+         R"("le" is not a list of scene tables)"},
+        {"a start past the scenes", novela([](Tabla& t) { t.Pon(Quelt::TablaNovela::escenaInicio, 2); }),
+         R"("ei" is not the position of a scene)"},
+        {"no identity", escena(1, [](Tabla& t) { t.Quita(Escena::identidad); }),
+         R"(scene 1: "i" is not a 32-bit integer)"},
+        {"a position of doubles",
+         escena(1,
+                [](Tabla& t) {
+                    t.Pon(Escena::posicion, Lista{1.0, 2.0});
+                }),
+         R"(scene 1: "p" is not a list of two singles)"},
+        {"an unknown activity", escena(0, [](Tabla& t) { t.Pon(Escena::actividad, 4); }),
+         R"(scene 0: "a" is not an activity from 0 to 3)"},
+        {"a delay of a double", escena(1, [](Tabla& t) { t.Pon(Escena::retrasoSonido, 1.5); }),
+         R"(scene 1: "rts" is not a single)"},
+        {"no loop flag", escena(1, [](Tabla& t) { t.Quita(Escena::ciclandoSonido); }),
+         R"(scene 1: "cs" is not a boolean)"},
+        {"an exit past the scenes",
+         escena(0,
+                [](Tabla& t) {
+                    t.Pon(Escena::siguientes, Lista{2, -1, -1, -1, -1});
+                }),
+         R"(scene 0: "ls" is not a list of five scene positions or -1)"},
+        {"four labels",
+         escena(1,
+                [](Tabla& t) {
+                    t.Pon(Escena::etiquetas, Lista{"", "", "", ""});
+                }),
+         R"(scene 1: "le" is not a list of five texts or nones)"},
+    };
+    for (const auto& caso : casos) {
+        Escribe("bad.kolma", Texto(caso.tabla));
+        for (const char* comando : {"show", "check", "play"}) {
+            SCOPED_TRACE(std::string(caso.caso) + ", " + comando);
+            const Corrida corrida = Corre({comando, Ruta("bad.kolma")});
+            EXPECT_EQ(corrida.salida, 1);
+            EXPECT_TRUE(corrida.salidaEstandar.isEmpty()) << corrida.salidaEstandar.toStdString();
+            EXPECT_EQ(corrida.errores,
+                      QStringLiteral("kolma-cli %1: %2: %3\n")
+                          .arg(QLatin1String(comando), Ruta("bad.kolma"), QString::fromUtf8(caso.motivo))
+                          .toUtf8());
+        }
+    }
+}
+
 // A header is for people: lines ended by a carriage return and a line feed, as an editor of
 // another system may leave them, keep the carriage return in their values, and a byte that is
 // not UTF-8 reads as one replacement character, as the application reads it.
