@@ -253,12 +253,12 @@ private:
     void OfreceManejadoresHistorial(platform::Binder& binder);
     void OfreceManejadoresRevision(platform::Binder& binder);
     void UneRevisionCerrable();
+    void OfreceManejadoresEstados(platform::Binder& binder);
     // Gives the player and the activity panel what they read of the controller.
     void PreparaReproduccion();
     void PreparaActividad();
-    // The reading positions, wired to the player, the novel being read and the sound.
-    void OfreceManejadoresEstados(platform::Binder& binder);
     void PreparaEstados();
+    // The reading positions, wired to the player, the novel being read and the sound.
     PosicionesLectura::Entorno EntornoPosiciones();
     PosicionesLectura posiciones{preferencias, EntornoPosiciones()};
     // The activity panel, which the editor holds.
