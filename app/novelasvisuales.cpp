@@ -53,7 +53,6 @@ NovelasVisuales::~NovelasVisuales()
 
 void NovelasVisuales::bind(platform::Binder& binder)
 {
-    binder.setting("usuario", usuario);
     binder.setting("idiomaPrueba", idiomaPrueba);
     binder.setting("paginaComunidad", paginaComunidad);
     binder.setting("paginaPropina", paginaPropina);

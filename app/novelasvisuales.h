@@ -2,6 +2,7 @@
 
 #include "app/archivo.h"
 #include "app/cierres.h"
+#include "app/posicioneslectura.h"
 #include "app/preferencias.h"
 #include "app/recuperacion.h"
 #include "document/datosescena.h"
@@ -152,21 +153,10 @@ public:
     void DescartaCopiaDejada(const QString& identidad);
     // The panel that offers the copies left as an edit begins closes; they stay offered.
     void CierraOfertaCopias();
-    // The play menu's slots: each handler reads the key typed into the slot's field and
-    // guards the slot with it under the controller's user name.
-    void GuardaEstado(qint32 estado);
-    void CargaEstado(qint32 estado);
-    void BorraEstado(qint32 estado);
-    void ContinuaNovela();
-    // The same on the settings file, with the user name and slot key given: false, and
-    // nothing changes, when the slot was saved under another name or key or the file could
-    // not be written.
-    bool GuardaEstado(qint32 estado, const std::optional<QString>& usuario, const QString& llave);
-    bool CargaEstado(qint32 estado, const std::optional<QString>& usuario, const QString& llave);
-    bool BorraEstado(qint32 estado, const std::optional<QString>& usuario, const QString& llave);
+    // The reading positions kept in the play menu's slots.
+    PosicionesLectura& Posiciones() { return posiciones; }
 
     Estado estado = iniciando;
-    QString usuario;
     QPointer<QWidget> interfaz;
     QPointer<Inicio> inicio;
     // The one model of the novel, of which the editor and the player are views.
@@ -261,22 +251,9 @@ private:
     void PreparaReproduccion();
     void PreparaActividad();
     void PreparaEstados();
-    // The saved positions of the novel being read, when the settings table holds a slot
-    // table for it.
-    const Quelt::Tabla* RanurasNovela() const;
-    // What a save or delete of a slot came to.
-    enum class ResultadoRanura { hecho, rechazado, fallido };
-    ResultadoRanura GuardaRanura(qint32 estado, const std::optional<QString>& usuario, const QString& llave);
-    ResultadoRanura BorraRanura(qint32 estado, const std::optional<QString>& usuario, const QString& llave);
-    ResultadoRanura CambiaRanuras(const Preferencias::Cambio& cambio);
-    // The play menu says whether the last save or delete was written, and what each slot holds.
-    void MuestraResultado(ResultadoRanura resultado);
-    // The play-state record in a slot of the novel being read, when there is one.
-    const Quelt::Tabla* RegistroEstado(qint32 estado) const;
-    // The text typed into a slot's key field; none for a slot the menu does not offer.
-    std::optional<QString> LlaveRanura(qint32 estado) const;
-    // Marks every slot of the play menu as holding a position or not.
-    void MarcaRanuras();
+    // The reading positions, wired to the player, the novel being read and the sound.
+    PosicionesLectura::Entorno EntornoPosiciones();
+    PosicionesLectura posiciones{preferencias, EntornoPosiciones()};
     // The activity panel, which the editor holds.
     Actividad* PanelActividad() const;
     void EligeTipo(qint32 tipo);

@@ -1,206 +1,29 @@
 #include "app/novelasvisuales.h"
 #include "editor/editornovela.h"
 #include "platform/device/sound_player.h"
-#include "platform/engine/log.h"
-#include "platform/screens/binder.h"
 #include "player/novela.h"
-#include "player/reproduccion.h"
 
-namespace {
-
-const QString clavePartidas = QStringLiteral("g");
-const QString claveVersion = QStringLiteral("v");
-const QString claveUsuario = QStringLiteral("u");
-const QString claveLlave = QStringLiteral("l");
-
-// A stored guard that is not a text counts as none; none matches only none, never the
-// empty text.
-bool Coincide(const Quelt::Valor& guardado, const std::optional<QString>& dado)
+// The reading positions read the player and the identity of the novel being read from here,
+// and leave the sound the play menu paused to the controller that paused it.
+PosicionesLectura::Entorno NovelasVisuales::EntornoPosiciones()
 {
-    const QString* texto = guardado.texto();
-    if (!texto || !dado)
-        return !texto && !dado;
-    return *texto == *dado;
+    return {
+        .jugador = [this] { return novela.data(); },
+        .identidad = [this] { return editor ? std::optional<QString>(editor->identidad) : std::nullopt; },
+        .continua =
+            [this] {
+                if (reproductorSonido)
+                    reproductorSonido->unpause();
+            },
+    };
 }
-
-bool AbreRegistro(const Quelt::Tabla& registro, const std::optional<QString>& usuario, const QString& llave)
-{
-    return Coincide(registro[claveUsuario], usuario) && Coincide(registro[claveLlave], llave);
-}
-
-const Quelt::Tabla* Ranuras(const Quelt::Tabla& preferencias, const QString& identidad)
-{
-    const Quelt::Tabla* partidas = preferencias[clavePartidas].tabla();
-    return partidas ? (*partidas)[identidad].tabla() : nullptr;
-}
-
-const Quelt::Tabla* Registro(const Quelt::Tabla& preferencias, const QString& identidad, qint32 estado)
-{
-    const Quelt::Tabla* ranuras = Ranuras(preferencias, identidad);
-    return ranuras ? (*ranuras)[estado].tabla() : nullptr;
-}
-
-// The slot table of a novel, made where it is missing. A value of another kind where a table
-// belongs holds no position, so a table takes its place and nothing else is touched.
-Quelt::Tabla& RanurasParaGuardar(Quelt::Tabla& preferencias, const QString& identidad)
-{
-    Quelt::Valor& partidas = preferencias[clavePartidas];
-    if (!partidas.tabla())
-        partidas = Quelt::Tabla{};
-    Quelt::Valor& ranuras = (*partidas.tabla())[identidad];
-    if (!ranuras.tabla())
-        ranuras = Quelt::Tabla{};
-    return *ranuras.tabla();
-}
-
-} // namespace
 
 void NovelasVisuales::OfreceManejadoresEstados(platform::Binder& binder)
 {
-    binder.handler(QStringLiteral("GuardaEstado"), [this](int estado) { GuardaEstado(estado); });
-    binder.handler(QStringLiteral("CargaEstado"), [this](int estado) { CargaEstado(estado); });
-    binder.handler(QStringLiteral("BorraEstado"), [this](int estado) { BorraEstado(estado); });
-    binder.handler(QStringLiteral("ContinuaNovela"), [this] { ContinuaNovela(); });
+    posiciones.Une(binder);
 }
 
 void NovelasVisuales::PreparaEstados()
 {
-    if (!novela || !novela->reproduccion)
-        return;
-    connect(novela->reproduccion, &Reproduccion::mostrada, this, [this] { MarcaRanuras(); });
-}
-
-std::optional<QString> NovelasVisuales::LlaveRanura(qint32 estado) const
-{
-    if (!novela || !novela->reproduccion)
-        return std::nullopt;
-    const std::vector<QLineEdit*>& claves = novela->reproduccion->clavesGuardado;
-    if (estado < 1 || size_t(estado) > claves.size() || !claves[size_t(estado - 1)])
-        return std::nullopt;
-    return claves[size_t(estado - 1)]->text();
-}
-
-void NovelasVisuales::GuardaEstado(qint32 estado)
-{
-    if (const std::optional<QString> llave = LlaveRanura(estado))
-        MuestraResultado(GuardaRanura(estado, usuario, *llave));
-}
-
-void NovelasVisuales::CargaEstado(qint32 estado)
-{
-    const std::optional<QString> llave = LlaveRanura(estado);
-    if (llave && CargaEstado(estado, usuario, *llave) && novela)
-        novela->ReproduceEscena();
-}
-
-void NovelasVisuales::BorraEstado(qint32 estado)
-{
-    if (const std::optional<QString> llave = LlaveRanura(estado))
-        MuestraResultado(BorraRanura(estado, usuario, *llave));
-}
-
-void NovelasVisuales::ContinuaNovela()
-{
-    if (reproductorSonido)
-        reproductorSonido->unpause();
-    if (novela && novela->reproduccion)
-        novela->reproduccion->widget().hide();
-}
-
-const Quelt::Tabla* NovelasVisuales::RanurasNovela() const
-{
-    return editor ? Ranuras(preferencias.Contenido(), editor->identidad) : nullptr;
-}
-
-const Quelt::Tabla* NovelasVisuales::RegistroEstado(qint32 estado) const
-{
-    return editor ? Registro(preferencias.Contenido(), editor->identidad, estado) : nullptr;
-}
-
-bool NovelasVisuales::GuardaEstado(qint32 estado, const std::optional<QString>& usuario, const QString& llave)
-{
-    return GuardaRanura(estado, usuario, llave) == ResultadoRanura::hecho;
-}
-
-bool NovelasVisuales::CargaEstado(qint32 estado, const std::optional<QString>& usuario, const QString& llave)
-{
-    platform::Log::info(QStringLiteral(">>> 1"));
-    // A settings table without its version is read as the version this build writes.
-    const qint32 version = preferencias.Contenido()[claveVersion].entero().value_or(versionPreferencias);
-    if (!RanurasNovela())
-        return false;
-    platform::Log::info(QStringLiteral(">>> 2"));
-    const Quelt::Tabla* registro = RegistroEstado(estado);
-    if (!registro || !AbreRegistro(*registro, usuario, llave))
-        return false;
-    platform::Log::info(QStringLiteral(">>> 3"));
-    // A record the player cannot read has restored nothing, and says so.
-    return novela && novela->PoneDatos(registro, version);
-}
-
-bool NovelasVisuales::BorraEstado(qint32 estado, const std::optional<QString>& usuario, const QString& llave)
-{
-    return BorraRanura(estado, usuario, llave) == ResultadoRanura::hecho;
-}
-
-// A save or delete reads the settings file again and changes only its own slot there, so what
-// another instance saved meanwhile stays; the guards are those of the slot as it is now.
-NovelasVisuales::ResultadoRanura
-NovelasVisuales::GuardaRanura(qint32 estado, const std::optional<QString>& usuario, const QString& llave)
-{
-    if (!editor || !novela)
-        return ResultadoRanura::rechazado;
-    Quelt::Tabla registro = novela->TomaDatos();
-    registro.Pon(claveUsuario, usuario ? Quelt::Valor(*usuario) : Quelt::Valor());
-    registro.Pon(claveLlave, llave);
-    const QString identidad = editor->identidad;
-    return CambiaRanuras([&](Quelt::Tabla& tabla) {
-        if (const Quelt::Tabla* anterior = Registro(tabla, identidad, estado);
-            anterior && !AbreRegistro(*anterior, usuario, llave))
-            return false;
-        RanurasParaGuardar(tabla, identidad).Pon(estado, std::move(registro));
-        return true;
-    });
-}
-
-NovelasVisuales::ResultadoRanura
-NovelasVisuales::BorraRanura(qint32 estado, const std::optional<QString>& usuario, const QString& llave)
-{
-    if (!editor)
-        return ResultadoRanura::rechazado;
-    const QString identidad = editor->identidad;
-    return CambiaRanuras([&](Quelt::Tabla& tabla) {
-        const Quelt::Tabla* registro = Registro(tabla, identidad, estado);
-        if (!registro || !AbreRegistro(*registro, usuario, llave))
-            return false;
-        RanurasParaGuardar(tabla, identidad).Quita(estado);
-        return true;
-    });
-}
-
-NovelasVisuales::ResultadoRanura NovelasVisuales::CambiaRanuras(const Preferencias::Cambio& cambio)
-{
-    const platform::Expected<bool> cambiadas = preferencias.Cambia(cambio);
-    if (!cambiadas)
-        return ResultadoRanura::fallido;
-    return *cambiadas ? ResultadoRanura::hecho : ResultadoRanura::rechazado;
-}
-
-void NovelasVisuales::MuestraResultado(ResultadoRanura resultado)
-{
-    if (novela && novela->reproduccion)
-        novela->reproduccion->MuestraAviso(resultado == ResultadoRanura::fallido
-                                               ? Reproduccion::Aviso::noEscrito
-                                               : Reproduccion::Aviso::ninguno);
-    MarcaRanuras();
-}
-
-void NovelasVisuales::MarcaRanuras()
-{
-    if (!novela || !novela->reproduccion)
-        return;
-    Reproduccion& menu = *novela->reproduccion;
-    for (int ranura = 1; ranura <= int(menu.clavesGuardado.size()); ++ranura)
-        menu.MarcaRanura(ranura, RegistroEstado(ranura) ? Reproduccion::Ranura::ocupada
-                                                        : Reproduccion::Ranura::vacia);
+    posiciones.Prepara();
 }

@@ -271,16 +271,16 @@ TEST_F(EstadosTest, ASlotOpensOnlyToItsOwnUserAndKey)
     Lee();
     Responde(QStringLiteral("Ana"));
     Sale();
-    NovelasVisuales& control = Control();
-    ASSERT_TRUE(control.GuardaEstado(2, QStringLiteral("ana"), QStringLiteral("a")));
-    ASSERT_TRUE(control.GuardaEstado(1, std::nullopt, QString()));
+    PosicionesLectura& posiciones = Control().Posiciones();
+    ASSERT_TRUE(posiciones.GuardaEstado(2, QStringLiteral("ana"), QStringLiteral("a")));
+    ASSERT_TRUE(posiciones.GuardaEstado(1, std::nullopt, QString()));
     Jugador().variables.insert(QStringLiteral("nombre"), QStringLiteral("Eva"));
 
     using Operacion = std::function<bool(qint32, const std::optional<QString>&, const QString&)>;
     const std::pair<const char*, Operacion> operaciones[] = {
-        {"save", [&](auto... a) { return control.GuardaEstado(a...); }},
-        {"load", [&](auto... a) { return control.CargaEstado(a...); }},
-        {"delete", [&](auto... a) { return control.BorraEstado(a...); }},
+        {"save", [&](auto... a) { return posiciones.GuardaEstado(a...); }},
+        {"load", [&](auto... a) { return posiciones.CargaEstado(a...); }},
+        {"delete", [&](auto... a) { return posiciones.BorraEstado(a...); }},
     };
     struct Intento {
         qint32 ranura;
@@ -311,14 +311,14 @@ TEST_F(EstadosTest, ASlotOpensOnlyToItsOwnUserAndKey)
         }
 
     // The owner's key replaces, restores and deletes.
-    EXPECT_TRUE(control.GuardaEstado(2, QStringLiteral("ana"), QStringLiteral("a")));
+    EXPECT_TRUE(posiciones.GuardaEstado(2, QStringLiteral("ana"), QStringLiteral("a")));
     Jugador().variables.insert(QStringLiteral("nombre"), QStringLiteral("Sol"));
-    EXPECT_TRUE(control.CargaEstado(2, QStringLiteral("ana"), QStringLiteral("a")));
+    EXPECT_TRUE(posiciones.CargaEstado(2, QStringLiteral("ana"), QStringLiteral("a")));
     EXPECT_EQ(Variable(QStringLiteral("nombre")), QStringLiteral("Eva"));
-    EXPECT_TRUE(control.CargaEstado(1, std::nullopt, QString()));
+    EXPECT_TRUE(posiciones.CargaEstado(1, std::nullopt, QString()));
     EXPECT_EQ(Variable(QStringLiteral("nombre")), QStringLiteral("Ana"));
-    EXPECT_TRUE(control.BorraEstado(2, QStringLiteral("ana"), QStringLiteral("a")));
-    EXPECT_FALSE(control.CargaEstado(2, QStringLiteral("ana"), QStringLiteral("a")));
+    EXPECT_TRUE(posiciones.BorraEstado(2, QStringLiteral("ana"), QStringLiteral("a")));
+    EXPECT_FALSE(posiciones.CargaEstado(2, QStringLiteral("ana"), QStringLiteral("a")));
 }
 
 TEST_F(EstadosTest, DeletingTakesOnlyTheSlotAndKeepsTheNovelsTable)
@@ -332,9 +332,9 @@ TEST_F(EstadosTest, DeletingTakesOnlyTheSlotAndKeepsTheNovelsTable)
     EXPECT_EQ(Marcas()[2], Texto("SlotEmpty"));
     EXPECT_EQ(Preferencias(), Partidas(Tabla{{uno, Tabla{}}}));
     platform::Log::clear();
-    EXPECT_FALSE(Control().CargaEstado(3, QStringLiteral("ana"), QStringLiteral("z")));
+    EXPECT_FALSE(Control().Posiciones().CargaEstado(3, QStringLiteral("ana"), QStringLiteral("z")));
     EXPECT_EQ(platform::Log::messages(), QStringList({">>> 1", ">>> 2"}));
-    EXPECT_FALSE(Control().BorraEstado(3, QStringLiteral("ana"), QStringLiteral("z")));
+    EXPECT_FALSE(Control().Posiciones().BorraEstado(3, QStringLiteral("ana"), QStringLiteral("z")));
 }
 
 TEST_F(EstadosTest, EachNovelKeepsItsOwnSlots)
@@ -408,8 +408,8 @@ TEST_F(EstadosTest, SlotsOfAnotherKindReadAsEmptyAndASaveReplacesOnlyThem)
         Responde(QStringLiteral("Ana"));
         Sale();
         EXPECT_EQ(Marcas()[1], Texto("SlotEmpty"));
-        EXPECT_FALSE(Control().CargaEstado(2, QStringLiteral("ana"), QString()));
-        EXPECT_FALSE(Control().BorraEstado(2, QStringLiteral("ana"), QString()));
+        EXPECT_FALSE(Control().Posiciones().CargaEstado(2, QStringLiteral("ana"), QString()));
+        EXPECT_FALSE(Control().Posiciones().BorraEstado(2, QStringLiteral("ana"), QString()));
         EXPECT_EQ(Leida(), saludo);
         EXPECT_EQ(Preferencias(), preferencias) << "nothing written";
 
@@ -448,10 +448,10 @@ TEST_F(EstadosTest, ADamagedRecordRestoresNothing)
         Lee();
         Responde(QStringLiteral("Ana"));
         Sale();
-        EXPECT_FALSE(Control().CargaEstado(2, QStringLiteral("ana"), QString()));
+        EXPECT_FALSE(Control().Posiciones().CargaEstado(2, QStringLiteral("ana"), QString()));
         EXPECT_EQ(Leida(), saludo);
         EXPECT_EQ(Variable(QStringLiteral("nombre")), QStringLiteral("Ana"));
-        EXPECT_TRUE(Control().GuardaEstado(2, QStringLiteral("ana"), QString()))
+        EXPECT_TRUE(Control().Posiciones().GuardaEstado(2, QStringLiteral("ana"), QString()))
             << "its owner may save over it";
     }
 }
@@ -469,7 +469,7 @@ TEST_F(EstadosTest, SettingsWithoutAVersionStillRestore)
         Reinicia();
         Lee();
         Sale();
-        EXPECT_TRUE(Control().CargaEstado(2, QStringLiteral("ana"), QString()));
+        EXPECT_TRUE(Control().Posiciones().CargaEstado(2, QStringLiteral("ana"), QString()));
         EXPECT_EQ(Leida(), saludo);
         EXPECT_EQ(Variable(QStringLiteral("nombre")), QStringLiteral("Eva"));
     }
@@ -568,15 +568,16 @@ TEST_F(EstadosTest, ASlotChangeThatCannotBeWrittenSaysSoAndLeavesTheFilesAsTheyW
     const QStringList marcas{Texto("SlotSaved"), Texto("SlotEmpty"), Texto("SlotEmpty")};
     const QStringList archivos = QDir(datos.path()).entryList(QDir::Files | QDir::Hidden);
 
-    NovelasVisuales& control = Control();
+    PosicionesLectura& posiciones = Control().Posiciones();
     struct Caso {
         const char* control;
         int ranura;
         std::function<bool()> tresArgumentos;
     };
     const Caso casos[] = {
-        {"guardar", 2, [&] { return control.GuardaEstado(2, QStringLiteral("ana"), QStringLiteral("a")); }},
-        {"borrar", 1, [&] { return control.BorraEstado(1, QStringLiteral("ana"), QStringLiteral("a")); }},
+        {"guardar", 2,
+         [&] { return posiciones.GuardaEstado(2, QStringLiteral("ana"), QStringLiteral("a")); }},
+        {"borrar", 1, [&] { return posiciones.BorraEstado(1, QStringLiteral("ana"), QStringLiteral("a")); }},
     };
     enum { comoSeEspera = 0, sinAviso, marcasCambiadas, dadaPorEscrita, avisoQueQueda };
     for (const Caso& caso : casos) {

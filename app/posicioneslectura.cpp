@@ -1,0 +1,237 @@
+#include "app/posicioneslectura.h"
+
+#include "platform/engine/log.h"
+#include "platform/screens/binder.h"
+#include "player/novela.h"
+#include "player/reproduccion.h"
+
+namespace {
+
+const QString clavePartidas = QStringLiteral("g");
+const QString claveVersion = QStringLiteral("v");
+const QString claveUsuario = QStringLiteral("u");
+const QString claveLlave = QStringLiteral("l");
+
+// A stored guard that is not a text counts as none; none matches only none, never the
+// empty text.
+bool Coincide(const Quelt::Valor& guardado, const std::optional<QString>& dado)
+{
+    const QString* texto = guardado.texto();
+    if (!texto || !dado)
+        return !texto && !dado;
+    return *texto == *dado;
+}
+
+bool AbreRegistro(const Quelt::Tabla& registro, const std::optional<QString>& usuario, const QString& llave)
+{
+    return Coincide(registro[claveUsuario], usuario) && Coincide(registro[claveLlave], llave);
+}
+
+const Quelt::Tabla* Ranuras(const Quelt::Tabla& preferencias, const QString& identidad)
+{
+    const Quelt::Tabla* partidas = preferencias[clavePartidas].tabla();
+    return partidas ? (*partidas)[identidad].tabla() : nullptr;
+}
+
+const Quelt::Tabla* Registro(const Quelt::Tabla& preferencias, const QString& identidad, qint32 estado)
+{
+    const Quelt::Tabla* ranuras = Ranuras(preferencias, identidad);
+    return ranuras ? (*ranuras)[estado].tabla() : nullptr;
+}
+
+// The slot table of a novel, made where it is missing. A value of another kind where a table
+// belongs holds no position, so a table takes its place and nothing else is touched.
+Quelt::Tabla& RanurasParaGuardar(Quelt::Tabla& preferencias, const QString& identidad)
+{
+    Quelt::Valor& partidas = preferencias[clavePartidas];
+    if (!partidas.tabla())
+        partidas = Quelt::Tabla{};
+    Quelt::Valor& ranuras = (*partidas.tabla())[identidad];
+    if (!ranuras.tabla())
+        ranuras = Quelt::Tabla{};
+    return *ranuras.tabla();
+}
+
+} // namespace
+
+PosicionesLectura::PosicionesLectura(Preferencias& preferencias, Entorno entorno)
+    : m_preferencias(preferencias), m_entorno(std::move(entorno))
+{
+}
+
+void PosicionesLectura::Une(platform::Binder& binder)
+{
+    binder.setting("usuario", m_usuario);
+    binder.handler(QStringLiteral("GuardaEstado"), [this](int estado) { GuardaEstado(estado); });
+    binder.handler(QStringLiteral("CargaEstado"), [this](int estado) { CargaEstado(estado); });
+    binder.handler(QStringLiteral("BorraEstado"), [this](int estado) { BorraEstado(estado); });
+    binder.handler(QStringLiteral("ContinuaNovela"), [this] { ContinuaNovela(); });
+}
+
+void PosicionesLectura::Prepara()
+{
+    Novela* novela = Jugador();
+    if (!novela || !novela->reproduccion)
+        return;
+    connect(novela->reproduccion, &Reproduccion::mostrada, this, [this] { MarcaRanuras(); });
+}
+
+Novela* PosicionesLectura::Jugador() const
+{
+    return m_entorno.jugador ? m_entorno.jugador() : nullptr;
+}
+
+Reproduccion* PosicionesLectura::Menu() const
+{
+    Novela* novela = Jugador();
+    return novela ? novela->reproduccion.data() : nullptr;
+}
+
+std::optional<QString> PosicionesLectura::Identidad() const
+{
+    return m_entorno.identidad ? m_entorno.identidad() : std::nullopt;
+}
+
+std::optional<QString> PosicionesLectura::LlaveRanura(qint32 estado) const
+{
+    Reproduccion* menu = Menu();
+    if (!menu)
+        return std::nullopt;
+    const std::vector<QLineEdit*>& claves = menu->clavesGuardado;
+    if (estado < 1 || size_t(estado) > claves.size() || !claves[size_t(estado - 1)])
+        return std::nullopt;
+    return claves[size_t(estado - 1)]->text();
+}
+
+void PosicionesLectura::GuardaEstado(qint32 estado)
+{
+    if (const std::optional<QString> llave = LlaveRanura(estado))
+        MuestraResultado(GuardaRanura(estado, m_usuario, *llave));
+}
+
+void PosicionesLectura::CargaEstado(qint32 estado)
+{
+    const std::optional<QString> llave = LlaveRanura(estado);
+    if (!llave || !CargaEstado(estado, m_usuario, *llave))
+        return;
+    if (Novela* novela = Jugador())
+        novela->ReproduceEscena();
+}
+
+void PosicionesLectura::BorraEstado(qint32 estado)
+{
+    if (const std::optional<QString> llave = LlaveRanura(estado))
+        MuestraResultado(BorraRanura(estado, m_usuario, *llave));
+}
+
+void PosicionesLectura::ContinuaNovela()
+{
+    if (m_entorno.continua)
+        m_entorno.continua();
+    if (Reproduccion* menu = Menu())
+        menu->widget().hide();
+}
+
+const Quelt::Tabla* PosicionesLectura::RanurasNovela() const
+{
+    const std::optional<QString> identidad = Identidad();
+    return identidad ? Ranuras(m_preferencias.Contenido(), *identidad) : nullptr;
+}
+
+const Quelt::Tabla* PosicionesLectura::RegistroEstado(qint32 estado) const
+{
+    const std::optional<QString> identidad = Identidad();
+    return identidad ? Registro(m_preferencias.Contenido(), *identidad, estado) : nullptr;
+}
+
+bool PosicionesLectura::GuardaEstado(qint32 estado, const std::optional<QString>& usuario,
+                                     const QString& llave)
+{
+    return GuardaRanura(estado, usuario, llave) == ResultadoRanura::hecho;
+}
+
+bool PosicionesLectura::CargaEstado(qint32 estado, const std::optional<QString>& usuario,
+                                    const QString& llave)
+{
+    platform::Log::info(QStringLiteral(">>> 1"));
+    // A settings table without its version is read as the version this build writes.
+    const qint32 version = m_preferencias.Contenido()[claveVersion].entero().value_or(Preferencias::version);
+    if (!RanurasNovela())
+        return false;
+    platform::Log::info(QStringLiteral(">>> 2"));
+    const Quelt::Tabla* registro = RegistroEstado(estado);
+    if (!registro || !AbreRegistro(*registro, usuario, llave))
+        return false;
+    platform::Log::info(QStringLiteral(">>> 3"));
+    // A record the player cannot read has restored nothing, and says so.
+    Novela* novela = Jugador();
+    return novela && novela->PoneDatos(registro, version);
+}
+
+bool PosicionesLectura::BorraEstado(qint32 estado, const std::optional<QString>& usuario,
+                                    const QString& llave)
+{
+    return BorraRanura(estado, usuario, llave) == ResultadoRanura::hecho;
+}
+
+// A save or delete reads the settings file again and changes only its own slot there, so what
+// another instance saved meanwhile stays; the guards are those of the slot as it is now.
+PosicionesLectura::ResultadoRanura
+PosicionesLectura::GuardaRanura(qint32 estado, const std::optional<QString>& usuario, const QString& llave)
+{
+    const std::optional<QString> identidad = Identidad();
+    Novela* novela = Jugador();
+    if (!identidad || !novela)
+        return ResultadoRanura::rechazado;
+    Quelt::Tabla registro = novela->TomaDatos();
+    registro.Pon(claveUsuario, usuario ? Quelt::Valor(*usuario) : Quelt::Valor());
+    registro.Pon(claveLlave, llave);
+    return CambiaRanuras([&](Quelt::Tabla& tabla) {
+        if (const Quelt::Tabla* anterior = Registro(tabla, *identidad, estado);
+            anterior && !AbreRegistro(*anterior, usuario, llave))
+            return false;
+        RanurasParaGuardar(tabla, *identidad).Pon(estado, std::move(registro));
+        return true;
+    });
+}
+
+PosicionesLectura::ResultadoRanura
+PosicionesLectura::BorraRanura(qint32 estado, const std::optional<QString>& usuario, const QString& llave)
+{
+    const std::optional<QString> identidad = Identidad();
+    if (!identidad)
+        return ResultadoRanura::rechazado;
+    return CambiaRanuras([&](Quelt::Tabla& tabla) {
+        const Quelt::Tabla* registro = Registro(tabla, *identidad, estado);
+        if (!registro || !AbreRegistro(*registro, usuario, llave))
+            return false;
+        RanurasParaGuardar(tabla, *identidad).Quita(estado);
+        return true;
+    });
+}
+
+PosicionesLectura::ResultadoRanura PosicionesLectura::CambiaRanuras(const Preferencias::Cambio& cambio)
+{
+    const platform::Expected<bool> cambiadas = m_preferencias.Cambia(cambio);
+    if (!cambiadas)
+        return ResultadoRanura::fallido;
+    return *cambiadas ? ResultadoRanura::hecho : ResultadoRanura::rechazado;
+}
+
+void PosicionesLectura::MuestraResultado(ResultadoRanura resultado)
+{
+    if (Reproduccion* menu = Menu())
+        menu->MuestraAviso(resultado == ResultadoRanura::fallido ? Reproduccion::Aviso::noEscrito
+                                                                 : Reproduccion::Aviso::ninguno);
+    MarcaRanuras();
+}
+
+void PosicionesLectura::MarcaRanuras()
+{
+    Reproduccion* menu = Menu();
+    if (!menu)
+        return;
+    for (int ranura = 1; ranura <= int(menu->clavesGuardado.size()); ++ranura)
+        menu->MarcaRanura(ranura, RegistroEstado(ranura) ? Reproduccion::Ranura::ocupada
+                                                         : Reproduccion::Ranura::vacia);
+}

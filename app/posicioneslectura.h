@@ -1,0 +1,82 @@
+#pragma once
+
+#include "app/preferencias.h"
+#include "document/valor.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class Novela;
+class Reproduccion;
+
+namespace platform {
+class Binder;
+} // namespace platform
+
+// The reading positions a reader keeps in the play menu's slots, in the settings file under
+// the identity of the novel being read, each guarded by the user name and the key typed into
+// its field. It offers the handlers of the menu's slot controls and of its continue control.
+class PosicionesLectura : public QObject {
+public:
+    // What the positions read of the application, and what they tell it.
+    struct Entorno {
+        // The player, whose play menu holds the slots; none while the screen lacks it.
+        std::function<Novela*()> jugador;
+        // The identity of the novel being read; none while there is no novel to read.
+        std::function<std::optional<QString>()> identidad;
+        // The reader goes on from the play menu: what the menu paused resumes.
+        std::function<void()> continua;
+    };
+
+    PosicionesLectura(Preferencias& preferencias, Entorno entorno);
+
+    // Binds the user name from the configuration and offers the play menu's handlers.
+    void Une(platform::Binder& binder);
+    // Once the screen has started: each showing of the play menu marks what its slots hold.
+    void Prepara();
+
+    // Each handler reads the key typed into the slot's field and guards the slot with it
+    // under the configured user name.
+    void GuardaEstado(qint32 estado);
+    void CargaEstado(qint32 estado);
+    void BorraEstado(qint32 estado);
+    void ContinuaNovela();
+    // The same on the settings file, with the user name and slot key given: false, and
+    // nothing changes, when the slot was saved under another name or key or the file could
+    // not be written.
+    bool GuardaEstado(qint32 estado, const std::optional<QString>& usuario, const QString& llave);
+    bool CargaEstado(qint32 estado, const std::optional<QString>& usuario, const QString& llave);
+    bool BorraEstado(qint32 estado, const std::optional<QString>& usuario, const QString& llave);
+
+private:
+    // What a save or delete of a slot came to.
+    enum class ResultadoRanura { hecho, rechazado, fallido };
+
+    Novela* Jugador() const;
+    // The play menu, while the player has one.
+    Reproduccion* Menu() const;
+    std::optional<QString> Identidad() const;
+
+    // The saved positions of the novel being read, when the settings table holds a slot
+    // table for it.
+    const Quelt::Tabla* RanurasNovela() const;
+    // The play-state record in a slot of the novel being read, when there is one.
+    const Quelt::Tabla* RegistroEstado(qint32 estado) const;
+    ResultadoRanura GuardaRanura(qint32 estado, const std::optional<QString>& usuario, const QString& llave);
+    ResultadoRanura BorraRanura(qint32 estado, const std::optional<QString>& usuario, const QString& llave);
+    ResultadoRanura CambiaRanuras(const Preferencias::Cambio& cambio);
+    // The play menu says whether the last save or delete was written, and what each slot holds.
+    void MuestraResultado(ResultadoRanura resultado);
+    // The text typed into a slot's key field; none for a slot the menu does not offer.
+    std::optional<QString> LlaveRanura(qint32 estado) const;
+    // Marks every slot of the play menu as holding a position or not.
+    void MarcaRanuras();
+
+    Preferencias& m_preferencias;
+    Entorno m_entorno;
+    // The user name the slots are saved under, from the configuration; the system never sets it.
+    QString m_usuario;
+};
