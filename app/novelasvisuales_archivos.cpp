@@ -391,7 +391,7 @@ void NovelasVisuales::CargaImagenEscena(const QString& rutaImagen)
         rutaImagen, archivo->imagen,
         [](const std::shared_ptr<platform::Picture>&) {
             if (Quelt::Aplicacion::_)
-                Quelt::Aplicacion::_->liberandoMemoria = true;
+                Quelt::Aplicacion::_->PideLiberacionMemoria();
         },
         false);
 }

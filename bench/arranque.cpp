@@ -9,8 +9,10 @@
 // scenes sharing the sample's pictures and sounds. The novels are written with the document
 // layer into a folder of their own beside copies of those files. Floors, timed in the same run:
 // DecryptData and Deserializa of the same file in this process, and the memory they take in a
-// fresh process of their own. Each figure is the median of three runs; the table printed last
-// gives each row with its floor and its bound.
+// fresh process of their own. Each figure is the median of three runs, nine for reading, whose
+// difference to the one-scene file is a few milliseconds of a whole process at 1,000 scenes and
+// drifts from run to run by more than that with three; the table printed last gives each row with
+// its floor and its bound.
 #include "bench/ejecucion_proceso.h"
 #include "bench/novela_banco.h"
 #include "document/rijndael.h"
@@ -130,6 +132,7 @@ BENCHMARK(PrimerCuadro)
 // --- Opening a novel ---
 
 constexpr int ejecuciones = 3;
+constexpr int ejecucionesLectura = 9;
 const std::vector<qint32> cuentas{1, 1000, 5000, 20000};
 
 QString Llave()
@@ -325,7 +328,8 @@ void AbreNovela(benchmark::State& estado, const std::string& modo)
         estado.SetIterationTime(ejecucion->segundos);
     }
     Apertura& apertura = aperturas[{modo, cuenta}];
-    apertura = {Mediana(segundos), Mediana(residentes), Mediana(picos), segundos.size() == ejecuciones};
+    const size_t esperadas = size_t(modo == "read" ? ejecucionesLectura : ejecuciones);
+    apertura = {Mediana(segundos), Mediana(residentes), Mediana(picos), segundos.size() == esperadas};
     estado.counters["ms"] = apertura.segundos * 1e3;
     estado.counters["residentMiB"] = apertura.residenteKiB / 1024;
     estado.counters["peakMiB"] = apertura.picoKiB / 1024;
@@ -395,8 +399,14 @@ void Aperturas(benchmark::internal::Benchmark* medida)
     medida->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(ejecuciones);
 }
 
+void Lecturas(benchmark::internal::Benchmark* medida)
+{
+    Aperturas(medida);
+    medida->Iterations(ejecucionesLectura);
+}
+
 BENCHMARK(DescifraNovela)->Apply(Aperturas);
-BENCHMARK_CAPTURE(AbreNovela, read, std::string("read"))->Apply(Aperturas);
+BENCHMARK_CAPTURE(AbreNovela, read, std::string("read"))->Apply(Lecturas);
 BENCHMARK_CAPTURE(AbreNovela, edit, std::string("edit"))->Apply(Aperturas);
 
 // One row of the closing table: a figure, its floor, their ratio and the bound it must keep.
@@ -414,8 +424,8 @@ void ImprimeAperturas()
         const auto encontrada = aperturas.find({modo, cuenta});
         return encontrada != aperturas.end() && encontrada->second.bien ? &encontrada->second : nullptr;
     };
-    std::printf("\n%-44s %12s %12s %-4s %8s %8s\n", "opening a novel (medians of three)", "figure", "floor",
-                "", "ratio", "bound");
+    std::printf("\n%-44s %12s %12s %-4s %8s %8s\n", "opening a novel (medians of 9 reads, 3 edits)", "figure",
+                "floor", "", "ratio", "bound");
     const Apertura* lectura1 = medida("read", 1);
     // The floor's memory is what the file adds: its growth over that of the one-scene file,
     // which holds what starting the cipher and the reader costs once.

@@ -7,10 +7,16 @@
 #include "quelt/tiempo.h"
 
 #include <QRandomGenerator>
+#include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <latch>
 #include <limits>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -124,6 +130,112 @@ platform::Unexpected EnEscena(size_t posicion, const QString& motivo)
 }
 
 const char* const cincoPosiciones = "a list of five scene positions or -1";
+
+// A scene's values as its table holds them, its paths as stored (resolved by the caller): nothing
+// here reaches the model or the log, so scenes can be read on several threads at once.
+platform::Expected<DatosEscena> LeeGuardados(const DatosEscena& actual, const Tabla& tabla, qint32 version)
+{
+    const CamposEscena campos(tabla);
+    // Every key is read before anything is taken, so a table of the wrong shape gives nothing.
+    const std::optional<qint32> identidad = version >= TablaNovela::versionIdentidades
+                                                ? campos[CamposEscena::identidad].entero()
+                                                : std::optional<qint32>(actual.identidad);
+    if (!identidad)
+        return NoEs(TablaEscena::identidad, "a 32-bit integer");
+    const Lista* punto = campos[CamposEscena::posicion].lista();
+    const std::optional<float> x = punto && punto->size() == 2 ? (*punto)[0].flotante() : std::nullopt;
+    const std::optional<float> y = punto && punto->size() == 2 ? (*punto)[1].flotante() : std::nullopt;
+    if (!x || !y)
+        return NoEs(TablaEscena::posicion, "a list of two singles");
+    const std::optional<qint32> tipo = campos[CamposEscena::actividad].entero();
+    if (!tipo)
+        return NoEs(TablaEscena::actividad, "a 32-bit integer");
+    if (*tipo < qint32(TipoActividad::narracion) || *tipo > qint32(TipoActividad::rompecabezas))
+        return NoEs(TablaEscena::actividad, "an activity from 0 to 3");
+    const std::optional<bool> aleatorio = campos[CamposEscena::aleatorizandoSeleccion].booleano();
+    if (!aleatorio)
+        return NoEs(TablaEscena::aleatorizandoSeleccion, "a boolean");
+    const std::optional<float> retraso = campos[CamposEscena::retrasoSonido].flotante();
+    if (!retraso)
+        return NoEs(TablaEscena::retrasoSonido, "a single");
+    const std::optional<bool> ciclando = campos[CamposEscena::ciclandoSonido].booleano();
+    if (!ciclando)
+        return NoEs(TablaEscena::ciclandoSonido, "a boolean");
+    if (!ListaDeSalidas(campos[CamposEscena::siguientes]))
+        return NoEs(TablaEscena::siguientes, cincoPosiciones);
+    const Lista* etiquetas = ListaDeSalidas(campos[CamposEscena::etiquetas]);
+    if (!etiquetas)
+        return NoEs(TablaEscena::etiquetas, "a list of five texts or nones");
+
+    DatosEscena datos = actual;
+    datos.identidad = *identidad;
+    datos.posicion = QPointF(*x, *y);
+    datos.actividad = TipoActividad(*tipo);
+    // A title, name or dialogue of another kind reads as an empty field.
+    datos.titulo = TextoOpcional(campos[CamposEscena::titulo]).value_or(QStringLiteral(""));
+    datos.nombre = TextoOpcional(campos[CamposEscena::nombre]).value_or(QStringLiteral(""));
+    datos.dialogo = TextoOpcional(campos[CamposEscena::dialogo]).value_or(QStringLiteral(""));
+    datos.aleatorizandoSeleccion = *aleatorio;
+    datos.variablePregunta = TextoOpcional(campos[CamposEscena::variablePregunta]);
+    datos.rutaImagen = TextoOpcional(campos[CamposEscena::rutaImagen]);
+    datos.rutaSonido = TextoOpcional(campos[CamposEscena::rutaSonido]);
+    datos.retrasoSonido = *retraso;
+    datos.ciclandoSonido = *ciclando;
+    for (size_t k = 0; k < salidas; ++k)
+        datos.etiquetas[k] = TextoOpcional((*etiquetas)[k]);
+    return datos;
+}
+
+void ResuelveRutas(DatosEscena& datos, const QString& ruta)
+{
+    datos.rutaImagen = Quelt::RutasNovela::Resuelve(ruta, datos.rutaImagen);
+    datos.rutaSonido = Quelt::RutasNovela::Resuelve(ruta, datos.rutaSonido);
+}
+
+// Below this many scenes a novel is read on one thread; above, in parts of this many.
+constexpr size_t escenasPorParte = 1024;
+
+// The scene tables of a novel that carry their identities, read as LeeGuardados reads them, on the
+// pool's threads and this one: a large novel is read in a fraction of the time. This thread takes
+// parts too, so a pool busy with other work only slows the reading down.
+std::vector<std::optional<DatosEscena>> LeeGuardadosAparte(const Lista& guardadas, qint32 version)
+{
+    struct Reparto {
+        const Lista* guardadas = nullptr;
+        std::vector<std::optional<DatosEscena>>* leidas = nullptr;
+        qint32 version = 0;
+        size_t partes = 0;
+        std::atomic<size_t> siguiente{0};
+        std::latch hechas;
+        explicit Reparto(std::ptrdiff_t cuantas) : hechas(cuantas) {}
+        // Takes parts while any is left; a thread that comes too late touches nothing but the counter.
+        void Trabaja()
+        {
+            for (size_t parte = siguiente++; parte < partes; parte = siguiente++) {
+                const size_t fin = std::min(guardadas->size(), (parte + 1) * escenasPorParte);
+                for (size_t posicion = parte * escenasPorParte; posicion < fin; ++posicion)
+                    if (const Tabla* escena = (*guardadas)[posicion].tabla())
+                        if (platform::Expected<DatosEscena> leida =
+                                LeeGuardados(DatosEscena{}, *escena, version))
+                            (*leidas)[posicion] = std::move(*leida);
+                hechas.count_down();
+            }
+        }
+    };
+    std::vector<std::optional<DatosEscena>> leidas(guardadas.size());
+    const size_t partes = (guardadas.size() + escenasPorParte - 1) / escenasPorParte;
+    auto reparto = std::make_shared<Reparto>(std::ptrdiff_t(partes));
+    reparto->guardadas = &guardadas;
+    reparto->leidas = &leidas;
+    reparto->version = version;
+    reparto->partes = partes;
+    const int ayudantes = std::min(int(partes) - 1, QThread::idealThreadCount() - 1);
+    for (int ayudante = 0; ayudante < ayudantes; ++ayudante)
+        QThreadPool::globalInstance()->start([reparto] { reparto->Trabaja(); });
+    reparto->Trabaja();
+    reparto->hechas.wait();
+    return leidas;
+}
 
 } // namespace
 
@@ -406,8 +518,13 @@ platform::Expected<void> ModeloNovela::LeeDatos(const Tabla* tabla, const QStrin
     RehaceIndices();
     std::vector<size_t> repetidas;
     m_escenas.reserve(primera + guardadas->size());
-    for (const Valor& guardada : *guardadas) {
-        const Tabla* escena = guardada.tabla();
+    // Scenes that carry their identity read the same whatever the model holds: a large novel reads
+    // them all at once, on several threads.
+    std::vector<std::optional<DatosEscena>> leidas;
+    if (*version >= TablaNovela::versionIdentidades && guardadas->size() > escenasPorParte)
+        leidas = LeeGuardadosAparte(*guardadas, *version);
+    for (size_t posicion = 0; posicion < guardadas->size(); ++posicion) {
+        const Tabla* escena = (*guardadas)[posicion].tabla();
         const bool conIdentidad = escena && *version >= TablaNovela::versionIdentidades;
         DatosEscena datos;
         if (conIdentidad) {
@@ -417,7 +534,12 @@ platform::Expected<void> ModeloNovela::LeeDatos(const Tabla* tabla, const QStrin
         } else {
             datos.identidad = IdentidadNueva();
         }
-        if (escena) {
+        if (escena && !leidas.empty() && leidas[posicion]) {
+            datos = std::move(*leidas[posicion]);
+            if (forma == FormaRutas::resueltas)
+                ResuelveRutas(datos, ruta);
+        } else if (escena) {
+            // Read again here when a part refused it, to say why.
             platform::Expected<DatosEscena> leidos = LeeValores(datos, *escena, ruta, *version, forma);
             if (!leidos)
                 return deshace(EnEscena(m_escenas.size() - primera, leidos.error()));
@@ -606,58 +728,9 @@ platform::Expected<DatosEscena> ModeloNovela::LeeValores(const DatosEscena& actu
                                                          const QString& ruta, qint32 version,
                                                          FormaRutas forma) const
 {
-    const CamposEscena campos(tabla);
-    // Every key is read before anything is taken, so a table of the wrong shape gives nothing.
-    const std::optional<qint32> identidad = version >= TablaNovela::versionIdentidades
-                                                ? campos[CamposEscena::identidad].entero()
-                                                : std::optional<qint32>(actual.identidad);
-    if (!identidad)
-        return NoEs(TablaEscena::identidad, "a 32-bit integer");
-    const Lista* punto = campos[CamposEscena::posicion].lista();
-    const std::optional<float> x = punto && punto->size() == 2 ? (*punto)[0].flotante() : std::nullopt;
-    const std::optional<float> y = punto && punto->size() == 2 ? (*punto)[1].flotante() : std::nullopt;
-    if (!x || !y)
-        return NoEs(TablaEscena::posicion, "a list of two singles");
-    const std::optional<qint32> tipo = campos[CamposEscena::actividad].entero();
-    if (!tipo)
-        return NoEs(TablaEscena::actividad, "a 32-bit integer");
-    if (*tipo < qint32(TipoActividad::narracion) || *tipo > qint32(TipoActividad::rompecabezas))
-        return NoEs(TablaEscena::actividad, "an activity from 0 to 3");
-    const std::optional<bool> aleatorio = campos[CamposEscena::aleatorizandoSeleccion].booleano();
-    if (!aleatorio)
-        return NoEs(TablaEscena::aleatorizandoSeleccion, "a boolean");
-    const std::optional<float> retraso = campos[CamposEscena::retrasoSonido].flotante();
-    if (!retraso)
-        return NoEs(TablaEscena::retrasoSonido, "a single");
-    const std::optional<bool> ciclando = campos[CamposEscena::ciclandoSonido].booleano();
-    if (!ciclando)
-        return NoEs(TablaEscena::ciclandoSonido, "a boolean");
-    if (!ListaDeSalidas(campos[CamposEscena::siguientes]))
-        return NoEs(TablaEscena::siguientes, cincoPosiciones);
-    const Lista* etiquetas = ListaDeSalidas(campos[CamposEscena::etiquetas]);
-    if (!etiquetas)
-        return NoEs(TablaEscena::etiquetas, "a list of five texts or nones");
-
-    DatosEscena datos = actual;
-    datos.identidad = *identidad;
-    datos.posicion = QPointF(*x, *y);
-    datos.actividad = TipoActividad(*tipo);
-    // A title, name or dialogue of another kind reads as an empty field.
-    datos.titulo = TextoOpcional(campos[CamposEscena::titulo]).value_or(QStringLiteral(""));
-    datos.nombre = TextoOpcional(campos[CamposEscena::nombre]).value_or(QStringLiteral(""));
-    datos.dialogo = TextoOpcional(campos[CamposEscena::dialogo]).value_or(QStringLiteral(""));
-    datos.aleatorizandoSeleccion = *aleatorio;
-    datos.variablePregunta = TextoOpcional(campos[CamposEscena::variablePregunta]);
-    const auto camino = [&](CamposEscena::Campo campo) {
-        const std::optional<QString> guardada = TextoOpcional(campos[campo]);
-        return forma == FormaRutas::guardadas ? guardada : Quelt::RutasNovela::Resuelve(ruta, guardada);
-    };
-    datos.rutaImagen = camino(CamposEscena::rutaImagen);
-    datos.rutaSonido = camino(CamposEscena::rutaSonido);
-    datos.retrasoSonido = *retraso;
-    datos.ciclandoSonido = *ciclando;
-    for (size_t k = 0; k < salidas; ++k)
-        datos.etiquetas[k] = TextoOpcional((*etiquetas)[k]);
+    platform::Expected<DatosEscena> datos = LeeGuardados(actual, tabla, version);
+    if (datos && forma == FormaRutas::resueltas)
+        ResuelveRutas(*datos, ruta);
     return datos;
 }
 

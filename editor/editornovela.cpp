@@ -426,7 +426,7 @@ void EditorNovela::Limpia()
     escenaInicio = nullptr;
     recursos.Limpia();
     if (Quelt::Aplicacion::_)
-        Quelt::Aplicacion::_->liberandoMemoria = true;
+        Quelt::Aplicacion::_->PideLiberacionMemoria();
     lienzo->set_pan({});
     // An action menu not read yet starts at editing anyway.
     if (opciones)

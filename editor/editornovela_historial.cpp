@@ -140,7 +140,7 @@ void EditorNovela::MuestraMiniatura(Escena& escena)
             if (miniatura)
                 miniatura->Repinta();
             if (Quelt::Aplicacion::_)
-                Quelt::Aplicacion::_->liberandoMemoria = true;
+                Quelt::Aplicacion::_->PideLiberacionMemoria();
         },
         false);
     // Once the nodes being made are all asked for, those the author sees come first.

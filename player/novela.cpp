@@ -155,7 +155,7 @@ void Novela::MuestraEscena()
     PrecargaSiguientes(*escena);
     ReproduceSonido(*escena);
     if (Quelt::Aplicacion::_)
-        Quelt::Aplicacion::_->liberandoMemoria = true;
+        Quelt::Aplicacion::_->PideLiberacionMemoria();
     MuestraActividad(*escena);
     emit escenaMostrada();
 }
@@ -386,7 +386,7 @@ void Novela::Limpia()
     m_fallidas.clear();
     // What the last reading showed is no longer needed.
     if (Quelt::Aplicacion::_)
-        Quelt::Aplicacion::_->liberandoMemoria = true;
+        Quelt::Aplicacion::_->PideLiberacionMemoria();
 }
 
 void Novela::update()

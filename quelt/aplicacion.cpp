@@ -41,8 +41,7 @@ void Aplicacion::wake()
 void Aplicacion::update()
 {
     MideCuadros();
-    if (liberandoMemoria)
-        LiberaMemoria();
+    m_liberacion.Cuadro();
 }
 
 void Aplicacion::MideCuadros()
@@ -63,14 +62,6 @@ void Aplicacion::MideCuadros()
     tiempoMedido = 0;
     cuadrosMedidos = 0;
     tiempoRestanteMedicion = ventanaMedicion;
-}
-
-void Aplicacion::LiberaMemoria()
-{
-    liberandoMemoria = false;
-    platform::Housekeeping::release_unused_resources();
-    for (int vez = 0; vez < recoleccionesPorLiberacion; ++vez)
-        platform::Housekeeping::collect_memory();
 }
 
 QString Aplicacion::ReemplazaTextos(const QString& texto) const

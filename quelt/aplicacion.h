@@ -1,12 +1,13 @@
 #pragma once
 
 #include "platform/engine/component.h"
+#include "quelt/liberacionmemoria.h"
 
 #include <QString>
 
 namespace Quelt {
 
-// The application identity object: identity texts, frame-rate measure, memory
+// The application identity object: identity texts, frame-rate measure, the owner of memory
 // release, and the host of the library's routines that wait across frames.
 class Aplicacion : public platform::Component {
     Q_OBJECT
@@ -25,9 +26,11 @@ public:
     void AbreTienda() const;
     void AbrePublicador() const;
     void CargaEscena(qint32 indice) const;
+    // What a change of scene or novel left is given back once the frames that made it are done.
+    void PideLiberacionMemoria() { m_liberacion.Pide(); }
+    bool LiberacionPedida() const { return m_liberacion.Pedida(); }
 
     float cuadrosPorSegundo = 0;
-    bool liberandoMemoria = false;
     QString identidad = QStringLiteral("co.quelt.aplicacion");
     QString identidadPaga = QStringLiteral("co.quelt.aplicacion.pro");
     QString desarrollador = QStringLiteral("Quelt");
@@ -43,13 +46,12 @@ public:
 
     // Length of one measuring window in seconds.
     static constexpr float ventanaMedicion = 0.5f;
-    // A full collection is asked for this many times in a row after a release.
-    static constexpr int recoleccionesPorLiberacion = 7;
 
 private:
     void MideCuadros();
-    void LiberaMemoria();
     void Abre(const QString& pagina) const;
+
+    LiberacionMemoria m_liberacion;
 };
 
 } // namespace Quelt

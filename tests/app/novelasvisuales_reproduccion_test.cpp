@@ -535,11 +535,12 @@ TEST_F(NovelaTest, LimpiaForgetsVariablesAndPictures)
     EsperaEscena();
     ASSERT_TRUE(step_until([this] { return Quelt::Archivos::cargasSimultaneas == 0; }));
     Jugador().variables.insert(QStringLiteral("v"), QStringLiteral("1"));
-    Quelt::Aplicacion::_->liberandoMemoria = false;
+    // What showing the scene asked for is given back first.
+    ASSERT_TRUE(step_until([] { return !Quelt::Aplicacion::_->LiberacionPedida(); }));
     Jugador().Limpia();
     EXPECT_TRUE(Jugador().variables.isEmpty());
     EXPECT_TRUE(Jugador().recursos.recursosCargados.isEmpty());
-    EXPECT_TRUE(Quelt::Aplicacion::_->liberandoMemoria);
+    EXPECT_TRUE(Quelt::Aplicacion::_->LiberacionPedida());
 }
 
 // A novel file read from the start screen lives in the model alone: however far the reader goes,

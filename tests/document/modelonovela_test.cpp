@@ -577,6 +577,44 @@ TEST(ModeloNovela, ATableItMustNotOrCannotLoadLeavesTheModelAsItWas)
     EXPECT_EQ(modelo.Cuenta(), 1);
 }
 
+// A novel of thousands of scenes is read in parts: each scene still lands at its place, with its own
+// values, paths resolved and exits followed, and one scene of the wrong shape in a late part still
+// refuses the whole table.
+TEST(ModeloNovela, ALargeNovelLoadsEveryScenePartByPartOrNotAtAll)
+{
+    constexpr qint32 cuenta = 5000;
+    QList<Pruebas::EscenaDePrueba> escenas;
+    for (qint32 k = 0; k < cuenta; ++k) {
+        Pruebas::EscenaDePrueba escena =
+            Pruebas::Escena(cuenta - 1 - k, QStringLiteral("img/%1.png").arg(k % 7),
+                            QStringLiteral("../sounds/%1.ogg").arg(k));
+        escena.dialogo = QString::number(k);
+        escena.siguientes[0] = (k + 1) % cuenta;
+        escenas.append(escena);
+    }
+    ModeloNovela modelo;
+    const Tabla tabla = Pruebas::TablaNovela(escenas, 3);
+    ASSERT_TRUE(modelo.PoneDatos(&tabla, rutaNovela, Estado::reproduciendo));
+    ASSERT_EQ(modelo.Cuenta(), cuenta);
+    for (qint32 k = 0; k < cuenta; ++k) {
+        const DatosEscena& escena = modelo.Escenas()[size_t(k)];
+        ASSERT_EQ(escena.identidad, cuenta - 1 - k);
+        ASSERT_EQ(escena.dialogo, QString::number(k));
+        ASSERT_EQ(escena.rutaImagen, QStringLiteral("file:///srv/novelas/img/%1.png").arg(k % 7));
+        ASSERT_EQ(escena.rutaSonido, QStringLiteral("file:///srv/sounds/%1.ogg").arg(k));
+        ASSERT_EQ(escena.siguientes[0], cuenta - 1 - (k + 1) % cuenta);
+    }
+    EXPECT_EQ(modelo.Inicio(), cuenta - 1 - 3);
+
+    escenas[cuenta - 2].actividad = 4;
+    const Tabla rota = Pruebas::TablaNovela(escenas);
+    ModeloNovela otro;
+    otro.CreaEscena();
+    EXPECT_FALSE(otro.PoneDatos(&rota, rutaNovela, Estado::reproduciendo));
+    EXPECT_EQ(Orden(otro), std::vector<qint32>{0});
+    EXPECT_EQ(otro.CreaEscena(), 1);
+}
+
 TEST_F(Modelo, ASceneTableFillsOneSceneInTwoPasses)
 {
     Pruebas::EscenaDePrueba guardada = Pruebas::Escena(1, QStringLiteral("img/b.png"));

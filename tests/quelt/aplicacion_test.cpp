@@ -118,12 +118,31 @@ TEST_F(AplicacionTest, TimeScaleCountsInTheRate)
 TEST_F(AplicacionTest, MemoryReleaseRequestedTwiceInAFrameReleasesOnce)
 {
     Aplicacion& identidad = Despierta();
-    identidad.liberandoMemoria = true;
-    identidad.liberandoMemoria = true;
+    identidad.PideLiberacionMemoria();
+    identidad.PideLiberacionMemoria();
     Pasos({0.02, 0.02});
-    EXPECT_FALSE(identidad.liberandoMemoria);
+    EXPECT_FALSE(identidad.LiberacionPedida());
     EXPECT_EQ(platform::Housekeeping::releases(), 1);
-    EXPECT_EQ(platform::Housekeeping::collections(), 7);
+    EXPECT_EQ(platform::Housekeeping::collections(), 1);
+    Pasos({0.02, 0.02});
+    EXPECT_EQ(platform::Housekeeping::releases(), 1);
+}
+
+// Requests that keep coming (pictures arriving frame after frame) wait for the first frame that
+// brings none, and are answered by one release.
+TEST_F(AplicacionTest, MemoryReleaseWaitsForAFrameWithoutRequests)
+{
+    Aplicacion& identidad = Despierta();
+    for (int cuadro = 0; cuadro < 4; ++cuadro) {
+        identidad.PideLiberacionMemoria();
+        Pasos({0.02});
+    }
+    EXPECT_EQ(platform::Housekeeping::releases(), 0);
+    EXPECT_TRUE(identidad.LiberacionPedida());
+    Pasos({0.02});
+    EXPECT_EQ(platform::Housekeeping::releases(), 1);
+    EXPECT_EQ(platform::Housekeeping::collections(), 1);
+    EXPECT_FALSE(identidad.LiberacionPedida());
 }
 
 TEST_F(AplicacionTest, ReplacesThePlaceholdersOfLinks)
