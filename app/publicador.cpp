@@ -189,6 +189,11 @@ const SubidaNovela* Publicador::Subida() const
     return m_subida;
 }
 
+const Texto& Publicador::RutaPublicacion() const
+{
+    return *m_rutaPublicacion;
+}
+
 const QString& Publicador::LlaveUsuario() const
 {
     return m_llaveUsuario;

@@ -30,7 +30,8 @@ public:
         const QPointer<EditorNovela>& editor;
         const QPointer<Archivo>& archivo;
         const QPointer<Publicacion>& publicacion;
-        // The publishing service's base address, and the cipher key texts around the user key.
+        // The publishing service's base address, and the texts the cipher key puts before and
+        // after the user key.
         const QString& servidor;
         const QString& llave1;
         const QString& llave2;
@@ -57,6 +58,8 @@ public:
     void SubePaquete(const QString& rutaLocal);
     // The upload steps, once the first upload has made them.
     const SubidaNovela* Subida() const;
+    // The package path that packaging and uploading share, as the file panel last took it.
+    const Texto& RutaPublicacion() const;
 
     // The password of the publication form, kept from packaging until the next novel-file
     // operation, which forgets it.
@@ -70,7 +73,6 @@ private:
     SubidaNovela& HazSubida();
 
     Partes m_partes;
-    // The package path that packaging and uploading share.
     std::shared_ptr<Texto> m_rutaPublicacion = std::make_shared<Texto>();
     QString m_llaveUsuario;
     // Made at the first upload; they keep the newest upload's cancellation source.
