@@ -111,7 +111,7 @@ void NovelasVisuales::OfreceManejadores(platform::Binder& binder)
     binder.handler(QStringLiteral("SaleNovela"), [this] { SaleNovela(); });
     OfreceManejadoresPaneles(binder);
     OfreceManejadoresEdicion(binder);
-    OfreceManejadoresPublicacion(binder);
+    m_publicador.OfreceManejadores(binder);
     OfreceManejadoresArchivos(binder);
     OfreceManejadoresReproduccion(binder);
     OfreceManejadoresActividad(binder);

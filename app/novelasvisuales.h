@@ -4,6 +4,7 @@
 #include "app/cierres.h"
 #include "app/posicioneslectura.h"
 #include "app/preferencias.h"
+#include "app/publicador.h"
 #include "app/recuperacion.h"
 #include "document/datosescena.h"
 #include "document/estado.h"
@@ -11,6 +12,7 @@
 #include "document/paquetenovela.h"
 #include "document/texto.h"
 #include "document/valor.h"
+#include "platform/cloud/cloud_storage.h"
 #include "platform/device/system_language.h"
 #include "platform/engine/component.h"
 #include "quelt/diccionario_ordenado.h"
@@ -32,7 +34,6 @@ class Inicio;
 class ListaCopiasDejadas;
 class Novela;
 class Publicacion;
-class SubidaNovela;
 class Traductor;
 class Revision;
 
@@ -101,13 +102,8 @@ public:
     void PasaCuenta();
     void CierraInformacion();
     void CierraAyudaSalida();
-    void PublicaNovela();
-    // Packages the novel, once the author has agreed to the files it takes from outside the
-    // novel's folder when there are any.
-    void PreparaPaquete();
-    // The upload steps for the package file at rutaLocal, once the file panel has accepted it.
-    void SubePaquete(const QString& rutaLocal);
-    void CancelaSubidaNovela();
+    // Publishing: the form, the package it writes and the upload.
+    Publicador& PublicadorNovela() { return m_publicador; }
     void EditaNovela();
     void CreaNovela();
     void AccionaEditor();
@@ -118,8 +114,6 @@ public:
     void ReproduceNovela();
     void CargaNovela();
     void GuardaNovela();
-    void EmpaquetaNovela();
-    void SubeNovela();
     void CargaFondo();
     void CargaSonido();
     // A file opened from outside, as a desktop opens it: read as the play button reads it,
@@ -188,11 +182,6 @@ public:
     // The start screen's line that says the settings file was damaged.
     QPointer<QLabel> avisoPreferencias;
     std::shared_ptr<Texto> ruta = std::make_shared<Texto>();
-    std::shared_ptr<Texto> rutaPublicacion = std::make_shared<Texto>();
-    QString llaveUsuario;
-    // The upload steps, made at the first upload; they keep the newest upload's
-    // cancellation source `cancelacionSubida`.
-    QPointer<SubidaNovela> subidaNovela;
     // The folder of the package being read, removed when the reading ends.
     QString carpetaPaquete;
     // The panels that Esc closes; a panel joins with its own close operation.
@@ -212,8 +201,6 @@ private:
     void OfreceManejadores(platform::Binder& binder);
     void OfreceManejadoresPaneles(platform::Binder& binder);
     void OfreceManejadoresEdicion(platform::Binder& binder);
-    void OfreceManejadoresPublicacion(platform::Binder& binder);
-    SubidaNovela& Subida();
     void OfreceManejadoresArchivos(platform::Binder& binder);
     void EscuchaArchivo();
     void UneArchivoCerrable();
@@ -237,7 +224,6 @@ private:
     void CargaEnEditor();
     void CargaImagenEscena(const QString& rutaImagen);
     void GuardaArchivoNovela(const Archivo::Aceptado& aceptada);
-    void GuardaArchivoPaquete(const Archivo::Aceptado& aceptada);
     static std::optional<QString> TextoRespuesta(const QString& nombre,
                                                  const platform::ResourceRequest* respuesta);
     static QString CarpetaDe(const QString& rutaArchivo);
@@ -281,4 +267,6 @@ private:
     bool m_restaurando = false;
     // What the author asked for that waits on the question panel.
     std::function<void()> m_trasDescarte;
+    Publicador m_publicador{
+        {editor, archivo, publicacion, servidor, llave1, llave2, platform::CloudStorage::main()}};
 };

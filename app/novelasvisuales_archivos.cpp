@@ -3,7 +3,6 @@
 #include "app/inicio.h"
 #include "app/novelasvisuales.h"
 
-#include "app/publicacion.h"
 #include "document/cargamodelo.h"
 #include "document/extensionesnovela.h"
 #include "document/paquetenovela.h"
@@ -45,8 +44,6 @@ void NovelasVisuales::OfreceManejadoresArchivos(platform::Binder& binder)
     binder.handler(QStringLiteral("ReproduceNovela"), [this] { ReproduceNovela(); });
     binder.handler(QStringLiteral("CargaNovela"), [this] { PideDescarte([this] { CargaNovela(); }); });
     binder.handler(QStringLiteral("GuardaNovela"), [this] { GuardaNovela(); });
-    binder.handler(QStringLiteral("EmpaquetaNovela"), [this] { EmpaquetaNovela(); });
-    binder.handler(QStringLiteral("SubeNovela"), [this] { SubeNovela(); });
     binder.handler(QStringLiteral("CargaFondo"), [this] { CargaFondo(); });
     binder.handler(QStringLiteral("CargaSonido"), [this] { CargaSonido(); });
     binder.handler(QStringLiteral("EligeGaleria"), [this] {
@@ -125,28 +122,6 @@ void NovelasVisuales::GuardaNovela()
     archivo->Muestra(Archivo::guardandoNovela, ruta, propuesta);
 }
 
-void NovelasVisuales::EmpaquetaNovela()
-{
-    KOLMA_ASSERT(editor && publicacion && publicacion->titulo && publicacion->autor && publicacion->version &&
-                     publicacion->clave,
-                 return);
-    if (!publicacion->CabeceraEnUnaLinea()) {
-        platform::Log::error(
-            QStringLiteral("Package not written: the title, author or version holds a line feed"));
-        return;
-    }
-    editor->titulo = publicacion->titulo->text();
-    editor->autor = publicacion->autor->text();
-    editor->version = publicacion->version->text();
-    llaveUsuario = publicacion->clave->text();
-    AbreArchivo(Archivo::publicandoNovela, rutaPublicacion);
-}
-
-void NovelasVisuales::SubeNovela()
-{
-    AbreArchivo(Archivo::subiendoNovela, rutaPublicacion);
-}
-
 void NovelasVisuales::CargaFondo()
 {
     KOLMA_ASSERT(editor && archivo, return);
@@ -195,7 +170,7 @@ void NovelasVisuales::UneArchivoCerrable()
 
 QString NovelasVisuales::LlaveCifrado() const
 {
-    return Quelt::TextoNovela::Llave(llave1, llaveUsuario, llave2);
+    return Quelt::TextoNovela::Llave(llave1, m_publicador.LlaveUsuario(), llave2);
 }
 
 void NovelasVisuales::EmpiezaAccion(const Archivo::Aceptado& aceptada)
@@ -214,9 +189,8 @@ void NovelasVisuales::EmpiezaAccion(const Archivo::Aceptado& aceptada)
     case Archivo::guardandoNovela:
         return GuardaArchivoNovela(aceptada);
     case Archivo::publicandoNovela:
-        return GuardaArchivoPaquete(aceptada);
     case Archivo::subiendoNovela:
-        return SubePaquete(aceptada.ruta);
+        return m_publicador.AceptaPaquete(aceptada);
     }
 }
 
@@ -284,7 +258,7 @@ void NovelasVisuales::TerminaCargaLectura(const QString& nombre, const platform:
     KOLMA_ASSERT(inicio && editor && novela && novela->reproduccion && novela->ayudaSalida, return);
     const std::optional<QString> texto = TextoRespuesta(nombre, respuesta);
     const bool leida = texto && CargaLectura(*texto, nombre);
-    llaveUsuario.clear();
+    m_publicador.OlvidaLlaveUsuario();
     if (!leida) {
         TerminaLectura();
         novela->widget().hide();
@@ -339,7 +313,7 @@ void NovelasVisuales::CargaEnEditor()
     if (Quelt::ExtensionesNovela::EsPaquete(rutaCargada)) {
         platform::Log::error(QStringLiteral("Failed load ") + rutaCargada +
                              QStringLiteral(": a package is read, not edited"));
-        llaveUsuario.clear();
+        m_publicador.OlvidaLlaveUsuario();
         emit aperturaTerminada(Apertura::fallida);
         return;
     }
@@ -366,7 +340,7 @@ void NovelasVisuales::CargaEnEditor()
                 controlador->editor->CargaNovela(*texto, rutaActual, controlador->LlaveCifrado());
             if (cargada)
                 controlador->editor->rutaNovela = ArchivoLocal(rutaActual);
-            controlador->llaveUsuario.clear();
+            controlador->m_publicador.OlvidaLlaveUsuario();
             controlador->archivo->rutaBase = CarpetaDe(rutaActual);
             emit controlador->aperturaTerminada(cargada ? Apertura::abierta : Apertura::fallida);
         },
@@ -399,12 +373,12 @@ void NovelasVisuales::CargaImagenEscena(const QString& rutaImagen)
 void NovelasVisuales::GuardaArchivoNovela(const Archivo::Aceptado& aceptada)
 {
     KOLMA_ASSERT(editor && archivo, return);
-    const bool bloqueada = !llaveUsuario.isEmpty();
+    const bool bloqueada = !m_publicador.LlaveUsuario().isEmpty();
     // Only a written file makes the novel saved; a backup that could not be made is logged
     // where the file was written, and the save stands.
     const platform::Expected<void> guardada =
         editor->GuardaNovela(aceptada.ruta, aceptada.rutaRespaldo, LlaveCifrado(), bloqueada);
-    llaveUsuario.clear();
+    m_publicador.OlvidaLlaveUsuario();
     archivo->rutaBase = CarpetaDe(aceptada.ruta);
     if (!guardada) {
         // The failure is logged where the write failed; the novel stays unsaved and its copy stays.
@@ -414,32 +388,6 @@ void NovelasVisuales::GuardaArchivoNovela(const Archivo::Aceptado& aceptada)
     editor->MarcaGuardada();
     editor->rutaNovela = aceptada.ruta;
     recuperacion.NovelaGuardada(aceptada.ruta);
-}
-
-void NovelasVisuales::GuardaArchivoPaquete(const Archivo::Aceptado& aceptada)
-{
-    KOLMA_ASSERT(editor && publicacion, return);
-    const bool bloqueada = !llaveUsuario.isEmpty();
-    // Publishing goes on only with the package written; a failure is logged, the earlier
-    // package stays, and the file panel says so with the user key back in place, so that
-    // accepting again writes the package that was asked for.
-    editor->GuardaPaquete(aceptada.ruta, aceptada.rutaRespaldo, LlaveCifrado(), bloqueada,
-                          [controlador = QPointer<NovelasVisuales>(this),
-                           llave = llaveUsuario](const platform::Expected<void>& escrito) {
-                              if (!controlador || !controlador->archivo || !controlador->publicacion)
-                                  return;
-                              if (escrito)
-                                  return controlador->publicacion->MuestraAplicacion();
-                              // The write may answer after the panel closed, or while it serves
-                              // another action.
-                              Archivo& panel = *controlador->archivo;
-                              if (!panel.widget().isVisible() || panel.accion != Archivo::publicandoNovela)
-                                  controlador->AbreArchivo(Archivo::publicandoNovela,
-                                                           controlador->rutaPublicacion);
-                              controlador->llaveUsuario = llave;
-                              panel.MuestraAviso(QStringLiteral("PackageNotWritten"));
-                          });
-    llaveUsuario.clear();
 }
 
 QString NovelasVisuales::CarpetaDe(const QString& rutaArchivo)

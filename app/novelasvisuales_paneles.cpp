@@ -3,7 +3,6 @@
 #include "app/informacion.h"
 #include "app/publicacion.h"
 #include "app/traductor.h"
-#include "editor/opciones.h"
 #include "platform/engine/log.h"
 #include "platform/engine/soft_assert.h"
 #include "platform/screens/binder.h"
@@ -31,7 +30,6 @@ void NovelasVisuales::OfreceManejadoresPaneles(platform::Binder& binder)
     binder.handler(QStringLiteral("PasaCuenta"), [this] { PasaCuenta(); });
     binder.handler(QStringLiteral("CierraInformacion"), [this] { CierraInformacion(); });
     binder.handler(QStringLiteral("CierraAyudaSalida"), [this] { CierraAyudaSalida(); });
-    binder.handler(QStringLiteral("PublicaNovela"), [this] { PublicaNovela(); });
 }
 
 void NovelasVisuales::UnePanelesCerrables()
@@ -157,12 +155,4 @@ void NovelasVisuales::CierraAyudaSalida()
     KOLMA_ASSERT(novela && novela->ayudaSalida, return);
     novela->ayudaSalida->widget().hide();
     novela->ayudaSalidaCerrada = true;
-}
-
-void NovelasVisuales::PublicaNovela()
-{
-    EligeAccion(Opciones::editando);
-    KOLMA_ASSERT(publicacion, return);
-    publicacion->Inicia();
-    publicacion->Muestra();
 }

@@ -119,3 +119,51 @@ void Publicacion::Cierra()
         return;
     widget().hide();
 }
+
+std::optional<Publicacion::Formulario> Publicacion::LeeFormulario() const
+{
+    KOLMA_ASSERT(titulo && autor && version && clave, return std::nullopt);
+    return Formulario{titulo->text(), autor->text(), version->text(), clave->text()};
+}
+
+std::optional<QString> Publicacion::EmailEscrito() const
+{
+    KOLMA_ASSERT(email, return std::nullopt);
+    return email->text();
+}
+
+void Publicacion::MuestraSubidaEmpezada()
+{
+    KOLMA_ASSERT(cerrarSubida && aceptarSubida, return);
+    cerrarSubida->show();
+    aceptarSubida->hide();
+    MuestraSubida();
+}
+
+void Publicacion::MuestraEstadoSubida(const QString& texto)
+{
+    // An answer that comes after the panel is hidden still lands on it.
+    if (textoSubida)
+        textoSubida->setText(texto);
+}
+
+void Publicacion::MuestraCierreSubida()
+{
+    if (cerrarSubida)
+        cerrarSubida->show();
+}
+
+void Publicacion::MuestraSubidaTerminada()
+{
+    if (!cerrarSubida || !aceptarSubida)
+        return;
+    cerrarSubida->hide();
+    aceptarSubida->show();
+}
+
+void Publicacion::CierraSubida()
+{
+    KOLMA_ASSERT(aceptarSubida, return);
+    aceptarSubida->show();
+    Cierra();
+}

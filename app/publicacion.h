@@ -9,11 +9,21 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <optional>
+
 // The publication panel: its four sections and the form through which a novel is
 // packaged and published. The form's texts stay from one publication to the next.
 class Publicacion : public platform::Component {
     Q_OBJECT
 public:
+    // What the form holds for the package: the header texts and the password.
+    struct Formulario {
+        QString titulo;
+        QString autor;
+        QString version;
+        QString clave;
+    };
+
     explicit Publicacion(QWidget& panel);
     void bind(platform::Binder& binder) override;
     void update() override;
@@ -32,6 +42,21 @@ public:
     // Whether the title, the author and the version each fit on one line, as the novel file's
     // header lines hold them; the panel's line says so while one does not.
     bool CabeceraEnUnaLinea();
+    // The form as typed; none when the screen lacks one of its fields.
+    std::optional<Formulario> LeeFormulario() const;
+    // The e-mail address as typed; none when the screen lacks the field.
+    std::optional<QString> EmailEscrito() const;
+
+    // The upload section through an upload: held while the upload is prepared, runs or has
+    // failed, with its close control; let go once the package is uploaded.
+    void MuestraSubidaEmpezada();
+    void MuestraEstadoSubida(const QString& texto);
+    // The service has answered, so the author may cancel.
+    void MuestraCierreSubida();
+    // The accept control takes the close control's place and lets the panel go.
+    void MuestraSubidaTerminada();
+    // The upload no longer holds the panel, which closes.
+    void CierraSubida();
 
     QPointer<QWidget> inicio;
     QPointer<QWidget> informacion;

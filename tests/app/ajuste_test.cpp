@@ -183,7 +183,7 @@ const std::vector<std::pair<const char*, std::function<void(AjusteTest&, Novelas
      [](AjusteTest&, NovelasVisuales& control) {
          control.CierraRevision();
          control.editor->Limpia();
-         control.PublicaNovela();
+         control.PublicadorNovela().PublicaNovela();
      }},
     {"publication form",
      [](AjusteTest&, NovelasVisuales& control) { control.publicacion->MuestraInformacion(); }},
@@ -193,7 +193,7 @@ const std::vector<std::pair<const char*, std::function<void(AjusteTest&, Novelas
     {"file panel",
      [](AjusteTest&, NovelasVisuales& control) {
          control.publicacion->widget().hide();
-         control.SubeNovela();
+         control.PublicadorNovela().SubeNovela();
      }},
     {"browse dialog", [](AjusteTest&, NovelasVisuales& control) { control.archivo->EligeArchivo(); }},
     {"conversion",

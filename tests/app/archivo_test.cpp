@@ -205,7 +205,8 @@ INSTANTIATE_TEST_SUITE_P(
                                      t.Pulsa(QStringLiteral("publicacionEmpaquetar"));
                                  },
                                  "PublishNovel", "EnterPathBackup", "PUBLISH", false},
-                    CasoApertura{"upload", [](AperturaTest&) { NovelasVisuales::_->SubeNovela(); },
+                    CasoApertura{"upload",
+                                 [](AperturaTest&) { NovelasVisuales::_->PublicadorNovela().SubeNovela(); },
                                  "UploadNovel", "EnterPath", "UPLOAD", false},
                     CasoApertura{"picture",
                                  [](AperturaTest& t) {
@@ -435,7 +436,7 @@ TEST_F(ArchivoTest, PublishingWritesThePackageThenShowsTheApplicationSectionAndU
     Publicacion& publicacion = *Control().publicacion;
     ASSERT_TRUE(step_until([&] { return QFile::exists(Ruta("book.kolmax")); }));
     EXPECT_TRUE(publicacion.aplicacion->isVisible());
-    EXPECT_TRUE(Control().llaveUsuario.isEmpty());
+    EXPECT_TRUE(Control().PublicadorNovela().LlaveUsuario().isEmpty());
     const auto extraido = Quelt::PaqueteNovela::Extrae(Ruta("book.kolmax"), Ruta("cache"));
     ASSERT_TRUE(extraido);
     EXPECT_EQ(BytesDe(extraido->carpeta + QStringLiteral("/0")), LoopbackServer::png(16, 16));
@@ -443,7 +444,7 @@ TEST_F(ArchivoTest, PublishingWritesThePackageThenShowsTheApplicationSectionAndU
     EXPECT_TRUE(texto.contains(QStringLiteral("\nPASSWORD PROTECTED\n")));
     EXPECT_FALSE(texto.contains(QStringLiteral("secret")));
 
-    Control().SubeNovela();
+    Control().PublicadorNovela().SubeNovela();
     EXPECT_EQ(Campo(), Ruta("book.kolmax"));
     Pulsa(QStringLiteral("cerrarArchivo"));
 

@@ -120,17 +120,16 @@ protected:
     // as the label shows it, with whether the screen might sleep at that moment.
     void Sube()
     {
-        Control().SubePaquete(paquete);
-        ASSERT_NE(Control().subidaNovela, nullptr);
+        Control().PublicadorNovela().SubePaquete(paquete);
+        const SubidaNovela* subida = Control().PublicadorNovela().Subida();
+        ASSERT_NE(subida, nullptr);
         if (std::exchange(escuchando, true))
             return;
-        QObject::connect(Control().subidaNovela, &SubidaNovela::estadoCambiado, Control().subidaNovela,
-                         [this] {
-                             estados << Publica().textoSubida->text();
-                             sueno << platform::ScreenService::sleep_allowed();
-                         });
-        QObject::connect(Control().subidaNovela, &SubidaNovela::terminada, Control().subidaNovela,
-                         [this] { ++terminadas; });
+        QObject::connect(subida, &SubidaNovela::estadoCambiado, subida, [this] {
+            estados << Publica().textoSubida->text();
+            sueno << platform::ScreenService::sleep_allowed();
+        });
+        QObject::connect(subida, &SubidaNovela::terminada, subida, [this] { ++terminadas; });
     }
 
     bool Visible(QWidget* widget) const { return widget && !widget->isHidden(); }
