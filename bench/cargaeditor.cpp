@@ -7,7 +7,8 @@
 // Saving: the editor's novel file written over a backup, from taking the table of its scenes
 // on. Floor: Serializa and EncryptData of the same table and the one writer's write of the bytes
 // over a backup, with its syncs.
-#include "bench/novela_banco.h"
+#include "bench/montaje_editor.h"
+#include "bench/texto_banco.h"
 #include "document/rijndael.h"
 #include "document/serializacion.h"
 #include "document/textonovela.h"
@@ -31,23 +32,13 @@ namespace {
 
 using Reloj = std::chrono::steady_clock;
 
-constexpr int ancho = 1280;
-constexpr int alto = 720;
+constexpr int ancho = Banco::MontajeEditor::ancho;
+constexpr int alto = Banco::MontajeEditor::alto;
 
-const QString llave = Quelt::TextoNovela::Llave(QStringLiteral("Tq7\u00b7#LupRk;.mwd?"), QString(),
-                                                QStringLiteral("\u00b7hiyGrtN=+[)kb.>"));
+const QString& llave = Banco::Llave();
 
-// The editor of the real screen on a shown panel, with the identity object that its picture
-// fetches run on.
-struct Montaje : EditorPanel {
-    Montaje() : EditorPanel(ancho, alto)
-    {
-        if (!errores.isEmpty())
-            qFatal("%s", qPrintable(errores.join(QLatin1Char('\n'))));
-        aplicacion = new Quelt::Aplicacion(anfitrion);
-        aplicacion->wake();
-    }
-
+// The editor, painting the frame a person first sees.
+struct Montaje : Banco::MontajeEditor {
     // The frame a person first sees.
     void Pinta()
     {
@@ -56,20 +47,10 @@ struct Montaje : EditorPanel {
         editor->lienzo->paint_into(pintor);
     }
 
-    QWidget anfitrion;
-    Quelt::Aplicacion* aplicacion = nullptr;
     QImage imagen{ancho, alto, QImage::Format_ARGB32_Premultiplied};
 };
 
-QString TextoNovela(qint32 escenas)
-{
-    const Quelt::CabeceraNovela cabecera{QString(64, u'a'), QStringLiteral("Sea"), QStringLiteral("Ana"),
-                                         QStringLiteral("1"), QStringLiteral("2024-03-07")};
-    const Quelt::FirmaNovela firma{2016, QStringLiteral("Quelt"), 1000, QDate::currentDate()};
-    return Quelt::TextoNovela::Escribe(Quelt::Valor(Banco::Novela(escenas)), cabecera, firma,
-                                       Quelt::UsoNovela::archivo, Quelt::Proteccion::libre, llave)
-        .value();
-}
+using Banco::TextoNovela;
 
 double Segundos(Reloj::time_point desde)
 {
@@ -160,7 +141,55 @@ void GuardaNovela(benchmark::State& estado)
     estado.counters["bound"] = 3;
 }
 
+// Loading a novel while another of as many scenes is open in the same editor, to the first
+// painted frame: the old nodes and connectors go as the new ones come. Floor, in turns with it:
+// the same load into a fresh editor. Making the editors, loading the first novel and tearing the
+// editors down are not timed.
+void CargaSobreAbierta(benchmark::State& estado)
+{
+    const qint32 cuenta = qint32(estado.range(0));
+    QTemporaryDir carpeta;
+    const QString abierta = carpeta.filePath(QStringLiteral("open.kolma"));
+    const QString ruta = carpeta.filePath(QStringLiteral("tale.kolma"));
+    const QString texto = TextoNovela(cuenta);
+    double segundosCarga = 0;
+    double segundosSuelo = 0;
+    bool sueloPrimero = true;
+    const auto carga = [&](Montaje& montaje) {
+        const auto inicio = Reloj::now();
+        const bool cargada = montaje.editor->CargaNovela(texto, ruta, llave);
+        montaje.Pinta();
+        if (!cargada || montaje.editor->CuentaEscenas() != cuenta)
+            estado.SkipWithError("the novel did not load");
+        return Segundos(inicio);
+    };
+    const auto suelo = [&] {
+        Montaje fresco;
+        segundosSuelo += carga(fresco);
+    };
+    for (auto _ : estado) {
+        if (sueloPrimero)
+            suelo();
+        {
+            Montaje montaje;
+            if (!montaje.editor->CargaNovela(texto, abierta, llave))
+                estado.SkipWithError("the first novel did not load");
+            montaje.Pinta();
+            const double segundos = carga(montaje);
+            segundosCarga += segundos;
+            estado.SetIterationTime(segundos);
+        }
+        if (!sueloPrimero)
+            suelo();
+        sueloPrimero = !sueloPrimero;
+    }
+    PorEscena(estado, segundosSuelo);
+    estado.counters["ratio"] = segundosCarga / segundosSuelo;
+    estado.counters["bound"] = 1.1;
+}
+
 BENCHMARK(CargaNovela)->Arg(100)->Arg(1000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(CargaSobreAbierta)->Arg(5000)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(GuardaNovela)->Arg(100)->Arg(1000)->Arg(5000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,6 +1,7 @@
 // Measures the editor's costs that grow with the novel: one drag step (every connector
 // recomputed, then the canvas painted into an offscreen picture), the same step as a frame of
 // the engine, scene creation to its first painted frame, and the memory a scene holds.
+#include "bench/contador_pintados.h"
 #include "bench/mide_contra_suelo.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
@@ -241,17 +242,6 @@ void MemoriaPorEscena(benchmark::State& estado)
     estado.counters["KiB_asignada"] = asignada / iteraciones / 1024;
 }
 
-// Counts the paints a widget receives.
-struct ContadorDePintados : QObject {
-    int pintados = 0;
-    bool eventFilter(QObject*, QEvent* evento) override
-    {
-        if (evento->type() == QEvent::Paint)
-            ++pintados;
-        return false;
-    }
-};
-
 // One drag frame as the application runs it: the node moved and its connectors placed, then
 // the engine's frame, which repaints the canvas on the screen; its floor is the same move with
 // the canvas painted into a picture, without the frame. The two take turns.
@@ -260,7 +250,7 @@ void ArrastreConMotor(benchmark::State& estado)
     BancoEditor banco;
     QImage imagen(ancho, alto, QImage::Format_ARGB32_Premultiplied);
     Escena* arrastrada = banco.PreparaArrastre(int(estado.range(0)), imagen);
-    ContadorDePintados pintados;
+    Banco::ContadorDePintados pintados;
     int pintadosEnPasos = 0;
     banco.editor->lienzo->viewport()->installEventFilter(&pintados);
     int paso = 0;

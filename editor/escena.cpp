@@ -9,6 +9,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/soft_assert.h"
 #include "platform/screens/widget_clone.h"
+#include "platform/widgets/widget_face.h"
 
 #include <QBackingStore>
 #include <QCoreApplication>
@@ -435,8 +436,15 @@ void Escena::Pinta(QPainter& pintor) const
     // The start marker and the button beside it, where the start scene shows them.
     for (QWidget* parte :
          {static_cast<QWidget*>(m_iconoInicio.data()), static_cast<QWidget*>(m_botonInicio.data())})
-        if (parte && !parte->isHidden())
-            parte->render(&pintor, parte->mapTo(&widget(), QPoint()), QRegion(), QWidget::DrawChildren);
+        if (parte && !parte->isHidden()) {
+            const QPoint lugar = parte->mapTo(&widget(), QPoint());
+            pintor.save();
+            pintor.translate(lugar);
+            const bool pintada = platform::paint_face(*parte, pintor);
+            pintor.restore();
+            if (!pintada)
+                parte->render(&pintor, lugar, QRegion(), QWidget::DrawChildren);
+        }
 }
 
 void Escena::PintaMarco(QPainter& pintor) const
