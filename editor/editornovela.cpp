@@ -131,7 +131,6 @@ Escena* EditorNovela::HazNodo(qint32 identidad)
     m_nodos.insert(identidad, nueva);
     nueva->PintaFondo(colorEscenaNormal);
     nueva->MuestraValores();
-    ConectaEscena(*nueva);
     if (DibujandoConectores() && nueva->rutaImagen->texto.has_value())
         MuestraMiniatura(*nueva);
     PideRefresco();
@@ -384,7 +383,6 @@ Escena* EditorNovela::HazEscena()
     nueva->PoneLugar(lugar);
     lienzo->graphics().addItem(elemento);
     SubeNodo(*elemento);
-    connect(nueva, &QObject::destroyed, this, [this, lugar] { m_registro.Libera(lugar); });
     return nueva;
 }
 
@@ -516,12 +514,11 @@ Escena* EditorNovela::CreaEscena()
     return EscenaDeIdentidad(creada);
 }
 
-void EditorNovela::ConectaEscena(Escena& escena)
+void EditorNovela::OlvidaEscena(quint32 lugar)
 {
-    Escena* nueva = &escena;
-    // The scene's signals end with it, so none arrives for a scene already gone.
-    connect(nueva, &Escena::pedido, this,
-            [this, nueva](Escena::Pedido pedido) { AtiendePedido(*nueva, pedido); });
+    m_registro.Libera(lugar);
+    // Connectors of other scenes that pointed there are hidden on the next frame.
+    PideRefresco();
 }
 
 void EditorNovela::AtiendePedido(Escena& escena, Escena::Pedido pedido)

@@ -116,6 +116,10 @@ public:
     // How many connectors were placed since the editor was made, for whoever checks that a
     // move places only its own.
     quint64 ConectoresColocados() const { return m_colocados; }
+    // What a node's buttons or a tap on it ask for.
+    void AtiendePedido(Escena& escena, Escena::Pedido pedido);
+    // A node destroyed: its place in the record is free again.
+    void OlvidaEscena(quint32 lugar);
     // The connectors are drawn afresh on the next frame.
     void PideRefresco() { refrescandoContectores = true; }
 
@@ -263,8 +267,6 @@ private:
     void ColocaConectores(const Escena& escena);
     void ColocaConector(const Escena& escena, size_t salida);
     void AccionaAtajo(AtajosEditor::Atajo atajo);
-    void ConectaEscena(Escena& nueva);
-    void AtiendePedido(Escena& escena, Escena::Pedido pedido);
     // Only the scene being edited is typed into: its fields alone are listened to, while it is.
     void EscuchaCampos(Escena& editada);
     void DejaCampos();

@@ -31,10 +31,15 @@ Escena::Escena(EditorNovela& editorNodo) : editor(&editorNodo) {}
 
 Escena::~Escena()
 {
-    // Connectors of other scenes that pointed here are hidden on the next frame; when the
-    // editor goes first, there is nothing left to hide.
+    // When the editor goes first, there is nothing left to tell.
     if (editor)
-        editor->PideRefresco();
+        editor->OlvidaEscena(m_lugar);
+}
+
+void Escena::Pide(Pedido cual)
+{
+    if (editor)
+        editor->AtiendePedido(*this, cual);
 }
 
 bool Escena::HazWidgets()
@@ -86,7 +91,7 @@ void Escena::ConectaPartes()
     };
     for (const auto& [boton, cual] : botones)
         if (boton)
-            connect(boton, &QAbstractButton::clicked, this, [this, cual = cual] { emit pedido(cual); });
+            connect(boton, &QAbstractButton::clicked, this, [this, cual = cual] { Pide(cual); });
     // What is typed in a field goes into the scene's record.
     const std::pair<platform::TextField*, QString DatosEscena::*> campos[] = {
         {titulo, &DatosEscena::titulo}, {nombre, &DatosEscena::nombre}, {dialogo, &DatosEscena::dialogo}};
@@ -173,7 +178,7 @@ template <typename Parte> Parte* Escena::PideParte(QPointer<Parte>& parte, const
 QAbstractButton* Escena::PideBoton(QPointer<QAbstractButton>& boton, const QString& nombre, Pedido cual)
 {
     if (!boton && PideParte(boton, nombre))
-        connect(boton, &QAbstractButton::clicked, this, [this, cual] { emit pedido(cual); });
+        connect(boton, &QAbstractButton::clicked, this, [this, cual] { Pide(cual); });
     return boton;
 }
 
@@ -476,7 +481,7 @@ void Escena::SueltaPulsacion()
     if (m_gesto.release() != platform::DragGesture::Step::tapped || m_edicion)
         return;
     const QPointer<Escena> viva(this);
-    emit pedido(Pedido::accion);
+    Pide(Pedido::accion);
     // The tap that opened the node for editing goes on to the part it fell on.
     if (viva && m_edicion)
         ReenviaToque(m_pulsado);

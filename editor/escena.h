@@ -194,10 +194,6 @@ public:
     // from it, open its activity.
     enum class Pedido { accion, inicio, reproduccion, actividad };
 
-signals:
-    // One signal for all of the node's buttons, so that a node costs its owner one connection.
-    void pedido(Escena::Pedido pedido);
-
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
@@ -213,6 +209,8 @@ private:
     // The same for a button, which asks for cual when it is pressed.
     QAbstractButton* PideBoton(QPointer<QAbstractButton>& boton, const QString& nombre, Pedido cual);
     bool EsInicio() const;
+    // What the node's buttons and taps ask of its editor: thousands of nodes keep no connection.
+    void Pide(Pedido cual);
     void PintaNodo();
     void PintaMarco(QPainter& pintor) const;
     void PintaPartes(QPainter& pintor) const;
@@ -238,3 +236,6 @@ private:
     std::optional<QColor> m_marcaFuente;
     platform::DragGesture m_gesto;
 };
+
+// A scene's values carry their exit number in the low bits of the node's address.
+static_assert(alignof(Escena) >= 8 && Escena::salidas_por_escena <= 8);
