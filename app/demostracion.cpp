@@ -156,13 +156,13 @@ bool Demostracion::Construye(NovelasVisuales& control, const QString& carpeta, i
         if (!escena)
             return false;
         escena->actividad = dato.actividad;
-        escena->titulo->setText(QString::fromUtf8(dato.titulo));
-        escena->nombre->setText(QString::fromUtf8(dato.nombre));
-        escena->dialogo->setText(QString::fromUtf8(dato.dialogo));
+        escena->textoTitulo = QString::fromUtf8(dato.titulo);
+        escena->textoNombre = QString::fromUtf8(dato.nombre);
+        escena->textoDialogo = QString::fromUtf8(dato.dialogo);
         for (size_t salida = 0; salida < dato.etiquetas.size(); ++salida)
             escena->etiquetas[salida] = QString::fromUtf8(dato.etiquetas[salida]);
+        // The node asks for its thumbnail as its picture is set.
         escena->rutaImagen->texto = rutas[size_t(dato.fondo)];
-        editor->recursos.CargaImagen(rutas[size_t(dato.fondo)], escena->fondo, nullptr, false);
         escenas.push_back(escena);
     }
     escenas[0]->variablePregunta = QStringLiteral("nombre");

@@ -70,8 +70,8 @@ struct Lectura {
         segunda = editor.CreaEscena();
         primera->siguientes[0] = segunda;
         segunda->siguientes[0] = primera;
-        primera->dialogo->setText(QStringLiteral("The tide is coming in."));
-        segunda->dialogo->setText(QStringLiteral("The lamp turns above us."));
+        primera->textoDialogo = QStringLiteral("The tide is coming in.");
+        segunda->textoDialogo = QStringLiteral("The lamp turns above us.");
         const QString a = carpeta.filePath(QStringLiteral("a.png")),
                       b = carpeta.filePath(QStringLiteral("b.png"));
         Fondo(0xff203060, 0xff8040a0).save(a);

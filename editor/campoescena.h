@@ -13,17 +13,20 @@ template <typename Duenno, typename Valor, Valor (*lee)(const Duenno&, size_t),
           void (*pone)(Duenno&, size_t, const Valor&)>
 class CampoEscena {
 public:
-    CampoEscena(Duenno& duenno, size_t k = 0) : m_duenno(&duenno), m_k(k) {}
+    CampoEscena(Duenno& duenno, size_t k = 0) : m_duennoYSalida(reinterpret_cast<quintptr>(&duenno) | k)
+    {
+        Q_ASSERT(k < alignof(Duenno) && (reinterpret_cast<quintptr>(&duenno) & (alignof(Duenno) - 1)) == 0);
+    }
     CampoEscena(const CampoEscena&) = delete;
 
     CampoEscena& operator=(const Valor& valor)
     {
-        pone(*m_duenno, m_k, valor);
+        pone(Propio(), Salida(), valor);
         return *this;
     }
     CampoEscena& operator=(const CampoEscena& otro) { return *this = otro.get(); }
 
-    Valor get() const { return lee(*m_duenno, m_k); }
+    Valor get() const { return lee(Propio(), Salida()); }
     operator Valor() const { return get(); }
 
     friend bool operator==(const CampoEscena& campo, const Valor& valor) { return campo.get() == valor; }
@@ -41,6 +44,11 @@ public:
     bool operator!() const { return !get(); }
 
 private:
-    Duenno* m_duenno;
-    size_t m_k;
+    static constexpr quintptr bitsSalida = alignof(Duenno) - 1;
+    Duenno& Propio() const { return *reinterpret_cast<Duenno*>(m_duennoYSalida & ~bitsSalida); }
+    size_t Salida() const { return size_t(m_duennoYSalida & bitsSalida); }
+
+    // A node holds some twenty of these: the exit number rides in the low bits of the node's
+    // address, which its alignment leaves empty, so that each costs one word.
+    quintptr m_duennoYSalida;
 };

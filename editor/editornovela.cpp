@@ -47,6 +47,8 @@ EditorNovela::EditorNovela(QWidget& panel) : platform::Component(panel)
     m_atajos->acciona = [this](AtajosEditor::Atajo atajo) { AccionaAtajo(atajo); };
     EscuchaCabecera();
     EscuchaModelo();
+    connect(&platform::Engine::instance(), &platform::Engine::frame_finished, this,
+            [this] { BorraQuitados(); });
 }
 
 void EditorNovela::PoneModelo(ModeloNovela& modelo)
@@ -122,20 +124,15 @@ void EditorNovela::EscuchaModelo()
 Escena* EditorNovela::HazNodo(qint32 identidad)
 {
     KOLMA_ASSERT(lienzo, return nullptr);
-    Escena* nueva = ClonaPlantilla();
+    Escena* nueva = HazEscena();
     if (!nueva)
         return nullptr;
     nueva->identidad = identidad;
     m_nodos.insert(identidad, nueva);
     nueva->PintaFondo(colorEscenaNormal);
     nueva->MuestraValores();
-    ConectaEscena(*nueva);
-    nueva->Nodo()->show();
-    // Woken as it is shown: a scene made current in this same frame keeps its buttons.
-    platform::Engine::instance().wake(*nueva);
     if (DibujandoConectores() && nueva->rutaImagen->texto.has_value())
         MuestraMiniatura(*nueva);
-    EntregaPendientes(*nueva);
     PideRefresco();
     return nueva;
 }
@@ -149,6 +146,16 @@ void EditorNovela::QuitaNodo(qint32 identidad)
         escenaInicio = nullptr;
     m_registro.Anula(quitada->Lugar());
     quitada->Quita();
+    m_quitados.emplace_back(quitada->Nodo());
+    PideRefresco();
+}
+
+void EditorNovela::BorraQuitados()
+{
+    std::vector<QPointer<NodoEscena>> quitados = std::move(m_quitados);
+    m_quitados.clear();
+    for (const QPointer<NodoEscena>& nodo : quitados)
+        delete nodo.data();
 }
 
 void EditorNovela::QuitaNodos()
@@ -261,9 +268,9 @@ void EditorNovela::PreparaLienzo()
         lienzo->lower();
         panel.installEventFilter(this);
     }
-    // The nodes' widgets wait here, hidden, while their scenes are not being edited: a window
-    // never shown, outside the screen, so that no search of the screen finds them. It goes with
-    // the canvas, after the canvas's items.
+    // The template and the thumbnails wait here, hidden: a window never shown, outside the
+    // screen, so that no search of the screen finds them. It goes with the canvas, after the
+    // canvas's items.
     auto* guarda = new QWidget();
     guarda->setObjectName(QStringLiteral("guardaNodos"));
     m_guardaNodos = guarda;
@@ -300,34 +307,56 @@ void EditorNovela::DesplazaEscenas(const QPointF& enPlano)
         lienzo->set_pan(lienzo->pan() + enPlano);
 }
 
-Escena* EditorNovela::Plantilla()
+QWidget* EditorNovela::Plantilla()
 {
     if (!m_plantillaLeida) {
         m_plantillaLeida = true;
         PreparaPlantilla();
     }
-    return m_escenaPlantilla;
+    return m_plantilla;
+}
+
+const AspectoNodo& EditorNovela::Aspecto()
+{
+    Plantilla();
+    return m_aspecto;
 }
 
 void EditorNovela::PreparaPlantilla()
 {
-    // The template is read once; every new scene is a copy of its node. It is the scenes'
-    // first item, before any copy.
-    Escena* plantilla = ClonaPlantilla();
-    if (!plantilla)
+    // The template is read once from its description, which has every part; the node being
+    // edited is a copy of it, and every other node is painted by its parts.
+    auto leida = platform::ScreenLoader::read_widgets(platform::ScreenFiles::path(plantillaEscena));
+    if (!leida) {
+        platform::Log::error(QStringLiteral("The scene template cannot be read: ") + leida.error());
         return;
-    // The template itself is never on the canvas; its copies show as they are made.
-    plantilla->Nodo()->hide();
-    plantilla->widget().hide();
-    m_plantilla = &plantilla->widget();
-    m_escenaPlantilla = plantilla;
+    }
+    QWidget* plantilla = std::move(leida).value().release();
+    plantilla->setParent(m_guardaNodos);
+    m_plantilla = plantilla;
+    AspectoNodo aspecto;
+    aspecto.tamanno = plantilla->size();
+    const auto enNodo = [plantilla](const QWidget* parte) {
+        return parte ? QRectF(parte->mapTo(plantilla, QPointF()), QSizeF(parte->size())) : QRectF();
+    };
+    for (size_t k = 0; k < AspectoNodo::anclas; ++k) {
+        aspecto.entradas[k] = enNodo(plantilla->findChild<QWidget*>(QStringLiteral("entrada%1").arg(k)));
+        aspecto.salidas[k] = enNodo(plantilla->findChild<QWidget*>(QStringLiteral("salida%1").arg(k)));
+    }
+    aspecto.fondo = plantilla->findChild<platform::ImageElement*>(QStringLiteral("fondo"));
+    aspecto.titulo = plantilla->findChild<platform::TextField*>(QStringLiteral("titulo"));
+    aspecto.nombre = plantilla->findChild<platform::TextField*>(QStringLiteral("nombre"));
+    aspecto.dialogo = plantilla->findChild<platform::TextField*>(QStringLiteral("dialogo"));
+    aspecto.iconoInicio = plantilla->findChild<QWidget*>(QStringLiteral("iconoInicio"));
+    aspecto.botonInicio = plantilla->findChild<QWidget*>(QStringLiteral("botonInicio"));
+    m_aspecto = aspecto;
 }
 
-QWidget* EditorNovela::CopiaNodo() const
+QWidget* EditorNovela::CopiaNodo()
 {
     // Copying the template's widgets is the quick way; reading its description is the sure one.
-    if (m_plantilla) {
-        auto copia = platform::clone_widget(*m_plantilla);
+    if (QWidget* plantilla = Plantilla()) {
+        auto copia = platform::clone_widget(*plantilla);
         if (copia)
             return *copia;
         platform::Log::info(QStringLiteral("The scene template is read again instead of copied: ") +
@@ -341,28 +370,19 @@ QWidget* EditorNovela::CopiaNodo() const
     return std::move(leida).value().release();
 }
 
-Escena* EditorNovela::ClonaPlantilla()
+Escena* EditorNovela::HazEscena()
 {
-    Escena* plantilla = Plantilla();
-    QWidget* nodo = CopiaNodo();
-    if (!nodo)
+    if (!Plantilla())
         return nullptr;
-    // Only the node's rounded frame is painted; its corners show the canvas.
-    nodo->setAttribute(Qt::WA_TranslucentBackground);
-    // Off the canvas, with no window of its own, until the scene is edited; its item paints it.
-    nodo->setParent(m_guardaNodos);
-    auto* nueva = new Escena(*nodo);
-    nueva->editor = this;
-    // The template read from the description knows where the anchors lie; its copies do not.
-    if (plantilla)
-        nueva->TomaDeModelo(*plantilla);
-    auto* elemento = new NodoEscena(*nueva, nodo->size());
+    auto* nueva = new Escena(*this);
+    auto* elemento = new NodoEscena(*nueva, m_aspecto.tamanno);
+    // The record goes with its item.
+    nueva->setParent(elemento);
     nueva->PoneNodo(*elemento);
     const quint32 lugar = m_registro.Registra(*nueva, *elemento);
     nueva->PoneLugar(lugar);
     lienzo->graphics().addItem(elemento);
     SubeNodo(*elemento);
-    connect(nueva, &QObject::destroyed, this, [this, lugar] { m_registro.Libera(lugar); });
     return nueva;
 }
 
@@ -425,6 +445,7 @@ void EditorNovela::Limpia()
     Modelo().Limpia();
     escenaInicio = nullptr;
     recursos.Limpia();
+    QuitaMiniaturas();
     if (Quelt::Aplicacion::_)
         Quelt::Aplicacion::_->PideLiberacionMemoria();
     lienzo->set_pan({});
@@ -493,12 +514,11 @@ Escena* EditorNovela::CreaEscena()
     return EscenaDeIdentidad(creada);
 }
 
-void EditorNovela::ConectaEscena(Escena& escena)
+void EditorNovela::OlvidaEscena(quint32 lugar)
 {
-    Escena* nueva = &escena;
-    // The scene's signals end with it, so none arrives for a scene already gone.
-    connect(nueva, &Escena::pedido, this,
-            [this, nueva](Escena::Pedido pedido) { AtiendePedido(*nueva, pedido); });
+    m_registro.Libera(lugar);
+    // Connectors of other scenes that pointed there are hidden on the next frame.
+    PideRefresco();
 }
 
 void EditorNovela::AtiendePedido(Escena& escena, Escena::Pedido pedido)
@@ -548,27 +568,6 @@ void EditorNovela::DejaCampos()
         disconnect(conexion);
 }
 
-void EditorNovela::EntregaPendientes(Escena& hecha)
-{
-    // Every widget made or shown posts events (its polish, layout, first paint), and each one
-    // posted is compared with all those waiting: scenes made by the thousand as a novel loads
-    // would make that quadratic. The new node's own events are delivered at once, and nothing
-    // else: the canvas and the window wait for the frame, so that a load paints once, when done.
-    QWidget& nodo = hecha.widget();
-    // An event delivered on its own leaves its place in the queue, empty, until the whole queue
-    // is delivered, and every later search walks past it. A polish request, the one event every
-    // new widget posts, is taken out instead, once the node and its parts are polished as its
-    // delivery would polish them; the queue then holds only what waits for the frame.
-    nodo.ensurePolished();
-    const QList<QObject*> partes = nodo.findChildren<QObject*>();
-    QCoreApplication::removePostedEvents(&nodo, QEvent::PolishRequest);
-    for (QObject* parte : partes)
-        QCoreApplication::removePostedEvents(parte, QEvent::PolishRequest);
-    QCoreApplication::sendPostedEvents(&nodo, 0);
-    for (QObject* parte : partes)
-        QCoreApplication::sendPostedEvents(parte, 0);
-}
-
 void EditorNovela::QuitaEscena(Escena* quitada)
 {
     if (!quitada || quitada->EstaQuitada())
@@ -584,8 +583,8 @@ void EditorNovela::EditaEscena(Escena* editada)
         return;
     escenaActual = editada;
     RecuerdaTextos();
-    EscuchaCampos(*editada);
     editada->MuestraEdicion(colorEscenaEditada);
+    EscuchaCampos(*editada);
     if (editada->Nodo())
         SubeNodo(*editada->Nodo());
     RefrescaConectores();
@@ -596,8 +595,8 @@ bool EditorNovela::LiberaEscena()
     Escena* actual = escenaActual.get();
     if (!actual)
         return false;
-    actual->OcultaEdicion(colorEscenaNormal);
     DejaCampos();
+    actual->OcultaEdicion(colorEscenaNormal);
     escenaActual = nullptr;
     ++m_gesto;
     RefrescaConectores();

@@ -4,6 +4,7 @@
 #include "document/modelonovela.h"
 #include "document/textonovela.h"
 #include "document/valor.h"
+#include "editor/aspectonodo.h"
 #include "editor/atajoseditor.h"
 #include "editor/busquedaescenas.h"
 #include "editor/conector.h"
@@ -115,6 +116,10 @@ public:
     // How many connectors were placed since the editor was made, for whoever checks that a
     // move places only its own.
     quint64 ConectoresColocados() const { return m_colocados; }
+    // What a node's buttons or a tap on it ask for.
+    void AtiendePedido(Escena& escena, Escena::Pedido pedido);
+    // A node destroyed: its place in the record is free again.
+    void OlvidaEscena(quint32 lugar);
     // The connectors are drawn afresh on the next frame.
     void PideRefresco() { refrescandoContectores = true; }
 
@@ -169,8 +174,17 @@ public:
     QString creacion;
     // The novel file this novel was loaded from or last saved to; empty for a new novel.
     QString rutaNovela;
-    // The scene template: read when the first scene needs it, not when the editor is made.
-    Escena* Plantilla();
+    // The scene template: read when the first scene needs it, not when the editor is made. It
+    // stays off the canvas; its parts paint every node not being edited.
+    QWidget* Plantilla();
+    const AspectoNodo& Aspecto();
+    // A fresh copy of the template's widgets, for the node being edited; null when the
+    // template cannot be read.
+    QWidget* CopiaNodo();
+    // The thumbnail of a picture, one for every node that shows it; null for none.
+    platform::ImageElement* MiniaturaDe(const std::optional<QString>& ruta) const;
+    // Keeps a picture already shown as the thumbnail of its path, for the nodes that paint it.
+    void GuardaMiniatura(const std::optional<QString>& ruta, std::shared_ptr<platform::DisplayImage> imagen);
     ReferenciaEscena escenaInicio;
     std::unique_ptr<Conector> conector;
     QPointer<platform::ConnectorLayer> conectores;
@@ -238,6 +252,7 @@ private:
     Escena* HazNodo(qint32 identidad);
     void QuitaNodo(qint32 identidad);
     void QuitaNodos();
+    void BorraQuitados();
     void RehaceNodos();
     void PintaInicio();
     void CambiaNodo(qint32 identidad);
@@ -247,15 +262,11 @@ private:
     // Moves the pan offset by a shift in the canvas's own units.
     void DesplazaEscenas(const QPointF& enPlano);
     void PreparaPlantilla();
-    Escena* ClonaPlantilla();
-    QWidget* CopiaNodo() const;
-    void EntregaPendientes(Escena& hecha);
+    Escena* HazEscena();
     // Places the five connectors of a scene, exit 4 first, from anchors already placed.
     void ColocaConectores(const Escena& escena);
     void ColocaConector(const Escena& escena, size_t salida);
     void AccionaAtajo(AtajosEditor::Atajo atajo);
-    void ConectaEscena(Escena& nueva);
-    void AtiendePedido(Escena& escena, Escena::Pedido pedido);
     // Only the scene being edited is typed into: its fields alone are listened to, while it is.
     void EscuchaCampos(Escena& editada);
     void DejaCampos();
@@ -266,8 +277,12 @@ private:
     enum class Sentido { deshaciendo, rehaciendo };
     void Aplica(const CambioEdicion::Cambio& cambio, Sentido sentido);
     void RecuerdaTextos();
-    // The node's thumbnail of the scene's picture as it now is.
+    // The thumbnail of the scene's picture, asked for once for every scene that shows it.
     void MuestraMiniatura(Escena& escena);
+    // A picture arrived: every node that shows it paints it, the edited one in its widget.
+    void LlegaMiniatura(const QString& ruta);
+    void QuitaMiniaturas();
+    platform::ImageElement* HazMiniatura(const QString& ruta);
     // Raises the thumbnails still waiting of the nodes in or near the view to the front of the
     // fetches, those in view first.
     void AdelantaMiniaturas();
@@ -282,9 +297,10 @@ private:
     bool m_mostrado = false;
     qint32 m_salidaConexion = 0;
     QPointer<QWidget> m_plantilla;
+    AspectoNodo m_aspecto;
     bool m_herramientasListas = false;
-    QPointer<Escena> m_escenaPlantilla;
     bool m_plantillaLeida = false;
+    QHash<QString, QPointer<platform::ImageElement>> m_miniaturas;
     std::optional<bool> m_informarPintado;
     RegistroEscenas m_registro;
     BusquedaEscenas m_busqueda{*this};
@@ -306,9 +322,12 @@ private:
     // The nodes are items of the canvas's own: stacked by a rising value, raised in constant time.
     double m_cima = 0;
     QPointer<NodoEscena> m_encima;
-    // The hidden holder of the widgets of the nodes not being edited.
+    // The hidden holder of the template and of the thumbnails.
     QPointer<QWidget> m_guardaNodos;
     QPointF m_panInicial;
     AtajosEditor* m_atajos = nullptr;
     std::vector<Escena*> m_refrescadas;
+    // The items of the nodes taken out in this frame, which may be answering an event of their
+    // own: they go, and their records with them, at the end of the frame.
+    std::vector<QPointer<NodoEscena>> m_quitados;
 };

@@ -2,7 +2,9 @@
 
 #include "editor/nodoescena.h"
 #include "platform/canvas/canvas.h"
+#include "platform/engine/log.h"
 #include "platform/engine/soft_assert.h"
+#include "platform/screens/widget_clone.h"
 #include "quelt/aplicacion.h"
 
 #include <QGraphicsProxyWidget>
@@ -126,19 +128,22 @@ void EditorNovela::AnotaConexion(Escena& fuente, size_t salida, Escena* destino)
 
 void EditorNovela::MuestraMiniatura(Escena& escena)
 {
-    if (!escena.fondo)
-        return;
-    if (!escena.rutaImagen->texto) {
-        escena.fondo->set_display_image(nullptr);
+    const std::optional<QString> ruta = escena.rutaImagen->texto.get();
+    if (!ruta || !m_aspecto.fondo) {
         escena.Repinta();
         return;
     }
+    if (m_miniaturas.contains(*ruta))
+        return;
+    platform::ImageElement* miniatura = HazMiniatura(*ruta);
+    if (!miniatura)
+        return;
     recursos.CargaImagen(
-        *escena.rutaImagen->texto, escena.fondo,
-        [miniatura = QPointer<Escena>(&escena)](const std::shared_ptr<platform::Picture>&) {
-            // The node paints its thumbnail itself while it is not being edited.
-            if (miniatura)
-                miniatura->Repinta();
+        *ruta, miniatura,
+        [editor = QPointer<EditorNovela>(this), ruta = *ruta](const std::shared_ptr<platform::Picture>&) {
+            // The nodes paint their thumbnail themselves while they are not being edited.
+            if (editor)
+                editor->LlegaMiniatura(ruta);
             if (Quelt::Aplicacion::_)
                 Quelt::Aplicacion::_->PideLiberacionMemoria();
         },
@@ -146,6 +151,56 @@ void EditorNovela::MuestraMiniatura(Escena& escena)
     // Once the nodes being made are all asked for, those the author sees come first.
     if (lienzo)
         lienzo->settle_later();
+}
+
+void EditorNovela::LlegaMiniatura(const QString& ruta)
+{
+    const platform::ImageElement* miniatura = m_miniaturas.value(ruta);
+    if (!miniatura || !lienzo)
+        return;
+    if (Escena* editada = escenaActual.get(); editada && editada->fondo && editada->rutaImagen->texto == ruta)
+        editada->fondo->set_display_image(miniatura->display_image());
+    // Only the nodes in view are painted again.
+    lienzo->graphics().update();
+}
+
+platform::ImageElement* EditorNovela::HazMiniatura(const QString& ruta)
+{
+    if (!m_aspecto.fondo)
+        return nullptr;
+    // One thumbnail for every scene of the picture, made as the template's.
+    auto copia = platform::clone_widget(*m_aspecto.fondo, m_guardaNodos);
+    if (!copia) {
+        platform::Log::error(QStringLiteral("A thumbnail cannot be made: ") + copia.error());
+        return nullptr;
+    }
+    auto* miniatura = qobject_cast<platform::ImageElement*>(*copia);
+    m_miniaturas.insert(ruta, miniatura);
+    return miniatura;
+}
+
+void EditorNovela::GuardaMiniatura(const std::optional<QString>& ruta,
+                                   std::shared_ptr<platform::DisplayImage> imagen)
+{
+    if (!ruta || !imagen)
+        return;
+    platform::ImageElement* miniatura = m_miniaturas.value(*ruta);
+    if (!miniatura)
+        miniatura = HazMiniatura(*ruta);
+    if (miniatura && miniatura->display_image() != imagen)
+        miniatura->set_display_image(std::move(imagen));
+}
+
+platform::ImageElement* EditorNovela::MiniaturaDe(const std::optional<QString>& ruta) const
+{
+    return ruta ? m_miniaturas.value(*ruta) : nullptr;
+}
+
+void EditorNovela::QuitaMiniaturas()
+{
+    for (const QPointer<platform::ImageElement>& miniatura : std::as_const(m_miniaturas))
+        delete miniatura.data();
+    m_miniaturas.clear();
 }
 
 void EditorNovela::AdelantaMiniaturas()

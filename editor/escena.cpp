@@ -17,65 +17,83 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include <algorithm>
-
 namespace {
 // The node's frame, and its anchors where no exit colour is known.
 const QColor colorBorde(122, 133, 150);
 // The frame of the scene the next connection starts from.
 constexpr double anchoMarcaFuente = 3;
+
+QRect LugarEnNodo(const QWidget& parte, const QWidget& nodo)
+{
+    return QRect(parte.mapTo(&nodo, QPoint()), parte.size());
+}
 } // namespace
 
-// A scene does its work when it is told; it has nothing to do each frame.
-Escena::Escena(QWidget& nodo) : platform::Component(nodo, Updates::never)
+Escena::Escena(EditorNovela& editorNodo) : editor(&editorNodo) {}
+
+Escena::~Escena()
 {
+    // When the editor goes first, there is nothing left to tell.
+    if (editor)
+        editor->OlvidaEscena(m_lugar);
+}
+
+void Escena::Pide(Pedido cual)
+{
+    if (editor)
+        editor->AtiendePedido(*this, cual);
+}
+
+bool Escena::HazWidgets()
+{
+    if (m_widgets)
+        return true;
+    if (!editor || !m_nodo)
+        return false;
+    QWidget* nodo = editor->CopiaNodo();
+    if (!nodo)
+        return false;
+    // Only the node's rounded frame is painted; its corners show the canvas.
+    nodo->setAttribute(Qt::WA_TranslucentBackground);
+    m_widgets = nodo;
     BuscaPartes();
-    ConectaBotones();
-    OcultaPartesPintadas();
+    ConectaPartes();
+    // The node paints its own frame; its item takes the presses between its parts.
+    nodo->installEventFilter(this);
+    // Only a widget of its own window can be shown in an item; the item keeps it off the screen.
+    auto* edicion = new QGraphicsProxyWidget(m_nodo);
+    edicion->setWidget(nodo);
+    m_edicion = edicion;
+    return true;
 }
 
 void Escena::BuscaPartes()
 {
-    QWidget& nodo = widget();
+    QWidget& nodo = *m_widgets;
     titulo = nodo.findChild<platform::TextField*>(QStringLiteral("titulo"));
     fondo = nodo.findChild<platform::ImageElement*>(QStringLiteral("fondo"));
     nombre = nodo.findChild<platform::TextField*>(QStringLiteral("nombre"));
     dialogo = nodo.findChild<platform::TextField*>(QStringLiteral("dialogo"));
-    botonEscena = nodo.findChild<QAbstractButton*>(QStringLiteral("botonEscena"));
+    // The item takes the taps on the node, which the covering button takes in the template.
+    delete nodo.findChild<QAbstractButton*>(QStringLiteral("botonEscena"));
     // A node read from its description has every part; a copy of the template makes the
     // rarely shown ones when they are first asked for.
     m_botonReproducir = nodo.findChild<QAbstractButton*>(QStringLiteral("botonReproducir"));
     m_botonActividad = nodo.findChild<QAbstractButton*>(QStringLiteral("botonActividad"));
     m_botonInicio = nodo.findChild<QAbstractButton*>(QStringLiteral("botonInicio"));
     m_iconoInicio = nodo.findChild<QWidget*>(QStringLiteral("iconoInicio"));
-    const auto enNodo = [&nodo](const QWidget* ancla) {
-        return ancla ? QRectF(ancla->mapTo(&nodo, QPointF()), QSizeF(ancla->size())) : QRectF();
-    };
-    // The anchors are places the node paints; a copy of the template has no widgets for them.
-    LugaresAnclas propias;
-    for (size_t k = 0; k < size_t(salidas_por_escena); ++k) {
-        propias.entradas[k] = enNodo(nodo.findChild<QWidget*>(QStringLiteral("entrada%1").arg(k)));
-        propias.salidas[k] = enNodo(nodo.findChild<QWidget*>(QStringLiteral("salida%1").arg(k)));
-    }
-    if (propias.Alguna())
-        m_anclas = std::make_shared<const LugaresAnclas>(propias);
-    else
-        m_anclas = SinAnclas();
-    // While the node is on the canvas it paints its own frame; its item takes the presses.
-    nodo.installEventFilter(this);
 }
 
-void Escena::ConectaBotones()
+void Escena::ConectaPartes()
 {
     const std::pair<QAbstractButton*, Pedido> botones[] = {
-        {botonEscena, Pedido::accion},
         {m_botonInicio, Pedido::inicio},
         {m_botonReproducir, Pedido::reproduccion},
         {m_botonActividad, Pedido::actividad},
     };
     for (const auto& [boton, cual] : botones)
         if (boton)
-            connect(boton, &QAbstractButton::clicked, this, [this, cual = cual] { emit pedido(cual); });
+            connect(boton, &QAbstractButton::clicked, this, [this, cual = cual] { Pide(cual); });
     // What is typed in a field goes into the scene's record.
     const std::pair<platform::TextField*, QString DatosEscena::*> campos[] = {
         {titulo, &DatosEscena::titulo}, {nombre, &DatosEscena::nombre}, {dialogo, &DatosEscena::dialogo}};
@@ -91,20 +109,51 @@ void Escena::ConectaBotones()
                     });
 }
 
+void Escena::DejaWidgets()
+{
+    // A picture the author chose while editing was loaded into the node's own thumbnail: the
+    // painted node keeps showing it.
+    if (fondo && fondo->display_image() && editor)
+        editor->GuardaMiniatura(Valores().rutaImagen, fondo->display_image());
+    QGraphicsProxyWidget* edicion = m_edicion;
+    QWidget* nodo = m_widgets;
+    m_edicion = nullptr;
+    m_widgets = nullptr;
+    titulo = nullptr;
+    fondo = nullptr;
+    nombre = nullptr;
+    dialogo = nullptr;
+    m_botonReproducir = nullptr;
+    m_botonActividad = nullptr;
+    m_botonInicio = nullptr;
+    m_iconoInicio = nullptr;
+    if (nodo) {
+        nodo->removeEventFilter(this);
+        for (QObject* parte : nodo->findChildren<QObject*>())
+            disconnect(parte, nullptr, this, nullptr);
+    }
+    if (edicion) {
+        edicion->hide();
+        // The widgets may be answering an event of their own: they go with their item once it ends.
+        edicion->deleteLater();
+    }
+    if (m_nodo)
+        m_nodo->update();
+}
+
 template <typename Parte> Parte* Escena::PideParte(QPointer<Parte>& parte, const QString& nombre)
 {
-    Escena* origen = editor ? editor->Plantilla() : nullptr;
-    if (parte || !origen || origen == this)
+    const QWidget* plantilla = editor ? editor->Plantilla() : nullptr;
+    if (parte || !m_widgets || !plantilla)
         return parte;
-    const QWidget& plantilla = origen->widget();
-    const auto* modelo = plantilla.findChild<Parte*>(nombre);
+    const auto* modelo = plantilla->findChild<Parte*>(nombre);
     if (!modelo)
         return nullptr;
     // The copy goes where the template has it: under the parent of the same name, if any.
-    QWidget* padre = &widget();
+    QWidget* padre = m_widgets;
     const QWidget* padreModelo = modelo->parentWidget();
-    if (padreModelo != &plantilla && !padreModelo->objectName().isEmpty())
-        if (auto* mismo = widget().findChild<QWidget*>(padreModelo->objectName()))
+    if (padreModelo != plantilla && !padreModelo->objectName().isEmpty())
+        if (auto* mismo = m_widgets->findChild<QWidget*>(padreModelo->objectName()))
             padre = mismo;
     auto copia = platform::clone_widget(*modelo, padre);
     if (!copia) {
@@ -131,7 +180,7 @@ template <typename Parte> Parte* Escena::PideParte(QPointer<Parte>& parte, const
 QAbstractButton* Escena::PideBoton(QPointer<QAbstractButton>& boton, const QString& nombre, Pedido cual)
 {
     if (!boton && PideParte(boton, nombre))
-        connect(boton, &QAbstractButton::clicked, this, [this, cual] { emit pedido(cual); });
+        connect(boton, &QAbstractButton::clicked, this, [this, cual] { Pide(cual); });
     return boton;
 }
 
@@ -155,68 +204,37 @@ QWidget* Escena::IconoInicio()
     return PideParte(m_iconoInicio, QStringLiteral("iconoInicio"));
 }
 
-void Escena::MuestraEdicion(const QColor& fondo)
+platform::ImageElement* Escena::Miniatura() const
 {
-    PonEnLienzo();
+    return editor ? editor->MiniaturaDe(Valores().rutaImagen) : nullptr;
+}
+
+void Escena::MuestraEdicion(const QColor& color)
+{
+    if (!HazWidgets())
+        return;
+    MuestraValores();
     PoneEscala(1.5);
-    PintaFondo(fondo);
-    if (botonEscena)
-        botonEscena->hide();
-    MuestraPartesPintadas();
-    PoneEditable(true);
+    PintaFondo(color);
+    for (platform::TextField* campo : {titulo.data(), nombre.data(), dialogo.data()})
+        if (campo)
+            campo->set_editable(true);
     for (QAbstractButton* boton : {BotonReproducir(), BotonActividad(), BotonInicio()})
         if (boton)
             boton->show();
-}
-
-void Escena::OcultaEdicion(const QColor& fondo)
-{
-    PoneEscala(1.0);
-    PintaFondo(fondo);
-    if (m_botonReproducir)
-        m_botonReproducir->hide();
-    if (m_botonActividad)
-        m_botonActividad->hide();
-    if (botonEscena)
-        botonEscena->show();
-    PoneEditable(false);
-    OcultaPartesPintadas();
-    // The start button stays beside the start marker.
-    if (m_botonInicio)
-        m_botonInicio->setVisible(m_iconoInicio && !m_iconoInicio->isHidden());
-    QuitaDeLienzo();
-}
-
-void Escena::PonEnLienzo()
-{
-    if (m_edicion || !m_nodo)
-        return;
-    QWidget& nodo = widget();
-    m_guarda = nodo.parentWidget();
-    // Only a widget of its own window can be shown in an item.
-    nodo.setParent(nullptr);
-    auto* edicion = new QGraphicsProxyWidget(m_nodo);
-    edicion->setWidget(&nodo);
-    nodo.show();
-    m_edicion = edicion;
+    if (EsInicio())
+        if (QWidget* icono = IconoInicio())
+            icono->show();
+    m_widgets->show();
     m_nodo->update();
 }
 
-void Escena::QuitaDeLienzo()
+void Escena::OcultaEdicion(const QColor& color)
 {
-    QGraphicsProxyWidget* edicion = m_edicion;
-    if (!edicion)
-        return;
-    m_edicion = nullptr;
-    QWidget& nodo = widget();
-    edicion->setWidget(nullptr);
-    edicion->hide();
-    // The item may be answering an event of its own: it goes at the end of the frame.
-    edicion->deleteLater();
-    nodo.setParent(m_guarda);
-    nodo.show();
+    DejaWidgets();
     if (m_nodo)
-        m_nodo->update();
+        PoneEscala(1.0);
+    PintaFondo(color);
 }
 
 void Escena::MarcaFuente(const QColor& color)
@@ -235,147 +253,49 @@ void Escena::Repinta()
 {
     if (m_nodo)
         m_nodo->update();
-    if (m_edicion)
-        widget().update();
+    if (m_widgets)
+        m_widgets->update();
 }
 
-void Escena::PoneEditable(bool editable)
+bool Escena::EsInicio() const
 {
-    for (platform::TextField* campo : {titulo.data(), nombre.data(), dialogo.data()})
-        if (campo)
-            campo->set_editable(editable);
-}
-
-std::array<QWidget*, 4> Escena::PartesPintadas() const
-{
-    return {fondo.data(), titulo.data(), nombre.data(), dialogo.data()};
-}
-
-void Escena::OcultaPartesPintadas()
-{
-    const std::array<QWidget*, 4> partes = PartesPintadas();
-    for (size_t k = 0; k < partes.size(); ++k) {
-        const quint8 bit = quint8(1u << k);
-        // Before the node first shows, only a part hidden on purpose has been hidden.
-        if (!partes[k] || (!(m_partesPintadas & bit) &&
-                           partes[k]->testAttribute(Qt::WA_WState_ExplicitShowHide) && partes[k]->isHidden()))
-            continue;
-        m_partesPintadas |= bit;
-        partes[k]->hide();
-    }
-}
-
-void Escena::MuestraPartesPintadas()
-{
-    const std::array<QWidget*, 4> partes = PartesPintadas();
-    for (size_t k = 0; k < partes.size(); ++k)
-        if (partes[k] && (m_partesPintadas & (1u << k)))
-            partes[k]->show();
-}
-
-void Escena::wake()
-{
-    // The node being edited shows its buttons, though woken only now that it is on the canvas.
-    if (m_edicion)
-        return;
-    for (QWidget* parte :
-         {static_cast<QWidget*>(m_botonReproducir.data()), static_cast<QWidget*>(m_botonActividad.data()),
-          static_cast<QWidget*>(m_botonInicio.data()), m_iconoInicio.data()})
-        if (parte)
-            parte->hide();
-}
-
-void Escena::start()
-{
-    // A scene made the start scene before its first frame shows it now.
-    if (editor && editor->escenaInicio.get() == this)
-        MuestraInicio();
+    return editor && editor->Modelo().Inicio() == std::optional<qint32>(identidad);
 }
 
 void Escena::MuestraInicio()
 {
-    if (QAbstractButton* boton = BotonInicio())
-        boton->show();
-    if (QWidget* icono = IconoInicio())
-        icono->show();
+    if (m_widgets)
+        if (QWidget* icono = IconoInicio())
+            icono->show();
     Repinta();
 }
 
 void Escena::OcultaInicio()
 {
-    if (m_botonInicio)
-        m_botonInicio->hide();
     if (m_iconoInicio)
         m_iconoInicio->hide();
     Repinta();
 }
 
-void Escena::on_destroyed()
-{
-    // Connectors of other scenes that pointed here are hidden on the next frame; when the
-    // editor goes first, there is nothing left to hide.
-    if (editor)
-        editor->PideRefresco();
-}
-
 void Escena::Quita()
 {
     m_quitada = true;
-    widget().hide();
+    DejaWidgets();
     if (m_nodo)
         m_nodo->hide();
-    // The item goes with its widget, at the end of the frame.
-    if (m_nodo) {
-        NodoEscena* nodo = m_nodo;
-        connect(&widget(), &QObject::destroyed, nodo, [nodo] { nodo->deleteLater(); });
-    }
-    platform::Engine::instance().destroy(widget());
-}
-
-void Escena::TomaDeModelo(const Escena& modelo)
-{
-    // A copy holds the parts the template hid for its own node to paint as hidden on purpose.
-    m_partesPintadas |= modelo.m_partesPintadas;
-    OcultaPartesPintadas();
-    // Copies of one template share its rectangles; a node with anchors of its own keeps them.
-    if (!m_anclas->Alguna()) {
-        m_anclas = modelo.m_anclas;
-        return;
-    }
-    LugaresAnclas juntas = *m_anclas;
-    for (size_t k = 0; k < size_t(salidas_por_escena); ++k) {
-        if (juntas.entradas[k].isNull())
-            juntas.entradas[k] = modelo.m_anclas->entradas[k];
-        if (juntas.salidas[k].isNull())
-            juntas.salidas[k] = modelo.m_anclas->salidas[k];
-    }
-    m_anclas = std::make_shared<const LugaresAnclas>(juntas);
-}
-
-std::shared_ptr<const Escena::LugaresAnclas> Escena::SinAnclas()
-{
-    static const auto ninguna = std::make_shared<const LugaresAnclas>();
-    return ninguna;
-}
-
-bool Escena::LugaresAnclas::Alguna() const
-{
-    const auto marcada = [](const QRectF& lugar) { return !lugar.isNull(); };
-    return std::any_of(entradas.begin(), entradas.end(), marcada) ||
-           std::any_of(salidas.begin(), salidas.end(), marcada);
 }
 
 void Escena::SituaAnclas(const platform::Canvas& lienzo, RegistroEscenas::Anclas& anclas) const
 {
-    KOLMA_ASSERT(m_nodo, return);
+    KOLMA_ASSERT(m_nodo && editor, return);
+    const AspectoNodo& aspecto = editor->Aspecto();
     // The node's placement is read once; each anchor is its fixed rectangle within the node.
     const QTransform& colocacion = m_nodo->sceneTransform();
     for (size_t k = 0; k < size_t(salidas_por_escena); ++k) {
         anclas.salidas[k] =
-            CanvasExtensions::ElementToScreen(lienzo.placement_of(colocacion, m_anclas->salidas[k])).center();
+            CanvasExtensions::ElementToScreen(lienzo.placement_of(colocacion, aspecto.salidas[k])).center();
         anclas.entradas[k] =
-            CanvasExtensions::ElementToScreen(lienzo.placement_of(colocacion, m_anclas->entradas[k]))
-                .center();
+            CanvasExtensions::ElementToScreen(lienzo.placement_of(colocacion, aspecto.entradas[k])).center();
     }
 }
 
@@ -421,9 +341,9 @@ void Escena::PintaFondo(const QColor& color)
 
 void Escena::PintaNodo()
 {
-    QPainter pintor(&widget());
+    // The edited node's widgets paint their parts; the node paints only its frame under them.
+    QPainter pintor(m_widgets);
     PintaMarco(pintor);
-    PintaPartes(pintor);
 }
 
 void Escena::Pinta(QPainter& pintor) const
@@ -433,43 +353,33 @@ void Escena::Pinta(QPainter& pintor) const
         return;
     PintaMarco(pintor);
     PintaPartes(pintor);
-    // The start marker and the button beside it, where the start scene shows them.
-    for (QWidget* parte :
-         {static_cast<QWidget*>(m_iconoInicio.data()), static_cast<QWidget*>(m_botonInicio.data())})
-        if (parte && !parte->isHidden()) {
-            const QPoint lugar = parte->mapTo(&widget(), QPoint());
-            pintor.save();
-            pintor.translate(lugar);
-            const bool pintada = platform::paint_face(*parte, pintor);
-            pintor.restore();
-            if (!pintada)
-                parte->render(&pintor, lugar, QRegion(), QWidget::DrawChildren);
-        }
 }
 
 void Escena::PintaMarco(QPainter& pintor) const
 {
     // The node paints its own frame and anchors: one paint for what would be eleven widgets.
-    const QWidget& nodo = widget();
+    if (!m_nodo || !editor)
+        return;
+    const AspectoNodo& aspecto = editor->Aspecto();
+    const QRectF marco(QPointF(), m_nodo->size());
     pintor.save();
     pintor.setRenderHint(QPainter::Antialiasing);
     pintor.setBrush(m_color);
     if (m_marcaFuente) {
         pintor.setPen(QPen(*m_marcaFuente, anchoMarcaFuente));
-        pintor.drawRoundedRect(QRectF(nodo.rect()).adjusted(5.5, 1.5, -5.5, -1.5), 6, 6);
+        pintor.drawRoundedRect(marco.adjusted(5.5, 1.5, -5.5, -1.5), 6, 6);
     } else {
         pintor.setPen(QPen(colorBorde, 1));
-        pintor.drawRoundedRect(QRectF(nodo.rect()).adjusted(4.5, 0.5, -4.5, -0.5), 6, 6);
+        pintor.drawRoundedRect(marco.adjusted(4.5, 0.5, -4.5, -0.5), 6, 6);
     }
     pintor.setPen(Qt::NoPen);
     for (size_t k = 0; k < size_t(salidas_por_escena); ++k) {
-        if (const QRectF& entrada = m_anclas->entradas[k]; !entrada.isNull()) {
+        if (const QRectF& entrada = aspecto.entradas[k]; !entrada.isNull()) {
             pintor.setBrush(colorBorde);
             pintor.drawRoundedRect(entrada, 3, 3);
         }
-        if (const QRectF& salida = m_anclas->salidas[k]; !salida.isNull()) {
-            const bool conColor =
-                editor && k < editor->materialesConectores.size() && editor->materialesConectores[k];
+        if (const QRectF& salida = aspecto.salidas[k]; !salida.isNull()) {
+            const bool conColor = k < editor->materialesConectores.size() && editor->materialesConectores[k];
             pintor.setBrush(conColor ? editor->materialesConectores[k]->color : colorBorde);
             pintor.drawRoundedRect(salida, 3, 3);
         }
@@ -479,23 +389,45 @@ void Escena::PintaMarco(QPainter& pintor) const
 
 void Escena::PintaPartes(QPainter& pintor) const
 {
-    // Each part as its own paint would draw it, clipped to the part.
-    const QWidget& nodo = widget();
-    const std::array<QWidget*, 4> partes = PartesPintadas();
-    for (size_t k = 0; k < partes.size(); ++k) {
-        QWidget* parte = partes[k];
-        if (!parte || !(m_partesPintadas & (1u << k)) || !parte->isHidden())
-            continue;
-        const QRect lugar(parte->mapTo(&nodo, QPoint()), parte->size());
+    const QWidget* plantilla = editor ? editor->Plantilla() : nullptr;
+    if (!plantilla)
+        return;
+    const AspectoNodo& aspecto = editor->Aspecto();
+    const DatosEscena& datos = Valores();
+    // Each part as the template's own would paint it, clipped to the part.
+    const auto enSuLugar = [&pintor, plantilla](const QWidget& parte, const auto& pinta) {
+        const QRect lugar = LugarEnNodo(parte, *plantilla);
         pintor.save();
         pintor.setClipRect(lugar, Qt::IntersectClip);
         pintor.translate(lugar.topLeft());
-        if (auto* campo = qobject_cast<platform::TextField*>(parte))
-            campo->paint(pintor);
-        else if (auto* imagen = qobject_cast<platform::ImageElement*>(parte))
-            imagen->paint(pintor);
+        pinta();
         pintor.restore();
+    };
+    if (aspecto.fondo && !aspecto.fondo->isHidden()) {
+        // The thumbnail shared by the scenes of one picture; the template's plain panel without one.
+        platform::ImageElement* miniatura = Miniatura();
+        platform::ImageElement& pintada = miniatura ? *miniatura : *aspecto.fondo;
+        enSuLugar(*aspecto.fondo, [&] { pintada.paint(pintor); });
     }
+    const std::pair<const platform::TextField*, const QString*> campos[] = {
+        {aspecto.titulo, &datos.titulo}, {aspecto.nombre, &datos.nombre}, {aspecto.dialogo, &datos.dialogo}};
+    for (const auto& [campo, texto] : campos)
+        if (campo && !campo->isHidden())
+            enSuLugar(*campo, [&, campo = campo, texto = texto] { campo->paint(pintor, *texto); });
+    // The start marker and the button beside it, where the start scene shows them.
+    if (!EsInicio())
+        return;
+    // Painted from their faces: rendering a widget lays out its whole window first.
+    for (QWidget* parte : {aspecto.iconoInicio.data(), aspecto.botonInicio.data()})
+        if (parte) {
+            const QPoint lugar = LugarEnNodo(*parte, *plantilla).topLeft();
+            pintor.save();
+            pintor.translate(lugar);
+            const bool pintada = platform::paint_face(*parte, pintor);
+            pintor.restore();
+            if (!pintada)
+                parte->render(&pintor, lugar, QRegion(), QWidget::DrawChildren);
+        }
 }
 
 void Escena::EmpiezaArrastre(const QPointF& puntero)
@@ -518,19 +450,21 @@ void Escena::SincronizaNodo(QEvent& peticion)
     // sizes a paint buffer for it before handing the changed area to the item, which paints
     // the node itself. The buffer is let go at once, so that the node holds no picture of itself.
     m_sincronizando = true;
-    static_cast<QObject&>(widget()).event(&peticion);
-    if (QBackingStore* almacen = widget().backingStore())
+    static_cast<QObject*>(m_widgets.data())->event(&peticion);
+    if (QBackingStore* almacen = m_widgets->backingStore())
         almacen->resize(QSize());
     m_sincronizando = false;
 }
 
 bool Escena::eventFilter(QObject* objeto, QEvent* evento)
 {
-    if (objeto == &widget() && evento->type() == QEvent::UpdateRequest && !m_sincronizando) {
+    if (!m_widgets || objeto != m_widgets)
+        return false;
+    if (evento->type() == QEvent::UpdateRequest && !m_sincronizando) {
         SincronizaNodo(*evento);
         return true;
     }
-    if (objeto == &widget() && evento->type() == QEvent::Paint) {
+    if (evento->type() == QEvent::Paint) {
         PintaNodo();
         return true;
     }
@@ -556,7 +490,7 @@ void Escena::SueltaPulsacion()
     if (m_gesto.release() != platform::DragGesture::Step::tapped || m_edicion)
         return;
     const QPointer<Escena> viva(this);
-    emit pedido(Pedido::accion);
+    Pide(Pedido::accion);
     // The tap that opened the node for editing goes on to the part it fell on.
     if (viva && m_edicion)
         ReenviaToque(m_pulsado);
@@ -564,7 +498,7 @@ void Escena::SueltaPulsacion()
 
 void Escena::ReenviaToque(const QPointF& enNodo)
 {
-    QWidget* destino = widget().childAt(enNodo.toPoint());
+    QWidget* destino = m_widgets ? m_widgets->childAt(enNodo.toPoint()) : nullptr;
     if (!destino)
         return;
     for (QWidget* enfocable = destino; enfocable; enfocable = enfocable->parentWidget())
@@ -573,7 +507,7 @@ void Escena::ReenviaToque(const QPointF& enNodo)
             enfocable->setFocus(Qt::MouseFocusReason);
             break;
         }
-    const QPointF local = destino->mapFrom(&widget(), enNodo);
+    const QPointF local = destino->mapFrom(m_widgets.data(), enNodo);
     const QPointF global = destino->mapToGlobal(local);
     QMouseEvent pulsa(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);

@@ -18,11 +18,11 @@
 
 #include <QAbstractButton>
 #include <QGraphicsProxyWidget>
+#include <QObject>
 #include <QPointF>
 #include <QPointer>
 
 #include <array>
-#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -35,47 +35,45 @@ namespace platform {
 class Canvas;
 }
 
-// One scene of the novel: its data, and its node on the editing canvas with the title,
-// speaker and dialogue fields, a thumbnail, the buttons, the start marker and the five
-// exit and five entry anchors. The node's widgets stay off the canvas, in the editor's one
-// hidden holder, while the scene is not being edited: its item paints it then. Only the
-// scene being edited puts its widgets on the canvas, over its item.
-class Escena : public platform::Component {
+// One scene of the novel on the editing canvas: a small record of the node, and its item, which
+// paints the node from the scene's values in the model (frame, anchors, thumbnail, texts, start
+// marker) and takes its presses. Only the scene being edited has widgets: a copy of the template
+// made as its editing begins, shown over its item, and given back as its editing ends.
+class Escena : public QObject {
     Q_OBJECT
 public:
     static constexpr int salidas_por_escena = RegistroEscenas::salidas_por_escena;
 
-    explicit Escena(QWidget& nodo);
+    explicit Escena(EditorNovela& editorNodo);
+    ~Escena() override;
 
-    void wake() override;
-    void start() override;
-    void on_destroyed() override;
-
-    // The start marker: its icon and the button beside it.
+    // The start marker: shown by the start scene.
     void MuestraInicio();
     void OcultaInicio();
 
-    // The look of the scene being edited: enlarged, in `fondo`, its texts editable and its
-    // play, activity and start buttons shown; and back to the look of every other scene.
+    // The look of the scene being edited: enlarged, in `fondo`, with its widgets over its item,
+    // its texts editable and its play, activity and start buttons shown; and back to the
+    // painted look of every other scene, its widgets given back.
     void MuestraEdicion(const QColor& fondo);
     void OcultaEdicion(const QColor& fondo);
 
-    // The play, activity and start buttons and the start marker. Most nodes never show them,
-    // so a node makes each from its template the first time it is asked for it.
+    // The edited node's widgets, and its play, activity and start buttons and start marker;
+    // null while the scene is not being edited.
+    QWidget* Widgets() const { return m_widgets; }
     QAbstractButton* BotonReproducir();
     QAbstractButton* BotonActividad();
     QAbstractButton* BotonInicio();
     QWidget* IconoInicio();
+    // The thumbnail of the scene's picture, shared by every node that shows the same picture;
+    // null for a scene without one.
+    platform::ImageElement* Miniatura() const;
 
     // The ring that marks the scene the next connection starts from.
     void MarcaFuente(const QColor& color);
     void QuitaMarcaFuente();
 
-    // Takes this node off the canvas; it is destroyed at the end of the frame.
+    // Takes this node off the canvas; its editor destroys it with its item at the end of the frame.
     void Quita();
-    // What a copy takes from the scene it was copied from: where the anchors lie, where the
-    // node itself has no widgets for them, and which parts the node paints itself.
-    void TomaDeModelo(const Escena& modelo);
     // The screen centres of the ten anchors, from the node's current placement on `lienzo`.
     void SituaAnclas(const platform::Canvas& lienzo, RegistroEscenas::Anclas& anclas) const;
 
@@ -89,8 +87,8 @@ public:
     // The node's widgets shown on the canvas, while the scene is being edited; null otherwise.
     QGraphicsProxyWidget* Edicion() const { return m_edicion; }
 
-    // What the item paints: the frame and anchors, and while the node is not being edited
-    // the parts its widgets would show.
+    // What the item paints while the node is not being edited: the whole node, from the scene's
+    // values and the look of the template.
     void Pinta(QPainter& pintor) const;
     // Paints the item again, as after a change of what it shows.
     void Repinta();
@@ -174,13 +172,16 @@ public:
     SalidasEscena<Etiqueta, QString, salidas_por_escena> etiquetas = Salidas<Etiqueta, QString>(*this);
     Campo<bool, &DatosEscena::aleatorizandoSeleccion> aleatorizandoSeleccion{*this};
     CampoEscena<Escena, QString, &LeeVariable, &PoneVariable> variablePregunta{*this};
+    Campo<QString, &DatosEscena::titulo> textoTitulo{*this};
+    Campo<QString, &DatosEscena::nombre> textoNombre{*this};
+    Campo<QString, &DatosEscena::dialogo> textoDialogo{*this};
     Campo<float, &DatosEscena::retrasoSonido> retrasoSonido{*this};
     Campo<bool, &DatosEscena::ciclandoSonido> ciclandoSonido{*this};
+    // The edited node's fields and thumbnail; null while the scene is not being edited.
     QPointer<platform::TextField> titulo;
     QPointer<platform::ImageElement> fondo;
     QPointer<platform::TextField> nombre;
     QPointer<platform::TextField> dialogo;
-    QPointer<QAbstractButton> botonEscena;
     // The scene's place in the saved list, set as the novel is taken.
     qint32 indice = 0;
     RutaEscena<CampoEscena<Escena, std::optional<QString>, &LeeImagen, &PoneImagen>> rutaImagen{*this};
@@ -194,65 +195,48 @@ public:
     // from it, open its activity.
     enum class Pedido { accion, inicio, reproduccion, actividad };
 
-signals:
-    // One signal for all of the node's buttons, so that a node costs its owner one connection.
-    void pedido(Escena::Pedido pedido);
-
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    // The edited node's widgets: a copy of the template, its parts found and wired to the scene.
+    bool HazWidgets();
+    void DejaWidgets();
     void BuscaPartes();
-    void ConectaBotones();
-    // The part of the node called nombre: the one it has, or else a copy of the template's,
-    // placed in the template's drawing order; null when neither has it.
+    void ConectaPartes();
+    // The part of the edited node called nombre: the one it has, or else a copy of the
+    // template's, placed in the template's drawing order; null when neither has it.
     template <typename Parte> Parte* PideParte(QPointer<Parte>& parte, const QString& nombre);
     // The same for a button, which asks for cual when it is pressed.
     QAbstractButton* PideBoton(QPointer<QAbstractButton>& boton, const QString& nombre, Pedido cual);
-    void PoneEditable(bool editable);
-    // The thumbnail and the three fields, which the node paints itself while it is not being
-    // edited: shown as widgets, every node would keep their show and accessibility records.
-    std::array<QWidget*, 4> PartesPintadas() const;
-    void OcultaPartesPintadas();
-    void MuestraPartesPintadas();
+    bool EsInicio() const;
+    // What the node's buttons and taps ask of its editor: thousands of nodes keep no connection.
+    void Pide(Pedido cual);
     void PintaNodo();
     void PintaMarco(QPainter& pintor) const;
     void PintaPartes(QPainter& pintor) const;
-    // Puts the node's widgets on the canvas over its item, or takes them back to the holder.
-    void PonEnLienzo();
-    void QuitaDeLienzo();
     // Hands a tap at a point of the node to the widget there, as though it had been its own.
     void ReenviaToque(const QPointF& enNodo);
-    // Answers the node's request to repaint, which goes to its item.
+    // Answers the edited node's request to repaint, which goes to its item.
     void SincronizaNodo(QEvent& peticion);
 
+    QPointer<QWidget> m_widgets;
     QPointer<QAbstractButton> m_botonReproducir;
     QPointer<QAbstractButton> m_botonActividad;
     QPointer<QAbstractButton> m_botonInicio;
     QPointer<QWidget> m_iconoInicio;
     QPointer<NodoEscena> m_nodo;
     QPointer<QGraphicsProxyWidget> m_edicion;
-    // Where the node's widgets wait while they are off the canvas.
-    QPointer<QWidget> m_guarda;
     // Where the last press on the item fell, in the node's coordinates.
     QPointF m_pulsado;
-    // Where the anchors lie within the node: fixed by the template's description, read once
-    // and shared by its copies; empty where not known.
-    struct LugaresAnclas {
-        std::array<QRectF, salidas_por_escena> entradas;
-        std::array<QRectF, salidas_por_escena> salidas;
-        bool Alguna() const;
-    };
-    static std::shared_ptr<const LugaresAnclas> SinAnclas();
-    std::shared_ptr<const LugaresAnclas> m_anclas = SinAnclas();
-    // Which of `PartesPintadas` the node paints while they are hidden, one bit each: those the
-    // description shows.
-    quint8 m_partesPintadas = 0;
     bool m_quitada = false;
-    // While the node's own repaint request is being answered.
+    // While the edited node's own repaint request is being answered.
     bool m_sincronizando = false;
     quint32 m_lugar = 0;
     QColor m_color{236, 239, 244};
     std::optional<QColor> m_marcaFuente;
     platform::DragGesture m_gesto;
 };
+
+// A scene's values carry their exit number in the low bits of the node's address.
+static_assert(alignof(Escena) >= 8 && Escena::salidas_por_escena <= 8);

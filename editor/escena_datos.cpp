@@ -118,7 +118,15 @@ void Escena::MuestraValores()
     for (const auto& [campo, texto] : campos)
         if (campo && campo->text() != *texto)
             campo->setText(*texto);
-    // The item paints what the fields hold: any change of the scene repaints it, and may rename it.
+    // The edited node shows the thumbnail the other nodes of its picture share, once it is there.
+    if (fondo) {
+        const platform::ImageElement* miniatura = Miniatura();
+        if (miniatura && miniatura->display_image())
+            fondo->set_display_image(miniatura->display_image());
+        else if (!datos.rutaImagen)
+            fondo->set_display_image(nullptr);
+    }
+    // The item paints the scene's values: any change of the scene repaints it, and may rename it.
     Repinta();
     if (m_nodo && QAccessible::isActive()) {
         QAccessibleEvent renombrado(m_nodo.data(), QAccessible::NameChanged);

@@ -1,5 +1,6 @@
 #include "editor/nodoescena.h"
 
+#include "editor/editornovela.h"
 #include "editor/escena.h"
 
 #include <QGraphicsSceneMouseEvent>
@@ -31,7 +32,9 @@ QString NodoEscena::accessible_name() const
     if (!datos.titulo.isEmpty() || !datos.nombre.isEmpty())
         return datos.titulo + datos.nombre;
     // An untitled scene says so as its empty title field does.
-    return m_escena->titulo ? m_escena->titulo->placeholderText() : QString();
+    EditorNovela* editor = m_escena->editor;
+    const platform::TextField* campo = editor ? editor->Aspecto().titulo.data() : nullptr;
+    return campo ? campo->placeholderText() : QString();
 }
 
 void NodoEscena::mousePressEvent(QGraphicsSceneMouseEvent* evento)

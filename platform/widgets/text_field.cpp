@@ -102,6 +102,11 @@ void TextField::paintEvent(QPaintEvent*)
 
 void TextField::paint(QPainter& painter) const
 {
+    paint(painter, m_text);
+}
+
+void TextField::paint(QPainter& painter, const QString& text) const
+{
     painter.save();
     // Every property counts: a font the field only inherited would otherwise take the size and
     // face of whatever font the painter already holds, such as that of the view painting it.
@@ -112,9 +117,9 @@ void TextField::paint(QPainter& painter) const
     painter.setBrush(Qt::white);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
     const QRect inside = rect().adjusted(inner_margin, 2, -inner_margin, -2);
-    const bool empty = m_text.isEmpty();
+    const bool empty = text.isEmpty();
     painter.setPen(empty ? palette().color(QPalette::PlaceholderText) : palette().color(QPalette::Text));
-    const QString shown = empty ? m_placeholder : m_text;
+    const QString shown = empty ? m_placeholder : text;
     if (m_multi_line)
         painter.drawText(inside, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, shown);
     else

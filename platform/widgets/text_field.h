@@ -38,6 +38,8 @@ public:
     // keeps the field hidden can paint it in its place; the field's changes then repaint
     // that area of the parent.
     void paint(QPainter& painter) const;
+    // The same look with another text in it, so that one field can paint the texts of many.
+    void paint(QPainter& painter, const QString& text) const;
 
 signals:
     void textChanged(const QString& text);

@@ -175,8 +175,8 @@ const std::vector<std::pair<const char*, std::function<void(AjusteTest&, Novelas
      [](AjusteTest&, NovelasVisuales& control) {
          control.CierraRevision();
          control.editor->CreaEscena();
-         control.editor->CreaEscena()->titulo->setText(
-             QStringLiteral("A title long enough to need more than one line on a phone"));
+         control.editor->CreaEscena()->textoTitulo =
+             QStringLiteral("A title long enough to need more than one line on a phone");
          control.RevisaNovela();
      }},
     {"publication",

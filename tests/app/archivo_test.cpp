@@ -68,8 +68,8 @@ protected:
     {
         Escena* a = Editor().CreaEscena();
         Escena* b = Editor().CreaEscena();
-        a->titulo->setText(QStringLiteral("Shore"));
-        b->titulo->setText(QStringLiteral("Lighthouse"));
+        a->textoTitulo = QStringLiteral("Shore");
+        b->textoTitulo = QStringLiteral("Lighthouse");
         a->siguientes[0] = b;
         Editor().PoneEscenaInicio(b);
     }
@@ -361,7 +361,7 @@ TEST_F(ArchivoTest, ANovelSavedAndLoadedIntoTheEditorComesBackAndOffersItsFolder
     EXPECT_EQ(Campo(), Ruta("tale.kolma"));
     Pulsa(QStringLiteral("aceptarArchivo"));
     ASSERT_TRUE(step_until([&] { return Editor().CuentaEscenas() == 2; }));
-    EXPECT_EQ(Editor().EscenaEn(1)->titulo->text(), QStringLiteral("Shore"));
+    EXPECT_EQ(Editor().EscenaEn(1)->Valores().titulo, QStringLiteral("Shore"));
     EXPECT_EQ(Editor().escenaInicio.get(), Editor().EscenaEn(2));
     EXPECT_EQ(Editor().EscenaEn(1)->siguientes[0].get(), Editor().EscenaEn(2));
 
@@ -413,8 +413,8 @@ TEST_F(ArchivoTest, AGraphBuiltByHandIsFoundAgainAfterSavingQuittingAndLoading)
     ASSERT_TRUE(step_until([&] { return Editor().CuentaEscenas() == 2; }));
     Escena* a = Editor().EscenaEn(1);
     Escena* b = Editor().EscenaEn(2);
-    EXPECT_EQ(a->titulo->text(), QString());
-    EXPECT_EQ(b->titulo->text(), QStringLiteral("Lighthouse"));
+    EXPECT_EQ(a->Valores().titulo, QString());
+    EXPECT_EQ(b->Valores().titulo, QStringLiteral("Lighthouse"));
     EXPECT_EQ(a->siguientes[0].get(), b);
     EXPECT_EQ(Editor().escenaInicio.get(), b);
     EXPECT_NEAR(b->Posicion().x(), lugar.x(), 1e-3);
@@ -829,7 +829,7 @@ TEST_F(ArchivoTest, ANovelWhoseScenesRepeatAnIdentityLoadsAndTheLaterSceneTakesA
     const QSet<qint32> identidades{Editor().EscenaEn(1)->identidad, Editor().EscenaEn(2)->identidad,
                                    Editor().EscenaEn(3)->identidad};
     EXPECT_EQ(identidades.size(), 3);
-    EXPECT_EQ(Editor().EscenaEn(1)->titulo->text(), QStringLiteral("Shore"));
+    EXPECT_EQ(Editor().EscenaEn(1)->Valores().titulo, QStringLiteral("Shore"));
     EXPECT_EQ(Editor().EscenaEn(1)->siguientes[0].get(), Editor().EscenaEn(2));
     EXPECT_EQ(ErroresDelRegistro().size(), 1) << ErroresDelRegistro().join(u'\n').toStdString();
     EXPECT_TRUE(Panel().widget().isVisible());

@@ -53,8 +53,8 @@ protected:
         Escena* escena = Control().editor->CreaEscena();
         EXPECT_NE(escena, nullptr);
         escena->actividad = datos.actividad;
-        escena->nombre->setText(datos.nombre);
-        escena->dialogo->setText(datos.dialogo);
+        escena->textoNombre = datos.nombre;
+        escena->textoDialogo = datos.dialogo;
         escena->etiquetas = datos.etiquetas;
         if (!datos.imagen.isEmpty())
             escena->rutaImagen->texto = datos.imagen;

@@ -343,9 +343,9 @@ TEST_F(EdicionTest, ASceneMadeCurrentInTheFrameItWasCreatedKeepsItsPlayAndActivi
     EXPECT_TRUE(escena->BotonInicio()->isVisible());
     EXPECT_TRUE(escena->IconoInicio()->isVisible());
     Editor().LiberaEscena();
-    EXPECT_TRUE(escena->BotonReproducir()->isHidden());
-    // Left, the node is painted by its item, its start button beside its marker.
-    EXPECT_FALSE(escena->BotonInicio()->isHidden());
+    // Left, the node gives its widgets back and is painted by its item.
+    EXPECT_EQ(escena->BotonReproducir(), nullptr);
+    EXPECT_EQ(escena->Widgets(), nullptr);
 }
 
 TEST_F(EdicionTest, AnArrowHeadThatPointsIntoItsTargetIsSeenOverTheTargetsBody)

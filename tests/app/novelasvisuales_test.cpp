@@ -615,10 +615,13 @@ TEST_F(NovelasVisualesTest, SceneNodeHintsAndTipsAreInTheCurrentLanguageAndFollo
     Input::instance().set_pointer({400, 300});
     Escena* escena = Control().editor->CreaEscena();
     ASSERT_NE(escena, nullptr);
+    // The hints and tips of the node being edited, the one node with widgets.
+    Control().editor->EditaEscena(escena);
+    ASSERT_NE(escena->Widgets(), nullptr);
     auto indicaciones = [escena] {
         QStringList textos;
         for (const char* campo : {"titulo", "nombre", "dialogo"})
-            textos << escena->widget().findChild<TextField*>(QString::fromLatin1(campo))->placeholderText();
+            textos << escena->Widgets()->findChild<TextField*>(QString::fromLatin1(campo))->placeholderText();
         for (const QWidget* boton :
              {escena->BotonReproducir(), escena->BotonActividad(), escena->BotonInicio()})
             textos << boton->toolTip();

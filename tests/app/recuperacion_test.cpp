@@ -261,7 +261,7 @@ TEST_F(RecuperacionTest, ACopyOfUnsavedWorkIsOfferedAtTheNextStartAndRestoredInt
     Paso();
     EXPECT_EQ(Control().estado, NovelasVisuales::editando);
     ASSERT_EQ(Editor().CuentaEscenas(), 1);
-    EXPECT_EQ(Editor().EscenaEn(1)->titulo->text(), QStringLiteral("Faro"));
+    EXPECT_EQ(Editor().EscenaEn(1)->Valores().titulo, QStringLiteral("Faro"));
     // Still unsaved: it is asked about before it goes, and its copy stays until it is saved.
     EXPECT_TRUE(Editor().TieneCambiosSinGuardar());
     Pasa(1.5);

@@ -28,9 +28,9 @@ struct CampoBuscado {
 };
 
 const CampoBuscado camposBuscados[] = {
-    {"title", [](Escena& e, const QString& t) { e.titulo->setText(t); }},
-    {"narrator", [](Escena& e, const QString& t) { e.nombre->setText(t); }},
-    {"dialogue", [](Escena& e, const QString& t) { e.dialogo->setText(t); }},
+    {"title", [](Escena& e, const QString& t) { e.textoTitulo = t; }},
+    {"narrator", [](Escena& e, const QString& t) { e.textoNombre = t; }},
+    {"dialogue", [](Escena& e, const QString& t) { e.textoDialogo = t; }},
     {"label", [](Escena& e, const QString& t) { e.etiquetas[3] = t; }},
 };
 
@@ -38,7 +38,7 @@ TEST_F(BusquedaEscenasTest, EnterFindsTheSceneByEachFieldCentresItAndMakesItCurr
 {
     Escena* otra = CreaEn({200, 150});
     Escena* buscada = CreaEn({1000, 600});
-    otra->titulo->setText(QStringLiteral("El muelle"));
+    otra->textoTitulo = QStringLiteral("El muelle");
     ASSERT_NE(editor->busquedaEscenas, nullptr);
     for (const CampoBuscado& campo : camposBuscados) {
         SCOPED_TRACE(campo.nombre);
@@ -59,9 +59,9 @@ TEST_F(BusquedaEscenasTest, EnterAgainGoesToTheNextMatchAndWrapsAround)
     Escena* a = CreaEn({200, 150});
     Escena* sin = CreaEn({400, 150});
     Escena* b = CreaEn({600, 150});
-    a->dialogo->setText(QStringLiteral("Sigue la lluvia."));
-    sin->dialogo->setText(QStringLiteral("Sol."));
-    b->titulo->setText(QStringLiteral("Lluvia de noche"));
+    a->textoDialogo = QStringLiteral("Sigue la lluvia.");
+    sin->textoDialogo = QStringLiteral("Sol.");
+    b->textoTitulo = QStringLiteral("Lluvia de noche");
     BuscaConTeclas(QStringLiteral("lluvia"));
     EXPECT_EQ(editor->escenaActual.get(), a);
     QTest::keyClick(&Campo(), Qt::Key_Return);
@@ -79,7 +79,7 @@ TEST_F(BusquedaEscenasTest, EnterAgainGoesToTheNextMatchAndWrapsAround)
 TEST_F(BusquedaEscenasTest, NoMatchOrABlankTextLeavesTheCurrentSceneAndTheCanvasAlone)
 {
     Escena* a = CreaEn({300, 200});
-    a->titulo->setText(QStringLiteral("Puerto"));
+    a->textoTitulo = QStringLiteral("Puerto");
     editor->EditaEscena(a);
     const QPointF antes = a->Posicion();
     for (const QString& texto : {QStringLiteral("montaña"), QStringLiteral("   ")}) {

@@ -28,7 +28,7 @@ inline QPointF CentroDeAncla(EditorNovela& editor, const Escena& escena, const Q
 {
     if (!editor.Plantilla() || !editor.lienzo || !escena.Nodo())
         return {};
-    const QWidget& plantilla = editor.Plantilla()->widget();
+    const QWidget& plantilla = *editor.Plantilla();
     const auto* ancla = plantilla.findChild<QWidget*>(nombre);
     if (!ancla)
         return {};

@@ -322,9 +322,9 @@ TEST_F(DatosNovelaTest, ASavedNovelLoadsIntoAFreshEditorAsItWasBuilt)
         Escena* a = CreaEn({200, 150});
         Escena* b = CreaEn({500, 300});
         Escena* c = CreaEn({800, 450});
-        a->titulo->setText(QStringLiteral("Shore"));
-        a->nombre->setText(QStringLiteral("Ana"));
-        a->dialogo->setText(QStringLiteral("Hello %name%!\nWhere now?"));
+        a->textoTitulo = QStringLiteral("Shore");
+        a->textoNombre = QStringLiteral("Ana");
+        a->textoDialogo = QStringLiteral("Hello %name%!\nWhere now?");
         a->actividad = TipoActividad::eleccion;
         a->aleatorizandoSeleccion = true;
         a->etiquetas[0] = QStringLiteral("Lighthouse");
@@ -356,9 +356,9 @@ TEST_F(DatosNovelaTest, ASavedNovelLoadsIntoAFreshEditorAsItWasBuilt)
     EXPECT_EQ(editor->titulo, QStringLiteral("Sea"));
     EXPECT_EQ(editor->autor, QStringLiteral("Ana"));
     EXPECT_EQ(editor->escenaInicio.get(), c);
-    EXPECT_EQ(a->titulo->text(), QStringLiteral("Shore"));
-    EXPECT_EQ(a->nombre->text(), QStringLiteral("Ana"));
-    EXPECT_EQ(a->dialogo->text(), QStringLiteral("Hello %name%!\nWhere now?"));
+    EXPECT_EQ(a->Valores().titulo, QStringLiteral("Shore"));
+    EXPECT_EQ(a->Valores().nombre, QStringLiteral("Ana"));
+    EXPECT_EQ(a->Valores().dialogo, QStringLiteral("Hello %name%!\nWhere now?"));
     EXPECT_EQ(a->actividad, TipoActividad::eleccion);
     EXPECT_TRUE(a->aleatorizandoSeleccion);
     EXPECT_EQ(a->etiquetas[0], QStringLiteral("Lighthouse"));
@@ -548,7 +548,7 @@ TEST_F(DatosNovelaTest, APackageTakesNoFileThatIsNoPictureOrSoundOfItsScene)
     };
     CreaEn({200, 200});
     Escena* puerto = CreaEn({400, 200});
-    puerto->titulo->setText(QStringLiteral("Harbour"));
+    puerto->textoTitulo = QStringLiteral("Harbour");
     for (const auto& caso : casos) {
         puerto->rutaImagen->texto =
             caso.imagen.isEmpty() ? std::nullopt : std::optional<QString>(caso.imagen);

@@ -2,15 +2,18 @@
 
 #include "platform/engine/log.h"
 #include "platform/screens/screen_files.h"
+#include "platform/screens/widget_clone.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QGraphicsProxyWidget>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -19,6 +22,28 @@ using EditorNovelaTest = EditorFixture;
 bool Visible(const QWidget* parte)
 {
     return parte && !parte->isHidden();
+}
+
+// Whether a node's item paints the start marker where the template places it: anything but the
+// node's own fill there, where no other part lies.
+bool PintaMarcaDeInicio(const Escena& escena)
+{
+    QWidget* plantilla = escena.editor->Plantilla();
+    const auto* marca = plantilla ? plantilla->findChild<QWidget*>(QStringLiteral("iconoInicio")) : nullptr;
+    if (!marca || !escena.Nodo())
+        return false;
+    QImage imagen(escena.Nodo()->boundingRect().size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    imagen.fill(Qt::transparent);
+    QPainter pintor(&imagen);
+    escena.Nodo()->paint(&pintor, nullptr, nullptr);
+    pintor.end();
+    const QRect lugar(marca->mapTo(plantilla, QPoint()), marca->size());
+    for (int y = lugar.top(); y <= lugar.bottom(); ++y)
+        for (int x = lugar.left(); x <= lugar.right(); ++x)
+            if (const QColor color = imagen.pixelColor(x, y);
+                color.alpha() == 255 && color != escena.editor->colorEscenaNormal)
+                return true;
+    return false;
 }
 
 TEST_F(EditorNovelaTest, FirstSceneBecomesTheStartSceneAndShowsItsMarkerWhenItStarts)
@@ -31,21 +56,24 @@ TEST_F(EditorNovelaTest, FirstSceneBecomesTheStartSceneAndShowsItsMarkerWhenItSt
     EXPECT_FALSE(a->rutaImagen->texto.has_value());
     EXPECT_FALSE(a->rutaSonido->texto.has_value());
     paso();
-    EXPECT_TRUE(Visible(a->IconoInicio()));
-    EXPECT_TRUE(Visible(a->BotonInicio()));
-    EXPECT_FALSE(Visible(a->BotonReproducir()));
+    EXPECT_TRUE(PintaMarcaDeInicio(*a));
     Escena* b = CreaEn({600, 200});
     paso();
     EXPECT_EQ(b->identidad, 1);
     EXPECT_EQ(editor->escenaInicio.get(), a);
-    EXPECT_FALSE(Visible(b->IconoInicio()));
+    EXPECT_FALSE(PintaMarcaDeInicio(*b));
     EXPECT_EQ(editor->CuentaEscenas(), 2);
-    // The template the scenes are copied from stays off the canvas; the copies' items are on
-    // it, and their widgets are not while they are not being edited.
+    // Edited, the start scene shows its marker and its start button among its widgets.
+    editor->EditaEscena(a);
+    EXPECT_TRUE(Visible(a->IconoInicio()));
+    EXPECT_TRUE(Visible(a->BotonInicio()));
+    editor->LiberaEscena();
+    // The template the nodes are painted from stays off the canvas; the nodes' items are on
+    // it, and they have no widgets while they are not being edited.
     ASSERT_NE(editor->Plantilla(), nullptr);
-    EXPECT_FALSE(editor->Plantilla()->widget().isVisible());
+    EXPECT_FALSE(editor->Plantilla()->isVisible());
     EXPECT_TRUE(a->Nodo()->isVisible());
-    EXPECT_FALSE(a->widget().isVisible());
+    EXPECT_EQ(a->Widgets(), nullptr);
 }
 
 TEST_F(EditorNovelaTest, NewScenesArePlacedUnderThePointer)
@@ -71,7 +99,7 @@ TEST_F(EditorNovelaTest, RemovingTheStartSceneHandsTheRoleToTheSceneDrawnOnTop)
     // The last child: the one before it takes over.
     editor->QuitaEscena(c);
     EXPECT_EQ(editor->escenaInicio.get(), b);
-    EXPECT_TRUE(Visible(b->IconoInicio()));
+    EXPECT_TRUE(PintaMarcaDeInicio(*b));
     // The only scene: no start scene, until the next one is created.
     editor->QuitaEscena(b);
     EXPECT_EQ(editor->escenaInicio.get(), nullptr);
@@ -176,17 +204,15 @@ TEST_F(EditorNovelaTest, EditingEnlargesRaisesAndReleasingRestores)
     EXPECT_DOUBLE_EQ(a->Nodo()->scale(), 1.5);
     EXPECT_EQ(editor->NodoEncima(), a->Nodo()) << "drawn on top";
     EXPECT_EQ(editor->EscenaEn(1), a) << "the save order is the order the scenes were made in";
-    EXPECT_FALSE(Visible(a->botonEscena));
     EXPECT_TRUE(Visible(a->BotonReproducir()));
     EXPECT_NEAR(a->Posicion().x(), 100, 1e-6);
     // A second scene takes over: the first goes back to normal.
     editor->AccionaEscena(b);
     EXPECT_EQ(editor->escenaActual.get(), b);
     EXPECT_DOUBLE_EQ(a->Nodo()->scale(), 1.0);
-    EXPECT_TRUE(Visible(a->botonEscena));
-    EXPECT_FALSE(Visible(a->BotonReproducir()));
-    // The start button stays on the start scene only.
-    EXPECT_TRUE(Visible(a->BotonInicio()));
+    EXPECT_EQ(a->BotonReproducir(), nullptr);
+    // The start marker stays on the start scene only.
+    EXPECT_TRUE(PintaMarcaDeInicio(*a));
     EXPECT_EQ(a->identidad, 0);
     EXPECT_EQ(b->identidad, 1);
 }
@@ -285,21 +311,24 @@ using EscenaTextosTest = EditorFixture;
 TEST_F(EscenaTextosTest, TheSceneBeingEditedTakesTypedTextsAndKeepsThemWhenReleased)
 {
     Escena* a = CreaEn({300, 300});
-    ASSERT_TRUE(a->titulo && a->nombre && a->dialogo && a->fondo);
-    EXPECT_EQ(a->fondo->colour(), editor->Plantilla()->fondo->colour());
-    EXPECT_EQ(a->titulo->editor(), nullptr);
+    EXPECT_EQ(a->titulo, nullptr) << "a node not edited has no fields";
     editor->AccionaEscena(a);
+    ASSERT_TRUE(a->titulo && a->nombre && a->dialogo && a->fondo);
+    const auto* fondoPlantilla =
+        editor->Plantilla()->findChild<platform::ImageElement*>(QStringLiteral("fondo"));
+    ASSERT_NE(fondoPlantilla, nullptr);
+    EXPECT_EQ(a->fondo->colour(), fondoPlantilla->colour());
     ASSERT_NE(a->titulo->editor(), nullptr);
     EXPECT_FALSE(a->titulo->editor()->isHidden());
     QTest::keyClicks(a->titulo->editor(), QStringLiteral("El puerto"));
     QTest::keyClicks(a->dialogo->editor(), QStringLiteral("Llueve."));
-    EXPECT_EQ(a->titulo->text(), QStringLiteral("El puerto"));
-    EXPECT_EQ(a->dialogo->text(), QStringLiteral("Llueve."));
+    EXPECT_EQ(a->Valores().titulo, QStringLiteral("El puerto"));
+    EXPECT_EQ(a->Valores().dialogo, QStringLiteral("Llueve."));
     editor->LiberaEscena();
-    EXPECT_TRUE(a->titulo->editor()->isHidden());
-    EXPECT_EQ(a->titulo->text(), QStringLiteral("El puerto"));
+    EXPECT_EQ(a->titulo, nullptr) << "its fields are given back";
+    EXPECT_EQ(a->Valores().titulo, QStringLiteral("El puerto"));
     // Texts set from outside reach the editor too.
-    a->nombre->setText(QStringLiteral("Ana"));
+    a->textoNombre = QStringLiteral("Ana");
     editor->AccionaEscena(a);
     EXPECT_EQ(static_cast<QLineEdit*>(a->nombre->editor())->text(), QStringLiteral("Ana"));
 }
@@ -364,7 +393,7 @@ TEST_F(ToquesTest, ANodesOwnButtonsEditItMakeItTheStartAndAskForPlayOrActivity)
         pedidos.emplace_back(QStringLiteral("activity"), escena);
     });
 
-    QTest::mouseClick(b->botonEscena, Qt::LeftButton);
+    Toca(b->Posicion());
     ASSERT_EQ(editor->escenaActual.get(), b);
     QTest::mouseClick(b->BotonInicio(), Qt::LeftButton);
     EXPECT_EQ(editor->escenaInicio.get(), b);
@@ -488,23 +517,36 @@ TEST_F(ToquesTest, ANodeNotEditedShowsItsThumbnailAndFieldsAsTheyPaintThemselves
 {
     Escena* a = CreaEn({300, 200});
     paso();
-    const std::initializer_list<QWidget*> partes{a->fondo, a->titulo, a->nombre, a->dialogo};
-    // Inside each part's frame, whose corners show what lies under the part.
-    const auto comoSePinta = [this, a](QWidget* parte) {
+    // Inside each part's frame, whose corners show what lies under the part: as a copy of the
+    // template's part that holds the scene's text paints itself.
+    const auto comoSePinta = [this, a](const QString& nombre) {
+        const QWidget* modelo = editor->Plantilla()->findChild<QWidget*>(nombre);
+        auto copia = platform::clone_widget(*modelo);
+        if (!modelo || !copia)
+            return false;
+        const std::unique_ptr<QWidget> parte(*copia);
+        parte->setFont(modelo->font());
+        parte->setPalette(modelo->palette());
+        const DatosEscena& datos = a->Valores();
+        const std::pair<const char*, QString> textos[] = {
+            {"titulo", datos.titulo}, {"nombre", datos.nombre}, {"dialogo", datos.dialogo}};
+        for (const auto& [campo, texto] : textos)
+            if (nombre == QLatin1String(campo))
+                static_cast<platform::TextField*>(parte.get())->setText(texto);
         const QImage lienzo =
             editor->lienzo->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QRectF enNodo(parte->mapTo(&a->widget(), QPointF()), QSizeF(parte->size()));
+        const QRectF enNodo(modelo->mapTo(editor->Plantilla(), QPointF()), QSizeF(modelo->size()));
         const QRect enLienzo =
             CanvasExtensions::ElementToScreen(editor->lienzo->placement_of(*a->Nodo(), enNodo)).toRect();
         const QImage propio = parte->grab().toImage().convertToFormat(QImage::Format_RGB32);
         return lienzo.copy(enLienzo.adjusted(3, 3, -3, -3)) ==
                propio.copy(QRect(QPoint(), parte->size()).adjusted(3, 3, -3, -3));
     };
-    const std::pair<QWidget*, std::function<void()>> cambios[] = {
-        {a->titulo, [a] { a->titulo->setText(QStringLiteral("Lighthouse")); }},
-        {a->nombre, [a] { a->nombre->setText(QStringLiteral("Ana")); }},
-        {a->dialogo, [a] { a->dialogo->setText(QStringLiteral("The lamp turns above us.")); }},
-        {a->dialogo,
+    const std::pair<QString, std::function<void()>> cambios[] = {
+        {QStringLiteral("titulo"), [a] { a->textoTitulo = QStringLiteral("Lighthouse"); }},
+        {QStringLiteral("nombre"), [a] { a->textoNombre = QStringLiteral("Ana"); }},
+        {QStringLiteral("dialogo"), [a] { a->textoDialogo = QStringLiteral("The lamp turns above us."); }},
+        {QStringLiteral("dialogo"),
          [a] {
              DatosEscena nuevos = a->Valores();
              nuevos.dialogo = QStringLiteral("The tide is coming in.");
@@ -514,11 +556,11 @@ TEST_F(ToquesTest, ANodeNotEditedShowsItsThumbnailAndFieldsAsTheyPaintThemselves
     for (const auto& [parte, cambia] : cambios) {
         cambia();
         paso();
-        EXPECT_TRUE(comoSePinta(parte)) << parte->objectName().toStdString();
+        EXPECT_TRUE(comoSePinta(parte)) << parte.toStdString();
     }
-    for (QWidget* parte : partes)
-        EXPECT_TRUE(comoSePinta(parte)) << parte->objectName().toStdString();
-    EXPECT_FALSE(a->widget().isVisible()) << "painted by its item, with no widget shown";
+    for (const char* parte : {"fondo", "titulo", "nombre", "dialogo"})
+        EXPECT_TRUE(comoSePinta(QLatin1String(parte))) << parte;
+    EXPECT_EQ(a->Widgets(), nullptr) << "painted by its item, with no widget";
     // Edited, the fields are the widgets a person types into.
     editor->AccionaEscena(a);
     ASSERT_NE(a->titulo->editor(), nullptr);
@@ -531,9 +573,10 @@ TEST_F(ToquesTest, ATapOnTheStartMarkerIsATapOnItsScene)
 {
     Escena* a = CreaEn({300, 300});
     paso();
-    QWidget* marca = a->IconoInicio();
-    ASSERT_TRUE(marca && !marca->isHidden());
-    const QRectF enNodo(marca->mapTo(&a->widget(), QPointF()), QSizeF(marca->size()));
+    ASSERT_TRUE(PintaMarcaDeInicio(*a));
+    const QWidget* marca = editor->Plantilla()->findChild<QWidget*>(QStringLiteral("iconoInicio"));
+    ASSERT_NE(marca, nullptr);
+    const QRectF enNodo(marca->mapTo(editor->Plantilla(), QPointF()), QSizeF(marca->size()));
     Toca(CanvasExtensions::ElementToScreen(editor->lienzo->placement_of(*a->Nodo(), enNodo)).center());
     EXPECT_EQ(editor->escenaActual.get(), a);
 }
@@ -554,11 +597,13 @@ TEST_F(ToquesTest, OneTapOnTheDialogueOfANodeNotEditedEditsItWithTheCaretWhereTa
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         Escena* a = CreaEn({400, 300});
-        a->dialogo->setText(texto);
+        a->textoDialogo = texto;
         paso();
         ASSERT_EQ(a->Edicion(), nullptr);
-        EXPECT_FALSE(a->widget().isVisible());
-        const QRectF campo(a->dialogo->mapTo(&a->widget(), QPointF()), QSizeF(a->dialogo->size()));
+        EXPECT_EQ(a->Widgets(), nullptr);
+        const QWidget* dialogo = editor->Plantilla()->findChild<QWidget*>(QStringLiteral("dialogo"));
+        ASSERT_NE(dialogo, nullptr);
+        const QRectF campo(dialogo->mapTo(editor->Plantilla(), QPointF()), QSizeF(dialogo->size()));
         const QPointF enNodo(campo.left() + campo.width() * caso.fraccion, campo.top() + 10);
         Toca(CanvasExtensions::ElementToScreen(
                  editor->lienzo->placement_of(*a->Nodo(), QRectF(enNodo - QPointF(1, 1), QSizeF(2, 2))))
@@ -567,12 +612,13 @@ TEST_F(ToquesTest, OneTapOnTheDialogueOfANodeNotEditedEditsItWithTheCaretWhereTa
         const QPointer<QGraphicsProxyWidget> edicion = a->Edicion();
         ASSERT_NE(edicion, nullptr);
         EXPECT_EQ(edicion->parentItem(), a->Nodo());
-        EXPECT_TRUE(a->widget().isVisible());
+        ASSERT_NE(a->Widgets(), nullptr);
+        EXPECT_TRUE(a->Widgets()->isVisible());
         auto* escrito = qobject_cast<QPlainTextEdit*>(a->dialogo->editor());
         ASSERT_NE(escrito, nullptr);
         EXPECT_EQ(escrito->textCursor().position(), caso.cursor);
         // What is typed on the canvas goes into the dialogue there.
-        EXPECT_EQ(a->widget().focusWidget(), escrito);
+        EXPECT_EQ(a->Widgets()->focusWidget(), escrito);
         EXPECT_EQ(editor->lienzo->graphics().focusItem(), edicion.data());
         QTest::keyClick(editor->lienzo->viewport(), Qt::Key_Q);
         QString escrita = texto;
@@ -582,7 +628,7 @@ TEST_F(ToquesTest, OneTapOnTheDialogueOfANodeNotEditedEditsItWithTheCaretWhereTa
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(edicion, nullptr);
         EXPECT_EQ(a->Edicion(), nullptr);
-        EXPECT_FALSE(a->widget().isVisible());
+        EXPECT_EQ(a->Widgets(), nullptr);
         editor->QuitaEscena(a);
         paso();
     }
@@ -633,6 +679,63 @@ TEST_F(ToquesTest, TwoThousandNodesMakeNoTopLevelWidgetEach)
     editor->LiberaEscena();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(QApplication::topLevelWidgets().size(), antes);
+}
+
+// Only the node being edited has widgets: made as a tap opens it, given back when another takes
+// over or the canvas is tapped, and the other nodes have none.
+TEST_F(ToquesTest, TheEditedNodesWidgetsComeWithTheEditingAndGoWithIt)
+{
+    opciones->EligeAccion(Opciones::creando);
+    for (const QPointF punto : {QPointF(300, 200), QPointF(700, 200), QPointF(500, 500)})
+        Toca(punto);
+    ASSERT_EQ(editor->CuentaEscenas(), 3);
+    opciones->EligeAccion(Opciones::editando);
+    paso();
+    // The widgets the canvas shows, each in an item of its own with all its parts under it.
+    const auto widgetsEnLienzo = [this] {
+        std::vector<std::pair<const QGraphicsItem*, qsizetype>> enLienzo;
+        for (QGraphicsItem* item : editor->lienzo->graphics().items())
+            if (auto* proxy = dynamic_cast<QGraphicsProxyWidget*>(item); proxy && proxy->widget())
+                enLienzo.emplace_back(proxy->parentItem(),
+                                      proxy->widget()->findChildren<QWidget*>().size() + 1);
+        return enLienzo;
+    };
+    const auto entrega = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); };
+    EXPECT_TRUE(widgetsEnLienzo().empty());
+    const qsizetype sinEdicion = QApplication::allWidgets().size();
+    Escena* a = editor->EscenaEn(1);
+    Escena* b = editor->EscenaEn(2);
+    Escena* c = editor->EscenaEn(3);
+
+    Toca(b->Posicion());
+    ASSERT_EQ(editor->escenaActual.get(), b);
+    auto enLienzo = widgetsEnLienzo();
+    ASSERT_EQ(enLienzo.size(), 1u);
+    EXPECT_EQ(enLienzo[0].first, b->Nodo());
+    // Its fields, thumbnail and buttons at least.
+    EXPECT_GE(enLienzo[0].second, 7);
+    EXPECT_EQ(QApplication::allWidgets().size() - sinEdicion, enLienzo[0].second);
+    EXPECT_EQ(a->Widgets(), nullptr);
+    EXPECT_EQ(c->Widgets(), nullptr);
+
+    // Another node taken up: the first one's widgets go, and the new one has as many.
+    Toca(a->Posicion());
+    entrega();
+    ASSERT_EQ(editor->escenaActual.get(), a);
+    enLienzo = widgetsEnLienzo();
+    ASSERT_EQ(enLienzo.size(), 1u);
+    EXPECT_EQ(enLienzo[0].first, a->Nodo());
+    EXPECT_EQ(QApplication::allWidgets().size() - sinEdicion, enLienzo[0].second);
+    EXPECT_EQ(b->Widgets(), nullptr);
+    EXPECT_EQ(b->titulo, nullptr);
+
+    // A tap on the empty canvas leaves the node: no widget stays behind.
+    Toca({1000, 650});
+    entrega();
+    EXPECT_EQ(editor->escenaActual.get(), nullptr);
+    EXPECT_TRUE(widgetsEnLienzo().empty());
+    EXPECT_EQ(a->Widgets(), nullptr);
+    EXPECT_EQ(QApplication::allWidgets().size(), sinEdicion);
 }
 
 TEST_F(ToquesTest, CtrlAndTheWheelZoomTheCanvasOnTheNextFrame)
@@ -698,6 +801,7 @@ TEST_F(PlantillaTest, SceneNodesComeFromTheScreensFolderWhenOneIsGiven)
                                                 QStringLiteral("<string>Own mark</string>")));
     Escena* escena = CreaEn({300, 200});
     ASSERT_NE(escena, nullptr);
+    editor->EditaEscena(escena);
     const auto* marca = qobject_cast<QLabel*>(escena->IconoInicio());
     ASSERT_NE(marca, nullptr);
     EXPECT_EQ(marca->text(), QStringLiteral("Own mark"));
@@ -714,7 +818,11 @@ TEST_F(PlantillaTest, ANodeTheCopyCannotMakeIsReadAgainAndTheLogSaysSo)
     Escena* a = CreaEn({300, 200});
     Escena* b = CreaEn({600, 200});
     ASSERT_TRUE(a && b);
-    for (Escena* escena : {a, b})
-        EXPECT_NE(escena->widget().findChild<QCheckBox*>(QStringLiteral("marca")), nullptr);
+    // Each node's widgets are made as it is edited.
+    for (Escena* escena : {a, b}) {
+        editor->EditaEscena(escena);
+        ASSERT_NE(escena->Widgets(), nullptr);
+        EXPECT_NE(escena->Widgets()->findChild<QCheckBox*>(QStringLiteral("marca")), nullptr);
+    }
     EXPECT_EQ(platform::Log::messages().filter(QStringLiteral("The scene template is read again")).size(), 2);
 }

@@ -138,7 +138,11 @@ const CambioDeAutor cambiosDeAutor[] = {
          t.editor->Arrastra({150, 600});
          t.editor->Arrastra({200, 650});
      }},
-    {"start scene", [](HistorialEdicionTest& t) { t.c->BotonInicio()->click(); }},
+    {"start scene",
+     [](HistorialEdicionTest& t) {
+         t.editor->EditaEscena(t.c);
+         t.c->BotonInicio()->click();
+     }},
     {"type into a field",
      [](HistorialEdicionTest& t) {
          t.editor->EditaEscena(t.a);
@@ -176,13 +180,13 @@ TEST_F(HistorialEdicionTest, ARemovedSceneComesBackWithItsIdentitySoLaterStepsSt
     Deshaz();
     Escena* vuelta = editor->EscenaDeIdentidad(identidadB);
     ASSERT_NE(vuelta, nullptr);
-    EXPECT_EQ(vuelta->titulo->text(), QStringLiteral("Muelle"));
+    EXPECT_EQ(vuelta->Valores().titulo, QStringLiteral("Muelle"));
     EXPECT_EQ(a->siguientes[0].get(), vuelta);
     EXPECT_EQ(vuelta->siguientes[1].get(), c);
     EXPECT_EQ(editor->escenaInicio.get(), vuelta);
     // The title typed before the removal is undone on the scene made again.
     Deshaz();
-    EXPECT_EQ(vuelta->titulo->text(), QString());
+    EXPECT_EQ(vuelta->Valores().titulo, QString());
     // A new scene does not take the identity back.
     opciones->EligeAccion(Opciones::creando);
     editor->AccionaLienzo();
@@ -200,17 +204,17 @@ TEST_F(HistorialEdicionTest, EachEditOfAFieldIsOneStepAndANewChangeDropsWhatWasU
     EXPECT_EQ(editor->Historial().CuentaHechos(), 3u);
     // Pressed in the field itself, the key is the editor's, not the field's own undo.
     QTest::keyClick(a->titulo->editor(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(a->titulo->text(), QStringLiteral("Puerto"));
+    EXPECT_EQ(a->Valores().titulo, QStringLiteral("Puerto"));
     EXPECT_EQ(editor->Historial().CuentaDeshechos(), 1u);
     Deshaz();
-    EXPECT_EQ(a->dialogo->text(), QString());
-    EXPECT_EQ(a->titulo->text(), QStringLiteral("Puerto"));
+    EXPECT_EQ(a->Valores().dialogo, QString());
+    EXPECT_EQ(a->Valores().titulo, QStringLiteral("Puerto"));
     // Typing after an undo starts a step of its own and leaves nothing to redo.
     QTest::keyClicks(a->dialogo->editor(), QStringLiteral("Sol"));
     EXPECT_EQ(editor->Historial().CuentaDeshechos(), 0u);
     Deshaz();
-    EXPECT_EQ(a->dialogo->text(), QString());
-    EXPECT_EQ(a->titulo->text(), QStringLiteral("Puerto"));
+    EXPECT_EQ(a->Valores().dialogo, QString());
+    EXPECT_EQ(a->Valores().titulo, QStringLiteral("Puerto"));
 }
 
 TEST_F(HistorialEdicionTest, TwoHundredStepsUndoBackToTheStart)

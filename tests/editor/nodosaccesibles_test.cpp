@@ -35,8 +35,9 @@ TEST_F(NodosAccesiblesTest, PaintedNodesAreNamedByTitleAndSpeakerAndFollowTheMod
     Escena* a = CreaEn({300, 200});
     Escena* b = CreaEn({700, 400});
     paso();
-    ASSERT_TRUE(a->titulo);
-    const QString sinTitulo = a->titulo->placeholderText();
+    const auto* campo = editor->Plantilla()->findChild<platform::TextField*>(QStringLiteral("titulo"));
+    ASSERT_NE(campo, nullptr);
+    const QString sinTitulo = campo->placeholderText();
     ASSERT_FALSE(sinTitulo.isEmpty());
     EXPECT_EQ(NombresEnLienzo(*editor->lienzo), QStringList({sinTitulo, sinTitulo}));
 
