@@ -5,6 +5,7 @@
 #include "document/paquetenovela.h"
 #include "document/subidanovela.h"
 #include "editor/editornovela.h"
+#include "editor/opciones.h"
 #include "platform/cloud/cloud_storage.h"
 #include "platform/engine/log.h"
 #include "platform/engine/soft_assert.h"
@@ -17,6 +18,15 @@ void NovelasVisuales::OfreceManejadoresPublicacion(platform::Binder& binder)
 {
     binder.handler(QStringLiteral("PreparaPaquete"), [this] { PreparaPaquete(); });
     binder.handler(QStringLiteral("CancelaSubidaNovela"), [this] { CancelaSubidaNovela(); });
+    binder.handler(QStringLiteral("PublicaNovela"), [this] { PublicaNovela(); });
+}
+
+void NovelasVisuales::PublicaNovela()
+{
+    EligeAccion(Opciones::editando);
+    KOLMA_ASSERT(publicacion, return);
+    publicacion->Inicia();
+    publicacion->Muestra();
 }
 
 void NovelasVisuales::PreparaPaquete()

@@ -1,5 +1,6 @@
 #include "app/idioma.h"
 #include "app/inicio.h"
+#include "app/paneleslaterales.h"
 #include "app/publicacion.h"
 #include "app/traductor.h"
 #include "editor/editornovela.h"
@@ -84,7 +85,7 @@ TEST_P(ArranqueSinPanel, TheStartGoesOnWithoutAnOptionalPanelAndNamesIt)
 
     // The panel's own handlers, should anything still call them, find nothing to do.
     if (falta == QStringLiteral("conversion"))
-        control.CierraConversion();
+        control.Paneles().CierraConversion();
     else
         control.CierraDescarte();
     EXPECT_EQ(AsercionesFallidas(), QStringList());
