@@ -127,7 +127,7 @@ TEST_F(Arranque, ALanguageRowThatCannotBeCopiedIsMadeAtTheNextShowing)
     ASSERT_TRUE(QFile::rename(fila, aparte));
     Pulsa(QStringLiteral("botonIdioma"));
     Paso();
-    EXPECT_TRUE(traductor.idiomas.empty());
+    EXPECT_TRUE(traductor.Idiomas().empty());
     EXPECT_FALSE(Log::messages().filter(QStringLiteral("idioma.ui")).isEmpty());
 
     ASSERT_TRUE(QFile::rename(aparte, fila));
@@ -136,7 +136,7 @@ TEST_F(Arranque, ALanguageRowThatCannotBeCopiedIsMadeAtTheNextShowing)
         Pulsa(QStringLiteral("botonIdioma"));
         Paso();
         QStringList nombres;
-        for (const auto& hecha : traductor.idiomas) {
+        for (const auto& hecha : traductor.Idiomas()) {
             ASSERT_NE(hecha, nullptr);
             EXPECT_TRUE(hecha->widget().isVisible());
             nombres << hecha->idioma;
