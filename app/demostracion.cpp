@@ -1,6 +1,7 @@
 #include "app/demostracion.h"
 
 #include "app/novelasvisuales.h"
+#include "app/paneleslaterales.h"
 #include "editor/editornovela.h"
 #include "editor/escena.h"
 #include "platform/engine/input.h"
@@ -174,8 +175,8 @@ bool Demostracion::Construye(NovelasVisuales& control, const QString& carpeta, i
     if (escenaReproducida < 1 || size_t(escenaReproducida) > escenas.size())
         return true;
     // A picture of a scene being played shows the scene, not the help over it.
-    control.CierraAyudaSalida();
-    control.CierraInformacion();
+    control.Paneles().CierraAyudaSalida();
+    control.Paneles().CierraInformacion();
     editor->AccionaEscena(escenas[size_t(escenaReproducida - 1)]);
     control.ReproduceEscena();
     return true;

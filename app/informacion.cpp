@@ -44,6 +44,14 @@ void Informacion::Cierra()
     emit visibilidadCambiada(false);
 }
 
+void Informacion::Alterna()
+{
+    if (widget().isVisible())
+        Cierra();
+    else
+        Muestra();
+}
+
 std::array<QWidget*, 4> Informacion::SeccionesGuia() const
 {
     return {guia.data(), directorio.data(), condicionesDirectorio.data(), adicionDirectorio.data()};

@@ -19,6 +19,8 @@ public:
 
     void Muestra();
     void Cierra();
+    // Closes the panel when it is on screen, and shows it otherwise.
+    void Alterna();
     void OcultaSecciones();
     void MuestraGuia();
     void MuestraDirectorio();

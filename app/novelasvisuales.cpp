@@ -2,8 +2,10 @@
 
 #include "app/informacion.h"
 #include "app/inicio.h"
+#include "app/paneleslaterales.h"
 #include "app/publicacion.h"
 #include "app/revision.h"
+#include "app/revisionedicion.h"
 #include "app/traductor.h"
 #include "editor/editornovela.h"
 #include "platform/device/sound_player.h"
@@ -53,10 +55,11 @@ NovelasVisuales::~NovelasVisuales()
 
 void NovelasVisuales::bind(platform::Binder& binder)
 {
-    binder.setting("idiomaPrueba", idiomaPrueba);
-    binder.setting("paginaComunidad", paginaComunidad);
-    binder.setting("paginaPropina", paginaPropina);
-    binder.setting("paginaGustar", paginaGustar);
+    PanelesLaterales::Ajustes ajustesPaneles;
+    binder.setting("idiomaPrueba", ajustesPaneles.idiomaPrueba);
+    binder.setting("paginaComunidad", ajustesPaneles.paginaComunidad);
+    binder.setting("paginaPropina", ajustesPaneles.paginaPropina);
+    binder.setting("paginaGustar", ajustesPaneles.paginaGustar);
     binder.setting("llave1", llave1);
     binder.setting("llave2", llave2);
     binder.setting("servidor", servidor);
@@ -75,6 +78,10 @@ void NovelasVisuales::bind(platform::Binder& binder)
     binder.field("ofertaCopias", ofertaCopias);
     binder.field("informacion", informacion);
     binder.field("avisoPreferencias", avisoPreferencias);
+    m_paneles = std::make_unique<PanelesLaterales>(
+        PanelesLaterales::Paneles{informacion, traductor, conversion, novela}, std::move(ajustesPaneles),
+        cierres);
+    m_revisiones = std::make_unique<RevisionEdicion>(revision, editor, cierres);
     OfreceManejadores(binder);
     EscuchaComponentes();
 }
@@ -109,14 +116,14 @@ void NovelasVisuales::OfreceManejadores(platform::Binder& binder)
 {
     binder.handler(QStringLiteral("Inicia"), [this] { PideDescarte([this] { Inicia(); }); });
     binder.handler(QStringLiteral("SaleNovela"), [this] { SaleNovela(); });
-    OfreceManejadoresPaneles(binder);
+    m_paneles->OfreceManejadores(binder);
     OfreceManejadoresEdicion(binder);
     m_publicador.OfreceManejadores(binder);
     OfreceManejadoresArchivos(binder);
     OfreceManejadoresReproduccion(binder);
     OfreceManejadoresActividad(binder);
     OfreceManejadoresHistorial(binder);
-    OfreceManejadoresRevision(binder);
+    m_revisiones->OfreceManejadores(binder);
     OfreceManejadoresEstados(binder);
 }
 
@@ -136,7 +143,7 @@ void NovelasVisuales::start()
     auto& localizacion = platform::Localization::instance();
     if (auto leida = localizacion.read_sheet(QStringLiteral("Traducciones")); !leida)
         platform::Log::error(leida.error());
-    EligeIdioma();
+    m_paneles->EligeIdioma();
     CargaConfiguracion();
     // Only what the start screen cannot do without stops the start.
     KOLMA_ASSERT(editor && inicio && inicio->version && ofertaCopias && publicacion && archivo && traductor &&
@@ -164,45 +171,6 @@ void NovelasVisuales::start()
     PreparaRecuperacion();
 }
 
-QString NovelasVisuales::IdiomaDeCodigo(int codigo)
-{
-    using platform::SystemLanguage;
-    switch (SystemLanguage(codigo)) {
-    case SystemLanguage::chinese:
-    case SystemLanguage::chinese_simplified:
-    case SystemLanguage::chinese_traditional:
-        return QStringLiteral("Chinese");
-    case SystemLanguage::czech:
-        return QStringLiteral("Czech");
-    case SystemLanguage::french:
-        return QStringLiteral("French");
-    case SystemLanguage::japanese:
-        return QStringLiteral("Japanese");
-    case SystemLanguage::polish:
-        return QStringLiteral("Polish");
-    case SystemLanguage::portuguese:
-        return QStringLiteral("Portuguese");
-    case SystemLanguage::russian:
-        return QStringLiteral("Russian");
-    case SystemLanguage::spanish:
-        return QStringLiteral("Spanish");
-    case SystemLanguage::thai:
-        return QStringLiteral("Thai");
-    default:
-        return QStringLiteral("English");
-    }
-}
-
-void NovelasVisuales::EligeIdioma()
-{
-    const int codigo = idiomaPrueba == qint32(platform::SystemLanguage::unknown)
-                           ? platform::ScreenService::system_language()
-                           : idiomaPrueba;
-    const QString nombre = IdiomaDeCodigo(codigo);
-    if (!platform::Localization::instance().set_language(nombre))
-        platform::Log::error(QStringLiteral("The translation sheet has no language ") + nombre);
-}
-
 QString NovelasVisuales::RutaPreferencias()
 {
     return Preferencias::Ruta();
@@ -211,6 +179,33 @@ QString NovelasVisuales::RutaPreferencias()
 QString NovelasVisuales::RutaPreferenciasRespaldo()
 {
     return Preferencias::RutaRespaldo();
+}
+
+PanelesLaterales& NovelasVisuales::Paneles() const
+{
+    return *m_paneles;
+}
+
+RevisionEdicion& NovelasVisuales::Revisiones() const
+{
+    return *m_revisiones;
+}
+
+void NovelasVisuales::UnePanelesCerrables()
+{
+    m_paneles->UneCerrables();
+    m_revisiones->Une();
+    if (publicacion)
+        cierres.Une(publicacion->widget(), [this] {
+            if (publicacion)
+                publicacion->Cierra();
+        });
+    if (descarte)
+        cierres.Une(*descarte, [this] { CierraDescarte(); });
+    UneArchivoCerrable();
+    // Esc leaves a reading as the player's exit button does.
+    if (novela)
+        cierres.Une(novela->widget(), [this] { SaleNovela(); });
 }
 
 void NovelasVisuales::CargaConfiguracion()

@@ -33,7 +33,9 @@ class Informacion;
 class Inicio;
 class ListaCopiasDejadas;
 class Novela;
+class PanelesLaterales;
 class Publicacion;
+class RevisionEdicion;
 class Traductor;
 class Revision;
 
@@ -73,8 +75,6 @@ public:
     void start() override;
     void update() override;
 
-    // The interface language for a system language code.
-    static QString IdiomaDeCodigo(int codigo);
     static QString RutaPreferencias();
     static QString RutaPreferenciasRespaldo();
 
@@ -84,24 +84,9 @@ public:
     void CargaConfiguracion();
     void SaleNovela();
     void MuestraMenuNovela();
-    void CierraConversion();
-    void AbreTienda();
-    void AbreComunidad();
-    void AbrePropina();
-    void AbreGustar();
-    void Traduce();
-    void CierraTraductor();
-    // The story check over the editor's graph, listed on the check panel.
-    void RevisaNovela();
-    void CierraRevision();
-    void MuestraInformacion();
-    void PasaGuia();
-    void PasaDirectorio();
-    void PasaCondicionesDirectorio();
-    void PasaAdicionDirectorio();
-    void PasaCuenta();
-    void CierraInformacion();
-    void CierraAyudaSalida();
+    // The side panels, and the story check over the novel being edited.
+    PanelesLaterales& Paneles() const;
+    RevisionEdicion& Revisiones() const;
     // Publishing: the form, the package it writes and the upload.
     Publicador& PublicadorNovela() { return m_publicador; }
     void EditaNovela();
@@ -169,11 +154,6 @@ public:
     // The copies that ended runs left, offered as an edit begins.
     QPointer<QWidget> ofertaCopias;
     Recuperacion recuperacion;
-    QString paginaComunidad;
-    QString paginaPropina;
-    QString paginaGustar;
-    // A system language code to start in; `unknown` starts in the device's language.
-    qint32 idiomaPrueba = qint32(platform::SystemLanguage::unknown);
     qint32 anchoPantalla = 0;
     qint32 largoPantalla = 0;
     QPointer<platform::SoundPlayer> reproductorSonido;
@@ -196,10 +176,13 @@ private:
     // Counts the readings ended, so that a package extracted for one that has ended is dropped.
     quint64 lectura = 0;
 
+    // Made as the screen is bound, with the panels and settings they are given.
+    std::unique_ptr<PanelesLaterales> m_paneles;
+    std::unique_ptr<RevisionEdicion> m_revisiones;
+
     void UnePanelesCerrables();
     // Each subject's file registers the handlers of its own buttons.
     void OfreceManejadores(platform::Binder& binder);
-    void OfreceManejadoresPaneles(platform::Binder& binder);
     void OfreceManejadoresEdicion(platform::Binder& binder);
     void OfreceManejadoresArchivos(platform::Binder& binder);
     void EscuchaArchivo();
@@ -230,8 +213,6 @@ private:
     void OfreceManejadoresReproduccion(platform::Binder& binder);
     void OfreceManejadoresActividad(platform::Binder& binder);
     void OfreceManejadoresHistorial(platform::Binder& binder);
-    void OfreceManejadoresRevision(platform::Binder& binder);
-    void UneRevisionCerrable();
     void OfreceManejadoresEstados(platform::Binder& binder);
     // Gives the player and the activity panel what they read of the controller.
     void PreparaReproduccion();
@@ -244,8 +225,6 @@ private:
     Actividad* PanelActividad() const;
     void EligeTipo(qint32 tipo);
     void EscuchaComponentes();
-    void EligeIdioma();
-    void Abre(const char* nombre, const QString& pagina) const;
     void EligeAccion(qint32 accion);
 
     // A scene's values as the picture panel opened for it, until the chosen picture is accepted.

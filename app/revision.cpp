@@ -40,10 +40,7 @@ void Revision::Muestra(const std::vector<Renglon>& renglones)
         texto->setAttribute(Qt::WA_TransparentForMouseEvents);
         caja->addWidget(texto);
         const int escena = renglon.escena;
-        connect(boton, &QPushButton::clicked, this, [this, escena] {
-            if (elige)
-                elige(escena);
-        });
+        connect(boton, &QPushButton::clicked, this, [this, escena] { emit elegida(escena); });
         // Before the closing spacer, so the list stays at the top.
         if (auto* lista = qobject_cast<QBoxLayout*>(hallazgos->layout()))
             lista->insertWidget(lista->count() - 1, boton);

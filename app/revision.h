@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QString>
 
-#include <functional>
 #include <vector>
 
 class QAbstractButton;
@@ -31,11 +30,12 @@ public:
     // The finding buttons on the panel, in order.
     std::vector<QAbstractButton*> Botones() const;
 
-    // The author pressed the finding of the scene at this position.
-    std::function<void(int escena)> elige;
-
     QPointer<QWidget> hallazgos;
     QPointer<QLabel> sinHallazgos;
+
+signals:
+    // The author pressed the finding of the scene at this position.
+    void elegida(int escena);
 
 private:
     std::vector<QPointer<QAbstractButton>> m_botones;

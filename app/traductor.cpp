@@ -38,7 +38,7 @@ void Traductor::Muestra()
     platform::DeferredContents::prepare(widget());
     // The rows are there before the panel's first frame on screen.
     ConstruyeIdiomas();
-    for (const auto& fila : idiomas)
+    for (const auto& fila : m_idiomas)
         if (fila)
             fila->MarcaActual();
     widget().show();
@@ -65,7 +65,7 @@ void Traductor::ConstruyeIdiomas()
     KOLMA_ASSERT(idioma && m_cargador, return);
     const QStringList nombres = platform::Localization::instance().languages();
     // A row that could not be made is tried again at the next showing, after the rows made.
-    for (auto indice = qsizetype(idiomas.size()); indice < nombres.size(); ++indice)
+    for (auto indice = qsizetype(m_idiomas.size()); indice < nombres.size(); ++indice)
         if (!ConstruyeIdioma(nombres[indice]))
             return;
     m_construidos = true;
@@ -96,6 +96,6 @@ bool Traductor::ConstruyeIdioma(const QString& nombre)
     if (fila->texto)
         fila->texto->setText(platform::Localization::instance().text(nombre, QStringLiteral("Language")));
     (*copia)->show();
-    idiomas.emplace_back(fila);
+    m_idiomas.emplace_back(fila);
     return true;
 }

@@ -28,9 +28,10 @@ public:
     void Muestra();
     void Cierra();
 
+    // The rows copied from the template, in the sheet's order.
+    const std::vector<QPointer<Idioma>>& Idiomas() const { return m_idiomas; }
+
     QPointer<Idioma> idioma;
-    // The copies, in the sheet's order.
-    std::vector<QPointer<Idioma>> idiomas;
 
 protected:
     // A press on the veil around the panel's card closes the panel.
@@ -41,6 +42,7 @@ private:
     // Copies the template row for one language; false, and logged, when no row is made.
     bool ConstruyeIdioma(const QString& nombre);
 
+    std::vector<QPointer<Idioma>> m_idiomas;
     platform::ScreenLoader* m_cargador = nullptr;
     // Set once every language has its row.
     bool m_construidos = false;

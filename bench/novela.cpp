@@ -4,6 +4,7 @@
 // repaint of the new scene. The floor is the repaint of one window-sized picture.
 #include "player/novela.h"
 #include "app/novelasvisuales.h"
+#include "app/paneleslaterales.h"
 #include "app/registro.h"
 #include "bench/informe_contra_suelo.h"
 #include "editor/editornovela.h"
@@ -62,8 +63,8 @@ struct Lectura {
         paso();
         NovelasVisuales& control = *NovelasVisuales::_;
         control.EditaNovela();
-        control.CierraInformacion();
-        control.CierraAyudaSalida();
+        control.Paneles().CierraInformacion();
+        control.Paneles().CierraAyudaSalida();
         paso();
         EditorNovela& editor = *control.editor;
         primera = editor.CreaEscena();

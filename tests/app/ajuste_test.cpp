@@ -2,7 +2,9 @@
 #include "app/informacion.h"
 #include "app/inicio.h"
 #include "app/listacopiasdejadas.h"
+#include "app/paneleslaterales.h"
 #include "app/publicacion.h"
+#include "app/revisionedicion.h"
 #include "editor/editornovela.h"
 #include "editor/escena.h"
 #include "platform/screens/localization.h"
@@ -135,7 +137,7 @@ protected:
 
 // The panels one after another, each as a person reaches it.
 const std::vector<std::pair<const char*, std::function<void(AjusteTest&, NovelasVisuales&)>>> recorrido{
-    {"start screen", [](AjusteTest&, NovelasVisuales& control) { control.CierraInformacion(); }},
+    {"start screen", [](AjusteTest&, NovelasVisuales& control) { control.Paneles().CierraInformacion(); }},
     {"start screen offering a recovery copy",
      [](AjusteTest&, NovelasVisuales& control) {
          std::vector<CopiaDejada> copias(1);
@@ -147,11 +149,11 @@ const std::vector<std::pair<const char*, std::function<void(AjusteTest&, Novelas
     {"guide",
      [](AjusteTest&, NovelasVisuales& control) {
          control.inicio->copiasDejadas->Muestra({});
-         control.MuestraInformacion();
+         control.Paneles().MuestraInformacion();
      }},
-    {"directory", [](AjusteTest&, NovelasVisuales& control) { control.PasaDirectorio(); }},
-    {"terms", [](AjusteTest&, NovelasVisuales& control) { control.PasaCondicionesDirectorio(); }},
-    {"adding", [](AjusteTest&, NovelasVisuales& control) { control.PasaAdicionDirectorio(); }},
+    {"directory", [](AjusteTest&, NovelasVisuales& control) { control.Paneles().PasaDirectorio(); }},
+    {"terms", [](AjusteTest&, NovelasVisuales& control) { control.Paneles().PasaCondicionesDirectorio(); }},
+    {"adding", [](AjusteTest&, NovelasVisuales& control) { control.Paneles().PasaAdicionDirectorio(); }},
     // The account sections through their own controls.
     {"profile", [](AjusteTest& prueba, NovelasVisuales&) { prueba.Presiona("pasaCuenta"); }},
     {"sign in", [](AjusteTest& prueba, NovelasVisuales&) { prueba.Presiona("perfilIngreso"); }},
@@ -160,12 +162,12 @@ const std::vector<std::pair<const char*, std::function<void(AjusteTest&, Novelas
     {"recovery", [](AjusteTest& prueba, NovelasVisuales&) { prueba.Presiona("ingresoRecuperacion"); }},
     {"languages",
      [](AjusteTest&, NovelasVisuales& control) {
-         control.CierraInformacion();
-         control.Traduce();
+         control.Paneles().CierraInformacion();
+         control.Paneles().Traduce();
      }},
     {"editor",
      [](AjusteTest&, NovelasVisuales& control) {
-         control.CierraTraductor();
+         control.Paneles().CierraTraductor();
          control.EditaNovela();
      }},
     {"novel menu", [](AjusteTest&, NovelasVisuales& control) { control.MuestraMenuNovela(); }},
@@ -173,15 +175,15 @@ const std::vector<std::pair<const char*, std::function<void(AjusteTest&, Novelas
     // Two scenes, the one with a long title unreachable.
     {"check with findings",
      [](AjusteTest&, NovelasVisuales& control) {
-         control.CierraRevision();
+         control.Revisiones().CierraRevision();
          control.editor->CreaEscena();
          control.editor->CreaEscena()->textoTitulo =
              QStringLiteral("A title long enough to need more than one line on a phone");
-         control.RevisaNovela();
+         control.Revisiones().RevisaNovela();
      }},
     {"publication",
      [](AjusteTest&, NovelasVisuales& control) {
-         control.CierraRevision();
+         control.Revisiones().CierraRevision();
          control.editor->Limpia();
          control.PublicadorNovela().PublicaNovela();
      }},

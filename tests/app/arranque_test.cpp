@@ -1,5 +1,6 @@
 #include "app/idioma.h"
 #include "app/inicio.h"
+#include "app/paneleslaterales.h"
 #include "app/publicacion.h"
 #include "app/traductor.h"
 #include "editor/editornovela.h"
@@ -84,7 +85,7 @@ TEST_P(ArranqueSinPanel, TheStartGoesOnWithoutAnOptionalPanelAndNamesIt)
 
     // The panel's own handlers, should anything still call them, find nothing to do.
     if (falta == QStringLiteral("conversion"))
-        control.CierraConversion();
+        control.Paneles().CierraConversion();
     else
         control.CierraDescarte();
     EXPECT_EQ(AsercionesFallidas(), QStringList());
@@ -126,7 +127,7 @@ TEST_F(Arranque, ALanguageRowThatCannotBeCopiedIsMadeAtTheNextShowing)
     ASSERT_TRUE(QFile::rename(fila, aparte));
     Pulsa(QStringLiteral("botonIdioma"));
     Paso();
-    EXPECT_TRUE(traductor.idiomas.empty());
+    EXPECT_TRUE(traductor.Idiomas().empty());
     EXPECT_FALSE(Log::messages().filter(QStringLiteral("idioma.ui")).isEmpty());
 
     ASSERT_TRUE(QFile::rename(aparte, fila));
@@ -135,7 +136,7 @@ TEST_F(Arranque, ALanguageRowThatCannotBeCopiedIsMadeAtTheNextShowing)
         Pulsa(QStringLiteral("botonIdioma"));
         Paso();
         QStringList nombres;
-        for (const auto& hecha : traductor.idiomas) {
+        for (const auto& hecha : traductor.Idiomas()) {
             ASSERT_NE(hecha, nullptr);
             EXPECT_TRUE(hecha->widget().isVisible());
             nombres << hecha->idioma;

@@ -1,5 +1,6 @@
 #include "app/informacion.h"
 #include "app/inicio.h"
+#include "app/paneleslaterales.h"
 #include "app/publicacion.h"
 #include "app/traductor.h"
 #include "player/ayuda.h"
@@ -68,7 +69,7 @@ TEST_F(CierresTest, EscFromAFieldRunsThePublicationPanelsOwnCloseWhichHoldsDurin
 TEST_F(CierresTest, EscClosesThePlayersExitHelpForTheRun)
 {
     Carga();
-    Control().CierraInformacion();
+    Control().Paneles().CierraInformacion();
     Novela& novela = *Control().novela;
     novela.widget().show();
     novela.ayudaSalida->Muestra();

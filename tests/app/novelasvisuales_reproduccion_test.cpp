@@ -1,3 +1,4 @@
+#include "app/paneleslaterales.h"
 #include "document/textonovela.h"
 #include "editor/opciones.h"
 #include "platform/engine/engine.h"
@@ -521,7 +522,7 @@ TEST_F(NovelaTest, TheExitHelpShowsWhenAPlayStartsUntilTheReaderClosesIt)
     Escena* escena = Crea({});
     Reproduce(*escena);
     EXPECT_TRUE(Jugador().ayudaSalida->widget().isVisible());
-    Control().CierraAyudaSalida();
+    Control().Paneles().CierraAyudaSalida();
     Control().SaleNovela();
     Reproduce(*escena);
     EXPECT_TRUE(Jugador().ayudaSalida->widget().isHidden());

@@ -1,5 +1,6 @@
 #include "app/informacion.h"
 #include "app/inicio.h"
+#include "app/paneleslaterales.h"
 #include "app/publicacion.h"
 #include "app/traductor.h"
 #include "document/rijndael.h"
@@ -246,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(Codigos, IdiomaDeInicioTest,
 TEST(IdiomaDeCodigo, EveryCodeWithoutALanguageOfItsOwnIsEnglish)
 {
     for (int codigo = 0; codigo <= 42; ++codigo) {
-        const QString idioma = NovelasVisuales::IdiomaDeCodigo(codigo);
+        const QString idioma = PanelesLaterales::IdiomaDeCodigo(codigo);
         const bool propio = QList<int>{6, 7, 14, 22, 27, 28, 30, 34, 36, 40, 41}.contains(codigo);
         EXPECT_EQ(idioma == QStringLiteral("English"), !propio) << codigo;
     }

@@ -183,10 +183,10 @@ TEST_F(PanelesTest, LanguagePanelListsTheSheetsLanguagesAndChoosingOneSwitchesTh
     Pulsa(QStringLiteral("botonIdioma"));
     Paso();
     Traductor& traductor = *Control().traductor;
-    ASSERT_EQ(traductor.idiomas.size(), 3u);
+    ASSERT_EQ(traductor.Idiomas().size(), 3u);
     QStringList nombres;
     QStringList etiquetas;
-    for (const auto& fila : traductor.idiomas) {
+    for (const auto& fila : traductor.Idiomas()) {
         nombres << fila->idioma;
         etiquetas << fila->texto->text();
         EXPECT_TRUE(fila->widget().isVisible());
@@ -195,7 +195,7 @@ TEST_F(PanelesTest, LanguagePanelListsTheSheetsLanguagesAndChoosingOneSwitchesTh
     EXPECT_EQ(etiquetas, (QStringList{"English", "Espa\u00f1ol", "\u0e44\u0e17\u0e22"}));
     EXPECT_TRUE(traductor.idioma->widget().isHidden());
 
-    qobject_cast<QAbstractButton*>(&traductor.idiomas[1]->widget())->click();
+    qobject_cast<QAbstractButton*>(&traductor.Idiomas()[1]->widget())->click();
     EXPECT_EQ(Localization::instance().language(), QStringLiteral("Spanish"));
     EXPECT_EQ(Localization::instance().text(QStringLiteral("Play")), QStringLiteral("Jugar una novela"));
     EXPECT_EQ(Objeto<QAbstractButton>(QStringLiteral("botonReproducir"))->text(),
@@ -205,7 +205,7 @@ TEST_F(PanelesTest, LanguagePanelListsTheSheetsLanguagesAndChoosingOneSwitchesTh
     // Rows are built once and kept.
     Pulsa(QStringLiteral("botonIdioma"));
     Paso();
-    EXPECT_EQ(traductor.idiomas.size(), 3u);
+    EXPECT_EQ(traductor.Idiomas().size(), 3u);
 }
 
 TEST_F(PanelesTest, LanguagePanelMarksTheCurrentLanguageAndClosesOnAPressOutsideItsCard)
@@ -213,7 +213,7 @@ TEST_F(PanelesTest, LanguagePanelMarksTheCurrentLanguageAndClosesOnAPressOutside
     Carga();
     auto marcados = [this] {
         QStringList idiomas;
-        for (const auto& fila : Control().traductor->idiomas)
+        for (const auto& fila : Control().traductor->Idiomas())
             if (qobject_cast<QAbstractButton*>(&fila->widget())->isChecked())
                 idiomas << fila->idioma;
         return idiomas;
@@ -248,7 +248,7 @@ TEST_F(PanelesTest, RealSheetGivesEveryLanguageARowWithItsOwnName)
     Pulsa(QStringLiteral("botonIdioma"));
     Paso();
     QStringList etiquetas;
-    for (const auto& fila : Control().traductor->idiomas)
+    for (const auto& fila : Control().traductor->Idiomas())
         etiquetas << fila->texto->text();
     EXPECT_EQ(etiquetas.size(), 10);
     EXPECT_TRUE(etiquetas.contains(QStringLiteral("\u65e5\u672c\u8a9e")));

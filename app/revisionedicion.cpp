@@ -1,5 +1,6 @@
-#include "app/novelasvisuales.h"
+#include "app/revisionedicion.h"
 
+#include "app/cierres.h"
 #include "app/revision.h"
 #include "document/modelonovela.h"
 #include "document/revisionnovela.h"
@@ -65,48 +66,63 @@ Revision::Renglon Renglon(const Quelt::Hallazgo& hallazgo, const ModeloNovela& m
 
 } // namespace
 
-void NovelasVisuales::OfreceManejadoresRevision(platform::Binder& binder)
+RevisionEdicion::RevisionEdicion(QPointer<Revision> panel, QPointer<EditorNovela> editor, Cierres& cierres)
+    : m_panel(std::move(panel)), m_editor(std::move(editor)), m_cierres(cierres)
+{
+}
+
+RevisionEdicion::~RevisionEdicion()
+{
+    QObject::disconnect(m_eleccion);
+}
+
+void RevisionEdicion::OfreceManejadores(platform::Binder& binder)
 {
     binder.handler(QStringLiteral("RevisaNovela"), [this] { RevisaNovela(); });
     binder.handler(QStringLiteral("CierraRevision"), [this] { CierraRevision(); });
 }
 
-void NovelasVisuales::UneRevisionCerrable()
+void RevisionEdicion::Une()
 {
-    if (!revision)
+    if (!m_panel)
         return;
-    cierres.Une(revision->widget(), [this] { CierraRevision(); });
-    revision->elige = [this](int escena) {
-        KOLMA_ASSERT(editor, return);
-        // The panel's positions count from 0, the editor's from 1.
-        Escena* elegida = editor->EscenaEn(escena + 1);
-        if (!elegida)
-            return;
-        CierraRevision();
-        editor->VaAEscena(*elegida);
-    };
+    m_cierres.Une(m_panel->widget(), [this] { CierraRevision(); });
+    QObject::disconnect(m_eleccion);
+    m_eleccion =
+        QObject::connect(m_panel, &Revision::elegida, m_panel, [this](int escena) { VaAEscena(escena); });
 }
 
-void NovelasVisuales::RevisaNovela()
+void RevisionEdicion::VaAEscena(int escena)
 {
-    KOLMA_ASSERT(editor && revision, return);
+    KOLMA_ASSERT(m_editor, return);
+    // The panel's positions count from 0, the editor's from 1.
+    Escena* elegida = m_editor->EscenaEn(escena + 1);
+    if (!elegida)
+        return;
+    CierraRevision();
+    m_editor->VaAEscena(*elegida);
+}
+
+void RevisionEdicion::RevisaNovela()
+{
+    KOLMA_ASSERT(m_editor && m_panel, return);
     // Stored paths are made relative to a file in the data folder and resolved back from it,
     // as a save and a load would.
     const QString rutaTexto = platform::Directories::data() + QStringLiteral("/revision.kolma");
     std::vector<Revision::Renglon> renglones;
     ModeloNovela modelo;
-    if (const std::optional<Quelt::Tabla> tabla = editor->TomaDatos(rutaTexto, false, nullptr))
+    if (const std::optional<Quelt::Tabla> tabla = m_editor->TomaDatos(rutaTexto, false, nullptr))
         if (modelo.PoneDatos(&*tabla, rutaTexto, Estado::reproduciendo))
             for (const Quelt::Hallazgo& hallazgo :
                  Quelt::RevisionNovela::Revisa(modelo, [&rutaTexto](const QString& ruta) {
                      return Quelt::RevisionNovela::Ubica(rutaTexto, ruta);
                  }))
                 renglones.push_back(Renglon(hallazgo, modelo, rutaTexto));
-    revision->Muestra(renglones);
+    m_panel->Muestra(renglones);
 }
 
-void NovelasVisuales::CierraRevision()
+void RevisionEdicion::CierraRevision()
 {
-    if (revision)
-        revision->Cierra();
+    if (m_panel)
+        m_panel->Cierra();
 }

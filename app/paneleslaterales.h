@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/device/system_language.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class Cierres;
+class Informacion;
+class Novela;
+class Traductor;
+
+namespace platform {
+class Binder;
+}
+
+// The panels that open beside the screens: the information and guide panel, the language
+// panel, the conversion panel, the player's exit help, and the store and community links.
+// Each panel shows and hides its own parts; this routes the screens' buttons to them.
+class PanelesLaterales {
+public:
+    // The panels, as the screen description names them; the conversion panel may be left out.
+    struct Paneles {
+        QPointer<Informacion> informacion;
+        QPointer<Traductor> traductor;
+        QPointer<QWidget> conversion;
+        // The player, whose exit help lies above it.
+        QPointer<Novela> novela;
+    };
+    // The settings the panels read, once, as the screen is loaded.
+    struct Ajustes {
+        // A system language code to start in; `unknown` starts in the device's language.
+        qint32 idiomaPrueba = qint32(platform::SystemLanguage::unknown);
+        // The pages of the community, tip and like links; an empty one opens nothing.
+        QString paginaComunidad;
+        QString paginaPropina;
+        QString paginaGustar;
+    };
+
+    PanelesLaterales(Paneles paneles, Ajustes ajustes, Cierres& cierres);
+
+    // Registers the panels' handlers under the names the screens call them by.
+    void OfreceManejadores(platform::Binder& binder);
+    // The panels that Esc closes join with their own close operations.
+    void UneCerrables();
+    // The interface language for a system language code.
+    static QString IdiomaDeCodigo(int codigo);
+    // Sets the interface language the run starts in.
+    void EligeIdioma() const;
+
+    void CierraConversion();
+    void AbreTienda() const;
+    void AbreComunidad() const;
+    void AbrePropina() const;
+    void AbreGustar() const;
+    void Traduce();
+    void CierraTraductor();
+    // Closes the information panel when it is on screen, and shows it otherwise.
+    void MuestraInformacion();
+    void PasaGuia();
+    void PasaDirectorio();
+    void PasaCondicionesDirectorio();
+    void PasaAdicionDirectorio();
+    void PasaCuenta();
+    void CierraInformacion();
+    // The exit help stays closed for the rest of the run.
+    void CierraAyudaSalida();
+
+private:
+    static void Abre(const char* nombre, const QString& pagina);
+
+    Paneles m_paneles;
+    Ajustes m_ajustes;
+    Cierres& m_cierres;
+};
