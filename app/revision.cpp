@@ -3,10 +3,95 @@
 #include "platform/engine/soft_assert.h"
 #include "platform/screens/binder.h"
 #include "platform/screens/deferred_contents.h"
+#include "platform/screens/localization.h"
 
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QUrl>
+
+namespace {
+
+QString Localizado(const char* clave)
+{
+    return platform::Localization::instance().text(QString::fromLatin1(clave));
+}
+
+// The kind of a finding in the author's words.
+QString Clase(Quelt::TipoHallazgo tipo)
+{
+    switch (tipo) {
+    case Quelt::TipoHallazgo::inalcanzable:
+        return Localizado("FindingUnreachable");
+    case Quelt::TipoHallazgo::variableSinValor:
+        return Localizado("FindingUnsetVariable");
+    case Quelt::TipoHallazgo::archivoFaltante:
+        return Localizado("FindingMissingFile");
+    case Quelt::TipoHallazgo::archivoAjeno:
+        return Localizado("FindingNotMedia");
+    case Quelt::TipoHallazgo::sinOpciones:
+        return Localizado("FindingNoOptions");
+    case Quelt::TipoHallazgo::sinVariable:
+        return Localizado("FindingNoVariable");
+    case Quelt::TipoHallazgo::etiquetaSinUso:
+        return Localizado("FindingUnusedLabel");
+    case Quelt::TipoHallazgo::salidaNoOfrecida:
+        return Localizado("FindingUnofferedExit");
+    case Quelt::TipoHallazgo::demasiadoGrande:
+        return Localizado("FindingTooLarge");
+    }
+    return {};
+}
+
+// "#ID (P)": the identity the node shows and the place in the novel's order.
+QString Escena(const ModeloNovela& modelo, qint32 escena)
+{
+    return QStringLiteral("#%1 (%2)").arg(escena).arg(modelo.Indice(escena).value_or(-1));
+}
+
+// The editor counts a scene's options from 1, the exits count from 0.
+QString Salida(const std::optional<qint32>& salida)
+{
+    return Localizado("FindingExit").arg(salida.value_or(0) + 1).arg(salida.value_or(0));
+}
+
+// The editor holds a chosen file by its path and a loaded one by its file address, which the file
+// panel offers as the path: either way the author reads the path.
+QString RutaMostrada(const QString& ruta)
+{
+    const QUrl direccion(ruta);
+    return direccion.isLocalFile() ? direccion.toLocalFile() : ruta;
+}
+
+QString Detalle(const Quelt::Hallazgo& hallazgo, const ModeloNovela& modelo)
+{
+    switch (hallazgo.tipo) {
+    case Quelt::TipoHallazgo::archivoFaltante:
+    case Quelt::TipoHallazgo::archivoAjeno:
+    case Quelt::TipoHallazgo::demasiadoGrande:
+        return RutaMostrada(hallazgo.detalle);
+    case Quelt::TipoHallazgo::etiquetaSinUso:
+        return Salida(hallazgo.salida) + QStringLiteral(": ") + hallazgo.detalle;
+    case Quelt::TipoHallazgo::salidaNoOfrecida:
+        return Salida(hallazgo.salida) + QStringLiteral(" \u2192 ") +
+               Escena(modelo, hallazgo.destino.value_or(-1));
+    default:
+        return hallazgo.detalle;
+    }
+}
+
+} // namespace
+
+Revision::Renglon Revision::RenglonDe(const Quelt::Hallazgo& hallazgo, const ModeloNovela& modelo)
+{
+    const DatosEscena* escena = modelo.DatosDe(hallazgo.escena);
+    QString texto =
+        Escena(modelo, hallazgo.escena) +
+        QStringLiteral(" \u201c%1\u201d: %2").arg(escena ? escena->titulo : QString(), Clase(hallazgo.tipo));
+    if (const QString detalle = Detalle(hallazgo, modelo); !detalle.isEmpty())
+        texto += QStringLiteral(": ") + detalle;
+    return {int(modelo.Indice(hallazgo.escena).value_or(-1)), texto};
+}
 
 Revision::Revision(QWidget& panel) : platform::Component(panel) {}
 

@@ -8,63 +8,6 @@
 #include "platform/engine/soft_assert.h"
 #include "platform/files/directories.h"
 #include "platform/screens/binder.h"
-#include "platform/screens/localization.h"
-
-namespace {
-
-// The kind of a finding in the author's words.
-QString Clase(Quelt::TipoHallazgo tipo)
-{
-    const char* clave = "FindingUnreachable";
-    switch (tipo) {
-    case Quelt::TipoHallazgo::inalcanzable:
-        clave = "FindingUnreachable";
-        break;
-    case Quelt::TipoHallazgo::variableSinValor:
-        clave = "FindingUnsetVariable";
-        break;
-    case Quelt::TipoHallazgo::archivoFaltante:
-        clave = "FindingMissingFile";
-        break;
-    case Quelt::TipoHallazgo::archivoAjeno:
-        clave = "FindingNotMedia";
-        break;
-    case Quelt::TipoHallazgo::sinOpciones:
-        clave = "FindingNoOptions";
-        break;
-    case Quelt::TipoHallazgo::sinVariable:
-        clave = "FindingNoVariable";
-        break;
-    case Quelt::TipoHallazgo::etiquetaSinUso:
-        clave = "FindingUnusedLabel";
-        break;
-    case Quelt::TipoHallazgo::demasiadoGrande:
-        clave = "FindingTooLarge";
-        break;
-    }
-    return platform::Localization::instance().text(QString::fromLatin1(clave));
-}
-
-Revision::Renglon Renglon(const Quelt::Hallazgo& hallazgo, const ModeloNovela& modelo,
-                          const QString& rutaTexto)
-{
-    const int posicion = int(modelo.Indice(hallazgo.escena).value_or(-1));
-    const DatosEscena* escena = modelo.DatosDe(hallazgo.escena);
-    QString texto = QStringLiteral("#%1 (%2) \u201c%3\u201d: %4")
-                        .arg(hallazgo.escena)
-                        .arg(posicion)
-                        .arg(escena ? escena->titulo : QString(), Clase(hallazgo.tipo));
-    const bool deArchivo = hallazgo.tipo == Quelt::TipoHallazgo::archivoFaltante ||
-                           hallazgo.tipo == Quelt::TipoHallazgo::archivoAjeno ||
-                           hallazgo.tipo == Quelt::TipoHallazgo::demasiadoGrande;
-    if (!hallazgo.detalle.isEmpty())
-        texto +=
-            QStringLiteral(": ") +
-            (deArchivo ? Quelt::RevisionNovela::Guardada(rutaTexto, hallazgo.detalle) : hallazgo.detalle);
-    return {posicion, texto};
-}
-
-} // namespace
 
 RevisionEdicion::RevisionEdicion(QPointer<Revision> panel, QPointer<EditorNovela> editor, Cierres& cierres)
     : m_panel(std::move(panel)), m_editor(std::move(editor)), m_cierres(cierres)
@@ -117,7 +60,7 @@ void RevisionEdicion::RevisaNovela()
                  Quelt::RevisionNovela::Revisa(modelo, [&rutaTexto](const QString& ruta) {
                      return Quelt::RevisionNovela::Ubica(rutaTexto, ruta);
                  }))
-                renglones.push_back(Renglon(hallazgo, modelo, rutaTexto));
+                renglones.push_back(Revision::RenglonDe(hallazgo, modelo));
     m_panel->Muestra(renglones);
 }
 

@@ -119,8 +119,8 @@ platform::Expected<ArchivoNovela> Comando::LeeNovela(const QString& ruta, const 
     return archivo;
 }
 
-std::variant<ModeloLeido, Salida> Comando::LeeModelo(const QStringList& argumentos,
-                                                     const QTemporaryDir& cache)
+std::variant<ModeloLeido, Salida>
+Comando::LeeModelo(const QStringList& argumentos, const QTemporaryDir& cache, ModeloNovela::FormaRutas forma)
 {
     const platform::Expected<Opciones> opciones = LeeOpciones(argumentos, false);
     if (!opciones)
@@ -130,8 +130,7 @@ std::variant<ModeloLeido, Salida> Comando::LeeModelo(const QStringList& argument
     const platform::Expected<ArchivoNovela> archivo = LeeNovela(opciones->entrada, cache);
     if (!archivo)
         return Falla(Salida::ilegible, archivo.error());
-    platform::Expected<std::unique_ptr<ModeloNovela>> modelo =
-        ModeloDe(*archivo, ModeloNovela::FormaRutas::resueltas);
+    platform::Expected<std::unique_ptr<ModeloNovela>> modelo = ModeloDe(*archivo, forma);
     if (!modelo)
         return Falla(Salida::ilegible, opciones->entrada + QStringLiteral(": ") + modelo.error());
     return ModeloLeido{archivo->rutaTexto, std::move(*modelo)};
@@ -162,6 +161,16 @@ Quelt::FirmaNovela Comando::Firma()
 {
     // As the application's screen description gives its identity object.
     return {2016, QStringLiteral("Quelt"), versionAplicacion, QDate::currentDate()};
+}
+
+QString Comando::NombraSalida(qint32 salida)
+{
+    return QStringLiteral("option %1 (exit %2)").arg(salida + 1).arg(salida);
+}
+
+QString Comando::NombraEscena(const ModeloNovela& modelo, qint32 escena)
+{
+    return QStringLiteral("scene #%1 (position %2)").arg(escena).arg(modelo.Indice(escena).value_or(-1));
 }
 
 Salida Comando::Falla(Salida salida, const QString& problema) const

@@ -71,6 +71,12 @@ public:
     // disk under a redirection), a command that had done well ends as unwritable, saying so.
     Salida Corre(const QStringList& argumentos);
 
+    // An exit as a person reads it: the editor counts its options from 1, the exits count from 0,
+    // as in "option 3 (exit 2)".
+    static QString NombraSalida(qint32 salida);
+    // A scene by its identity and its place in the model's order: "scene #7 (position 2)".
+    static QString NombraEscena(const ModeloNovela& modelo, qint32 escena);
+
 protected:
     // The bytes of the file named by the only argument, or of standard input without one
     // (or with "-"). "--help" is handled before; other options are refused.
@@ -91,7 +97,9 @@ protected:
     platform::Expected<ArchivoNovela> LeeNovela(const QString& ruta, const QTemporaryDir& cache) const;
     // The model of the novel or package file that the arguments name, a package extracted
     // into `cache`; or the exit status of a failure, said on standard error.
-    std::variant<ModeloLeido, Salida> LeeModelo(const QStringList& argumentos, const QTemporaryDir& cache);
+    std::variant<ModeloLeido, Salida>
+    LeeModelo(const QStringList& argumentos, const QTemporaryDir& cache,
+              ModeloNovela::FormaRutas forma = ModeloNovela::FormaRutas::resueltas);
     // The model of a file read, its header and its scenes, as the player reads them (a
     // published novel too); fails naming the scene and the key of a table that lacks a key or
     // holds another kind there.

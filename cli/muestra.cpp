@@ -26,6 +26,10 @@ QString Muestra::ayuda() const
         "stored (relative to the novel file, or entry names in a package). A package also lists its\n"
         "entries with their sizes.\n"
         "\n"
+        "\"start\" and an exit's \"to\" are positions in \"scenes\", counted from 0 (null for an exit\n"
+        "that leads nowhere), not a scene's \"id\". A scene's \"exits\" are its five exits in order,\n"
+        "exit 0 to 4, which the editor shows as its options 1 to 5.\n"
+        "\n"
         "Exit status: 0 shown; 1 the file cannot be read (missing, damaged cipher line, checksum\n"
         "mismatch, another key, not a zip, a refused entry, a table that lacks a key), with the reason\n"
         "on standard error, or standard output cannot be written; 2 bad arguments.\n");

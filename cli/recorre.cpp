@@ -22,15 +22,26 @@ struct OpcionesRecorrido {
     QStringList resto;
 };
 
-platform::Expected<std::vector<qint32>> LeeElecciones(const QString& texto)
+// How an option names the exits to take: --choose by exit from 0, --option as the editor counts
+// them, from 1.
+struct FormaEleccion {
+    const char* opcion;
+    qint32 primera;
+};
+
+platform::Expected<std::vector<qint32>> LeeElecciones(const QString& texto, FormaEleccion forma)
 {
     std::vector<qint32> elecciones;
     for (const QString& parte : texto.split(QLatin1Char(','))) {
         bool numero = false;
-        const qint32 salida = parte.trimmed().toInt(&numero);
+        const qint32 salida = parte.trimmed().toInt(&numero) - forma.primera;
         if (!numero || salida < 0 || salida >= Quelt::TablaEscena::salidas)
             return platform::unexpected(
-                QStringLiteral("--choose takes exits from 0 to 4 separated by commas, not %1").arg(texto));
+                QStringLiteral("%1 takes numbers from %2 to %3 separated by commas, not %4")
+                    .arg(QString::fromLatin1(forma.opcion))
+                    .arg(forma.primera)
+                    .arg(forma.primera + Quelt::TablaEscena::salidas - 1)
+                    .arg(texto));
         elecciones.push_back(salida);
     }
     return elecciones;
@@ -47,14 +58,17 @@ platform::Expected<OpcionesRecorrido> LeeArgumentos(const QStringList& argumento
             valor = argumento.mid(igual + 1);
             argumento.truncate(igual);
         }
-        const bool conValor = argumento == u"--choose" || argumento == u"--answer" || argumento == u"--depth";
+        const bool eleccion = argumento == u"--choose" || argumento == u"--option";
+        const bool conValor = eleccion || argumento == u"--answer" || argumento == u"--depth";
         if (conValor && !valor) {
             if (indice + 1 >= argumentos.size())
                 return platform::unexpected(QStringLiteral("%1 needs a value; see --help").arg(argumento));
             valor = argumentos[++indice];
         }
-        if (argumento == u"--choose") {
-            const platform::Expected<std::vector<qint32>> elecciones = LeeElecciones(*valor);
+        if (eleccion) {
+            const platform::Expected<std::vector<qint32>> elecciones =
+                LeeElecciones(*valor, argumento == u"--choose" ? FormaEleccion{"--choose", 0}
+                                                               : FormaEleccion{"--option", 1});
             if (!elecciones)
                 return platform::unexpected(elecciones.error());
             opciones.elecciones.insert(opciones.elecciones.end(), elecciones->begin(), elecciones->end());
@@ -77,16 +91,11 @@ platform::Expected<OpcionesRecorrido> LeeArgumentos(const QStringList& argumento
     return opciones;
 }
 
-// A scene by its identity and its place in the model's order.
-QString Escena(const ModeloNovela& modelo, qint32 escena)
-{
-    return QStringLiteral("scene #%1 (position %2)").arg(escena).arg(modelo.Indice(escena).value_or(-1));
-}
-
 QString Titulo(const ModeloNovela& modelo, qint32 escena)
 {
     const DatosEscena* datos = modelo.DatosDe(escena);
-    return Escena(modelo, escena) + QStringLiteral(" \"%1\"").arg(datos ? datos->titulo : QString());
+    return Comando::NombraEscena(modelo, escena) +
+           QStringLiteral(" \"%1\"").arg(datos ? datos->titulo : QString());
 }
 
 qint32 Posicion(const ModeloNovela& modelo, qint32 escena)
@@ -107,6 +116,15 @@ QString EtiquetaMostrada(const Quelt::OpcionLeida& opcion, TipoActividad activid
     return actividad == TipoActividad::pregunta ? QStringLiteral("Answer") : QStringLiteral("Continue");
 }
 
+// Exits as numbers from `primera`: 0 for --choose, 1 for --option.
+QString Elecciones(const std::vector<qint32>& elecciones, qint32 primera, const QString& separador)
+{
+    QStringList textos;
+    for (const qint32 eleccion : elecciones)
+        textos << QString::number(eleccion + primera);
+    return textos.join(separador);
+}
+
 QString Final(const Quelt::Lectura& lectura, const ModeloNovela& modelo)
 {
     const Quelt::PasoLectura* ultimo = lectura.pasos.empty() ? nullptr : &lectura.pasos.back();
@@ -116,18 +134,19 @@ QString Final(const Quelt::Lectura& lectura, const ModeloNovela& modelo)
     case Quelt::FinLectura::rompecabezas:
         return QStringLiteral("a puzzle: the reading stops here");
     case Quelt::FinLectura::sinEleccion: {
-        QStringList salidas;
+        std::vector<qint32> salidas;
         for (const Quelt::OpcionLeida& opcion : ultimo->opciones)
-            salidas << QString::number(opcion.salida);
-        return QStringLiteral("waits for a choice: --choose one of ") + salidas.join(QStringLiteral(", "));
+            salidas.push_back(opcion.salida);
+        return QStringLiteral("waits for a choice: --option one of %1 (--choose one of %2)")
+            .arg(Elecciones(salidas, 1, QStringLiteral(", ")), Elecciones(salidas, 0, QStringLiteral(", ")));
     }
     case Quelt::FinLectura::sinRespuesta:
         return QStringLiteral("waits for an answer: --answer TEXT");
     case Quelt::FinLectura::eleccionAjena:
-        return QStringLiteral("stops: the choice is no exit this scene offers");
+        return QStringLiteral("stops: the choice is no option this scene offers");
     case Quelt::FinLectura::circulo:
         return QStringLiteral("goes round for ever from %1 without asking the reader")
-            .arg(Escena(modelo, lectura.pasos.back().escena));
+            .arg(Comando::NombraEscena(modelo, lectura.pasos.back().escena));
     case Quelt::FinLectura::vacia:
         return QStringLiteral("the novel has no scenes");
     }
@@ -144,15 +163,13 @@ QByteArray TextoLectura(const Quelt::Lectura& lectura, const ModeloNovela& model
         texto += QStringLiteral("  ") +
                  (paso.nombre.isEmpty() ? QString() : paso.nombre + QStringLiteral(": ")) +
                  Sangra(paso.dialogo) + QLatin1Char('\n');
-        for (size_t numero = 0; numero < paso.opciones.size(); ++numero)
-            texto += QStringLiteral("  %1. %2 (exit %3)\n")
-                         .arg(numero + 1)
-                         .arg(EtiquetaMostrada(paso.opciones[numero], actividad))
-                         .arg(paso.opciones[numero].salida);
+        for (const Quelt::OpcionLeida& opcion : paso.opciones)
+            texto += QStringLiteral("  ") + Comando::NombraSalida(opcion.salida) + QStringLiteral(": ") +
+                     EtiquetaMostrada(opcion, actividad) + QLatin1Char('\n');
         if (paso.respuesta)
             texto += QStringLiteral("  answer: ") + *paso.respuesta + QLatin1Char('\n');
         if (paso.salidaTomada)
-            texto += QStringLiteral("  -> exit %1\n").arg(*paso.salidaTomada);
+            texto += QStringLiteral("  -> ") + Comando::NombraSalida(*paso.salidaTomada) + QLatin1Char('\n');
     }
     return (texto + Final(lectura, modelo) + QLatin1Char('\n')).toUtf8();
 }
@@ -174,27 +191,22 @@ QByteArray JsonLectura(const Quelt::Lectura& lectura, const ModeloNovela& modelo
     return QByteArray::fromStdString(pasos.dump(2, ' ', false, Json::error_handler_t::replace) + "\n");
 }
 
-QString Elecciones(const std::vector<qint32>& elecciones)
-{
-    QStringList textos;
-    for (const qint32 eleccion : elecciones)
-        textos << QString::number(eleccion);
-    return textos.join(QLatin1Char(','));
-}
-
 QByteArray TextoExploracion(const Quelt::Exploracion& exploracion, const ModeloNovela& modelo,
                             qint32 profundidad)
 {
     QString texto = QStringLiteral("endings:\n");
     for (const Quelt::Desenlace& desenlace : exploracion.desenlaces) {
-        texto += QStringLiteral("  ") + Titulo(modelo, desenlace.escena) + QStringLiteral(": ") +
-                 (desenlace.salida ? QStringLiteral("exit %1 leads nowhere").arg(*desenlace.salida)
-                                   : QStringLiteral("a puzzle")) +
-                 QStringLiteral(", %1 scene%2 in")
-                     .arg(desenlace.profundidad)
-                     .arg(desenlace.profundidad == 1 ? "" : "s");
+        texto +=
+            QStringLiteral("  ") + Titulo(modelo, desenlace.escena) + QStringLiteral(": ") +
+            (desenlace.salida ? Comando::NombraSalida(*desenlace.salida) + QStringLiteral(" leads nowhere")
+                              : QStringLiteral("a puzzle")) +
+            QStringLiteral(", %1 scene%2 in")
+                .arg(desenlace.profundidad)
+                .arg(desenlace.profundidad == 1 ? "" : "s");
         if (!desenlace.elecciones.empty())
-            texto += QStringLiteral(": --choose ") + Elecciones(desenlace.elecciones);
+            texto += QStringLiteral(": --option %1 (--choose %2)")
+                         .arg(Elecciones(desenlace.elecciones, 1, QStringLiteral(",")),
+                              Elecciones(desenlace.elecciones, 0, QStringLiteral(",")));
         texto += QLatin1Char('\n');
     }
     texto += QStringLiteral("not reached in %1 scenes:\n").arg(profundidad);
@@ -233,25 +245,28 @@ QString Recorre::resumen() const
 QString Recorre::ayuda() const
 {
     return QStringLiteral(
-        "usage: kolma-cli play FILE [--choose 0,2,1] [--answer TEXT]... [--json]\n"
+        "usage: kolma-cli play FILE [--option 2,3,1 | --choose 1,2,0]... [--answer TEXT]... [--json]\n"
         "       kolma-cli play FILE --explore [--depth N] [--json]\n"
         "\n"
         "Reads a novel file (.kolma) or a package (.kolmax) from its start scene as a reader would, with\n"
         "the player's variable replacement and options (a random order is shown in exit order): for each\n"
         "scene, named as #ID (position P) by its identity and its place in the novel's order, its\n"
-        "narrator, its dialogue and the numbered options with their exit. A narration or a\n"
-        "question goes on through exit 0; --choose gives the exit to take at each choice in turn, and\n"
-        "each --answer the text typed at the next question. The reading stops at an exit that leads\n"
-        "nowhere (the end), at a puzzle, at a choice or a question with nothing left to give it, or where\n"
-        "it would go round the same scenes for ever. --json writes [{\"scene\": N, \"narrator\": ...,\n"
-        "\"dialogue\": ..., \"options\": [{\"exit\": K, \"label\": ...}]}] in reading order; a label is\n"
+        "narrator, its dialogue and the options it shows, each as \"option N (exit N-1)\": the editor\n"
+        "counts a scene's options from 1 to 5, the exits count from 0 to 4. A narration or a question\n"
+        "goes on through option 1 (exit 0). At each choice in turn the reading takes the next option of\n"
+        "--option, numbered from 1 to 5 as the editor shows them, or the next exit of --choose, numbered\n"
+        "from 0 to 4; both may be given and are taken in the order they stand. Each --answer is the text\n"
+        "typed at the next question. The reading stops at an exit that leads nowhere (the end), at a\n"
+        "puzzle, at a choice or a question with nothing left to give it, or where it would go round the\n"
+        "same scenes for ever. --json writes [{\"scene\": N, \"narrator\": ..., \"dialogue\": ...,\n"
+        "\"options\": [{\"exit\": K, \"label\": ...}]}] in reading order, K the exit from 0; a label is\n"
         "null where the player shows its own word.\n"
         "\n"
         "--explore walks every route of at most N scenes (1000 unless --depth says) and lists the endings\n"
         "reached, each with the choices of a shortest route there, and the scenes no route reaches.\n"
         "\n"
-        "Exit status: 0 read; 1 the file cannot be read; 2 bad arguments, or a choice that is no exit\n"
-        "the scene offers.\n");
+        "Exit status: 0 read; 1 the file cannot be read; 2 bad arguments (an --option outside 1 to 5, a\n"
+        "--choose outside 0 to 4), or a choice that is no option the scene offers.\n");
 }
 
 Salida Recorre::Ejecuta(const QStringList& argumentos)
@@ -275,9 +290,11 @@ Salida Recorre::Ejecuta(const QStringList& argumentos)
         Quelt::RecorridoNovela::Lee(modelo, recorrido->elecciones, recorrido->respuestas);
     EscribeSalida(recorrido->comoJson ? JsonLectura(lectura, modelo) : TextoLectura(lectura, modelo));
     if (lectura.fin == Quelt::FinLectura::eleccionAjena)
-        return Falla(Salida::erronea, QStringLiteral("%1 offers no exit %2")
-                                          .arg(Escena(modelo, lectura.pasos.back().escena))
-                                          .arg(recorrido->elecciones[size_t(lectura.eleccionesUsadas - 1)]));
+        return Falla(
+            Salida::erronea,
+            QStringLiteral("%1 offers no %2")
+                .arg(Comando::NombraEscena(modelo, lectura.pasos.back().escena),
+                     Comando::NombraSalida(recorrido->elecciones[size_t(lectura.eleccionesUsadas - 1)])));
     const qsizetype sobrantes = qsizetype(recorrido->elecciones.size()) - lectura.eleccionesUsadas +
                                 recorrido->respuestas.size() - lectura.respuestasUsadas;
     if (sobrantes > 0)

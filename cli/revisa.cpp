@@ -16,14 +16,15 @@ QString EnUnaLinea(QString texto)
     return texto.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
 }
 
-// A finding about a file names its path as the novel file stores it.
-QString Detalle(const Quelt::Hallazgo& hallazgo, const QString& rutaTexto)
+// An exit is named as the editor counts it and as the exits count; a path as the novel stores it.
+QString Detalle(const Quelt::Hallazgo& hallazgo, const ModeloNovela& modelo)
 {
     switch (hallazgo.tipo) {
-    case Quelt::TipoHallazgo::archivoFaltante:
-    case Quelt::TipoHallazgo::archivoAjeno:
-    case Quelt::TipoHallazgo::demasiadoGrande:
-        return Quelt::RevisionNovela::Guardada(rutaTexto, hallazgo.detalle);
+    case Quelt::TipoHallazgo::etiquetaSinUso:
+        return Comando::NombraSalida(hallazgo.salida.value_or(0)) + QStringLiteral(": ") + hallazgo.detalle;
+    case Quelt::TipoHallazgo::salidaNoOfrecida:
+        return Comando::NombraSalida(hallazgo.salida.value_or(0)) + QStringLiteral(" to ") +
+               Comando::NombraEscena(modelo, hallazgo.destino.value_or(-1));
     default:
         return hallazgo.detalle;
     }
@@ -44,12 +45,11 @@ QByteArray Texto(const std::vector<Quelt::Hallazgo>& hallazgos, const Cli::Model
 {
     QString texto;
     for (const Quelt::Hallazgo& hallazgo : hallazgos) {
-        texto += QStringLiteral("scene #%1 (position %2) \"%3\": %4")
-                     .arg(hallazgo.escena)
-                     .arg(Posicion(*novela.modelo, hallazgo.escena))
+        texto += Comando::NombraEscena(*novela.modelo, hallazgo.escena) +
+                 QStringLiteral(" \"%1\": %2")
                      .arg(EnUnaLinea(Titulo(*novela.modelo, hallazgo.escena)),
                           Quelt::RevisionNovela::Clase(hallazgo.tipo));
-        const QString detalle = Detalle(hallazgo, novela.rutaTexto);
+        const QString detalle = Detalle(hallazgo, *novela.modelo);
         if (!detalle.isEmpty())
             texto += QStringLiteral(": ") + EnUnaLinea(detalle);
         texto += QLatin1Char('\n');
@@ -61,7 +61,7 @@ QByteArray ComoJson(const std::vector<Quelt::Hallazgo>& hallazgos, const Cli::Mo
 {
     Json lista = Json::array();
     for (const Quelt::Hallazgo& hallazgo : hallazgos) {
-        const QString detalle = Detalle(hallazgo, novela.rutaTexto);
+        const QString detalle = Detalle(hallazgo, *novela.modelo);
         lista.push_back({{"kind", Quelt::RevisionNovela::Clase(hallazgo.tipo).toStdString()},
                          {"scene", Posicion(*novela.modelo, hallazgo.escena)},
                          {"title", Titulo(*novela.modelo, hallazgo.escena).toStdString()},
@@ -92,16 +92,22 @@ QString Revisa::ayuda() const
         "novel's order, with its title, the kind, and a detail; --json gives the position.\n"
         "  unreachable     no route the player offers leads there from the start scene\n"
         "  unset-variable  a %name% shown there that no question on the way there stores (the name)\n"
-        "  missing-file    a picture or sound that is no readable file (the stored path); web\n"
-        "                  addresses are not fetched\n"
+        "  missing-file    a picture or sound that is no readable file (the path as stored, the\n"
+        "                  way the author typed it); web addresses are not fetched\n"
         "  not-media       a picture file whose first bytes hold no picture the player shows, or a\n"
         "                  sound file none it plays, whatever its name says; a package refuses it\n"
-        "                  (the stored path)\n"
+        "                  (the path as stored)\n"
         "  no-options      a choice without a labelled exit: the reader sees one Continue\n"
         "  no-variable     a question without a variable name: the answer is lost\n"
         "  unused-label    a label on an exit the scene never shows (the exit and the label)\n"
+        "  unoffered-exit  a link on an exit the scene never shows, so no reader takes it (the exit\n"
+        "                  and the scene it leads to, which counts as reached only by other routes)\n"
         "  too-large       a picture of more than 2048 pixels a side, which the player refuses\n"
-        "                  (the stored path)\n"
+        "                  (the path as stored)\n"
+        "An exit is named as \"option N (exit N-1)\": the editor counts the options of a scene from 1\n"
+        "to 5, the exits count from 0 to 4 (the exits of --json, play --choose and show). A narration\n"
+        "and a question show option 1 (exit 0), a choice its labelled options (option 1 when none is\n"
+        "labelled), a puzzle none.\n"
         "--json writes [{\"kind\": ..., \"scene\": N, \"title\": ..., \"detail\": ...}] instead.\n"
         "\n"
         "Exit status: 0 nothing found; 1 the file cannot be read; 2 bad arguments; 3 findings listed.\n");
@@ -113,7 +119,8 @@ Salida Revisa::Ejecuta(const QStringList& argumentos)
     const bool comoJson = resto.removeAll(QStringLiteral("--json")) > 0;
     // A package's pictures and sounds are checked in the folder it is extracted to.
     const QTemporaryDir cache;
-    std::variant<ModeloLeido, Salida> leido = LeeModelo(resto, cache);
+    // The paths stay as the file stores them, which is how the author typed them.
+    std::variant<ModeloLeido, Salida> leido = LeeModelo(resto, cache, ModeloNovela::FormaRutas::guardadas);
     if (const Salida* falla = std::get_if<Salida>(&leido))
         return *falla;
     const ModeloLeido& novela = std::get<ModeloLeido>(leido);

@@ -134,8 +134,8 @@ void RevisaArchivo(const std::optional<QString>& guardada, bool esImagen, qint32
     }
 }
 
-void RevisaEscena(const DatosEscena& escena, bool alcanzable, const QStringList& sinValor,
-                  ArchivosRevisados& archivos, std::vector<Hallazgo>& hallazgos)
+void RevisaEscena(const ModeloNovela& modelo, const DatosEscena& escena, bool alcanzable,
+                  const QStringList& sinValor, ArchivosRevisados& archivos, std::vector<Hallazgo>& hallazgos)
 {
     const qint32 identidad = escena.identidad;
     if (!alcanzable)
@@ -154,12 +154,17 @@ void RevisaEscena(const DatosEscena& escena, bool alcanzable, const QStringList&
     if (escena.actividad == TipoActividad::pregunta && escena.variablePregunta.value_or(QString()).isEmpty())
         hallazgos.push_back({TipoHallazgo::sinVariable, identidad, {}});
     const std::vector<qint32> ofrecidas = ReglasEscena::SalidasOfrecidas(escena.actividad, etiquetas);
-    for (qint32 salida = 0; salida < qint32(etiquetas.size()); ++salida) {
-        const QString& etiqueta = etiquetas[size_t(salida)];
-        if (!etiqueta.isEmpty() && std::find(ofrecidas.begin(), ofrecidas.end(), salida) == ofrecidas.end())
-            hallazgos.push_back({TipoHallazgo::etiquetaSinUso, identidad,
-                                 QStringLiteral("exit %1: %2").arg(salida).arg(etiqueta)});
-    }
+    const auto ofrecida = [&ofrecidas](qint32 salida) {
+        return std::find(ofrecidas.begin(), ofrecidas.end(), salida) != ofrecidas.end();
+    };
+    for (qint32 salida = 0; salida < qint32(etiquetas.size()); ++salida)
+        if (!etiquetas[size_t(salida)].isEmpty() && !ofrecida(salida))
+            hallazgos.push_back(
+                {TipoHallazgo::etiquetaSinUso, identidad, etiquetas[size_t(salida)], salida, {}});
+    for (qint32 salida = 0; salida < qint32(escena.siguientes.size()); ++salida)
+        if (const std::optional<qint32> destino = escena.siguientes[size_t(salida)];
+            destino && modelo.Indice(*destino) && !ofrecida(salida))
+            hallazgos.push_back({TipoHallazgo::salidaNoOfrecida, identidad, {}, salida, destino});
     hallazgos.insert(hallazgos.end(), grandes.begin(), grandes.end());
 }
 
@@ -187,7 +192,7 @@ std::vector<Hallazgo> RevisionNovela::Revisa(const ModeloNovela& modelo, const L
     ArchivosRevisados archivos(localiza);
     std::vector<Hallazgo> hallazgos;
     for (size_t posicion = 0; posicion < datos.size(); ++posicion)
-        RevisaEscena(datos[posicion], alcanzables[posicion], sinValor[posicion], archivos, hallazgos);
+        RevisaEscena(modelo, datos[posicion], alcanzables[posicion], sinValor[posicion], archivos, hallazgos);
     return hallazgos;
 }
 
@@ -208,6 +213,8 @@ QString RevisionNovela::Clase(TipoHallazgo tipo)
         return QStringLiteral("no-variable");
     case TipoHallazgo::etiquetaSinUso:
         return QStringLiteral("unused-label");
+    case TipoHallazgo::salidaNoOfrecida:
+        return QStringLiteral("unoffered-exit");
     case TipoHallazgo::demasiadoGrande:
         return QStringLiteral("too-large");
     }
@@ -226,11 +233,6 @@ UbicacionRecurso RevisionNovela::Ubica(const QString& rutaTexto, const QString& 
     if (!direccion.isLocalFile())
         return {};
     return {UbicacionRecurso::Tipo::archivo, direccion.toLocalFile()};
-}
-
-QString RevisionNovela::Guardada(const QString& rutaTexto, const QString& ruta)
-{
-    return RutasNovela::Enruta(rutaTexto, ruta, nullptr).value_or(ruta);
 }
 
 } // namespace Quelt

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace Quelt {
@@ -26,6 +27,9 @@ enum class TipoHallazgo {
     sinVariable,
     // A label on an exit whose button the scene never shows.
     etiquetaSinUso,
+    // A link on an exit whose button the scene never shows: the reader can never take it, so
+    // its target counts as reached only by other routes.
+    salidaNoOfrecida,
     // A picture the player refuses, larger than its limit on a side.
     demasiadoGrande,
 };
@@ -34,9 +38,13 @@ struct Hallazgo {
     TipoHallazgo tipo = TipoHallazgo::inalcanzable;
     // The scene's identity.
     qint32 escena = 0;
-    // The variable's name, the stored path or the exit and its label; empty when the kind
-    // says it all.
+    // The variable's name, the path as the model holds it, or an exit's label; empty when the
+    // kind says it all.
     QString detalle;
+    // The exit the finding is about, counted from 0.
+    std::optional<qint32> salida = {};
+    // The identity of the scene that exit leads to.
+    std::optional<qint32> destino = {};
 };
 
 // Where a stored path leads: a file on this machine, or an address on the web that the check
@@ -59,16 +67,13 @@ public:
 
     // The findings, scene by scene in the model's order and by kind within a scene. `localiza`
     // says where each picture and sound path of the model lies; a finding about a file names
-    // that path.
+    // that path as the model holds it.
     static std::vector<Hallazgo> Revisa(const ModeloNovela& modelo, const Localiza& localiza);
 
     // The kind's name in the check's output: "unreachable", "unset-variable", ...
     static QString Clase(TipoHallazgo tipo);
     // Where a path of a novel read from the file at `rutaTexto` leads.
     static UbicacionRecurso Ubica(const QString& rutaTexto, const QString& guardada);
-    // A path of a novel read from the file at `rutaTexto` as that file stores it, which is how
-    // the findings show it to the author.
-    static QString Guardada(const QString& rutaTexto, const QString& ruta);
 };
 
 } // namespace Quelt

@@ -10,8 +10,10 @@
 #include "tests/app/pantalla.h"
 #include "tests/support/printers.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -35,6 +37,21 @@ protected:
         Pulsa(QStringLiteral("menuRevisar"));
         Paso();
         ASSERT_TRUE(Panel().widget().isVisible());
+    }
+
+    // A press and release of the mouse on the canvas at a window point.
+    void Toca(QPointF punto)
+    {
+        QWidget* destino = Editor().lienzo->viewport();
+        const QPointF local = destino->mapFrom(pantalla.get(), punto);
+        for (const auto& [tipo, botones] :
+             {std::pair{QEvent::MouseButtonPress, Qt::MouseButtons(Qt::LeftButton)},
+              std::pair{QEvent::MouseButtonRelease, Qt::MouseButtons()}}) {
+            QMouseEvent evento(tipo, local, destino->mapToGlobal(local), Qt::LeftButton, botones,
+                               Qt::NoModifier);
+            QApplication::sendEvent(destino, &evento);
+        }
+        Paso();
     }
 
     QStringList Textos() const
@@ -113,14 +130,31 @@ TEST_F(RevisionTest, AFileThatIsNoPictureOrSoundIsListedWhateverItsName)
     faro->rutaSonido->texto = QStringLiteral("/etc/passwd");
 
     Revisa();
-    const QStringList textos = Textos();
-    ASSERT_EQ(textos.size(), 2) << textos.join(u'\n').toStdString();
+    // Each path as the author chose it, not as it stands from the application's own folder.
     const QString clase =
         QStringLiteral("#0 (0) \u201cFaro\u201d: not a picture or sound the novel can use: ");
-    EXPECT_TRUE(textos[0].startsWith(clase) && textos[0].endsWith(QStringLiteral("/x.png")))
-        << textos[0].toStdString();
-    EXPECT_TRUE(textos[1].startsWith(clase) && textos[1].endsWith(QStringLiteral("/etc/passwd")))
-        << textos[1].toStdString();
+    EXPECT_EQ(Textos(), (QStringList{clase + notas, clase + QStringLiteral("/etc/passwd")}));
+}
+
+TEST_F(RevisionTest, ALinkOnAnOptionTheSceneNeverShowsIsListedAndItsTargetIsNotReached)
+{
+    for (const QPointF punto : {QPointF(300, 250), QPointF(700, 500)}) {
+        Pulsa(QStringLiteral("crear"));
+        Toca(punto);
+    }
+    ASSERT_EQ(Editor().CuentaEscenas(), 2);
+    Escena* narracion = Editor().EscenaEn(1);
+    // The fourth connector: the editor's option 4, which a narration never shows.
+    for (int vez = 0; vez < 4; ++vez)
+        Pulsa(QStringLiteral("conectar"));
+    Toca({300, 250});
+    Toca({700, 500});
+    ASSERT_EQ(narracion->siguientes[3].get(), Editor().EscenaEn(2));
+
+    Revisa();
+    EXPECT_EQ(Textos(), (QStringList{QStringLiteral("#0 (0) \u201c\u201d: a link the reader can never take: "
+                                                    "option 4 (exit 3) \u2192 #1 (1)"),
+                                     QStringLiteral("#1 (1) \u201c\u201d: no route leads here")}));
 }
 
 } // namespace

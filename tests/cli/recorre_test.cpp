@@ -32,27 +32,32 @@ public:
 
 TEST_F(Recorre, ReadsTheRouteWithTheAnswerPutInAndStopsAtThePuzzle)
 {
-    const Corrida corrida = Corre({"play", Ruta("tale.kolma"), "--answer", "  Ana ", "--choose", "1"});
+    // The editor's option 2 is exit 1.
+    for (const QStringList& eleccion : {QStringList{"--choose", "1"}, QStringList{"--option", "2"}}) {
+        const Corrida corrida =
+            Corre(QStringList{"play", Ruta("tale.kolma"), "--answer", "  Ana "} + eleccion);
 
-    EXPECT_EQ(corrida.salida, 0) << corrida.errores.toStdString();
-    EXPECT_EQ(corrida.salidaEstandar, QByteArray("scene #50 (position 0) \"Pier\"\n"
-                                                 "  \u2026\n"
-                                                 "  1. Continue (exit 0)\n"
-                                                 "  -> exit 0\n"
-                                                 "scene #41 (position 1) \"Name\"\n"
-                                                 "  Keeper: Who are you?\n"
-                                                 "  1. Answer (exit 0)\n"
-                                                 "  answer: Ana\n"
-                                                 "  -> exit 0\n"
-                                                 "scene #32 (position 2) \"Door\"\n"
-                                                 "  Keeper: Come in, Ana?\n"
-                                                 "  1. Yes, Ana will (exit 1)\n"
-                                                 "  2. No (exit 3)\n"
-                                                 "  -> exit 1\n"
-                                                 "scene #23 (position 3) \"Lamp\"\n"
-                                                 "  \u2026\n"
-                                                 "a puzzle: the reading stops here\n"));
-    EXPECT_TRUE(corrida.errores.isEmpty()) << corrida.errores.toStdString();
+        EXPECT_EQ(corrida.salida, 0) << corrida.errores.toStdString();
+        EXPECT_EQ(corrida.salidaEstandar, QByteArray("scene #50 (position 0) \"Pier\"\n"
+                                                     "  \u2026\n"
+                                                     "  option 1 (exit 0): Continue\n"
+                                                     "  -> option 1 (exit 0)\n"
+                                                     "scene #41 (position 1) \"Name\"\n"
+                                                     "  Keeper: Who are you?\n"
+                                                     "  option 1 (exit 0): Answer\n"
+                                                     "  answer: Ana\n"
+                                                     "  -> option 1 (exit 0)\n"
+                                                     "scene #32 (position 2) \"Door\"\n"
+                                                     "  Keeper: Come in, Ana?\n"
+                                                     "  option 2 (exit 1): Yes, Ana will\n"
+                                                     "  option 4 (exit 3): No\n"
+                                                     "  -> option 2 (exit 1)\n"
+                                                     "scene #23 (position 3) \"Lamp\"\n"
+                                                     "  \u2026\n"
+                                                     "a puzzle: the reading stops here\n"))
+            << eleccion.join(' ').toStdString();
+        EXPECT_TRUE(corrida.errores.isEmpty()) << corrida.errores.toStdString();
+    }
 }
 
 TEST_F(Recorre, JsonListsTheScenesInReadingOrder)
@@ -77,16 +82,25 @@ TEST_F(Recorre, StopsWhereTheReaderIsAskedAndNothingIsGiven)
         const char* errores;
     } casos[] = {
         {{}, 0, "waits for an answer: --answer TEXT", ""},
-        {{"--answer", "Ana"}, 0, "waits for a choice: --choose one of 1, 3", ""},
+        {{"--answer", "Ana"}, 0, "waits for a choice: --option one of 2, 4 (--choose one of 1, 3)", ""},
         {{"--answer", "Ana", "--choose", "3"}, 0, "the end", ""},
+        {{"--answer", "Ana", "--option", "4"}, 0, "the end", ""},
         {{"--answer", "Ana", "--choose", "3,1", "--answer", "Bo"},
+         0,
+         "the end",
+         "kolma-cli play: 2 of the choices and answers given were not used\n"},
+        {{"--answer", "Ana", "--option=4,2", "--choose", "1"},
          0,
          "the end",
          "kolma-cli play: 2 of the choices and answers given were not used\n"},
         {{"--answer", "Ana", "--choose", "0"},
          2,
-         "stops: the choice is no exit this scene offers",
-         "kolma-cli play: scene #32 (position 2) offers no exit 0\n"},
+         "stops: the choice is no option this scene offers",
+         "kolma-cli play: scene #32 (position 2) offers no option 1 (exit 0)\n"},
+        {{"--answer", "Ana", "--option", "3"},
+         2,
+         "stops: the choice is no option this scene offers",
+         "kolma-cli play: scene #32 (position 2) offers no option 3 (exit 2)\n"},
     };
     for (const auto& caso : casos) {
         const Corrida corrida = Corre(QStringList{"play", Ruta("tale.kolma")} + caso.argumentos);
@@ -105,8 +119,9 @@ TEST_F(Recorre, ExploringListsTheEndingsWithTheirChoicesAndTheScenesNotReached)
     EXPECT_EQ(texto.salida, 0) << texto.errores.toStdString();
     EXPECT_EQ(texto.salidaEstandar,
               "endings:\n"
-              "  scene #32 (position 2) \"Door\": exit 3 leads nowhere, 3 scenes in: --choose 3\n"
-              "  scene #23 (position 3) \"Lamp\": a puzzle, 4 scenes in: --choose 1\n"
+              "  scene #32 (position 2) \"Door\": option 4 (exit 3) leads nowhere, 3 scenes in: --option 4 "
+              "(--choose 3)\n"
+              "  scene #23 (position 3) \"Lamp\": a puzzle, 4 scenes in: --option 2 (--choose 1)\n"
               "not reached in 1000 scenes:\n"
               "  scene #14 (position 4) \"Attic\"\n");
 
@@ -124,6 +139,11 @@ TEST_F(Recorre, BadArgumentsExitTwoAndAnUnreadableFileOne)
     } casos[] = {
         {{"play", Ruta("tale.kolma"), "--choose", "1,x"}, 2},
         {{"play", Ruta("tale.kolma"), "--choose", "5"}, 2},
+        {{"play", Ruta("tale.kolma"), "--choose", "-1"}, 2},
+        {{"play", Ruta("tale.kolma"), "--option", "0"}, 2},
+        {{"play", Ruta("tale.kolma"), "--option", "6"}, 2},
+        {{"play", Ruta("tale.kolma"), "--option", "2,x"}, 2},
+        {{"play", Ruta("tale.kolma"), "--option"}, 2},
         {{"play", Ruta("tale.kolma"), "--answer"}, 2},
         {{"play", Ruta("tale.kolma"), "--explore", "--depth", "0"}, 2},
         {{"play", Ruta("tale.kolma"), "--fast"}, 2},
@@ -134,6 +154,14 @@ TEST_F(Recorre, BadArgumentsExitTwoAndAnUnreadableFileOne)
         EXPECT_EQ(corrida.salida, caso.salida) << caso.argumentos.join(' ').toStdString();
         EXPECT_TRUE(corrida.salidaEstandar.isEmpty()) << caso.argumentos.join(' ').toStdString();
     }
+}
+
+TEST_F(Recorre, TheHelpNamesBothWaysOfCountingExits)
+{
+    const QByteArray juega = Corre({"play", "--help"}).salidaEstandar;
+    for (const char* texto : {"--option", "from 1 to 5", "--choose", "from 0 to 4", "option N (exit N-1)"})
+        EXPECT_TRUE(juega.contains(texto)) << texto;
+    EXPECT_TRUE(Corre({"show", "--help"}).salidaEstandar.contains(R"("to" are positions in "scenes")"));
 }
 
 } // namespace

@@ -50,13 +50,14 @@ TEST_F(Revisa, ListsEachFindingOnItsOwnLineNamingTheSceneAndExitsThree)
     const Corrida corrida = Corre({"check", Ruta("novel/all.kolma")});
 
     EXPECT_EQ(corrida.salida, 3) << corrida.errores.toStdString();
-    EXPECT_EQ(corrida.salidaEstandar, "scene #40 (position 0) \"Start\": unset-variable: name\n"
-                                      "scene #40 (position 0) \"Start\": missing-file: gone.ogg\n"
-                                      "scene #40 (position 0) \"Start\": unused-label: exit 2: Never\n"
-                                      "scene #31 (position 1) \"Ask\": no-variable\n"
-                                      "scene #22 (position 2) \"Pick\": no-options\n"
-                                      "scene #13 (position 3) \"Big\": too-large: img/big.png\n"
-                                      "scene #4 (position 4) \"Lost\": unreachable\n");
+    EXPECT_EQ(corrida.salidaEstandar,
+              "scene #40 (position 0) \"Start\": unset-variable: name\n"
+              "scene #40 (position 0) \"Start\": missing-file: gone.ogg\n"
+              "scene #40 (position 0) \"Start\": unused-label: option 3 (exit 2): Never\n"
+              "scene #31 (position 1) \"Ask\": no-variable\n"
+              "scene #22 (position 2) \"Pick\": no-options\n"
+              "scene #13 (position 3) \"Big\": too-large: img/big.png\n"
+              "scene #4 (position 4) \"Lost\": unreachable\n");
     EXPECT_TRUE(corrida.errores.isEmpty()) << corrida.errores.toStdString();
 }
 
@@ -123,6 +124,59 @@ TEST_F(Revisa, APackageIsCheckedAgainstItsOwnEntries)
 
     EXPECT_EQ(corrida.salida, 3) << corrida.errores.toStdString();
     EXPECT_EQ(corrida.salidaEstandar, "scene #1 (position 1) \"Tall\": too-large: 1\n");
+}
+
+TEST_F(Revisa, AFileIsNamedByThePathAsTheNovelStoresIt)
+{
+    const QString lejos = Ruta("elsewhere/gone.ogg");
+    const QStringList rutas = {"./img/gone.png", "my pic.png", "img/../img/\u00f1 b.png",
+                               "a%20b.ogg",      lejos,        "file://" + lejos};
+    QByteArray escenas = "[";
+    for (qsizetype numero = 0; numero < rutas.size(); ++numero)
+        escenas += QStringLiteral(R"(%1{"id": %2, "picture": "%3", "exits": [{"to": %4}]})")
+                       .arg(numero ? "," : "")
+                       .arg(numero)
+                       .arg(rutas[numero])
+                       .arg(numero + 1 < rutas.size() ? QString::number(numero + 1) : QStringLiteral("null"))
+                       .toUtf8();
+    Construye("typed", escenas + "]");
+
+    const Corrida texto = Corre({"check", Ruta("novel/typed.kolma")});
+    const Corrida json = Corre({"check", "--json", Ruta("novel/typed.kolma")});
+
+    EXPECT_EQ(texto.salida, 3) << texto.errores.toStdString();
+    QString esperado;
+    for (qsizetype numero = 0; numero < rutas.size(); ++numero)
+        esperado +=
+            QStringLiteral("scene #%1 (position %1) \"\": missing-file: %2\n").arg(numero).arg(rutas[numero]);
+    EXPECT_EQ(QString::fromUtf8(texto.salidaEstandar), esperado);
+    const auto lista = nlohmann::ordered_json::parse(json.salidaEstandar.toStdString());
+    ASSERT_EQ(lista.size(), size_t(rutas.size()));
+    for (qsizetype numero = 0; numero < rutas.size(); ++numero)
+        EXPECT_EQ(lista[size_t(numero)]["detail"], rutas[numero].toStdString());
+}
+
+TEST_F(Revisa, ALinkOnAnExitTheSceneNeverShowsIsAFindingAndItsTargetStaysUnreached)
+{
+    Construye("links",
+              R"([{"id": 9, "title": "Start", "exits": [{"to": 1}, {"to": null}, {"to": null}, {"to": 2}]},
+                           {"id": 8, "title": "Pick", "activity": "choice",
+                            "exits": [{"to": null, "label": "Stay"}, {"to": 0}]},
+                           {"id": 7, "title": "Far", "activity": "puzzle", "exits": [{"to": 0}]}])");
+
+    const Corrida texto = Corre({"check", Ruta("novel/links.kolma")});
+    EXPECT_EQ(texto.salida, 3) << texto.errores.toStdString();
+    EXPECT_EQ(texto.salidaEstandar,
+              "scene #9 (position 0) \"Start\": unoffered-exit: option 4 (exit 3) to scene #7 (position 2)\n"
+              "scene #8 (position 1) \"Pick\": unoffered-exit: option 2 (exit 1) to scene #9 (position 0)\n"
+              "scene #7 (position 2) \"Far\": unreachable\n"
+              "scene #7 (position 2) \"Far\": unoffered-exit: option 1 (exit 0) to scene #9 (position 0)\n");
+
+    const Corrida json = Corre({"check", "--json", Ruta("novel/links.kolma")});
+    EXPECT_EQ(json.salida, 3) << json.errores.toStdString();
+    EXPECT_EQ(
+        nlohmann::ordered_json::parse(json.salidaEstandar.toStdString())[0].dump(),
+        R"json({"kind":"unoffered-exit","scene":0,"title":"Start","detail":"option 4 (exit 3) to scene #7 (position 2)"})json");
 }
 
 TEST_F(Revisa, AnUnreadableFileExitsOneAndBadArgumentsTwo)

@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <optional>
+
 #include <gtest/gtest.h>
 
 using Quelt::Hallazgo;
@@ -19,11 +21,13 @@ using Quelt::UbicacionRecurso;
 
 namespace {
 
-// A finding as the check's output shows it: kind, scene position and detail.
+// A finding as the check's output shows it: kind, scene, detail, and the exit and its target.
 struct Esperado {
     QString clase;
     qint32 escena = 0;
     QString detalle = {};
+    std::optional<qint32> salida = {};
+    std::optional<qint32> destino = {};
 
     bool operator==(const Esperado& otro) const = default;
 };
@@ -31,7 +35,8 @@ struct Esperado {
 void PrintTo(const Esperado& esperado, std::ostream* salida)
 {
     *salida << esperado.clase.toStdString() << " @" << esperado.escena << " "
-            << esperado.detalle.toStdString();
+            << esperado.detalle.toStdString() << " exit " << esperado.salida.value_or(-1) << " to "
+            << esperado.destino.value_or(-1);
 }
 
 // Pictures and sounds live in a temporary folder: "ok.png" (10 x 10), "ok.wav", "wide.png"
@@ -71,7 +76,8 @@ protected:
         };
         std::vector<Esperado> encontrados;
         for (const Hallazgo& hallazgo : RevisionNovela::Revisa(*Pruebas::Modelo(escenas, inicio), localiza))
-            encontrados.push_back({RevisionNovela::Clase(hallazgo.tipo), hallazgo.escena, hallazgo.detalle});
+            encontrados.push_back({RevisionNovela::Clase(hallazgo.tipo), hallazgo.escena, hallazgo.detalle,
+                                   hallazgo.salida, hallazgo.destino});
         return encontrados;
     }
 
@@ -99,15 +105,26 @@ TEST_F(RevisionNovelaTest, EachKindIsFoundOnANovelMadeForIt)
           {.actividad = TipoActividad::rompecabezas, .siguientes = {5}},
           Narracion(std::nullopt)},
          0,
-         {{"unreachable", 1}, {"unreachable", 3}, {"unreachable", 4}, {"unreachable", 5}}},
-        {"a narration's exit 1 and a question's exit 3 are never followed",
+         {{"unoffered-exit", 0, {}, 0, 1},
+          {"unoffered-exit", 0, {}, 2, 3},
+          {"unreachable", 1},
+          {"unreachable", 3},
+          {"unreachable", 4},
+          {"unoffered-exit", 4, {}, 0, 5},
+          {"unreachable", 5}}},
+        {"a narration's exit 1 and a question's exit 3 are never offered, and their target is not reached",
          {{.siguientes = {1, 2}},
           {.actividad = TipoActividad::pregunta,
            .variablePregunta = "n",
            .siguientes = {std::nullopt, {}, {}, 2}},
           Narracion(std::nullopt)},
          0,
-         {{"unreachable", 2}}},
+         {{"unoffered-exit", 0, {}, 1, 2}, {"unoffered-exit", 1, {}, 3, 2}, {"unreachable", 2}}},
+        {"a target that an offered exit also reaches stays reached; a labelled exit to it is offered",
+         {{.actividad = TipoActividad::eleccion, .siguientes = {1, 1, 1}, .etiquetas = {"", "", "Go"}},
+          {.siguientes = {std::nullopt, 0}}},
+         0,
+         {{"unoffered-exit", 0, {}, 0, 1}, {"unoffered-exit", 0, {}, 1, 1}, {"unoffered-exit", 1, {}, 1, 0}}},
         {"a name shown before the question that stores it, and one no question stores",
          {Narracion(1, "Hello %name%"),
           {.actividad = TipoActividad::pregunta, .variablePregunta = "name", .siguientes = {2}},
@@ -126,7 +143,7 @@ TEST_F(RevisionNovelaTest, EachKindIsFoundOnANovelMadeForIt)
            .etiquetas = {"", "Go, %who%"}},
           {.etiquetas = {"", "%ghost%"}}},
          0,
-         {{"unset-variable", 0, "who"}, {"unused-label", 1, "exit 1: %ghost%"}}},
+         {{"unset-variable", 0, "who"}, {"unused-label", 1, "%ghost%", 1}}},
         {"pictures and sounds that lead to no file; a web address and files that exist are fine",
          {{.rutaImagen = "gone.png", .rutaSonido = "ok.wav"},
           {.rutaImagen = "https://example.org/sea.png", .rutaSonido = "gone.ogg"},
@@ -159,11 +176,11 @@ TEST_F(RevisionNovelaTest, EachKindIsFoundOnANovelMadeForIt)
           {.actividad = TipoActividad::pregunta, .variablePregunta = "n", .etiquetas = {"", "Nor this"}},
           {.actividad = TipoActividad::rompecabezas, .etiquetas = {"Solved"}}},
          0,
-         {{"unused-label", 0, "exit 4: Never"},
+         {{"unused-label", 0, "Never", 4},
           {"unreachable", 1},
-          {"unused-label", 1, "exit 1: Nor this"},
+          {"unused-label", 1, "Nor this", 1},
           {"unreachable", 2},
-          {"unused-label", 2, "exit 0: Solved"}}},
+          {"unused-label", 2, "Solved", 0}}},
         {"pictures past 2048 a side, not at it",
          {{.rutaImagen = "wide.png", .siguientes = {1}},
           {.rutaImagen = "high.png", .siguientes = {2}},
