@@ -52,8 +52,8 @@ void NovelasVisuales::UnePanelesCerrables()
     // Esc leaves a reading as the player's exit button does; its help lies above it.
     if (novela)
         cierres.Une(novela->widget(), [this] { SaleNovela(); });
-    if (novela && novela->ayudaSalida)
-        cierres.Une(novela->ayudaSalida->widget(), [this] { CierraAyudaSalida(); });
+    if (QWidget* ayudaSalida = novela ? novela->PanelAyudaSalida() : nullptr)
+        cierres.Une(*ayudaSalida, [this] { CierraAyudaSalida(); });
 }
 
 void NovelasVisuales::CierraConversion()
@@ -152,7 +152,6 @@ void NovelasVisuales::CierraInformacion()
 
 void NovelasVisuales::CierraAyudaSalida()
 {
-    KOLMA_ASSERT(novela && novela->ayudaSalida, return);
-    novela->ayudaSalida->widget().hide();
-    novela->ayudaSalidaCerrada = true;
+    KOLMA_ASSERT(novela && novela->PanelAyudaSalida(), return);
+    novela->CierraAyudaSalida();
 }
