@@ -25,9 +25,14 @@ void OpcionPresentacion::PoneColor(const QColor& color)
         salida->set_colour(color);
 }
 
-void OpcionPresentacion::Muestra(bool visible)
+void OpcionPresentacion::Muestra()
 {
-    widget().setVisible(visible);
+    widget().show();
+}
+
+void OpcionPresentacion::Oculta()
+{
+    widget().hide();
 }
 
 bool OpcionPresentacion::Mostrada() const

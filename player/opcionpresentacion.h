@@ -18,7 +18,8 @@ public:
     void Pone(const QString& texto, const QColor& color);
     // The marker alone, for a button that stays hidden.
     void PoneColor(const QColor& color);
-    void Muestra(bool visible);
+    void Muestra();
+    void Oculta();
     bool Mostrada() const;
     // Presses the button as a reader would; false when it is not on screen.
     bool Pulsa();

@@ -103,11 +103,13 @@ void Presentacion::PoneOpcion(TipoActividad tipo, int salida, const std::optiona
         salida >= 0 && size_t(salida) < opciones.size() ? opciones[size_t(salida)] : nullptr;
     if (!opcion)
         return;
-    if (texto)
+    if (texto) {
         opcion->Pone(*texto, color);
-    else
+        opcion->Muestra();
+    } else {
         opcion->PoneColor(color);
-    opcion->Muestra(texto.has_value());
+        opcion->Oculta();
+    }
 }
 
 void Presentacion::OcultaOpciones(TipoActividad tipo)
@@ -115,7 +117,7 @@ void Presentacion::OcultaOpciones(TipoActividad tipo)
     if (tipo == TipoActividad::pregunta && respuestaPregunta)
         respuestaPregunta->hide();
     for (OpcionPresentacion* opcion : Opciones(tipo))
-        opcion->Muestra(false);
+        opcion->Oculta();
 }
 
 bool Presentacion::PulsaOpcion(TipoActividad tipo, int lugar)
