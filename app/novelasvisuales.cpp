@@ -48,7 +48,7 @@ NovelasVisuales::~NovelasVisuales()
     TerminaLectura();
     // The player keeps a reference to the path of the sound loaded here.
     if (novela)
-        novela->rutaSonido = nullptr;
+        novela->PoneReproductorSonido(nullptr, nullptr);
     if (_ == this)
         _ = nullptr;
 }
@@ -147,7 +147,7 @@ void NovelasVisuales::start()
     CargaConfiguracion();
     // Only what the start screen cannot do without stops the start.
     KOLMA_ASSERT(editor && inicio && inicio->version && ofertaCopias && publicacion && archivo && traductor &&
-                     novela && novela->ayudaSalida,
+                     novela && novela->PanelAyudaSalida(),
                  return);
     editor->recursos.anchoMayorTextura = ladoMiniatura;
     editor->recursos.largoMayorTextura = ladoMiniatura;
@@ -157,7 +157,7 @@ void NovelasVisuales::start()
     OcultaOpcional("conversion", conversion);
     OcultaOpcional("descarte", descarte);
     for (QWidget* panel : {ofertaCopias.data(), &publicacion->widget(), &archivo->widget(),
-                           &traductor->widget(), &novela->ayudaSalida->widget()})
+                           &traductor->widget(), novela->PanelAyudaSalida()})
         panel->hide();
     OcultaOpcional("revision", revision ? &revision->widget() : nullptr);
     UnePanelesCerrables();
@@ -243,20 +243,20 @@ void NovelasVisuales::Inicia()
 
 void NovelasVisuales::Prepara()
 {
-    KOLMA_ASSERT(inicio && editor && novela && novela->reproduccion, return);
+    KOLMA_ASSERT(inicio && editor && novela && novela->Menu(), return);
     inicio->widget().hide();
     editor->Oculta();
     for (auto fondo = fondos.rbegin(); fondo != fondos.rend(); ++fondo) {
         (*fondo)->set_display_image(nullptr);
         (*fondo)->hide();
     }
-    novela->reproduccion->widget().hide();
+    novela->OcultaMenu();
     novela->widget().hide();
 }
 
 void NovelasVisuales::SaleNovela()
 {
-    KOLMA_ASSERT(reproductorSonido && editor && novela && novela->reproduccion, return);
+    KOLMA_ASSERT(reproductorSonido && editor && novela && novela->Menu(), return);
     reproductorSonido->pause();
     switch (estado) {
     case editando:
@@ -265,7 +265,7 @@ void NovelasVisuales::SaleNovela()
         VuelveAEscenaLeida();
         break;
     case reproduciendo:
-        novela->reproduccion->widget().show();
+        novela->MuestraMenu();
         break;
     case iniciando:
         break;

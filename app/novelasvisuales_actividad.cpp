@@ -35,10 +35,10 @@ void NovelasVisuales::PreparaActividad()
     Actividad* actividad = PanelActividad();
     if (!actividad)
         return;
-    actividad->reproductorSonido = reproductorSonido;
-    actividad->colorSalida = [control = QPointer<NovelasVisuales>(this)](int salida) {
+    actividad->PoneReproductorSonido(reproductorSonido);
+    actividad->PoneColorSalida([control = QPointer<NovelasVisuales>(this)](int salida) {
         return control && control->novela ? control->novela->ColorSalida(salida) : QColor(Qt::white);
-    };
+    });
 }
 
 void NovelasVisuales::MuestraActividad()
@@ -91,8 +91,7 @@ void NovelasVisuales::EligeTipo(qint32 tipo)
     Actividad* actividad = PanelActividad();
     if (!actividad)
         return;
-    actividad->tipo = Actividad::Tipo(tipo);
-    actividad->MuestraPagina(actividad->pagina);
+    actividad->EligeTipo(Actividad::Tipo(tipo));
 }
 
 void NovelasVisuales::EligeNarracion()
@@ -120,7 +119,7 @@ void NovelasVisuales::PreveSonido()
     Actividad* actividad = PanelActividad();
     if (!actividad)
         return;
-    const QString ruta = actividad->rutaSonido->texto.value_or(QString()).trimmed();
+    const QString ruta = actividad->RutaSonido()->texto.value_or(QString()).trimmed();
     if (ruta.isEmpty())
         return;
     Quelt::Archivos::CargaRed(

@@ -156,7 +156,7 @@ void NovelasVisuales::CargaSonido()
 {
     Actividad* actividad = PanelActividad();
     KOLMA_ASSERT(actividad, return);
-    AbreArchivo(Archivo::cargandoSonido, actividad->rutaSonido);
+    AbreArchivo(Archivo::cargandoSonido, actividad->RutaSonido());
 }
 
 void NovelasVisuales::UneArchivoCerrable()
@@ -196,7 +196,7 @@ void NovelasVisuales::EmpiezaAccion(const Archivo::Aceptado& aceptada)
 
 void NovelasVisuales::LeeNovela(const QString& rutaLeida)
 {
-    KOLMA_ASSERT(inicio && editor && novela && novela->reproduccion, return);
+    KOLMA_ASSERT(inicio && editor && novela && novela->Menu(), return);
     TerminaLectura();
     estado = reproduciendo;
     editor->Suelta();
@@ -237,11 +237,11 @@ void NovelasVisuales::TerminaExtraccion(quint64 empezada, platform::Expected<Que
 
 void NovelasVisuales::MuestraLectura(const QString& nombre)
 {
-    KOLMA_ASSERT(inicio && editor && novela && novela->reproduccion, return);
+    KOLMA_ASSERT(inicio && editor && novela && novela->Menu(), return);
     inicio->widget().hide();
     editor->Oculta();
     novela->Inicia();
-    novela->reproduccion->widget().hide();
+    novela->OcultaMenu();
     novela->widget().show();
     Quelt::Archivos::CargaRed(
         nombre,
@@ -255,7 +255,7 @@ void NovelasVisuales::MuestraLectura(const QString& nombre)
 
 void NovelasVisuales::TerminaCargaLectura(const QString& nombre, const platform::ResourceRequest* respuesta)
 {
-    KOLMA_ASSERT(inicio && editor && novela && novela->reproduccion && novela->ayudaSalida, return);
+    KOLMA_ASSERT(inicio && editor && novela && novela->Menu() && novela->PanelAyudaSalida(), return);
     const std::optional<QString> texto = TextoRespuesta(nombre, respuesta);
     const bool leida = texto && CargaLectura(*texto, nombre);
     m_publicador.OlvidaLlaveUsuario();
@@ -266,11 +266,10 @@ void NovelasVisuales::TerminaCargaLectura(const QString& nombre, const platform:
         emit aperturaTerminada(Apertura::fallida);
         return;
     }
-    novela->reproduccion->widget().hide();
+    novela->OcultaMenu();
     novela->PoneActual(modelo.Inicio());
     novela->ReproduceEscena();
-    if (!novela->ayudaSalidaCerrada)
-        novela->ayudaSalida->Muestra();
+    novela->MuestraAyudaSalida();
     emit aperturaTerminada(Apertura::abierta);
 }
 

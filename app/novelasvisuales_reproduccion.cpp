@@ -19,13 +19,12 @@ void NovelasVisuales::PreparaReproduccion()
     if (!novela)
         return;
     novela->PoneModelo(modelo);
-    novela->fondos.assign(fondos.begin(), fondos.end());
-    novela->reproductorSonido = reproductorSonido;
-    novela->rutaSonido = &rutaSonido;
-    novela->saleNovela = [control = QPointer<NovelasVisuales>(this)] {
+    novela->PoneFondos({fondos.begin(), fondos.end()});
+    novela->PoneReproductorSonido(reproductorSonido, &rutaSonido);
+    novela->PoneFinLectura([control = QPointer<NovelasVisuales>(this)] {
         if (control)
             control->SaleNovela();
-    };
+    });
 }
 
 void NovelasVisuales::ReproduceEscena()
@@ -42,13 +41,11 @@ void NovelasVisuales::ReproduceDesde(std::optional<qint32> identidad)
     if (!novela)
         return;
     novela->Inicia();
-    if (novela->reproduccion)
-        novela->reproduccion->widget().hide();
+    novela->OcultaMenu();
     novela->widget().show();
     novela->PoneActual(identidad);
     novela->ReproduceEscena();
-    if (!novela->ayudaSalidaCerrada && novela->ayudaSalida)
-        novela->ayudaSalida->Muestra();
+    novela->MuestraAyudaSalida();
 }
 
 void NovelasVisuales::ContinuaEscena(qint32 indice)

@@ -47,8 +47,8 @@ void PanelesLaterales::UneCerrables()
     if (m_paneles.conversion)
         m_cierres.Une(*m_paneles.conversion, [this] { CierraConversion(); });
     // The exit help lies above the player, so it takes Esc before the reading does.
-    if (m_paneles.novela && m_paneles.novela->ayudaSalida)
-        m_cierres.Une(m_paneles.novela->ayudaSalida->widget(), [this] { CierraAyudaSalida(); });
+    if (QWidget* ayudaSalida = m_paneles.novela ? m_paneles.novela->PanelAyudaSalida() : nullptr)
+        m_cierres.Une(*ayudaSalida, [this] { CierraAyudaSalida(); });
 }
 
 QString PanelesLaterales::IdiomaDeCodigo(int codigo)
@@ -183,7 +183,6 @@ void PanelesLaterales::CierraInformacion()
 
 void PanelesLaterales::CierraAyudaSalida()
 {
-    KOLMA_ASSERT(m_paneles.novela && m_paneles.novela->ayudaSalida, return);
-    m_paneles.novela->ayudaSalida->widget().hide();
-    m_paneles.novela->ayudaSalidaCerrada = true;
+    KOLMA_ASSERT(m_paneles.novela && m_paneles.novela->PanelAyudaSalida(), return);
+    m_paneles.novela->CierraAyudaSalida();
 }

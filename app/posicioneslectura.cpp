@@ -71,9 +71,9 @@ void PosicionesLectura::Une(platform::Binder& binder)
 void PosicionesLectura::Prepara()
 {
     Novela* novela = Jugador();
-    if (!novela || !novela->reproduccion)
+    if (!novela || !novela->Menu())
         return;
-    connect(novela->reproduccion, &Reproduccion::mostrada, this, [this] { MarcaRanuras(); });
+    connect(novela->Menu(), &Reproduccion::mostrada, this, [this] { MarcaRanuras(); });
 }
 
 Novela* PosicionesLectura::Jugador() const
@@ -84,7 +84,7 @@ Novela* PosicionesLectura::Jugador() const
 Reproduccion* PosicionesLectura::Menu() const
 {
     Novela* novela = Jugador();
-    return novela ? novela->reproduccion.data() : nullptr;
+    return novela ? novela->Menu() : nullptr;
 }
 
 std::optional<QString> PosicionesLectura::Identidad() const
@@ -97,10 +97,7 @@ std::optional<QString> PosicionesLectura::LlaveRanura(qint32 estado) const
     Reproduccion* menu = Menu();
     if (!menu)
         return std::nullopt;
-    const std::vector<QLineEdit*>& claves = menu->clavesGuardado;
-    if (estado < 1 || size_t(estado) > claves.size() || !claves[size_t(estado - 1)])
-        return std::nullopt;
-    return claves[size_t(estado - 1)]->text();
+    return menu->LlaveRanura(estado);
 }
 
 void PosicionesLectura::GuardaEstado(qint32 estado)
@@ -231,7 +228,7 @@ void PosicionesLectura::MarcaRanuras()
     Reproduccion* menu = Menu();
     if (!menu)
         return;
-    for (int ranura = 1; ranura <= int(menu->clavesGuardado.size()); ++ranura)
+    for (int ranura = 1; ranura <= menu->CuentaRanuras(); ++ranura)
         menu->MarcaRanura(ranura, RegistroEstado(ranura) ? Reproduccion::Ranura::ocupada
                                                          : Reproduccion::Ranura::vacia);
 }

@@ -86,12 +86,11 @@ struct Lectura {
         for (int vuelta = 0; vuelta < 2; ++vuelta) {
             espera([&] {
                 return editor.escenaActual.get() && Quelt::Archivos::cargasSimultaneas == 0 &&
-                       control.novela->tiempoAnimacion > 0;
+                       control.novela->Fundiendo();
             });
             control.ContinuaEscena(0);
         }
-        espera(
-            [&] { return Quelt::Archivos::cargasSimultaneas == 0 && control.novela->tiempoAnimacion > 0; });
+        espera([&] { return Quelt::Archivos::cargasSimultaneas == 0 && control.novela->Fundiendo(); });
     }
     ~Lectura()
     {
@@ -141,7 +140,7 @@ void CuadroDeFundido(benchmark::State& state)
     Novela& novela = *NovelasVisuales::_->novela;
     for (auto _ : state) {
         // Half-way through the fade, every frame.
-        novela.tiempoAnimacion = platform::Engine::instance().time() - novela.segundosAnimacion / 2;
+        novela.PoneFundido(0.5);
         lectura.paso();
         lectura.Pinta();
         benchmark::DoNotOptimize(lectura.lienzo.constBits());
@@ -155,13 +154,13 @@ void CambioDeEscena(benchmark::State& state)
     NovelasVisuales& control = *NovelasVisuales::_;
     for (auto _ : state) {
         control.ContinuaEscena(0);
-        if (control.novela->tiempoAnimacion <= 0)
+        if (!control.novela->Fundiendo())
             state.SkipWithError("the next picture was not in the cache");
         lectura.Pinta();
         benchmark::DoNotOptimize(lectura.lienzo.constBits());
         // The scene left is the next one again; its picture is fetched anew, unmeasured.
         state.PauseTiming();
-        control.novela->tiempoAnimacion = -1;
+        control.novela->PoneFundido(std::nullopt);
         lectura.espera([] { return Quelt::Archivos::cargasSimultaneas == 0; });
         state.ResumeTiming();
     }

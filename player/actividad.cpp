@@ -110,6 +110,27 @@ DatosEscena Actividad::Acepta(DatosEscena datos) const
     return datos;
 }
 
+void Actividad::EligeTipo(Tipo tipo1)
+{
+    tipo = tipo1;
+    MuestraPagina(pagina);
+}
+
+void Actividad::PoneReproductorSonido(platform::SoundPlayer* reproductor)
+{
+    reproductorSonido = reproductor;
+}
+
+void Actividad::PoneColorSalida(std::function<QColor(int)> color)
+{
+    colorSalida = std::move(color);
+}
+
+void Actividad::PoneFormatoNumeros(const QLocale& formato)
+{
+    formatoNumeros = formato;
+}
+
 void Actividad::MuestraPagina(Pagina pagina1)
 {
     // The panel's widgets are read when it is first needed.

@@ -40,6 +40,18 @@ public:
     // The delay as the field shows it: the number in the device's format, empty for 0 or less.
     static QString TextoRetraso(float segundos, const QLocale& formato);
 
+    // Makes `tipo1` the scene's activity and shows the open page again for it.
+    void EligeTipo(Tipo tipo1);
+    // The sound path the panel edits, which the file panel fills in when the author picks one.
+    std::shared_ptr<Texto> RutaSonido() const { return rutaSonido; }
+
+    // Set by the owner: the sound player that a preview uses, the exit colours, and the
+    // device's number format for the delay.
+    void PoneReproductorSonido(platform::SoundPlayer* reproductor);
+    void PoneColorSalida(std::function<QColor(int)> color);
+    void PoneFormatoNumeros(const QLocale& formato);
+
+private:
     Tipo tipo = Tipo::narracion;
     Pagina pagina = Pagina::actividad;
     QPointer<QWidget> marcaActividad;
@@ -62,13 +74,10 @@ public:
     QPointer<QAbstractButton> repitiendoSonido;
     std::shared_ptr<Texto> rutaSonido = std::make_shared<Texto>();
 
-    // Set by the owner: the sound player that a preview uses, and the exit colours.
     QPointer<platform::SoundPlayer> reproductorSonido;
     std::function<QColor(int)> colorSalida;
-    // The device's number format for the delay.
     QLocale formatoNumeros;
 
-private:
     void MuestraConfiguracion();
     void MuestraActividad();
 };

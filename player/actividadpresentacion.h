@@ -14,6 +14,7 @@ public:
 
     void Pone(const QString& textoNombre, const QString& textoDialogo);
 
+private:
     QPointer<QLabel> nombre;
     QPointer<QLabel> dialogo;
 };

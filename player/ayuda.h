@@ -15,10 +15,11 @@ public:
 
     void Muestra();
 
-    std::vector<QWidget*> indicadores;
     // Seconds each indicator stays lit.
     static constexpr double segundosIndicador = 0.7;
 
 private:
+    std::vector<QWidget*> indicadores;
+
     platform::Routine Ciclo();
 };

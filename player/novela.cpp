@@ -42,12 +42,6 @@ QString Etiqueta(const DatosEscena& escena, size_t salida)
 
 constexpr int salidas = Quelt::TablaEscena::salidas;
 
-void Muestra(OpcionPresentacion* opcion, bool visible)
-{
-    if (opcion)
-        opcion->widget().setVisible(visible);
-}
-
 } // namespace
 
 Novela::Novela(QWidget& panel) : platform::Component(panel)
@@ -81,6 +75,72 @@ const DatosEscena* Novela::EscenaActual() const
     return m_modelo && m_actual ? m_modelo->DatosDe(*m_actual) : nullptr;
 }
 
+void Novela::PoneVariable(const QString& nombre, const QString& valor)
+{
+    variables.insert(nombre, valor);
+}
+
+QStringList Novela::ImagenesGuardadas() const
+{
+    return recursos.recursosCargados.keys();
+}
+
+void Novela::PoneFundido(std::optional<double> parte)
+{
+    tiempoAnimacion = parte ? platform::Engine::instance().time() - *parte * double(segundosAnimacion) : -1;
+}
+
+Reproduccion* Novela::Menu() const
+{
+    return reproduccion;
+}
+
+void Novela::MuestraMenu()
+{
+    if (reproduccion)
+        reproduccion->widget().show();
+}
+
+void Novela::OcultaMenu()
+{
+    if (reproduccion)
+        reproduccion->widget().hide();
+}
+
+void Novela::MuestraAyudaSalida()
+{
+    if (!ayudaSalidaCerrada && ayudaSalida)
+        ayudaSalida->Muestra();
+}
+
+void Novela::CierraAyudaSalida()
+{
+    if (ayudaSalida)
+        ayudaSalida->widget().hide();
+    ayudaSalidaCerrada = true;
+}
+
+QWidget* Novela::PanelAyudaSalida() const
+{
+    return ayudaSalida ? &ayudaSalida->widget() : nullptr;
+}
+
+void Novela::PoneFondos(std::vector<QPointer<platform::ImageElement>> ranuras)
+{
+    fondos = std::move(ranuras);
+}
+
+void Novela::PoneReproductorSonido(platform::SoundPlayer* reproductor, std::optional<QString>* rutaCargada)
+{
+    reproductorSonido = reproductor;
+    rutaSonido = rutaCargada;
+}
+
+void Novela::PoneFinLectura(std::function<void()> fin)
+{
+    saleNovela = std::move(fin);
+}
+
 QColor Novela::ColorSalida(int salida)
 {
     if (salida < 0 || salida >= salidas)
@@ -93,10 +153,7 @@ void Novela::Inicia()
     // The reading view's widgets are read when the first reading starts.
     if (!presentacion || !platform::DeferredContents::prepare(presentacion->widget()))
         return;
-    for (ActividadPresentacion* panel :
-         {presentacion->narracion.data(), presentacion->eleccion.data(), presentacion->pregunta.data()})
-        if (panel)
-            panel->widget().hide();
+    presentacion->OcultaCajas();
 }
 
 void Novela::ReproduceEscena()
@@ -245,64 +302,42 @@ void Novela::MuestraActividad(const DatosEscena& escena)
 
 void Novela::MuestraPregunta(const DatosEscena& escena, const QString& nombre, const QString& dialogo)
 {
-    ActividadPresentacion* panel = presentacion->pregunta;
-    if (!panel)
-        return;
-    panel->Pone(nombre, dialogo);
-    QLineEdit* respuesta = presentacion->respuestaPregunta;
-    if (respuesta)
-        respuesta->clear();
     const QString etiqueta = Etiqueta(escena, 0);
-    if (OpcionPresentacion* boton = presentacion->opcionPregunta)
-        boton->Pone(etiqueta.isEmpty() ? Localizado("Answer") : ReemplazaVariables(etiqueta), ColorSalida(0));
-    if (respuesta)
-        respuesta->show();
-    Muestra(presentacion->opcionPregunta, true);
-    panel->widget().show();
-    if (respuesta)
-        respuesta->setFocus();
+    presentacion->PoneOpcion(TipoActividad::pregunta, 0,
+                             etiqueta.isEmpty() ? Localizado("Answer") : ReemplazaVariables(etiqueta),
+                             ColorSalida(0));
+    presentacion->MuestraCaja(TipoActividad::pregunta, nombre, dialogo);
 }
 
 void Novela::MuestraEleccion(const DatosEscena& escena, const QString& nombre, const QString& dialogo)
 {
-    ActividadPresentacion* panel = presentacion->eleccion;
-    if (!panel)
-        return;
-    panel->Pone(nombre, dialogo);
     const std::vector<qint32> ofrecidas = Quelt::ReglasEscena::SalidasOfrecidas(
         escena.actividad, {Etiqueta(escena, 0), Etiqueta(escena, 1), Etiqueta(escena, 2), Etiqueta(escena, 3),
                            Etiqueta(escena, 4)});
-    const int cuenta = std::min<int>(int(presentacion->opcionesEleccion.size()), salidas);
-    for (int salida = cuenta - 1; salida >= 0; --salida) {
-        OpcionPresentacion* boton = presentacion->opcionesEleccion[size_t(salida)];
-        const QString etiqueta = Etiqueta(escena, size_t(salida));
-        if (boton->salida)
-            boton->salida->set_colour(ColorSalida(salida));
-        if (std::find(ofrecidas.begin(), ofrecidas.end(), salida) == ofrecidas.end()) {
-            Muestra(boton, false);
-            continue;
-        }
+    for (int salida = salidas - 1; salida >= 0; --salida) {
+        std::optional<QString> texto;
         // Only an unlabelled choice offers an exit without a label: its one "Continue".
-        boton->Pone(etiqueta.isEmpty() ? Localizado("Continue") : ReemplazaVariables(etiqueta),
-                    ColorSalida(salida));
-        Muestra(boton, true);
+        if (std::find(ofrecidas.begin(), ofrecidas.end(), salida) != ofrecidas.end()) {
+            const QString etiqueta = Etiqueta(escena, size_t(salida));
+            texto = etiqueta.isEmpty() ? Localizado("Continue") : ReemplazaVariables(etiqueta);
+        }
+        presentacion->PoneOpcion(TipoActividad::eleccion, salida, texto, ColorSalida(salida));
     }
     OrdenaOpciones(escena);
-    panel->widget().show();
+    presentacion->MuestraCaja(TipoActividad::eleccion, nombre, dialogo);
     widget().setFocus();
 }
 
 void Novela::OrdenaOpciones(const DatosEscena& escena)
 {
-    const auto& opciones = presentacion->opcionesEleccion;
-    for (auto boton = opciones.rbegin(); boton != opciones.rend(); ++boton) {
+    for (int salida = salidas - 1; salida >= 0; --salida) {
         switch (
             Quelt::ReglasEscena::MueveOpcion(escena.aleatorizandoSeleccion, *QRandomGenerator::global())) {
         case Quelt::ReglasEscena::Movimiento::alPrincipio:
-            presentacion->MueveOpcionAlPrincipio(**boton);
+            presentacion->MueveOpcionAlPrincipio(salida);
             break;
         case Quelt::ReglasEscena::Movimiento::alFinal:
-            presentacion->MueveOpcionAlFinal(**boton);
+            presentacion->MueveOpcionAlFinal(salida);
             break;
         case Quelt::ReglasEscena::Movimiento::quieto:
             break;
@@ -312,16 +347,11 @@ void Novela::OrdenaOpciones(const DatosEscena& escena)
 
 void Novela::MuestraNarracion(const DatosEscena& escena, const QString& nombre, const QString& dialogo)
 {
-    ActividadPresentacion* panel = presentacion->narracion;
-    if (!panel)
-        return;
-    panel->Pone(nombre, dialogo);
     const QString etiqueta = Etiqueta(escena, 0);
-    if (OpcionPresentacion* boton = presentacion->opcionNarracion)
-        boton->Pone(etiqueta.isEmpty() ? Localizado("Continue") : ReemplazaVariables(etiqueta),
-                    ColorSalida(0));
-    Muestra(presentacion->opcionNarracion, true);
-    panel->widget().show();
+    presentacion->PoneOpcion(TipoActividad::narracion, 0,
+                             etiqueta.isEmpty() ? Localizado("Continue") : ReemplazaVariables(etiqueta),
+                             ColorSalida(0));
+    presentacion->MuestraCaja(TipoActividad::narracion, nombre, dialogo);
     widget().setFocus();
 }
 
@@ -337,9 +367,9 @@ void Novela::ReproduceEscenaSiguiente(qint32 escena)
     // A copy: the end of the reading may empty the model.
     const DatosEscena actual = *leida;
     const std::optional<QString> variable = actual.variablePregunta;
-    if (actual.actividad == TipoActividad::pregunta && variable && !variable->isEmpty() && presentacion &&
-        presentacion->respuestaPregunta)
-        variables.insert(*variable, presentacion->respuestaPregunta->text().trimmed());
+    if (actual.actividad == TipoActividad::pregunta && variable && !variable->isEmpty() && presentacion)
+        if (const std::optional<QString> respuesta = presentacion->Respuesta())
+            variables.insert(*variable, *respuesta);
     const std::optional<qint32> siguiente = actual.siguientes[size_t(escena)];
     if (!siguiente || !m_modelo->DatosDe(*siguiente)) {
         if (saleNovela)
@@ -353,24 +383,8 @@ void Novela::ReproduceEscenaSiguiente(qint32 escena)
 
 void Novela::OcultaBotones(const DatosEscena& escena)
 {
-    if (!presentacion)
-        return;
-    switch (escena.actividad) {
-    case TipoActividad::pregunta:
-        if (presentacion->respuestaPregunta)
-            presentacion->respuestaPregunta->hide();
-        Muestra(presentacion->opcionPregunta, false);
-        break;
-    case TipoActividad::eleccion:
-        for (OpcionPresentacion* boton : presentacion->opcionesEleccion)
-            Muestra(boton, false);
-        break;
-    case TipoActividad::narracion:
-        Muestra(presentacion->opcionNarracion, false);
-        break;
-    case TipoActividad::rompecabezas:
-        break;
-    }
+    if (presentacion)
+        presentacion->OcultaOpciones(escena.actividad);
 }
 
 QString Novela::ReemplazaVariables(QString texto) const
@@ -425,13 +439,6 @@ bool Novela::AtiendeTecla(int tecla)
 {
     if (!presentacion)
         return false;
-    const auto pulsa = [](OpcionPresentacion* opcion) {
-        auto* boton = opcion ? qobject_cast<QAbstractButton*>(&opcion->widget()) : nullptr;
-        if (!boton || !boton->isVisible())
-            return false;
-        boton->click();
-        return true;
-    };
     if (tecla == Qt::Key_Escape) {
         if (saleNovela)
             saleNovela();
@@ -439,24 +446,14 @@ bool Novela::AtiendeTecla(int tecla)
     }
     const bool entra = tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
     if (tecla == Qt::Key_Space || entra) {
-        if (presentacion->narracion && presentacion->narracion->widget().isVisible())
-            return pulsa(presentacion->opcionNarracion);
+        if (presentacion->CajaMostrada(TipoActividad::narracion))
+            return presentacion->PulsaOpcion(TipoActividad::narracion, 0);
         // Enter in the answer field gives the answer; a space there is part of it.
-        if (entra && presentacion->pregunta && presentacion->pregunta->widget().isVisible())
-            return pulsa(presentacion->opcionPregunta);
+        if (entra && presentacion->CajaMostrada(TipoActividad::pregunta))
+            return presentacion->PulsaOpcion(TipoActividad::pregunta, 0);
         return false;
     }
-    if (tecla >= Qt::Key_1 && tecla <= Qt::Key_5 && presentacion->eleccion &&
-        presentacion->eleccion->widget().isVisible()) {
-        std::vector<OpcionPresentacion*> mostradas;
-        for (OpcionPresentacion* opcion : presentacion->opcionesEleccion)
-            if (opcion->widget().isVisible())
-                mostradas.push_back(opcion);
-        std::sort(mostradas.begin(), mostradas.end(), [this](auto* una, auto* otra) {
-            return presentacion->LugarOpcion(*una) < presentacion->LugarOpcion(*otra);
-        });
-        const size_t elegida = size_t(tecla - Qt::Key_1);
-        return elegida < mostradas.size() && pulsa(mostradas[elegida]);
-    }
+    if (tecla >= Qt::Key_1 && tecla <= Qt::Key_5 && presentacion->CajaMostrada(TipoActividad::eleccion))
+        return presentacion->PulsaOpcion(TipoActividad::eleccion, tecla - Qt::Key_1);
     return false;
 }

@@ -59,24 +59,40 @@ public:
     std::optional<qint32> Actual() const;
     void PoneActual(std::optional<qint32> identidad) { m_actual = identidad; }
 
-    float segundosAnimacion = 1;
-    QPointer<Presentacion> presentacion;
-    QPointer<Reproduccion> reproduccion;
-    QPointer<Ayuda> ayudaSalida;
-    bool ayudaSalidaCerrada = false;
-    Quelt::Recursos recursos;
-    Quelt::DiccionarioOrdenado<QString> variables;
-    qint32 fondo = 0;
-    double tiempoAnimacion = -1;
+    // The novel's variables, in the order they were first stored since they were last cleared.
+    const Quelt::DiccionarioOrdenado<QString>& Variables() const { return variables; }
+    void PoneVariable(const QString& nombre, const QString& valor);
+    // The paths of the pictures the player's cache holds, in the order they came in.
+    QStringList ImagenesGuardadas() const;
+    // The background slot of the scene shown, from 0.
+    qint32 Fondo() const { return fondo; }
+    // Whether the cross-fade of the backgrounds runs; it is put at `parte` (0 to 1) of its
+    // way, or stopped where it stands for none.
+    bool Fundiendo() const { return tiempoAnimacion > 0; }
+    void PoneFundido(std::optional<double> parte);
+    // The length of the cross-fade in seconds, which the screen description gives.
+    void PoneSegundosAnimacion(float segundos) { segundosAnimacion = segundos; }
 
-    // Set by the owner.
-    std::vector<QPointer<platform::ImageElement>> fondos;
-    QPointer<platform::SoundPlayer> reproductorSonido;
-    // The path of the sound now in the sound player; the owner keeps it and outlives the
-    // player's use of it, or clears this first.
-    std::optional<QString>* rutaSonido = nullptr;
-    // Called when an exit leads nowhere: the reading ends.
-    std::function<void()> saleNovela;
+    // The play menu shown over the last scene; the reading positions fill its slots.
+    Reproduccion* Menu() const;
+    void MuestraMenu();
+    void OcultaMenu();
+
+    // The exit help: shown when a play starts until the reader closes it, then not again
+    // while the application runs.
+    void MuestraAyudaSalida();
+    void CierraAyudaSalida();
+    bool AyudaSalidaCerrada() const { return ayudaSalidaCerrada; }
+    // Its panel, for the owner to hide at the start and close with Esc.
+    QWidget* PanelAyudaSalida() const;
+
+    // Set by the owner: the background slots, stacked.
+    void PoneFondos(std::vector<QPointer<platform::ImageElement>> ranuras);
+    // Set by the owner: the sound player and the path of the sound now in it, which the owner
+    // keeps and outlives the player's use of it, or clears first by putting none.
+    void PoneReproductorSonido(platform::SoundPlayer* reproductor, std::optional<QString>* rutaCargada);
+    // Set by the owner: called when an exit leads nowhere, which ends the reading.
+    void PoneFinLectura(std::function<void()> fin);
 
 signals:
     // A scene is on screen: its background in place (or none to wait for) and its texts shown.
@@ -98,6 +114,20 @@ private:
     void OrdenaOpciones(const DatosEscena& escena);
     void OcultaBotones(const DatosEscena& escena);
     bool AtiendeTecla(int tecla);
+
+    float segundosAnimacion = 1;
+    QPointer<Presentacion> presentacion;
+    QPointer<Reproduccion> reproduccion;
+    QPointer<Ayuda> ayudaSalida;
+    bool ayudaSalidaCerrada = false;
+    Quelt::Recursos recursos;
+    Quelt::DiccionarioOrdenado<QString> variables;
+    qint32 fondo = 0;
+    double tiempoAnimacion = -1;
+    std::vector<QPointer<platform::ImageElement>> fondos;
+    QPointer<platform::SoundPlayer> reproductorSonido;
+    std::optional<QString>* rutaSonido = nullptr;
+    std::function<void()> saleNovela;
 
     QPointer<ModeloNovela> m_modelo;
     std::optional<qint32> m_actual;

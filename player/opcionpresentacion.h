@@ -16,7 +16,15 @@ public:
 
     // Fills the label and the marker in one step, as every activity does.
     void Pone(const QString& texto, const QColor& color);
+    // The marker alone, for a button that stays hidden.
+    void PoneColor(const QColor& color);
+    void Muestra();
+    void Oculta();
+    bool Mostrada() const;
+    // Presses the button as a reader would; false when it is not on screen.
+    bool Pulsa();
 
+private:
     QPointer<platform::ImageElement> salida;
     QPointer<QLabel> opcion;
 };

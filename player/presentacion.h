@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/tipoactividad.h"
 #include "platform/engine/component.h"
 #include "player/actividadpresentacion.h"
 #include "player/opcionpresentacion.h"
@@ -7,22 +8,47 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include <optional>
 #include <vector>
 
 class QBoxLayout;
 
 // The activity widgets of the player: the narration box with its continue button, the
 // choice box with one option button per exit, the question box with its answer field.
+// A narration and a question have exit 0 only; a choice has one button per exit.
 class Presentacion : public platform::Component {
     Q_OBJECT
 public:
     explicit Presentacion(QWidget& panel);
     void bind(platform::Binder& binder) override;
 
-    // The option buttons lie in one list that lays them out in its order; a button moves
-    // to the first or the last place of it.
-    void MueveOpcionAlPrincipio(OpcionPresentacion& opcion);
-    void MueveOpcionAlFinal(OpcionPresentacion& opcion);
+    // Hides the narration, choice and question boxes.
+    void OcultaCajas();
+    // Fills the activity's box with the narrator's name and the dialogue and shows it; a
+    // question's box comes with an empty answer field, which takes the keyboard.
+    void MuestraCaja(TipoActividad tipo, const QString& nombre, const QString& dialogo);
+    bool CajaMostrada(TipoActividad tipo) const;
+    // The button of exit `salida` in the activity's box: its marker in `color`; with a label
+    // it is labelled and shown, without one hidden.
+    void PoneOpcion(TipoActividad tipo, int salida, const std::optional<QString>& texto, const QColor& color);
+    // Hides the buttons of the activity's box, and a question's answer field.
+    void OcultaOpciones(TipoActividad tipo);
+    // Presses the button shown at place `lugar` (0 the first) of the activity's box, as a
+    // reader would; false when none is shown there.
+    bool PulsaOpcion(TipoActividad tipo, int lugar);
+    // The option buttons of a choice lie in one list that lays them out in its order; the
+    // button of exit `salida` moves to the first or the last place of it.
+    void MueveOpcionAlPrincipio(int salida);
+    void MueveOpcionAlFinal(int salida);
+    // The answer typed into the question's field, without the spaces around it.
+    std::optional<QString> Respuesta() const;
+
+private:
+    QBoxLayout* ListaOpciones() const;
+    ActividadPresentacion* Caja(TipoActividad tipo) const;
+    // The buttons of the activity's box, in exit order.
+    std::vector<OpcionPresentacion*> Opciones(TipoActividad tipo) const;
+    OpcionPresentacion* OpcionEleccion(int salida) const;
     // Where an option button is laid out now, 0 the first.
     int LugarOpcion(const OpcionPresentacion& opcion) const;
 
@@ -33,9 +59,5 @@ public:
     QPointer<ActividadPresentacion> pregunta;
     QPointer<QLineEdit> respuestaPregunta;
     QPointer<OpcionPresentacion> opcionPregunta;
-
-private:
-    QBoxLayout* ListaOpciones() const;
-
     QPointer<QWidget> m_listaOpciones;
 };

@@ -48,6 +48,13 @@ void Reproduccion::MuestraAviso(Aviso aviso)
         avisoGuardado->setVisible(aviso == Aviso::noEscrito);
 }
 
+std::optional<QString> Reproduccion::LlaveRanura(int ranura) const
+{
+    if (ranura < 1 || size_t(ranura) > clavesGuardado.size() || !clavesGuardado[size_t(ranura - 1)])
+        return std::nullopt;
+    return clavesGuardado[size_t(ranura - 1)]->text();
+}
+
 bool Reproduccion::eventFilter(QObject* objeto, QEvent* evento)
 {
     if (objeto == &widget() && evento->type() == QEvent::Show) {

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include <optional>
 #include <vector>
 
 // The play menu shown over the last scene when a reading ends: the novel's password, the
@@ -28,7 +29,19 @@ public:
     // Shows or hides the line that says the last save or delete could not be written; each
     // showing of the menu starts without it.
     void MuestraAviso(Aviso aviso);
+    // The key typed in the field of slot `ranura` (from 1); none for a slot the menu lacks.
+    std::optional<QString> LlaveRanura(int ranura) const;
+    // How many save slots the menu offers.
+    int CuentaRanuras() const { return int(clavesGuardado.size()); }
 
+signals:
+    // The menu came on screen: its owner tells it what the slots hold.
+    void mostrada();
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
+private:
     QPointer<QWidget> opcionClaveNovela;
     QPointer<QWidget> opcionGuardado;
     // Save slot n reads the key of field n - 1.
@@ -37,11 +50,4 @@ public:
     std::vector<QLabel*> marcasGuardado;
     QPointer<QLabel> avisoGuardado;
     QPointer<QWidget> opcionOtras;
-
-signals:
-    // The menu came on screen: its owner tells it what the slots hold.
-    void mostrada();
-
-protected:
-    bool eventFilter(QObject* objeto, QEvent* evento) override;
 };

@@ -213,12 +213,12 @@ const std::vector<std::pair<const char*, std::function<void(AjusteTest&, Novelas
      [](AjusteTest&, NovelasVisuales& control) {
          control.descarte->hide();
          control.novela->widget().show();
-         control.novela->reproduccion->widget().show();
+         control.novela->MuestraMenu();
      }},
     {"exit help",
      [](AjusteTest&, NovelasVisuales& control) {
-         control.novela->reproduccion->widget().hide();
-         control.novela->ayudaSalida->widget().show();
+         control.novela->OcultaMenu();
+         control.novela->PanelAyudaSalida()->show();
      }},
 };
 

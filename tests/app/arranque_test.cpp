@@ -75,7 +75,7 @@ TEST_P(ArranqueSinPanel, TheStartGoesOnWithoutAnOptionalPanelAndNamesIt)
     EXPECT_EQ(FileBrowser::quick_links().size(), 3);
     for (QWidget* oculto :
          {&control.publicacion->widget(), &control.archivo->widget(), &control.traductor->widget(),
-          &control.novela->ayudaSalida->widget(), control.conversion.data(), control.descarte.data()})
+          control.novela->PanelAyudaSalida(), control.conversion.data(), control.descarte.data()})
         if (oculto) {
             EXPECT_TRUE(oculto->isHidden()) << oculto->objectName().toStdString();
         }

@@ -72,10 +72,10 @@ TEST_F(CierresTest, EscClosesThePlayersExitHelpForTheRun)
     Control().Paneles().CierraInformacion();
     Novela& novela = *Control().novela;
     novela.widget().show();
-    novela.ayudaSalida->Muestra();
+    novela.MuestraAyudaSalida();
     PulsaEsc();
-    EXPECT_TRUE(novela.ayudaSalida->widget().isHidden());
-    EXPECT_TRUE(novela.ayudaSalidaCerrada);
+    EXPECT_TRUE(novela.PanelAyudaSalida()->isHidden());
+    EXPECT_TRUE(novela.AyudaSalidaCerrada());
 }
 
 TEST_F(CierresTest, APanelRaisedAboveAnotherIsClosedFirst)

@@ -7,12 +7,14 @@
 #include "platform/device/sound_player.h"
 #include "platform/widgets/image_element.h"
 #include "player/novela.h"
-#include "player/presentacion.h"
 #include "quelt/archivos.h"
 #include "tests/app/pantalla.h"
 #include "tests/support/frames.h"
 #include "tests/support/loopback_server.h"
 
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLayout>
 #include <QStringList>
 
 #include <initializer_list>
@@ -75,17 +77,39 @@ protected:
         escena.BotonReproducir()->click();
     }
 
-    // Presses the button of exit `salida` of whatever the scene shows, as a reader would.
-    void Toma(OpcionPresentacion* opcion)
+    // Presses a button of whatever the scene shows, as a reader would.
+    void Toma(QWidget* opcion)
     {
-        ASSERT_NE(opcion, nullptr);
-        auto* boton = qobject_cast<QAbstractButton*>(&opcion->widget());
+        auto* boton = qobject_cast<QAbstractButton*>(opcion);
         ASSERT_TRUE(boton && boton->isVisible());
         boton->click();
     }
 
     Novela& Jugador() const { return *Control().novela; }
-    Presentacion& Cajas() const { return *Jugador().presentacion; }
+    // A part of the reading view (a box, a button, the answer field), found by its name on
+    // the screen.
+    template <typename T = QWidget> T* Parte(const char* nombre) const
+    {
+        QWidget* vista = Objeto(QStringLiteral("presentacion"));
+        return vista ? vista->findChild<T*>(QString::fromLatin1(nombre)) : nullptr;
+    }
+    // The option button of exit `salida` of a choice.
+    QWidget* OpcionEleccion(int salida) const
+    {
+        return Parte(("opcion" + QByteArray::number(salida)).constData());
+    }
+    // The text of label `rotulo` of a box or a button, and the colour of a button's exit marker.
+    static QString Rotulo(const QWidget* parte, const char* rotulo)
+    {
+        const QLabel* etiqueta = parte ? parte->findChild<QLabel*>(QString::fromLatin1(rotulo)) : nullptr;
+        return etiqueta ? etiqueta->text() : QStringLiteral("<none>");
+    }
+    static QColor Marca(const QWidget* boton)
+    {
+        const auto* marca =
+            boton ? boton->findChild<platform::ImageElement*>(QStringLiteral("salida")) : nullptr;
+        return marca ? marca->colour() : QColor();
+    }
     // The identity of the scene the player reads, and its node while the editor is open.
     std::optional<qint32> Leida() const { return Jugador().Actual(); }
     Escena* Actual() const
@@ -116,9 +140,8 @@ protected:
     }
     bool Mostrada() const
     {
-        for (ActividadPresentacion* caja :
-             {Cajas().narracion.data(), Cajas().eleccion.data(), Cajas().pregunta.data()})
-            if (caja->widget().isVisible())
+        for (const char* caja : {"narracion", "eleccion", "pregunta"})
+            if (QWidget* visible = Parte(caja); visible && visible->isVisible())
                 return true;
         return false;
     }

@@ -8,7 +8,6 @@
 #include <QTest>
 
 using platform::SoundPlayer;
-using Pagina = Actividad::Pagina;
 
 namespace {
 
@@ -29,6 +28,18 @@ protected:
         return *Control().editor->actividad->findChild<Actividad*>(QString(), Qt::FindDirectChildrenOnly);
     }
 
+    // A control of the panel, found by its name on the screen.
+    template <typename T = QWidget> T& Parte(const QString& nombre) const
+    {
+        T* parte = Panel().widget().findChild<T*>(nombre);
+        EXPECT_NE(parte, nullptr) << nombre.toStdString();
+        return *parte;
+    }
+    QLineEdit& Etiqueta(int salida) const
+    {
+        return Parte<QLineEdit>(QStringLiteral("etiqueta%1").arg(salida));
+    }
+
     // Opens the panel from the node's activity button.
     void Abre() const
     {
@@ -47,8 +58,8 @@ protected:
     QStringList Rotulos() const
     {
         QStringList rotulos;
-        for (const auto& accion : Panel().acciones)
-            rotulos << accion->text();
+        for (int salida = 0; salida < Actividad::cuentaSalidas; ++salida)
+            rotulos << Parte<QLabel>(QStringLiteral("accion%1").arg(salida)).text();
         return rotulos;
     }
 
@@ -74,16 +85,15 @@ TEST_F(ActividadTest, TheConfigurationPageCaptionsTheExitsTheTypeUses)
     Pulsa(QStringLiteral("pasaConfiguracion"));
     for (const Caso& caso : casos) {
         Pulsa(QString::fromLatin1(caso.boton));
-        Actividad& panel = Panel();
-        EXPECT_TRUE(panel.paginaConfiguracion->isVisible()) << caso.boton;
-        EXPECT_TRUE(panel.marcaConfiguracion->isVisible());
-        EXPECT_TRUE(panel.paginaActividad->isHidden());
-        EXPECT_TRUE(panel.marcaActividad->isHidden());
+        EXPECT_TRUE(Parte("paginaConfiguracion").isVisible()) << caso.boton;
+        EXPECT_TRUE(Parte("marcaConfiguracion").isVisible());
+        EXPECT_TRUE(Parte("paginaActividad").isHidden());
+        EXPECT_TRUE(Parte("marcaActividad").isHidden());
         EXPECT_EQ(Rotulos(), caso.rotulos) << caso.boton;
-        EXPECT_TRUE(panel.configuracionAcciones->isVisible());
-        EXPECT_TRUE(panel.configuracionSonido->isVisible());
-        EXPECT_EQ(panel.configuracionPregunta->isVisible(), caso.pregunta) << caso.boton;
-        EXPECT_EQ(panel.configuracionSeleccion->isVisible(), caso.seleccion) << caso.boton;
+        EXPECT_TRUE(Parte("configuracionAcciones").isVisible());
+        EXPECT_TRUE(Parte("configuracionSonido").isVisible());
+        EXPECT_EQ(Parte("configuracionPregunta").isVisible(), caso.pregunta) << caso.boton;
+        EXPECT_EQ(Parte("configuracionSeleccion").isVisible(), caso.seleccion) << caso.boton;
     }
 }
 
@@ -101,12 +111,11 @@ TEST_F(ActividadTest, TheActivityPageLightsTheMarkerOfTheChosenType)
     Pulsa(QStringLiteral("pasaActividad"));
     for (const Caso& caso : casos) {
         Pulsa(QString::fromLatin1(caso.boton));
-        Actividad& panel = Panel();
-        EXPECT_TRUE(panel.paginaActividad->isVisible());
-        EXPECT_TRUE(panel.paginaConfiguracion->isHidden());
-        EXPECT_EQ(panel.marcadorNarracion->isVisible(), caso.narracion) << caso.boton;
-        EXPECT_EQ(panel.marcadorEleccion->isVisible(), caso.eleccion) << caso.boton;
-        EXPECT_EQ(panel.marcadorPregunta->isVisible(), caso.pregunta) << caso.boton;
+        EXPECT_TRUE(Parte("paginaActividad").isVisible());
+        EXPECT_TRUE(Parte("paginaConfiguracion").isHidden());
+        EXPECT_EQ(Parte("marcadorNarracion").isVisible(), caso.narracion) << caso.boton;
+        EXPECT_EQ(Parte("marcadorEleccion").isVisible(), caso.eleccion) << caso.boton;
+        EXPECT_EQ(Parte("marcadorPregunta").isVisible(), caso.pregunta) << caso.boton;
     }
 }
 
@@ -116,17 +125,17 @@ TEST_F(ActividadTest, AcceptCopiesThePanelIntoTheSceneAndCloseLeavesTheSceneAsIt
     for (const char* fin : {"cerrarActividad", "aceptarActividad"}) {
         Abre();
         Actividad& panel = Panel();
-        EXPECT_EQ(panel.etiquetas[0]->text(), QStringLiteral("go"));
-        EXPECT_EQ(panel.salidas[3]->colour(), ColorSalida(3));
+        EXPECT_EQ(Etiqueta(0).text(), QStringLiteral("go"));
+        EXPECT_EQ(Parte<platform::ImageElement>("salida3").colour(), ColorSalida(3));
         Pulsa(QStringLiteral("pasaConfiguracion"));
         Pulsa(QStringLiteral("elegirPregunta"));
-        Escribe(panel.etiquetas[0], QStringLiteral(" Say it "));
-        Escribe(panel.etiquetas[4], QStringLiteral("unused"));
-        Escribe(panel.variablePregunta, QStringLiteral("  nombre "));
-        panel.aleatorizandoSeleccion->click();
-        panel.repitiendoSonido->click();
+        Escribe(&Etiqueta(0), QStringLiteral(" Say it "));
+        Escribe(&Etiqueta(4), QStringLiteral("unused"));
+        Escribe(&Parte<QLineEdit>("variablePregunta"), QStringLiteral("  nombre "));
+        Parte<QAbstractButton>("aleatorizandoSeleccion").click();
+        Parte<QAbstractButton>("repitiendoSonido").click();
         // What the file panel would write into the panel's own holder.
-        panel.rutaSonido->texto = QStringLiteral("/new.wav");
+        panel.RutaSonido()->texto = QStringLiteral("/new.wav");
         Pulsa(QString::fromLatin1(fin));
         EXPECT_TRUE(panel.widget().isHidden());
         if (QByteArray(fin) == "cerrarActividad") {
@@ -146,13 +155,13 @@ TEST_F(ActividadTest, AcceptCopiesThePanelIntoTheSceneAndCloseLeavesTheSceneAsIt
         EXPECT_FALSE(escena->ciclandoSonido);
         EXPECT_EQ(escena->rutaSonido->texto, QStringLiteral("/new.wav"));
         // The holders stay apart: a later choice in the panel does not reach the scene.
-        panel.rutaSonido->texto = QStringLiteral("/other.wav");
+        panel.RutaSonido()->texto = QStringLiteral("/other.wav");
         EXPECT_EQ(escena->rutaSonido->texto, QStringLiteral("/new.wav"));
     }
     // Labels of exits the type does not use come back when the panel opens again.
     Abre();
     Pulsa(QStringLiteral("elegirNarracion"));
-    EXPECT_EQ(Panel().etiquetas[4]->text(), QStringLiteral("unused"));
+    EXPECT_EQ(Etiqueta(4).text(), QStringLiteral("unused"));
 }
 
 TEST_F(ActividadTest, TheDelayIsTypedAndShownInTheDeviceNumberFormat)
@@ -160,7 +169,7 @@ TEST_F(ActividadTest, TheDelayIsTypedAndShownInTheDeviceNumberFormat)
     const QLocale antes;
     const auto restaura = qScopeGuard([antes] { QLocale::setDefault(antes); });
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    Panel().formatoNumeros = QLocale();
+    Panel().PoneFormatoNumeros(QLocale());
     struct Caso {
         QString escrito;
         float guardado;
@@ -173,11 +182,11 @@ TEST_F(ActividadTest, TheDelayIsTypedAndShownInTheDeviceNumberFormat)
     for (const Caso& caso : casos) {
         Abre();
         Pulsa(QStringLiteral("pasaConfiguracion"));
-        Escribe(Panel().retrasoSonido, caso.escrito);
+        Escribe(&Parte<QLineEdit>("retrasoSonido"), caso.escrito);
         Pulsa(QStringLiteral("aceptarActividad"));
         EXPECT_EQ(escena->retrasoSonido, caso.guardado) << caso.escrito.toStdString();
         Abre();
-        EXPECT_EQ(Panel().retrasoSonido->text(), caso.mostrado) << caso.escrito.toStdString();
+        EXPECT_EQ(Parte<QLineEdit>("retrasoSonido").text(), caso.mostrado) << caso.escrito.toStdString();
         Pulsa(QStringLiteral("cerrarActividad"));
     }
 }
@@ -185,12 +194,12 @@ TEST_F(ActividadTest, TheDelayIsTypedAndShownInTheDeviceNumberFormat)
 TEST_F(ActividadTest, ThePanelReopensOnThePageLastShown)
 {
     Abre();
-    EXPECT_TRUE(Panel().paginaActividad->isVisible());
+    EXPECT_TRUE(Parte("paginaActividad").isVisible());
     Pulsa(QStringLiteral("pasaConfiguracion"));
     Pulsa(QStringLiteral("cerrarActividad"));
     Abre();
-    EXPECT_EQ(Panel().pagina, Pagina::configuracion);
-    EXPECT_TRUE(Panel().paginaConfiguracion->isVisible());
+    EXPECT_TRUE(Parte("marcaConfiguracion").isVisible());
+    EXPECT_TRUE(Parte("paginaConfiguracion").isVisible());
 }
 
 TEST_F(ActividadTest, APreviewPlaysOnceAndPausesOnThePagesNextChange)

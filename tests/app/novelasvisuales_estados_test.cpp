@@ -74,7 +74,7 @@ protected:
         Control().estado = NovelasVisuales::reproduciendo;
         EsperaEscena();
         // The exit help comes first in a run; the reader closes it.
-        if (Jugador().ayudaSalida->widget().isVisible())
+        if (Objeto(QStringLiteral("ayudaSalida"))->isVisible())
             Presiona(QStringLiteral("cerrarAyudaSalida"));
     }
 
@@ -102,25 +102,25 @@ protected:
         fin = 2;
         for (const qint32 identidad : {pregunta, saludo, fin})
             ASSERT_NE(Control().modelo.DatosDe(identidad), nullptr);
-        if (Jugador().ayudaSalida->widget().isVisible())
+        if (Objeto(QStringLiteral("ayudaSalida"))->isVisible())
             Presiona(QStringLiteral("cerrarAyudaSalida"));
     }
 
     // Answers the question as a reader would and waits for the greeting.
     void Responde(const QString& nombre)
     {
-        QTest::keyClicks(Cajas().respuestaPregunta, nombre);
-        Presiona(Cajas().opcionPregunta->widget());
+        QTest::keyClicks(Parte<QLineEdit>("respuestaPregunta"), nombre);
+        Presiona(*Parte("opcionPregunta"));
         ASSERT_TRUE(step_until([this] { return Leida() == saludo && Mostrada(); }));
     }
 
     void Sale()
     {
         QTest::keyClick(&Jugador().widget(), Qt::Key_Escape);
-        ASSERT_TRUE(Menu().widget().isVisible());
+        ASSERT_TRUE(Menu().isVisible());
     }
 
-    Reproduccion& Menu() const { return *Jugador().reproduccion; }
+    QWidget& Menu() const { return *Objeto(QStringLiteral("reproduccion")); }
 
     void Presiona(QWidget& boton) const
     {
@@ -137,7 +137,8 @@ protected:
     // Types the key of slot `ranura` into its field and presses one of its controls.
     void Usa(const char* control, int ranura, const QString& llave)
     {
-        QLineEdit* campo = Menu().clavesGuardado[size_t(ranura - 1)];
+        auto* campo = Objeto<QLineEdit>(QStringLiteral("claveGuardado") + QString::number(ranura));
+        ASSERT_NE(campo, nullptr) << ranura;
         campo->clear();
         QTest::keyClicks(campo, llave);
         Presiona(QString::fromLatin1(control) + QString::number(ranura));
@@ -147,7 +148,9 @@ protected:
     QStringList Marcas() const
     {
         QStringList marcas;
-        for (QLabel* marca : Menu().marcasGuardado)
+        for (int ranura = 1;
+             auto* marca = Objeto<QLabel>(QStringLiteral("marcaGuardado") + QString::number(ranura));
+             ++ranura)
             marcas << marca->text();
         return marcas;
     }
@@ -159,7 +162,7 @@ protected:
     QString RutaPreferencias() const { return datos.filePath(QStringLiteral("settings")); }
     QString RutaRespaldo() const { return datos.filePath(QStringLiteral("settings.old")); }
     // The line under the slots that says a save or delete could not be written.
-    QLabel& Aviso() const { return *Menu().avisoGuardado; }
+    QLabel& Aviso() const { return *Objeto<QLabel>(QStringLiteral("avisoGuardado")); }
     QString TextoPreferencias() const
     {
         return Quelt::Archivos::CargaTexto(RutaPreferencias()).value_or(QString());
@@ -178,7 +181,7 @@ protected:
 
     QString Variable(const QString& nombre) const
     {
-        const QString* valor = Jugador().variables.find(nombre);
+        const QString* valor = Jugador().Variables().find(nombre);
         return valor ? *valor : QStringLiteral("(none)");
     }
 
@@ -225,8 +228,8 @@ TEST_F(EstadosTest, APositionSavedInSlotTwoComesBackAfterARestart)
 
     // Continuing resumes the reading where it stopped.
     Presiona(QStringLiteral("continuarNovela"));
-    EXPECT_TRUE(Menu().widget().isHidden());
-    Presiona(Cajas().opcionNarracion->widget());
+    EXPECT_TRUE(Menu().isHidden());
+    Presiona(*Parte("opcionNarracion"));
     ASSERT_TRUE(step_until([this] { return Leida() == fin && Mostrada(); }));
 
     Reinicia();
@@ -237,15 +240,15 @@ TEST_F(EstadosTest, APositionSavedInSlotTwoComesBackAfterARestart)
     Usa("cargar", 2, QStringLiteral("Clave"));
     EXPECT_EQ(Leida(), pregunta) << "a wrong key changes nothing";
     EXPECT_EQ(Variable(QStringLiteral("nombre")), QStringLiteral("(none)"));
-    EXPECT_TRUE(Menu().widget().isVisible());
+    EXPECT_TRUE(Menu().isVisible());
 
     platform::Log::clear();
     Usa("cargar", 2, QStringLiteral("clave"));
     EXPECT_EQ(Leida(), saludo);
     EXPECT_EQ(Variable(QStringLiteral("nombre")), QStringLiteral("Ana"));
-    EXPECT_TRUE(step_until([this] { return Cajas().narracion->widget().isVisible(); }));
-    EXPECT_EQ(Cajas().narracion->dialogo->text(), QStringLiteral("Hello Ana"));
-    EXPECT_TRUE(Menu().widget().isVisible()) << "the menu stays until the reader continues";
+    EXPECT_TRUE(step_until([this] { return Parte("narracion")->isVisible(); }));
+    EXPECT_EQ(Rotulo(Parte("narracion"), "dialogo"), QStringLiteral("Hello Ana"));
+    EXPECT_TRUE(Menu().isVisible()) << "the menu stays until the reader continues";
     EXPECT_EQ(Registradas(QStringLiteral(">>> 3")), 1);
     EXPECT_EQ(Registradas(QStringLiteral(">>> 6")), 3);
     EXPECT_EQ(TextoPreferencias(), antes) << "a restore writes nothing";
@@ -261,7 +264,7 @@ TEST_F(EstadosTest, ContinuingResumesTheSoundTheMenuPaused)
     EXPECT_EQ(Control().reproductorSonido->state(), SoundPlayer::State::paused);
     Presiona(QStringLiteral("continuarNovela"));
     EXPECT_TRUE(Control().reproductorSonido->is_playing());
-    EXPECT_TRUE(Menu().widget().isHidden());
+    EXPECT_TRUE(Menu().isHidden());
 }
 
 // A slot opens only to the user name and key it was saved with, compared exactly; none is
@@ -274,7 +277,7 @@ TEST_F(EstadosTest, ASlotOpensOnlyToItsOwnUserAndKey)
     PosicionesLectura& posiciones = Control().Posiciones();
     ASSERT_TRUE(posiciones.GuardaEstado(2, QStringLiteral("ana"), QStringLiteral("a")));
     ASSERT_TRUE(posiciones.GuardaEstado(1, std::nullopt, QString()));
-    Jugador().variables.insert(QStringLiteral("nombre"), QStringLiteral("Eva"));
+    Jugador().PoneVariable(QStringLiteral("nombre"), QStringLiteral("Eva"));
 
     using Operacion = std::function<bool(qint32, const std::optional<QString>&, const QString&)>;
     const std::pair<const char*, Operacion> operaciones[] = {
@@ -312,7 +315,7 @@ TEST_F(EstadosTest, ASlotOpensOnlyToItsOwnUserAndKey)
 
     // The owner's key replaces, restores and deletes.
     EXPECT_TRUE(posiciones.GuardaEstado(2, QStringLiteral("ana"), QStringLiteral("a")));
-    Jugador().variables.insert(QStringLiteral("nombre"), QStringLiteral("Sol"));
+    Jugador().PoneVariable(QStringLiteral("nombre"), QStringLiteral("Sol"));
     EXPECT_TRUE(posiciones.CargaEstado(2, QStringLiteral("ana"), QStringLiteral("a")));
     EXPECT_EQ(Variable(QStringLiteral("nombre")), QStringLiteral("Eva"));
     EXPECT_TRUE(posiciones.CargaEstado(1, std::nullopt, QString()));
@@ -490,7 +493,7 @@ TEST_F(EstadosTest, ARecordOfASceneNoLongerThereRestoresTheVariables)
     Usa("cargar", 2, QString());
     EXPECT_EQ(Leida(), std::nullopt);
     EXPECT_EQ(Variable(QStringLiteral("nombre")), QStringLiteral("Eva"));
-    EXPECT_TRUE(Menu().widget().isVisible());
+    EXPECT_TRUE(Menu().isVisible());
 }
 
 // The whole way a reader goes: a novel file read from the start screen, a position saved,
@@ -515,10 +518,10 @@ TEST_F(EstadosTest, APositionSavedWhileReadingAFileComesBackWhenTheFileIsReadAga
     Usa("cargar", 2, QStringLiteral("k"));
     EXPECT_EQ(Leida(), saludo);
     EXPECT_EQ(Variable(QStringLiteral("nombre")), QStringLiteral("Ana"));
-    ASSERT_TRUE(step_until([this] { return Cajas().narracion->widget().isVisible(); }));
-    EXPECT_EQ(Cajas().narracion->dialogo->text(), QStringLiteral("Hello Ana"));
+    ASSERT_TRUE(step_until([this] { return Parte("narracion")->isVisible(); }));
+    EXPECT_EQ(Rotulo(Parte("narracion"), "dialogo"), QStringLiteral("Hello Ana"));
     Presiona(QStringLiteral("continuarNovela"));
-    Presiona(Cajas().opcionNarracion->widget());
+    Presiona(*Parte("opcionNarracion"));
     ASSERT_TRUE(step_until([this] { return Leida() == fin && Mostrada(); }));
 }
 

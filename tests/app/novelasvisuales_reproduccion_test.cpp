@@ -27,21 +27,21 @@ protected:
     std::vector<std::pair<int, QString>> OpcionesMostradas() const
     {
         std::vector<std::pair<int, int>> lugares;
-        const auto& opciones = Cajas().opcionesEleccion;
-        for (int salida = 0; salida < int(opciones.size()); ++salida)
-            if (opciones[size_t(salida)]->widget().isVisible())
-                lugares.emplace_back(Cajas().LugarOpcion(*opciones[size_t(salida)]), salida);
+        const QLayout* lista = Parte("opcionesEleccion")->layout();
+        for (int salida = 0; salida < Escena::salidas_por_escena; ++salida)
+            if (QWidget* opcion = OpcionEleccion(salida); opcion->isVisible())
+                lugares.emplace_back(lista->indexOf(opcion), salida);
         std::sort(lugares.begin(), lugares.end());
         std::vector<std::pair<int, QString>> mostradas;
         for (auto [lugar, salida] : lugares)
-            mostradas.emplace_back(salida, opciones[size_t(salida)]->opcion->text());
+            mostradas.emplace_back(salida, Rotulo(OpcionEleccion(salida), "opcion"));
         return mostradas;
     }
 };
 
 TEST_F(NovelaTest, NarrationShowsNameDialogueAndOneContinueButtonInTheFirstExitColour)
 {
-    Jugador().variables.insert(QStringLiteral("nombre"), QStringLiteral("Ana"));
+    Jugador().PoneVariable(QStringLiteral("nombre"), QStringLiteral("Ana"));
     struct Caso {
         QString nombre, dialogo, etiqueta;
         QString nombreMostrado, dialogoMostrado, botonMostrado;
@@ -55,15 +55,15 @@ TEST_F(NovelaTest, NarrationShowsNameDialogueAndOneContinueButtonInTheFirstExitC
         Escena* escena = Crea({.nombre = caso.nombre, .dialogo = caso.dialogo, .etiquetas = {caso.etiqueta}});
         Reproduce(*escena);
         EsperaEscena();
-        ActividadPresentacion& narracion = *Cajas().narracion;
-        EXPECT_TRUE(narracion.widget().isVisible());
-        EXPECT_TRUE(Cajas().eleccion->widget().isHidden());
-        EXPECT_TRUE(Cajas().pregunta->widget().isHidden());
-        EXPECT_EQ(narracion.nombre->text(), caso.nombreMostrado);
-        EXPECT_EQ(narracion.dialogo->text(), caso.dialogoMostrado);
-        EXPECT_EQ(Cajas().opcionNarracion->opcion->text(), caso.botonMostrado);
-        EXPECT_EQ(Cajas().opcionNarracion->salida->colour(), ColorSalida(0));
-        EXPECT_TRUE(Cajas().opcionNarracion->widget().isVisible());
+        const QWidget* narracion = Parte("narracion");
+        EXPECT_TRUE(narracion->isVisible());
+        EXPECT_TRUE(Parte("eleccion")->isHidden());
+        EXPECT_TRUE(Parte("pregunta")->isHidden());
+        EXPECT_EQ(Rotulo(narracion, "nombre"), caso.nombreMostrado);
+        EXPECT_EQ(Rotulo(narracion, "dialogo"), caso.dialogoMostrado);
+        EXPECT_EQ(Rotulo(Parte("opcionNarracion"), "opcion"), caso.botonMostrado);
+        EXPECT_EQ(Marca(Parte("opcionNarracion")), ColorSalida(0));
+        EXPECT_TRUE(Parte("opcionNarracion")->isVisible());
         // Playing from the editor leaves the editor behind the player.
         EXPECT_TRUE(Control().editor->widget().isHidden());
         EXPECT_EQ(Control().estado, NovelasVisuales::editando);
@@ -93,14 +93,14 @@ TEST_F(NovelaTest, ChoiceShowsOneButtonPerLabelledExitInExitOrderEachTakingItsOw
             Reproduce(*eleccion);
             EsperaEscena();
             EXPECT_EQ(OpcionesMostradas(), caso.mostradas);
-            EXPECT_EQ(Cajas().opcionesEleccion[size_t(salida)]->salida->colour(), ColorSalida(salida));
-            Toma(Cajas().opcionesEleccion[size_t(salida)]);
+            EXPECT_EQ(Marca(OpcionEleccion(salida)), ColorSalida(salida));
+            Toma(OpcionEleccion(salida));
             EsperaEscena();
             EXPECT_EQ(Actual(), destinos[size_t(salida)]) << etiqueta.toStdString();
             // The options of the scene left are gone; the next scene's box is up.
-            for (OpcionPresentacion* opcion : Cajas().opcionesEleccion)
-                EXPECT_TRUE(opcion->widget().isHidden());
-            EXPECT_TRUE(Cajas().narracion->widget().isVisible());
+            for (int opcion = 0; opcion < Escena::salidas_por_escena; ++opcion)
+                EXPECT_TRUE(OpcionEleccion(opcion)->isHidden());
+            EXPECT_TRUE(Parte("narracion")->isVisible());
         }
     }
 }
@@ -119,7 +119,7 @@ TEST_F(NovelaTest, FiveOptionsFitAPhoneHeldEitherWayAndADesktopWindow)
         const QRect ventana = pantalla->rect();
         QRect anterior;
         for (auto [salida, etiqueta] : OpcionesMostradas()) {
-            const QWidget& boton = Cajas().opcionesEleccion[size_t(salida)]->widget();
+            const QWidget& boton = *OpcionEleccion(salida);
             const QRect lugar(boton.mapTo(pantalla.get(), QPoint(0, 0)), boton.size());
             EXPECT_TRUE(ventana.contains(lugar)) << tamanno.width() << "x" << tamanno.height();
             EXPECT_GE(lugar.height(), boton.minimumHeight());
@@ -128,8 +128,8 @@ TEST_F(NovelaTest, FiveOptionsFitAPhoneHeldEitherWayAndADesktopWindow)
         }
         const QWidget& salir = *Objeto(QStringLiteral("salirNovela"));
         EXPECT_FALSE(QRect(salir.mapTo(pantalla.get(), QPoint(0, 0)), salir.size())
-                         .intersects(QRect(Cajas().eleccion->widget().mapTo(pantalla.get(), QPoint(0, 0)),
-                                           Cajas().eleccion->widget().size())));
+                         .intersects(QRect(Parte("eleccion")->mapTo(pantalla.get(), QPoint(0, 0)),
+                                           Parte("eleccion")->size())));
     }
 }
 
@@ -165,19 +165,19 @@ TEST_F(NovelaTest, AQuestionStoresTheTrimmedAnswerForLaterTexts)
     pregunta->siguientes[0] = saludo;
     Reproduce(*pregunta);
     EsperaEscena();
-    ASSERT_TRUE(Cajas().pregunta->widget().isVisible());
-    EXPECT_EQ(Cajas().opcionPregunta->opcion->text(), QStringLiteral("Answer"));
-    EXPECT_EQ(Cajas().opcionPregunta->salida->colour(), ColorSalida(0));
-    QLineEdit& respuesta = *Cajas().respuestaPregunta;
+    ASSERT_TRUE(Parte("pregunta")->isVisible());
+    EXPECT_EQ(Rotulo(Parte("opcionPregunta"), "opcion"), QStringLiteral("Answer"));
+    EXPECT_EQ(Marca(Parte("opcionPregunta")), ColorSalida(0));
+    QLineEdit& respuesta = *Parte<QLineEdit>("respuestaPregunta");
     EXPECT_TRUE(respuesta.isVisible());
     EXPECT_TRUE(respuesta.text().isEmpty());
     QTest::keyClicks(&respuesta, QStringLiteral("  Ana "));
-    Toma(Cajas().opcionPregunta);
+    Toma(Parte("opcionPregunta"));
     EsperaEscena();
-    EXPECT_EQ(*Jugador().variables.find(QStringLiteral("nombre")), QStringLiteral("Ana"));
-    EXPECT_EQ(Cajas().narracion->nombre->text(), QStringLiteral("Ana"));
-    EXPECT_EQ(Cajas().narracion->dialogo->text(), QStringLiteral("Hello Ana! %Nombre%"));
-    EXPECT_EQ(Cajas().opcionNarracion->opcion->text(), QStringLiteral("Bye Ana"));
+    EXPECT_EQ(*Jugador().Variables().find(QStringLiteral("nombre")), QStringLiteral("Ana"));
+    EXPECT_EQ(Rotulo(Parte("narracion"), "nombre"), QStringLiteral("Ana"));
+    EXPECT_EQ(Rotulo(Parte("narracion"), "dialogo"), QStringLiteral("Hello Ana! %Nombre%"));
+    EXPECT_EQ(Rotulo(Parte("opcionNarracion"), "opcion"), QStringLiteral("Bye Ana"));
 
     // Asked again, the field starts empty; without a variable name nothing is stored.
     pregunta->variablePregunta.clear();
@@ -185,10 +185,10 @@ TEST_F(NovelaTest, AQuestionStoresTheTrimmedAnswerForLaterTexts)
     EsperaEscena();
     EXPECT_TRUE(respuesta.text().isEmpty());
     QTest::keyClicks(&respuesta, QStringLiteral("Eva"));
-    Toma(Cajas().opcionPregunta);
+    Toma(Parte("opcionPregunta"));
     EsperaEscena();
-    EXPECT_EQ(Jugador().variables.size(), 1);
-    EXPECT_EQ(*Jugador().variables.find(QStringLiteral("nombre")), QStringLiteral("Ana"));
+    EXPECT_EQ(Jugador().Variables().size(), 1);
+    EXPECT_EQ(*Jugador().Variables().find(QStringLiteral("nombre")), QStringLiteral("Ana"));
 }
 
 TEST_F(NovelaTest, VariablesAreReplacedInTheOrderTheyWereFirstStored)
@@ -205,9 +205,9 @@ TEST_F(NovelaTest, VariablesAreReplacedInTheOrderTheyWereFirstStored)
         {{{"n", "Ana"}}, "%n% %n %N% %%n%%", "Ana %n %N% %Ana%"},
     };
     for (const Caso& caso : casos) {
-        Jugador().variables.clear();
+        Jugador().Limpia();
         for (const auto& [nombre, valor] : caso.variables)
-            Jugador().variables.insert(nombre, valor);
+            Jugador().PoneVariable(nombre, valor);
         EXPECT_EQ(Jugador().ReemplazaVariables(caso.texto), caso.resultado) << caso.texto.toStdString();
     }
 }
@@ -222,12 +222,13 @@ TEST_F(NovelaTest, AnExitToNowhereStoresTheAnswerAndReturnsToTheEditorAtOnce)
     for (const int salida : {1, 0}) {
         Reproduce(*pregunta);
         EsperaEscena();
-        QTest::keyClicks(Cajas().respuestaPregunta, QStringLiteral("x") + QString::number(salida));
+        QTest::keyClicks(Parte<QLineEdit>("respuestaPregunta"),
+                         QStringLiteral("x") + QString::number(salida));
         Control().reproductorSonido->play();
         if (salida == 1)
             Control().editor->QuitaEscena(quitada);
         Control().ContinuaEscena(salida);
-        EXPECT_EQ(*Jugador().variables.find(QStringLiteral("v")),
+        EXPECT_EQ(*Jugador().Variables().find(QStringLiteral("v")),
                   QStringLiteral("x") + QString::number(salida));
         EXPECT_TRUE(Jugador().widget().isHidden());
         EXPECT_TRUE(Control().editor->widget().isVisible());
@@ -254,10 +255,10 @@ TEST_F(NovelaTest, TheReaderGoesOnWhateverThePaletteIsOnAndTheEditorEditsWhereTh
         Reproduce(*primera);
         EsperaEscena();
         Control().editor->EligeAccion(accion);
-        Toma(Cajas().opcionNarracion);
+        Toma(Parte("opcionNarracion"));
         ASSERT_TRUE(step_until([&] { return Actual() == segunda && Mostrada(); }));
-        EXPECT_EQ(Cajas().narracion->dialogo->text(), QStringLiteral("Two"));
-        Toma(Cajas().opcionNarracion);
+        EXPECT_EQ(Rotulo(Parte("narracion"), "dialogo"), QStringLiteral("Two"));
+        Toma(Parte("opcionNarracion"));
         EXPECT_TRUE(Control().editor->widget().isVisible());
         EXPECT_EQ(Control().editor->escenaActual.get(), segunda);
         EXPECT_EQ(segunda->Valores(), antes);
@@ -269,14 +270,13 @@ TEST_F(NovelaTest, APuzzleShowsItsBackgroundAndNoBox)
 {
     Escena* rompecabezas = Crea({.actividad = TipoActividad::rompecabezas, .imagen = Imagen("r.png")});
     Reproduce(*rompecabezas);
-    ASSERT_TRUE(step_until([this] { return Jugador().tiempoAnimacion > 0; }));
-    const platform::ImageElement& ranura = Ranura(Jugador().fondo);
+    ASSERT_TRUE(step_until([this] { return Jugador().Fundiendo(); }));
+    const platform::ImageElement& ranura = Ranura(Jugador().Fondo());
     EXPECT_TRUE(ranura.isVisible());
     ASSERT_NE(ranura.display_image(), nullptr);
     EXPECT_EQ(ranura.display_image()->picture->width(), 32);
-    for (ActividadPresentacion* caja :
-         {Cajas().narracion.data(), Cajas().eleccion.data(), Cajas().pregunta.data()})
-        EXPECT_TRUE(caja->widget().isHidden());
+    for (const char* caja : {"narracion", "eleccion", "pregunta"})
+        EXPECT_TRUE(Parte(caja)->isHidden()) << caja;
 }
 
 TEST_F(NovelaTest, TheOldBackgroundFadesOutOverTheAnimationTimeAndTheNewOneEndsOnTop)
@@ -284,41 +284,41 @@ TEST_F(NovelaTest, TheOldBackgroundFadesOutOverTheAnimationTimeAndTheNewOneEndsO
     Escena* primera = Crea({.imagen = Imagen("1.png")});
     Escena* segunda = Crea({.imagen = Imagen("2.png", 0xff00ff00)});
     primera->siguientes[0] = segunda;
-    Jugador().segundosAnimacion = 1;
+    Jugador().PoneSegundosAnimacion(1);
     Reproduce(*primera);
     EsperaEscena();
-    const int anterior = Jugador().fondo;
-    step_until([this] { return Jugador().tiempoAnimacion < 0; }, 20000, 0.25);
-    Toma(Cajas().opcionNarracion);
+    const int anterior = Jugador().Fondo();
+    step_until([this] { return !Jugador().Fundiendo(); }, 20000, 0.25);
+    Toma(Parte("opcionNarracion"));
     // The next picture was preloaded: the scene is shown in the same call.
-    ASSERT_GT(Jugador().tiempoAnimacion, 0);
-    const int actual = Jugador().fondo;
+    ASSERT_TRUE(Jugador().Fundiendo());
+    const int actual = Jugador().Fondo();
     ASSERT_NE(actual, anterior);
     EXPECT_EQ(Ranura(actual).colour(), QColor(Qt::white));
     EXPECT_TRUE(Ranura(actual).isVisible());
     EXPECT_EQ(Superior(), &Ranura(anterior));
     Paso(0.5);
     EXPECT_NEAR(Ranura(anterior).colour().alphaF(), 0.5, 0.01);
-    EXPECT_GT(Jugador().tiempoAnimacion, 0);
+    EXPECT_TRUE(Jugador().Fundiendo());
     Paso(0.4);
     EXPECT_NEAR(Ranura(anterior).colour().alphaF(), 0.1, 0.01);
     Paso(0.2);
     EXPECT_EQ(Ranura(anterior).colour().alpha(), 0);
-    EXPECT_LT(Jugador().tiempoAnimacion, 0);
+    EXPECT_FALSE(Jugador().Fundiendo());
     EXPECT_EQ(Superior(), &Ranura(actual));
 }
 
 TEST_F(NovelaTest, WithoutAnimationTimeTheFadeEndsInTheFirstFrame)
 {
     Escena* escena = Crea({.imagen = Imagen("1.png")});
-    Jugador().segundosAnimacion = 0;
+    Jugador().PoneSegundosAnimacion(0);
     Reproduce(*escena);
     EsperaEscena();
-    const int anterior = Jugador().fondo == 0 ? 1 : 0;
+    const int anterior = Jugador().Fondo() == 0 ? 1 : 0;
     Paso();
     EXPECT_EQ(Ranura(anterior).colour().alpha(), 255);
-    EXPECT_LT(Jugador().tiempoAnimacion, 0);
-    EXPECT_EQ(Superior(), &Ranura(Jugador().fondo));
+    EXPECT_FALSE(Jugador().Fundiendo());
+    EXPECT_EQ(Superior(), &Ranura(Jugador().Fondo()));
 }
 
 TEST_F(NovelaTest, TheCacheHoldsExactlyThePicturesOfTheScenesOneStepAhead)
@@ -337,13 +337,13 @@ TEST_F(NovelaTest, TheCacheHoldsExactlyThePicturesOfTheScenesOneStepAhead)
     Reproduce(*primera);
     EsperaEscena();
     ASSERT_TRUE(step_until([this] { return Quelt::Archivos::cargasSimultaneas == 0; }));
-    EXPECT_EQ(Jugador().recursos.recursosCargados.keys(), (QStringList{c, b}));
-    Toma(Cajas().opcionNarracion);
+    EXPECT_EQ(Jugador().ImagenesGuardadas(), (QStringList{c, b}));
+    Toma(Parte("opcionNarracion"));
     EXPECT_EQ(Actual(), segunda);
     ASSERT_TRUE(step_until([this] { return Quelt::Archivos::cargasSimultaneas == 0; }));
-    EXPECT_EQ(Jugador().recursos.recursosCargados.keys(), (QStringList{d}));
+    EXPECT_EQ(Jugador().ImagenesGuardadas(), (QStringList{d}));
     // The current picture stays in its slot though the cache let it go.
-    ASSERT_NE(Ranura(Jugador().fondo).display_image(), nullptr);
+    ASSERT_NE(Ranura(Jugador().Fondo()).display_image(), nullptr);
 }
 
 TEST_F(NovelaTest, APictureThatCannotBeLoadedLeavesTheSlotEmptyAndIsTriedOnce)
@@ -358,10 +358,10 @@ TEST_F(NovelaTest, APictureThatCannotBeLoadedLeavesTheSlotEmptyAndIsTriedOnce)
     EsperaEscena();
     ASSERT_TRUE(step_until([this] { return Quelt::Archivos::cargasSimultaneas == 0; }));
     for (int paso = 0; paso < 2; ++paso) {
-        Toma(Cajas().opcionNarracion);
+        Toma(Parte("opcionNarracion"));
         EsperaEscena();
-        EXPECT_EQ(Ranura(Jugador().fondo).display_image(), nullptr);
-        EXPECT_TRUE(Cajas().opcionNarracion->widget().isVisible());
+        EXPECT_EQ(Ranura(Jugador().Fondo()).display_image(), nullptr);
+        EXPECT_TRUE(Parte("opcionNarracion")->isVisible());
     }
     EXPECT_EQ(Actual(), tercera);
     EXPECT_EQ(Registradas(QStringLiteral("Failed load ")), 1);
@@ -383,20 +383,20 @@ TEST_F(NovelaTest, APictureArrivingAfterTheReaderMovedOnIsDropped)
     Control().editor->AccionaEscena(rapida);
     Control().ReproduceEscena();
     EsperaEscena();
-    const int ranura = Jugador().fondo;
+    const int ranura = Jugador().Fondo();
     servidor.release();
     ASSERT_TRUE(step_until([this] { return Quelt::Archivos::cargasSimultaneas == 0; }));
     step_frames(2);
     EXPECT_EQ(Ranura(ranura).display_image()->picture->width(), 32);
-    EXPECT_EQ(Cajas().narracion->dialogo->text(), QStringLiteral("quick"));
+    EXPECT_EQ(Rotulo(Parte("narracion"), "dialogo"), QStringLiteral("quick"));
 
     // Left the reading: the late picture shows nothing and starts nothing.
-    Jugador().recursos.Limpia();
+    Jugador().Limpia();
     Reproduce(*otra);
     ASSERT_TRUE(step_until([this] { return servidor.held_count() == 1; }));
     // The exit help of the first play lies over the player and takes the first Esc.
     QTest::keyClick(&Jugador().widget(), Qt::Key_Escape);
-    EXPECT_TRUE(Jugador().ayudaSalida->widget().isHidden());
+    EXPECT_TRUE(Objeto(QStringLiteral("ayudaSalida"))->isHidden());
     QTest::keyClick(&Jugador().widget(), Qt::Key_Escape);
     EXPECT_TRUE(Jugador().widget().isHidden());
     servidor.release();
@@ -404,7 +404,7 @@ TEST_F(NovelaTest, APictureArrivingAfterTheReaderMovedOnIsDropped)
     step_frames(2);
     for (auto* slot : Control().fondos)
         EXPECT_EQ(slot->display_image(), nullptr);
-    EXPECT_TRUE(Cajas().narracion->widget().isHidden());
+    EXPECT_TRUE(Parte("narracion")->isHidden());
 }
 
 TEST_F(NovelaTest, ALoopingSoundSharedByTheNextSceneGoesOnAndAnyOtherIsFetchedAgain)
@@ -426,14 +426,14 @@ TEST_F(NovelaTest, ALoopingSoundSharedByTheNextSceneGoesOnAndAnyOtherIsFetchedAg
         SoundPlayer& reproductor = *Control().reproductorSonido;
         ASSERT_TRUE(step_until([&] { return reproductor.is_playing(); }));
         EXPECT_EQ(reproductor.loop(), caso.ciclando);
-        Toma(Cajas().opcionNarracion);
+        Toma(Parte("opcionNarracion"));
         EsperaEscena();
         ASSERT_TRUE(step_until([&] { return Quelt::Archivos::cargasSimultaneas == 0; }));
         EXPECT_EQ(servidor.count("/tema.wav") - antes, caso.peticiones);
         EXPECT_TRUE(reproductor.is_playing());
         EXPECT_EQ(*Control().rutaSonido, Direccion("/tema.wav"));
         // A scene without a sound stops it.
-        Toma(Cajas().opcionNarracion);
+        Toma(Parte("opcionNarracion"));
         EsperaEscena();
         EXPECT_EQ(reproductor.state(), SoundPlayer::State::stopped);
         Control().SaleNovela();
@@ -454,12 +454,12 @@ TEST_F(NovelaTest, ASoundThatCannotBeLoadedLeavesTheSceneSilentAndIsTriedOnce)
     SoundPlayer& reproductor = *Control().reproductorSonido;
     ASSERT_TRUE(step_until([&] { return reproductor.is_playing(); }));
     for (int paso = 0; paso < 2; ++paso) {
-        Toma(Cajas().opcionNarracion);
+        Toma(Parte("opcionNarracion"));
         EsperaEscena();
         ASSERT_TRUE(step_until([] { return Quelt::Archivos::cargasSimultaneas == 0; }));
         step_frames(2);
         EXPECT_FALSE(reproductor.is_playing());
-        EXPECT_TRUE(Cajas().opcionNarracion->widget().isVisible());
+        EXPECT_TRUE(Parte("opcionNarracion")->isVisible());
     }
     EXPECT_EQ(Actual(), segunda);
     EXPECT_EQ(Registradas(QStringLiteral("Failed load ")), 1);
@@ -502,15 +502,15 @@ TEST_F(NovelaTest, TheKeyboardGoesOnPicksShownOptionsAnswersAndLeaves)
     EsperaEscena();
     ASSERT_EQ(Actual(), pregunta);
     // The answer field has the focus: a space is typed into it, Enter gives the answer.
-    EXPECT_EQ(QApplication::focusWidget(), Cajas().respuestaPregunta.data());
+    EXPECT_EQ(QApplication::focusWidget(), Parte<QLineEdit>("respuestaPregunta"));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Ana Sol"));
     teclea(Qt::Key_Return);
     EsperaEscena();
     EXPECT_EQ(Actual(), narracion);
-    EXPECT_EQ(*Jugador().variables.find(QStringLiteral("v")), QStringLiteral("Ana Sol"));
+    EXPECT_EQ(*Jugador().Variables().find(QStringLiteral("v")), QStringLiteral("Ana Sol"));
     // The exit help of the first play lies over the player and takes the first Esc.
     teclea(Qt::Key_Escape);
-    EXPECT_TRUE(Jugador().ayudaSalida->widget().isHidden());
+    EXPECT_TRUE(Objeto(QStringLiteral("ayudaSalida"))->isHidden());
     EXPECT_TRUE(Jugador().widget().isVisible());
     teclea(Qt::Key_Escape);
     EXPECT_TRUE(Jugador().widget().isHidden());
@@ -521,11 +521,11 @@ TEST_F(NovelaTest, TheExitHelpShowsWhenAPlayStartsUntilTheReaderClosesIt)
 {
     Escena* escena = Crea({});
     Reproduce(*escena);
-    EXPECT_TRUE(Jugador().ayudaSalida->widget().isVisible());
+    EXPECT_TRUE(Objeto(QStringLiteral("ayudaSalida"))->isVisible());
     Control().Paneles().CierraAyudaSalida();
     Control().SaleNovela();
     Reproduce(*escena);
-    EXPECT_TRUE(Jugador().ayudaSalida->widget().isHidden());
+    EXPECT_TRUE(Objeto(QStringLiteral("ayudaSalida"))->isHidden());
 }
 
 TEST_F(NovelaTest, LimpiaForgetsVariablesAndPictures)
@@ -535,12 +535,12 @@ TEST_F(NovelaTest, LimpiaForgetsVariablesAndPictures)
     Reproduce(*primera);
     EsperaEscena();
     ASSERT_TRUE(step_until([this] { return Quelt::Archivos::cargasSimultaneas == 0; }));
-    Jugador().variables.insert(QStringLiteral("v"), QStringLiteral("1"));
+    Jugador().PoneVariable(QStringLiteral("v"), QStringLiteral("1"));
     // What showing the scene asked for is given back first.
     ASSERT_TRUE(step_until([] { return !Quelt::Aplicacion::_->LiberacionPedida(); }));
     Jugador().Limpia();
-    EXPECT_TRUE(Jugador().variables.isEmpty());
-    EXPECT_TRUE(Jugador().recursos.recursosCargados.isEmpty());
+    EXPECT_TRUE(Jugador().Variables().isEmpty());
+    EXPECT_TRUE(Jugador().ImagenesGuardadas().isEmpty());
     EXPECT_TRUE(Quelt::Aplicacion::_->LiberacionPedida());
 }
 
@@ -579,9 +579,9 @@ TEST_F(NovelaTest, ANovelReadFromTheStartScreenMakesNoNodeUntilTheEditorOpensIt)
             return modelo.Cuenta() > numero && Leida() == modelo.Escenas()[size_t(numero)].identidad &&
                    Mostrada();
         })) << numero;
-        EXPECT_EQ(Cajas().narracion->dialogo->text(), QStringLiteral("Scene %1").arg(numero));
+        EXPECT_EQ(Rotulo(Parte("narracion"), "dialogo"), QStringLiteral("Scene %1").arg(numero));
         EXPECT_EQ(Control().editor->CuentaNodos(), 0);
-        Toma(Cajas().opcionNarracion);
+        Toma(Parte("opcionNarracion"));
     }
     EXPECT_EQ(modelo.Cuenta(), cuenta);
 

@@ -77,8 +77,8 @@ TEST_F(NovelasVisualesTest, StartUpEndsOnTheStartScreenWithEveryPanelInItsFirstS
     EXPECT_TRUE(control.informacion->widget().isVisible());
     for (QWidget* oculto :
          {control.conversion.data(), &control.publicacion->widget(), &control.archivo->widget(),
-          &control.traductor->widget(), &control.novela->ayudaSalida->widget(), &control.editor->widget(),
-          &control.novela->widget(), &control.novela->reproduccion->widget()})
+          &control.traductor->widget(), control.novela->PanelAyudaSalida(), &control.editor->widget(),
+          &control.novela->widget(), &control.novela->Menu()->widget()})
         EXPECT_TRUE(oculto->isHidden()) << oculto->objectName().toStdString();
     for (auto* fondo : control.fondos)
         EXPECT_TRUE(fondo->isHidden());
@@ -429,12 +429,12 @@ TEST_F(NovelasVisualesTest, SaleNovelaFollowsTheState)
     control.SaleNovela();
     EXPECT_EQ(control.reproductorSonido->state(), SoundPlayer::State::paused);
     EXPECT_TRUE(control.inicio->widget().isVisible());
-    EXPECT_TRUE(control.novela->reproduccion->widget().isHidden());
+    EXPECT_TRUE(control.novela->Menu()->widget().isHidden());
 
     control.estado = NovelasVisuales::reproduciendo;
     control.novela->widget().show();
     control.SaleNovela();
-    EXPECT_TRUE(control.novela->reproduccion->widget().isVisible());
+    EXPECT_TRUE(control.novela->Menu()->widget().isVisible());
 
     control.estado = NovelasVisuales::editando;
     control.SaleNovela();
@@ -560,13 +560,13 @@ TEST_F(NovelasVisualesTest, ClosedExitHelpStaysClosedForTheRun)
     Carga();
     Novela& novela = *Control().novela;
     novela.widget().show();
-    novela.ayudaSalida->Muestra();
-    EXPECT_TRUE(novela.ayudaSalida->widget().isVisible());
+    novela.MuestraAyudaSalida();
+    EXPECT_TRUE(novela.PanelAyudaSalida()->isVisible());
     Pulsa(QStringLiteral("cerrarAyudaSalida"));
-    EXPECT_TRUE(novela.ayudaSalida->widget().isHidden());
-    EXPECT_TRUE(novela.ayudaSalidaCerrada);
+    EXPECT_TRUE(novela.PanelAyudaSalida()->isHidden());
+    EXPECT_TRUE(novela.AyudaSalidaCerrada());
     Control().Inicia();
-    EXPECT_TRUE(novela.ayudaSalidaCerrada);
+    EXPECT_TRUE(novela.AyudaSalidaCerrada());
 }
 
 TEST_F(NovelasVisualesTest, TapsBesideTheEditorsMenusReachItsCanvas)

@@ -259,16 +259,19 @@ TEST_F(PanelesTest, HelpIndicatorsLightOneAfterAnotherEverySevenTenths)
     Carga();
     Novela& novela = *Control().novela;
     novela.widget().show();
-    Ayuda& ayuda = *novela.ayudaSalida;
+    Ayuda& ayuda = *novela.PanelAyudaSalida()->findChild<Ayuda*>(QString(), Qt::FindDirectChildrenOnly);
     // The help reads its widgets when first needed; here they are lit by hand before it shows.
     ASSERT_TRUE(platform::DeferredContents::prepare(ayuda.widget()));
-    ASSERT_EQ(ayuda.indicadores.size(), 3u);
-    for (QWidget* indicador : ayuda.indicadores)
+    const QList<QWidget*> indicadores = ayuda.widget()
+                                            .findChild<QWidget*>(QStringLiteral("indicadores"))
+                                            ->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(indicadores.size(), 3);
+    for (QWidget* indicador : indicadores)
         indicador->show();
     auto encendido = [&] {
         QList<int> encendidos;
-        for (size_t indice = 0; indice < ayuda.indicadores.size(); ++indice)
-            if (!ayuda.indicadores[indice]->isHidden())
+        for (qsizetype indice = 0; indice < indicadores.size(); ++indice)
+            if (!indicadores[indice]->isHidden())
                 encendidos << static_cast<int>(indice);
         return encendidos;
     };

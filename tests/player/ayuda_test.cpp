@@ -1,4 +1,6 @@
 #include "platform/engine/engine.h"
+#include "platform/engine/handler_table.h"
+#include "platform/screens/binder.h"
 #include "player/ayuda.h"
 
 #include <QWidget>
@@ -6,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 using platform::Engine;
 
@@ -19,17 +22,25 @@ protected:
         pantalla.reset();
         Engine::instance().reset();
     }
-    // A help panel with `cuantos` indicators, hidden until shown.
+    // A help panel with `cuantos` indicators in its list, bound as a screen binds it, hidden
+    // until shown.
     Ayuda& Panel(int cuantos)
     {
         auto* panel = new QWidget(pantalla.get());
-        auto* ayuda = new Ayuda(*panel);
+        auto* lista = new QWidget(panel);
+        lista->setObjectName(QStringLiteral("indicadores"));
         for (int indice = 0; indice < cuantos; ++indice)
-            ayuda->indicadores.push_back(new QWidget(panel));
+            indicadores.push_back(new QWidget(lista));
+        auto* ayuda = new Ayuda(*panel);
+        platform::Binder enlace(*ayuda, *panel, QStringLiteral("ayuda"), nullptr, nullptr, manejadores);
+        ayuda->bind(enlace);
+        EXPECT_TRUE(enlace.errors().isEmpty()) << enlace.errors().join(u' ').toStdString();
         panel->hide();
         return *ayuda;
     }
     std::unique_ptr<QWidget> pantalla = std::make_unique<QWidget>();
+    std::vector<QWidget*> indicadores;
+    platform::HandlerTable manejadores;
 };
 
 TEST_F(AyudaTest, WithoutIndicatorsOnlyThePanelShows)
@@ -44,11 +55,11 @@ TEST_F(AyudaTest, WithoutIndicatorsOnlyThePanelShows)
 TEST_F(AyudaTest, SingleIndicatorStaysLit)
 {
     Ayuda& ayuda = Panel(1);
-    ayuda.indicadores[0]->hide();
+    indicadores[0]->hide();
     ayuda.Muestra();
     for (int paso = 0; paso < 20; ++paso) {
         Engine::instance().step(0.1);
-        EXPECT_FALSE(ayuda.indicadores[0]->isHidden()) << paso;
+        EXPECT_FALSE(indicadores[0]->isHidden()) << paso;
     }
 }
 
@@ -62,9 +73,9 @@ TEST_F(AyudaTest, EachShowingStartsACycleOfItsOwnThatEndsWithThePanel)
     EXPECT_EQ(ayuda.running_routines(), 0);
     ayuda.Muestra();
     EXPECT_EQ(ayuda.running_routines(), 1);
-    EXPECT_FALSE(ayuda.indicadores[0]->isHidden());
-    EXPECT_TRUE(ayuda.indicadores[1]->isHidden());
-    EXPECT_TRUE(ayuda.indicadores[2]->isHidden());
+    EXPECT_FALSE(indicadores[0]->isHidden());
+    EXPECT_TRUE(indicadores[1]->isHidden());
+    EXPECT_TRUE(indicadores[2]->isHidden());
 }
 
 } // namespace
