@@ -103,6 +103,12 @@ bool Recuperacion::Tiene(const QString& identidad) const
            EncuentraEn(m_dejadas, identidad) != m_dejadas.end();
 }
 
+QString Recuperacion::TituloDe(const CopiaDejada& copia) const
+{
+    const std::optional<QString> texto = copia.Lee();
+    return texto ? Quelt::TextoNovela::Lee(*texto, llave).cabecera.titulo.value_or(QString()) : QString();
+}
+
 std::optional<CopiaDejada> Recuperacion::Antigua() const
 {
     const QDir carpeta(platform::Directories::data());
@@ -112,8 +118,7 @@ std::optional<CopiaDejada> Recuperacion::Antigua() const
     if (!QFile::exists(antigua.rutaCopia) || !QFile::exists(antigua.rutaMarca))
         return std::nullopt;
     // Earlier versions kept no record: the title is read from the copy itself.
-    if (const std::optional<QString> texto = antigua.Lee())
-        antigua.registro.titulo = Quelt::TextoNovela::Lee(*texto, llave).cabecera.titulo.value_or(QString());
+    antigua.registro.titulo = TituloDe(antigua);
     antigua.registro.hora = HoraDe(antigua.rutaCopia);
     return antigua;
 }
@@ -138,7 +143,12 @@ std::optional<CopiaDejada> Recuperacion::DejadaPor(const QString& identidad) con
     QFile registro(dejada.rutaRegistro);
     std::optional<RegistroCopia> leido =
         registro.open(QIODevice::ReadOnly) ? RegistroCopia::Lee(registro.readAll()) : std::nullopt;
-    dejada.registro = leido.value_or(RegistroCopia{});
+    // A run that died between writing its copy and its record left no record: the copy's own
+    // header still names the novel.
+    if (leido)
+        dejada.registro = *leido;
+    else
+        dejada.registro.titulo = TituloDe(dejada);
     if (!dejada.registro.hora.isValid())
         dejada.registro.hora = HoraDe(dejada.rutaCopia);
     dejada.bloqueo = std::move(bloqueo);

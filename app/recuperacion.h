@@ -88,6 +88,8 @@ private:
     QString RutaDe(const QString& identidad, const QString& extension) const;
     bool Tiene(const QString& identidad) const;
     std::optional<CopiaDejada> Antigua() const;
+    // The title in a copy's own header; empty when it cannot be read.
+    QString TituloDe(const CopiaDejada& copia) const;
     std::optional<CopiaDejada> DejadaPor(const QString& identidad) const;
     void Ordena();
     void Avisa() const;

@@ -387,7 +387,12 @@ protected:
             return std::all_of(corridas.begin(), corridas.end(),
                                [](QProcess* corrida) { return corrida->state() == QProcess::Running; });
         };
-        while (Copias().size() < copias && !plazo.hasExpired() && vivas())
+        // A copy counts with its record, which is written just after it.
+        const auto escritas = [&] {
+            return Copias().size() >= copias &&
+                   Archivos(Recuperacion::prefijo + u'*' + Recuperacion::extensionRegistro).size() >= copias;
+        };
+        while (!escritas() && !plazo.hasExpired() && vivas())
             corridas.front()->waitForFinished(20);
         for (QProcess* corrida : corridas)
             ASSERT_EQ(corrida->state(), QProcess::Running) << corrida->readAllStandardError().toStdString();
@@ -490,6 +495,22 @@ TEST_F(CorridaMatada, ItsCopyOutlivesNewWorkLoadsAFailedRestoreAndOtherRunsUntil
     Guarda(novelas.filePath(QStringLiteral("rescatada.kolma")));
     EXPECT_TRUE(ArchivosDe(identidad).isEmpty()) << ArchivosDe(identidad).join(u' ').toStdString();
     EXPECT_TRUE(Filas(QStringLiteral("copiasDejadas")).empty());
+}
+
+TEST_F(CorridaMatada, ACopyWhoseRunDiedBeforeItsRecordIsOfferedUnderTheNovelsOwnTitle)
+{
+    const std::unique_ptr<QProcess> matada =
+        Arranca({QStringLiteral("--edit"), Novela(QStringLiteral("Sea"))});
+    MataCuandoHaya({matada.get()}, 1);
+    // What a run killed between writing its copy and its record leaves.
+    const QString identidad = IdentidadDe(Copias().front());
+    ASSERT_TRUE(
+        QFile::remove(datos.filePath(Recuperacion::prefijo + identidad + Recuperacion::extensionRegistro)));
+
+    Carga();
+    const FilaCopiaDejada* fila = FilaDe(QStringLiteral("copiasDejadas"), identidad);
+    ASSERT_NE(fila, nullptr);
+    EXPECT_EQ(fila->titulo, QStringLiteral("Sea"));
 }
 
 TEST_F(CorridaMatada, TwoRunsKilledAtOnceAndTheCopyOfAnEarlierVersionAreAllOffered)
