@@ -57,9 +57,7 @@ void NovelasVisuales::bind(platform::Binder& binder)
     binder.setting("paginaComunidad", paginaComunidad);
     binder.setting("paginaPropina", paginaPropina);
     binder.setting("paginaGustar", paginaGustar);
-    binder.setting("llave1", llave1);
-    binder.setting("llave2", llave2);
-    binder.setting("servidor", servidor);
+    PoneAjustes(AjustesAplicacion::Lee(binder));
     binder.field("interfaz", interfaz);
     binder.field("inicio", inicio);
     binder.field("editor", editor);
@@ -77,6 +75,11 @@ void NovelasVisuales::bind(platform::Binder& binder)
     binder.field("avisoPreferencias", avisoPreferencias);
     OfreceManejadores(binder);
     EscuchaComponentes();
+}
+
+void NovelasVisuales::PoneAjustes(AjustesAplicacion ajustes)
+{
+    m_ajustes = std::move(ajustes);
 }
 
 void NovelasVisuales::EscuchaComponentes()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ajustesaplicacion.h"
 #include "app/archivo.h"
 #include "app/cierres.h"
 #include "app/posicioneslectura.h"
@@ -55,11 +56,6 @@ public:
     static inline const QString& archivoPreferencias = Preferencias::archivo;
     static inline const QString& archivoPreferenciasRespaldo = Preferencias::archivoRespaldo;
     static constexpr qint32 versionPreferencias = Preferencias::version;
-    // Configuration values, bound from the configuration when the screen is loaded; the
-    // cipher keys' defaults live only there.
-    static inline QString llave1;
-    static inline QString llave2;
-    static inline QString servidor;
     static inline NovelasVisuales* _ = nullptr;
 
     // How the opening of a novel file, to read or to edit, ended.
@@ -69,6 +65,10 @@ public:
     ~NovelasVisuales() override;
 
     void bind(platform::Binder& binder) override;
+    // The configuration values the subjects read, as the screen's binding took them; given
+    // others, every subject reads those from then on.
+    const AjustesAplicacion& Ajustes() const { return m_ajustes; }
+    void PoneAjustes(AjustesAplicacion ajustes);
     void wake() override;
     void start() override;
     void update() override;
@@ -267,6 +267,6 @@ private:
     bool m_restaurando = false;
     // What the author asked for that waits on the question panel.
     std::function<void()> m_trasDescarte;
-    Publicador m_publicador{
-        {editor, archivo, publicacion, servidor, llave1, llave2, platform::CloudStorage::main()}};
+    AjustesAplicacion m_ajustes;
+    Publicador m_publicador{{editor, archivo, publicacion, m_ajustes, platform::CloudStorage::main()}};
 };

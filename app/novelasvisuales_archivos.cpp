@@ -170,7 +170,7 @@ void NovelasVisuales::UneArchivoCerrable()
 
 QString NovelasVisuales::LlaveCifrado() const
 {
-    return Quelt::TextoNovela::Llave(llave1, m_publicador.LlaveUsuario(), llave2);
+    return m_ajustes.Llave(m_publicador.LlaveUsuario());
 }
 
 void NovelasVisuales::EmpiezaAccion(const Archivo::Aceptado& aceptada)

@@ -1,4 +1,3 @@
-#include "document/textonovela.h"
 #include "editor/opciones.h"
 #include "platform/engine/engine.h"
 #include "player/actividadpresentacion.h"
@@ -556,9 +555,7 @@ TEST_F(NovelaTest, ANovelReadFromTheStartScreenMakesNoNodeUntilTheEditorOpensIt)
         anterior = escena;
     }
     const QString ruta = datos.filePath(QStringLiteral("long.kolma"));
-    ASSERT_TRUE(Control().editor->GuardaNovela(
-        ruta, QString(),
-        Quelt::TextoNovela::Llave(NovelasVisuales::llave1, QString(), NovelasVisuales::llave2), false));
+    ASSERT_TRUE(Control().editor->GuardaNovela(ruta, QString(), Control().Ajustes().Llave(QString()), false));
 
     pantalla.reset();
     platform::Engine::instance().reset();
