@@ -177,6 +177,6 @@ bool Demostracion::Construye(NovelasVisuales& control, const QString& carpeta, i
     control.CierraAyudaSalida();
     control.CierraInformacion();
     editor->AccionaEscena(escenas[size_t(escenaReproducida - 1)]);
-    control.ReproduceEscena();
+    control.Lectura().ReproduceEscena();
     return true;
 }

@@ -43,10 +43,6 @@ NovelasVisuales::NovelasVisuales(QWidget& pantalla) : platform::Component(pantal
 
 NovelasVisuales::~NovelasVisuales()
 {
-    TerminaLectura();
-    // The player keeps a reference to the path of the sound loaded here.
-    if (novela)
-        novela->rutaSonido = nullptr;
     if (_ == this)
         _ = nullptr;
 }
@@ -84,7 +80,7 @@ void NovelasVisuales::PoneAjustes(AjustesAplicacion ajustes)
 
 void NovelasVisuales::EscuchaComponentes()
 {
-    EscuchaArchivo();
+    m_archivos.Escucha();
     // The components below announce what happened to them; what follows is decided here.
     // A field the screen lacks is the binder's error already, and the load fails on it.
     if (editor) {
@@ -93,7 +89,12 @@ void NovelasVisuales::EscuchaComponentes()
         };
         editor->PoneModelo(modelo);
         connect(editor, &EditorNovela::reproduccionPedida, this, [this](Escena* escena) {
-            ReproduceDesde(escena ? std::optional<qint32>(escena->identidad) : std::nullopt);
+            m_lectura.ReproduceDesde(escena ? std::optional<qint32>(escena->identidad) : std::nullopt);
+        });
+        // A novel loading into the editor empties the player.
+        connect(editor, &EditorNovela::cargaEmpezada, this, [this] {
+            KOLMA_ASSERT(novela, return);
+            novela->Limpia();
         });
         connect(editor, &EditorNovela::actividadPedida, this, [this] { MuestraActividad(); });
         connect(editor, &EditorNovela::mostrado, this, [this] {
@@ -115,8 +116,11 @@ void NovelasVisuales::OfreceManejadores(platform::Binder& binder)
     OfreceManejadoresPaneles(binder);
     OfreceManejadoresEdicion(binder);
     m_publicador.OfreceManejadores(binder);
-    OfreceManejadoresArchivos(binder);
-    OfreceManejadoresReproduccion(binder);
+    m_archivos.OfreceManejadores(binder);
+    // The file panel chooses the picture and the sound of the scene being edited.
+    binder.handler(QStringLiteral("CargaFondo"), [this] { CargaFondo(); });
+    binder.handler(QStringLiteral("CargaSonido"), [this] { CargaSonido(); });
+    m_lectura.OfreceManejadores(binder);
     OfreceManejadoresActividad(binder);
     OfreceManejadoresHistorial(binder);
     OfreceManejadoresRevision(binder);
@@ -160,7 +164,7 @@ void NovelasVisuales::start()
     platform::FileBrowser::add_quick_link(QStringLiteral("Pictures"), platform::Directories::pictures());
     platform::FileBrowser::add_quick_link(QStringLiteral("Music"), platform::Directories::music());
     platform::FileBrowser::add_quick_link(QStringLiteral("Movies"), platform::Directories::movies());
-    PreparaReproduccion();
+    m_lectura.Prepara();
     PreparaActividad();
     PreparaEstados();
     Inicia();
@@ -238,7 +242,7 @@ void NovelasVisuales::update()
 void NovelasVisuales::Inicia()
 {
     estado = iniciando;
-    TerminaLectura();
+    m_lectura.Termina();
     KOLMA_ASSERT(editor && novela && informacion && inicio, return);
     editor->Limpia();
     // The start screen keeps no editor nodes; opening the editor makes them.
@@ -270,7 +274,7 @@ void NovelasVisuales::SaleNovela()
     case editando:
         Prepara();
         editor->Muestra();
-        VuelveAEscenaLeida();
+        m_lectura.VuelveAEscenaLeida();
         break;
     case reproduciendo:
         novela->reproduccion->widget().show();
@@ -278,4 +282,47 @@ void NovelasVisuales::SaleNovela()
     case iniciando:
         break;
     }
+}
+
+void NovelasVisuales::ReproduceEscena()
+{
+    m_lectura.ReproduceEscena();
+}
+
+void NovelasVisuales::ContinuaEscena(qint32 indice)
+{
+    m_lectura.ContinuaEscena(indice);
+}
+
+LecturaNovela::Entorno NovelasVisuales::EntornoLectura()
+{
+    return {
+        .estado = [this] { return estado; },
+        .cambiaEstado = [this](Estado nuevo) { estado = nuevo; },
+        .llaveUsuario = [this] { return m_publicador.LlaveUsuario(); },
+        .olvidaLlaveUsuario = [this] { m_publicador.OlvidaLlaveUsuario(); },
+        .saleNovela = [this] { SaleNovela(); },
+        .terminada = [this](Apertura apertura) { emit aperturaTerminada(apertura); },
+    };
+}
+
+ArchivosNovela::Entorno NovelasVisuales::EntornoArchivos()
+{
+    return {
+        .estado = [this] { return estado; },
+        .pideDescarte = [this](std::function<void()> accion) { PideDescarte(std::move(accion)); },
+        .editaNovela = [this] { EditaNovela(); },
+        .olvidaSonido = [this] { m_lectura.OlvidaSonido(); },
+        .lee = [this](const QString& rutaLeida) { m_lectura.Lee(rutaLeida); },
+        .imagenAceptada =
+            [this](const QString& rutaImagen) {
+                AnotaImagenElegida();
+                CargaImagenEscena(rutaImagen);
+            },
+        .paqueteAceptado =
+            [this](const Archivo::Aceptado& aceptada) { m_publicador.AceptaPaquete(aceptada); },
+        .llaveUsuario = [this] { return m_publicador.LlaveUsuario(); },
+        .olvidaLlaveUsuario = [this] { m_publicador.OlvidaLlaveUsuario(); },
+        .terminada = [this](Apertura apertura) { emit aperturaTerminada(apertura); },
+    };
 }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "app/ajustesaplicacion.h"
+#include "app/apertura.h"
 #include "app/archivo.h"
+#include "app/archivosnovela.h"
 #include "app/cierres.h"
+#include "app/lecturanovela.h"
 #include "app/posicioneslectura.h"
 #include "app/preferencias.h"
 #include "app/publicador.h"
@@ -10,7 +13,6 @@
 #include "document/datosescena.h"
 #include "document/estado.h"
 #include "document/modelonovela.h"
-#include "document/paquetenovela.h"
 #include "document/texto.h"
 #include "document/valor.h"
 #include "platform/cloud/cloud_storage.h"
@@ -40,7 +42,6 @@ class Revision;
 
 namespace platform {
 class ImageElement;
-class ResourceRequest;
 class SoundPlayer;
 } // namespace platform
 
@@ -58,8 +59,7 @@ public:
     static constexpr qint32 versionPreferencias = Preferencias::version;
     static inline NovelasVisuales* _ = nullptr;
 
-    // How the opening of a novel file, to read or to edit, ended.
-    enum class Apertura { abierta, fallida };
+    using Apertura = ::Apertura;
 
     explicit NovelasVisuales(QWidget& pantalla);
     ~NovelasVisuales() override;
@@ -111,16 +111,13 @@ public:
     void CreaEscena();
     void QuitaEscena();
     void ConectaEscena();
-    void ReproduceNovela();
-    void CargaNovela();
-    void GuardaNovela();
+    // The file actions and the file panel; reading a novel or package, and playing.
+    ArchivosNovela& Archivos() { return m_archivos; }
+    LecturaNovela& Lectura() { return m_lectura; }
     void CargaFondo();
     void CargaSonido();
-    // A file opened from outside, as a desktop opens it: read as the play button reads it,
-    // or loaded into the editor.
-    void ReproduceArchivo(const QString& rutaArchivo);
-    void EditaArchivo(const QString& rutaArchivo);
-    // Plays from the scene being edited.
+    // Plays from the scene being edited, and follows an exit, as the reading does, for callers
+    // that hold only the controller.
     void ReproduceEscena();
     void ContinuaEscena(qint32 indice);
     void MuestraActividad();
@@ -177,13 +174,10 @@ public:
     qint32 anchoPantalla = 0;
     qint32 largoPantalla = 0;
     QPointer<platform::SoundPlayer> reproductorSonido;
-    std::optional<QString> rutaSonido;
     Preferencias preferencias;
     // The start screen's line that says the settings file was damaged.
     QPointer<QLabel> avisoPreferencias;
     std::shared_ptr<Texto> ruta = std::make_shared<Texto>();
-    // The folder of the package being read, removed when the reading ends.
-    QString carpetaPaquete;
     // The panels that Esc closes; a panel joins with its own close operation.
     Cierres cierres;
 
@@ -193,48 +187,18 @@ signals:
     void aperturaTerminada(NovelasVisuales::Apertura apertura);
 
 private:
-    // Counts the readings ended, so that a package extracted for one that has ended is dropped.
-    quint64 lectura = 0;
-
     void UnePanelesCerrables();
     // Each subject's file registers the handlers of its own buttons.
     void OfreceManejadores(platform::Binder& binder);
     void OfreceManejadoresPaneles(platform::Binder& binder);
     void OfreceManejadoresEdicion(platform::Binder& binder);
-    void OfreceManejadoresArchivos(platform::Binder& binder);
-    void EscuchaArchivo();
-    void UneArchivoCerrable();
-    void AbreArchivo(Archivo::Accion accion, std::shared_ptr<Texto> holder);
-    // The cipher key text of a novel-file operation.
-    QString LlaveCifrado() const;
-    void EmpiezaAccion(const Archivo::Aceptado& aceptada);
-    void LeeNovela(const QString& rutaLeida);
-    void TerminaExtraccion(quint64 empezada, platform::Expected<Quelt::PaqueteExtraido> extraido);
-    // Shows the player and fetches the novel text at nombre into it.
-    void MuestraLectura(const QString& nombre);
-    void TerminaCargaLectura(const QString& nombre, const platform::ResourceRequest* respuesta);
-    // Reads the novel text into the model alone: a reading makes no editor node.
-    bool CargaLectura(const QString& texto, const QString& nombre);
-    // Plays from the scene of that identity, from inside the editor.
-    void ReproduceDesde(std::optional<qint32> identidad);
-    // Back in the editor after a play from it, the scene being read is the one edited.
-    void VuelveAEscenaLeida();
-    // The reading is over: the folder of its package goes.
-    void TerminaLectura();
-    void CargaEnEditor();
     void CargaImagenEscena(const QString& rutaImagen);
-    void GuardaArchivoNovela(const Archivo::Aceptado& aceptada);
-    static std::optional<QString> TextoRespuesta(const QString& nombre,
-                                                 const platform::ResourceRequest* respuesta);
-    static QString CarpetaDe(const QString& rutaArchivo);
-    void OfreceManejadoresReproduccion(platform::Binder& binder);
     void OfreceManejadoresActividad(platform::Binder& binder);
     void OfreceManejadoresHistorial(platform::Binder& binder);
     void OfreceManejadoresRevision(platform::Binder& binder);
     void UneRevisionCerrable();
     void OfreceManejadoresEstados(platform::Binder& binder);
-    // Gives the player and the activity panel what they read of the controller.
-    void PreparaReproduccion();
+    // Gives the activity panel what it reads of the controller.
     void PreparaActividad();
     void PreparaEstados();
     // The reading positions, wired to the player, the novel being read and the sound.
@@ -269,4 +233,11 @@ private:
     std::function<void()> m_trasDescarte;
     AjustesAplicacion m_ajustes;
     Publicador m_publicador{{editor, archivo, publicacion, m_ajustes, platform::CloudStorage::main()}};
+    // Reading and the file actions, wired to the application state, the publisher's user key
+    // and the editing that a picture or a load asks for.
+    LecturaNovela::Entorno EntornoLectura();
+    ArchivosNovela::Entorno EntornoArchivos();
+    LecturaNovela m_lectura{{modelo, inicio, editor, novela, fondos, reproductorSonido, m_ajustes},
+                            EntornoLectura()};
+    ArchivosNovela m_archivos{{editor, archivo, ruta, recuperacion, cierres, m_ajustes}, EntornoArchivos()};
 };

@@ -194,6 +194,6 @@ void NovelasVisuales::RestauraNovela(const QString& identidad)
     if (!registro.ruta.isEmpty()) {
         ruta->texto = registro.ruta;
         editor->rutaNovela = registro.ruta;
-        archivo->rutaBase = CarpetaDe(registro.ruta);
+        archivo->rutaBase = ArchivosNovela::CarpetaDe(registro.ruta);
     }
 }

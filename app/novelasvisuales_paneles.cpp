@@ -47,7 +47,7 @@ void NovelasVisuales::UnePanelesCerrables()
         cierres.Une(*conversion, [this] { CierraConversion(); });
     if (descarte)
         cierres.Une(*descarte, [this] { CierraDescarte(); });
-    UneArchivoCerrable();
+    m_archivos.UneCerrable();
     UneRevisionCerrable();
     // Esc leaves a reading as the player's exit button does; its help lies above it.
     if (novela)

@@ -480,7 +480,7 @@ TEST_F(ArchivoTest, APackageIsReadInThePlayerFromAFolderOfItsOwnAndRefusedInTheE
     const ModeloNovela& modelo = Control().modelo;
     EXPECT_EQ(modelo.Cuenta(), 2);
     ASSERT_EQ(Control().novela->Actual(), modelo.Inicio());
-    const QString carpetaPaquete = Control().carpetaPaquete;
+    const QString carpetaPaquete = Control().Lectura().CarpetaPaquete();
     ASSERT_FALSE(carpetaPaquete.isEmpty());
     EXPECT_EQ(modelo.DatosDe(*modelo.Inicio())->rutaImagen,
               QStringLiteral("file://") + carpetaPaquete + QStringLiteral("/0"));

@@ -429,7 +429,7 @@ TEST_F(NovelaTest, ALoopingSoundSharedByTheNextSceneGoesOnAndAnyOtherIsFetchedAg
         ASSERT_TRUE(step_until([&] { return Quelt::Archivos::cargasSimultaneas == 0; }));
         EXPECT_EQ(servidor.count("/tema.wav") - antes, caso.peticiones);
         EXPECT_TRUE(reproductor.is_playing());
-        EXPECT_EQ(*Control().rutaSonido, Direccion("/tema.wav"));
+        EXPECT_EQ(*Control().Lectura().RutaSonido(), Direccion("/tema.wav"));
         // A scene without a sound stops it.
         Toma(Cajas().opcionNarracion);
         EsperaEscena();

@@ -451,7 +451,7 @@ TEST_F(CorridaMatada, ItsCopyOutlivesNewWorkLoadsAFailedRestoreAndOtherRunsUntil
     // Opening a file to edit, as `kolma --edit FILE` does, after throwing the new work away.
     Pulsa(QStringLiteral("menuVolver"));
     Pulsa(QStringLiteral("descartarCambios"));
-    Control().EditaArchivo(sea);
+    Control().Archivos().EditaArchivo(sea);
     for (int cuadro = 0; cuadro < 5; ++cuadro)
         Paso();
     ASSERT_EQ(Editor().titulo, QStringLiteral("Sea"));
