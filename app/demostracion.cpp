@@ -178,6 +178,6 @@ bool Demostracion::Construye(NovelasVisuales& control, const QString& carpeta, i
     control.Paneles().CierraAyudaSalida();
     control.Paneles().CierraInformacion();
     editor->AccionaEscena(escenas[size_t(escenaReproducida - 1)]);
-    control.ReproduceEscena();
+    control.Lectura().ReproduceEscena();
     return true;
 }

@@ -45,10 +45,6 @@ NovelasVisuales::NovelasVisuales(QWidget& pantalla) : platform::Component(pantal
 
 NovelasVisuales::~NovelasVisuales()
 {
-    TerminaLectura();
-    // The player keeps a reference to the path of the sound loaded here.
-    if (novela)
-        novela->PoneReproductorSonido(nullptr, nullptr);
     if (_ == this)
         _ = nullptr;
 }
@@ -60,9 +56,7 @@ void NovelasVisuales::bind(platform::Binder& binder)
     binder.setting("paginaComunidad", ajustesPaneles.paginaComunidad);
     binder.setting("paginaPropina", ajustesPaneles.paginaPropina);
     binder.setting("paginaGustar", ajustesPaneles.paginaGustar);
-    binder.setting("llave1", llave1);
-    binder.setting("llave2", llave2);
-    binder.setting("servidor", servidor);
+    PoneAjustes(AjustesAplicacion::Lee(binder));
     binder.field("interfaz", interfaz);
     binder.field("inicio", inicio);
     binder.field("editor", editor);
@@ -86,9 +80,14 @@ void NovelasVisuales::bind(platform::Binder& binder)
     EscuchaComponentes();
 }
 
+void NovelasVisuales::PoneAjustes(AjustesAplicacion ajustes)
+{
+    m_ajustes = std::move(ajustes);
+}
+
 void NovelasVisuales::EscuchaComponentes()
 {
-    EscuchaArchivo();
+    m_archivos.Escucha();
     // The components below announce what happened to them; what follows is decided here.
     // A field the screen lacks is the binder's error already, and the load fails on it.
     if (editor) {
@@ -97,7 +96,12 @@ void NovelasVisuales::EscuchaComponentes()
         };
         editor->PoneModelo(modelo);
         connect(editor, &EditorNovela::reproduccionPedida, this, [this](Escena* escena) {
-            ReproduceDesde(escena ? std::optional<qint32>(escena->identidad) : std::nullopt);
+            m_lectura.ReproduceDesde(escena ? std::optional<qint32>(escena->identidad) : std::nullopt);
+        });
+        // A novel loading into the editor empties the player.
+        connect(editor, &EditorNovela::cargaEmpezada, this, [this] {
+            KOLMA_ASSERT(novela, return);
+            novela->Limpia();
         });
         connect(editor, &EditorNovela::actividadPedida, this, [this] { MuestraActividad(); });
         connect(editor, &EditorNovela::mostrado, this, [this] {
@@ -119,8 +123,11 @@ void NovelasVisuales::OfreceManejadores(platform::Binder& binder)
     m_paneles->OfreceManejadores(binder);
     OfreceManejadoresEdicion(binder);
     m_publicador.OfreceManejadores(binder);
-    OfreceManejadoresArchivos(binder);
-    OfreceManejadoresReproduccion(binder);
+    m_archivos.OfreceManejadores(binder);
+    // The file panel chooses the picture and the sound of the scene being edited.
+    binder.handler(QStringLiteral("CargaFondo"), [this] { CargaFondo(); });
+    binder.handler(QStringLiteral("CargaSonido"), [this] { CargaSonido(); });
+    m_lectura.OfreceManejadores(binder);
     OfreceManejadoresActividad(binder);
     OfreceManejadoresHistorial(binder);
     m_revisiones->OfreceManejadores(binder);
@@ -164,7 +171,7 @@ void NovelasVisuales::start()
     platform::FileBrowser::add_quick_link(QStringLiteral("Pictures"), platform::Directories::pictures());
     platform::FileBrowser::add_quick_link(QStringLiteral("Music"), platform::Directories::music());
     platform::FileBrowser::add_quick_link(QStringLiteral("Movies"), platform::Directories::movies());
-    PreparaReproduccion();
+    m_lectura.Prepara();
     PreparaActividad();
     PreparaEstados();
     Inicia();
@@ -202,7 +209,7 @@ void NovelasVisuales::UnePanelesCerrables()
         });
     if (descarte)
         cierres.Une(*descarte, [this] { CierraDescarte(); });
-    UneArchivoCerrable();
+    m_archivos.UneCerrable();
     // Esc leaves a reading as the player's exit button does.
     if (novela)
         cierres.Une(novela->widget(), [this] { SaleNovela(); });
@@ -230,7 +237,7 @@ void NovelasVisuales::update()
 void NovelasVisuales::Inicia()
 {
     estado = iniciando;
-    TerminaLectura();
+    m_lectura.Termina();
     KOLMA_ASSERT(editor && novela && informacion && inicio, return);
     editor->Limpia();
     // The start screen keeps no editor nodes; opening the editor makes them.
@@ -262,7 +269,7 @@ void NovelasVisuales::SaleNovela()
     case editando:
         Prepara();
         editor->Muestra();
-        VuelveAEscenaLeida();
+        m_lectura.VuelveAEscenaLeida();
         break;
     case reproduciendo:
         novela->MuestraMenu();
@@ -270,4 +277,47 @@ void NovelasVisuales::SaleNovela()
     case iniciando:
         break;
     }
+}
+
+void NovelasVisuales::ReproduceEscena()
+{
+    m_lectura.ReproduceEscena();
+}
+
+void NovelasVisuales::ContinuaEscena(qint32 indice)
+{
+    m_lectura.ContinuaEscena(indice);
+}
+
+LecturaNovela::Entorno NovelasVisuales::EntornoLectura()
+{
+    return {
+        .estado = [this] { return estado; },
+        .cambiaEstado = [this](Estado nuevo) { estado = nuevo; },
+        .llaveUsuario = [this] { return m_publicador.LlaveUsuario(); },
+        .olvidaLlaveUsuario = [this] { m_publicador.OlvidaLlaveUsuario(); },
+        .saleNovela = [this] { SaleNovela(); },
+        .terminada = [this](Apertura apertura) { emit aperturaTerminada(apertura); },
+    };
+}
+
+ArchivosNovela::Entorno NovelasVisuales::EntornoArchivos()
+{
+    return {
+        .estado = [this] { return estado; },
+        .pideDescarte = [this](std::function<void()> accion) { PideDescarte(std::move(accion)); },
+        .editaNovela = [this] { EditaNovela(); },
+        .olvidaSonido = [this] { m_lectura.OlvidaSonido(); },
+        .lee = [this](const QString& rutaLeida) { m_lectura.Lee(rutaLeida); },
+        .imagenAceptada =
+            [this](const QString& rutaImagen) {
+                AnotaImagenElegida();
+                CargaImagenEscena(rutaImagen);
+            },
+        .paqueteAceptado =
+            [this](const Archivo::Aceptado& aceptada) { m_publicador.AceptaPaquete(aceptada); },
+        .llaveUsuario = [this] { return m_publicador.LlaveUsuario(); },
+        .olvidaLlaveUsuario = [this] { m_publicador.OlvidaLlaveUsuario(); },
+        .terminada = [this](Apertura apertura) { emit aperturaTerminada(apertura); },
+    };
 }

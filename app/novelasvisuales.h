@@ -1,7 +1,11 @@
 #pragma once
 
+#include "app/ajustesaplicacion.h"
+#include "app/apertura.h"
 #include "app/archivo.h"
+#include "app/archivosnovela.h"
 #include "app/cierres.h"
+#include "app/lecturanovela.h"
 #include "app/posicioneslectura.h"
 #include "app/preferencias.h"
 #include "app/publicador.h"
@@ -9,7 +13,6 @@
 #include "document/datosescena.h"
 #include "document/estado.h"
 #include "document/modelonovela.h"
-#include "document/paquetenovela.h"
 #include "document/texto.h"
 #include "document/valor.h"
 #include "platform/cloud/cloud_storage.h"
@@ -41,7 +44,6 @@ class Revision;
 
 namespace platform {
 class ImageElement;
-class ResourceRequest;
 class SoundPlayer;
 } // namespace platform
 
@@ -57,20 +59,18 @@ public:
     static inline const QString& archivoPreferencias = Preferencias::archivo;
     static inline const QString& archivoPreferenciasRespaldo = Preferencias::archivoRespaldo;
     static constexpr qint32 versionPreferencias = Preferencias::version;
-    // Configuration values, bound from the configuration when the screen is loaded; the
-    // cipher keys' defaults live only there.
-    static inline QString llave1;
-    static inline QString llave2;
-    static inline QString servidor;
     static inline NovelasVisuales* _ = nullptr;
 
-    // How the opening of a novel file, to read or to edit, ended.
-    enum class Apertura { abierta, fallida };
+    using Apertura = ::Apertura;
 
     explicit NovelasVisuales(QWidget& pantalla);
     ~NovelasVisuales() override;
 
     void bind(platform::Binder& binder) override;
+    // The configuration values the subjects read, as the screen's binding took them; given
+    // others, every subject reads those from then on.
+    const AjustesAplicacion& Ajustes() const { return m_ajustes; }
+    void PoneAjustes(AjustesAplicacion ajustes);
     void wake() override;
     void start() override;
     void update() override;
@@ -96,16 +96,13 @@ public:
     void CreaEscena();
     void QuitaEscena();
     void ConectaEscena();
-    void ReproduceNovela();
-    void CargaNovela();
-    void GuardaNovela();
+    // The file actions and the file panel; reading a novel or package, and playing.
+    ArchivosNovela& Archivos() { return m_archivos; }
+    LecturaNovela& Lectura() { return m_lectura; }
     void CargaFondo();
     void CargaSonido();
-    // A file opened from outside, as a desktop opens it: read as the play button reads it,
-    // or loaded into the editor.
-    void ReproduceArchivo(const QString& rutaArchivo);
-    void EditaArchivo(const QString& rutaArchivo);
-    // Plays from the scene being edited.
+    // Plays from the scene being edited, and follows an exit, as the reading does, for callers
+    // that hold only the controller.
     void ReproduceEscena();
     void ContinuaEscena(qint32 indice);
     void MuestraActividad();
@@ -157,13 +154,10 @@ public:
     qint32 anchoPantalla = 0;
     qint32 largoPantalla = 0;
     QPointer<platform::SoundPlayer> reproductorSonido;
-    std::optional<QString> rutaSonido;
     Preferencias preferencias;
     // The start screen's line that says the settings file was damaged.
     QPointer<QLabel> avisoPreferencias;
     std::shared_ptr<Texto> ruta = std::make_shared<Texto>();
-    // The folder of the package being read, removed when the reading ends.
-    QString carpetaPaquete;
     // The panels that Esc closes; a panel joins with its own close operation.
     Cierres cierres;
 
@@ -173,9 +167,6 @@ signals:
     void aperturaTerminada(NovelasVisuales::Apertura apertura);
 
 private:
-    // Counts the readings ended, so that a package extracted for one that has ended is dropped.
-    quint64 lectura = 0;
-
     // Made as the screen is bound, with the panels and settings they are given.
     std::unique_ptr<PanelesLaterales> m_paneles;
     std::unique_ptr<RevisionEdicion> m_revisiones;
@@ -184,38 +175,11 @@ private:
     // Each subject's file registers the handlers of its own buttons.
     void OfreceManejadores(platform::Binder& binder);
     void OfreceManejadoresEdicion(platform::Binder& binder);
-    void OfreceManejadoresArchivos(platform::Binder& binder);
-    void EscuchaArchivo();
-    void UneArchivoCerrable();
-    void AbreArchivo(Archivo::Accion accion, std::shared_ptr<Texto> holder);
-    // The cipher key text of a novel-file operation.
-    QString LlaveCifrado() const;
-    void EmpiezaAccion(const Archivo::Aceptado& aceptada);
-    void LeeNovela(const QString& rutaLeida);
-    void TerminaExtraccion(quint64 empezada, platform::Expected<Quelt::PaqueteExtraido> extraido);
-    // Shows the player and fetches the novel text at nombre into it.
-    void MuestraLectura(const QString& nombre);
-    void TerminaCargaLectura(const QString& nombre, const platform::ResourceRequest* respuesta);
-    // Reads the novel text into the model alone: a reading makes no editor node.
-    bool CargaLectura(const QString& texto, const QString& nombre);
-    // Plays from the scene of that identity, from inside the editor.
-    void ReproduceDesde(std::optional<qint32> identidad);
-    // Back in the editor after a play from it, the scene being read is the one edited.
-    void VuelveAEscenaLeida();
-    // The reading is over: the folder of its package goes.
-    void TerminaLectura();
-    void CargaEnEditor();
     void CargaImagenEscena(const QString& rutaImagen);
-    void GuardaArchivoNovela(const Archivo::Aceptado& aceptada);
-    static std::optional<QString> TextoRespuesta(const QString& nombre,
-                                                 const platform::ResourceRequest* respuesta);
-    static QString CarpetaDe(const QString& rutaArchivo);
-    void OfreceManejadoresReproduccion(platform::Binder& binder);
     void OfreceManejadoresActividad(platform::Binder& binder);
     void OfreceManejadoresHistorial(platform::Binder& binder);
     void OfreceManejadoresEstados(platform::Binder& binder);
-    // Gives the player and the activity panel what they read of the controller.
-    void PreparaReproduccion();
+    // Gives the activity panel what it reads of the controller.
     void PreparaActividad();
     void PreparaEstados();
     // The reading positions, wired to the player, the novel being read and the sound.
@@ -246,6 +210,13 @@ private:
     bool m_restaurando = false;
     // What the author asked for that waits on the question panel.
     std::function<void()> m_trasDescarte;
-    Publicador m_publicador{
-        {editor, archivo, publicacion, servidor, llave1, llave2, platform::CloudStorage::main()}};
+    AjustesAplicacion m_ajustes;
+    Publicador m_publicador{{editor, archivo, publicacion, m_ajustes, platform::CloudStorage::main()}};
+    // Reading and the file actions, wired to the application state, the publisher's user key
+    // and the editing that a picture or a load asks for.
+    LecturaNovela::Entorno EntornoLectura();
+    ArchivosNovela::Entorno EntornoArchivos();
+    LecturaNovela m_lectura{{modelo, inicio, editor, novela, fondos, reproductorSonido, m_ajustes},
+                            EntornoLectura()};
+    ArchivosNovela m_archivos{{editor, archivo, ruta, recuperacion, cierres, m_ajustes}, EntornoArchivos()};
 };

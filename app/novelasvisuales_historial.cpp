@@ -77,7 +77,7 @@ void NovelasVisuales::PreparaRecuperacion()
 {
     KOLMA_ASSERT(editor && inicio && inicio->copiasDejadas && ofertaCopias, return);
     // The copy is for the author alone: it is written under no user key.
-    recuperacion.llave = Quelt::TextoNovela::Llave(llave1, QString(), llave2);
+    recuperacion.llave = m_ajustes.Llave(QString());
     recuperacion.toma = [this](const QString& rutaCopia) -> std::optional<EscritoNovela> {
         if (!editor || editor->CuentaEscenas() == 0)
             return std::nullopt;
@@ -164,7 +164,7 @@ void NovelasVisuales::RestauraNovela(const QString& identidad)
     const CopiaDejada* dejada = recuperacion.Dejada(identidad);
     if (!dejada)
         return;
-    const QString llave = Quelt::TextoNovela::Llave(llave1, QString(), llave2);
+    const QString llave = m_ajustes.Llave(QString());
     const std::optional<QString> texto = dejada->Lee();
     const Quelt::LecturaNovela lectura = Quelt::TextoNovela::Lee(texto.value_or(QString()), llave);
     // A copy that cannot be read stays as it is, and stays offered: the keys may come back.
@@ -194,6 +194,6 @@ void NovelasVisuales::RestauraNovela(const QString& identidad)
     if (!registro.ruta.isEmpty()) {
         ruta->texto = registro.ruta;
         editor->rutaNovela = registro.ruta;
-        archivo->rutaBase = CarpetaDe(registro.ruta);
+        archivo->rutaBase = ArchivosNovela::CarpetaDe(registro.ruta);
     }
 }

@@ -3,7 +3,6 @@
 #include "app/publicacion.h"
 #include "document/paquetenovela.h"
 #include "document/subidanovela.h"
-#include "document/textonovela.h"
 #include "editor/editornovela.h"
 #include "editor/opciones.h"
 #include "platform/engine/log.h"
@@ -103,8 +102,7 @@ void Publicador::EscribePaquete(const Archivo::Aceptado& aceptada)
     // Publishing goes on only with the package written; a failure is logged, the earlier
     // package stays, and the file panel says so with the user key back in place, so that
     // accepting again writes the package that was asked for.
-    editor->GuardaPaquete(aceptada.ruta, aceptada.rutaRespaldo,
-                          Quelt::TextoNovela::Llave(m_partes.llave1, m_llaveUsuario, m_partes.llave2),
+    editor->GuardaPaquete(aceptada.ruta, aceptada.rutaRespaldo, m_partes.ajustes.Llave(m_llaveUsuario),
                           bloqueada,
                           [publicador = QPointer<Publicador>(this),
                            llave = m_llaveUsuario](const platform::Expected<void>& escrito) {
@@ -134,7 +132,7 @@ SubidaNovela& Publicador::HazSubida()
     if (m_subida)
         return *m_subida;
     SubidaNovela::Servicio servicio;
-    servicio.servidor = m_partes.servidor;
+    servicio.servidor = m_partes.ajustes.servidor;
     if (Quelt::Aplicacion::_) {
         servicio.identidad = Quelt::Aplicacion::_->identidad;
         servicio.version = Quelt::Aplicacion::_->version;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ajustesaplicacion.h"
 #include "app/archivo.h"
 #include "document/texto.h"
 #include "platform/engine/expected.h"
@@ -30,11 +31,8 @@ public:
         const QPointer<EditorNovela>& editor;
         const QPointer<Archivo>& archivo;
         const QPointer<Publicacion>& publicacion;
-        // The publishing service's base address, and the texts the cipher key puts before and
-        // after the user key.
-        const QString& servidor;
-        const QString& llave1;
-        const QString& llave2;
+        // The publishing service's address and the cipher key parts.
+        const AjustesAplicacion& ajustes;
         platform::CloudStorage& nube;
     };
 

@@ -427,9 +427,9 @@ int main(int argc, char** argv)
         watch_opening(*NovelasVisuales::_, options->edit, watch, opening);
         const QString file = QFileInfo(options->file).absoluteFilePath();
         if (options->edit)
-            NovelasVisuales::_->EditaArchivo(file);
+            NovelasVisuales::_->Archivos().EditaArchivo(file);
         else
-            NovelasVisuales::_->ReproduceArchivo(file);
+            NovelasVisuales::_->Archivos().ReproduceArchivo(file);
     }
     // The file is fetched in a later frame: the pointer rests over what it is shown on first.
     if (options->pointer)

@@ -49,10 +49,7 @@ protected:
     Archivo& Panel() const { return *Control().archivo; }
     EditorNovela& Editor() const { return *Control().editor; }
     QString Ruta(const QString& nombre) const { return carpeta.filePath(nombre); }
-    QString Llave() const
-    {
-        return Quelt::TextoNovela::Llave(NovelasVisuales::llave1, QString(), NovelasVisuales::llave2);
-    }
+    QString Llave() const { return Control().Ajustes().Llave(QString()); }
 
     // Opens the editor from the start screen and the novel menu in it.
     void Edita()
@@ -483,7 +480,7 @@ TEST_F(ArchivoTest, APackageIsReadInThePlayerFromAFolderOfItsOwnAndRefusedInTheE
     const ModeloNovela& modelo = Control().modelo;
     EXPECT_EQ(modelo.Cuenta(), 2);
     ASSERT_EQ(Control().novela->Actual(), modelo.Inicio());
-    const QString carpetaPaquete = Control().carpetaPaquete;
+    const QString carpetaPaquete = Control().Lectura().CarpetaPaquete();
     ASSERT_FALSE(carpetaPaquete.isEmpty());
     EXPECT_EQ(modelo.DatosDe(*modelo.Inicio())->rutaImagen,
               QStringLiteral("file://") + carpetaPaquete + QStringLiteral("/0"));
@@ -846,8 +843,8 @@ TEST_F(ArchivoTest, TheCompanionShowsOfASavedFileWhatTheEditorHeld)
     Acepta(Ruta("tale"));
     QProcess companero;
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-    entorno.insert(QStringLiteral("KOLMA_LLAVE1"), NovelasVisuales::llave1);
-    entorno.insert(QStringLiteral("KOLMA_LLAVE2"), NovelasVisuales::llave2);
+    entorno.insert(QStringLiteral("KOLMA_LLAVE1"), Control().Ajustes().llave1);
+    entorno.insert(QStringLiteral("KOLMA_LLAVE2"), Control().Ajustes().llave2);
     companero.setProcessEnvironment(entorno);
     companero.start(QStringLiteral(KOLMA_BINARY_DIR "/bin/kolma-cli"),
                     {QStringLiteral("show"), Ruta("tale.kolma")});

@@ -4,7 +4,6 @@
 #include "app/archivo.h"
 #include "app/inicio.h"
 #include "app/publicacion.h"
-#include "document/textonovela.h"
 #include "platform/screens/localization.h"
 #include "tests/app/pantalla.h"
 #include "tests/support/frames.h"
@@ -83,9 +82,7 @@ TEST_F(CabeceraTest, AHeaderByteThatIsNotUtf8ReadsAsOneReplacementCharacter)
     Control().editor->CreaEscena();
     Control().editor->titulo = QStringLiteral("Sea");
     const QString ruta = datos.filePath(QStringLiteral("sea.kolma"));
-    ASSERT_TRUE(Control().editor->GuardaNovela(
-        ruta, QString(),
-        Quelt::TextoNovela::Llave(NovelasVisuales::llave1, QString(), NovelasVisuales::llave2), false));
+    ASSERT_TRUE(Control().editor->GuardaNovela(ruta, QString(), Control().Ajustes().Llave(QString()), false));
     QFile archivo(ruta);
     ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
     QByteArray bytes = archivo.readAll();

@@ -1,5 +1,4 @@
 #include "document/serializacion.h"
-#include "document/textonovela.h"
 #include "platform/screens/localization.h"
 #include "player/ayuda.h"
 #include "player/opcionpresentacion.h"
@@ -502,9 +501,7 @@ TEST_F(EstadosTest, APositionSavedWhileReadingAFileComesBackWhenTheFileIsReadAga
 {
     Control().editor->identidad = uno;
     const QString ruta = datos.filePath(QStringLiteral("faro.kolma"));
-    ASSERT_TRUE(Control().editor->GuardaNovela(
-        ruta, QString(),
-        Quelt::TextoNovela::Llave(NovelasVisuales::llave1, QString(), NovelasVisuales::llave2), false));
+    ASSERT_TRUE(Control().editor->GuardaNovela(ruta, QString(), Control().Ajustes().Llave(QString()), false));
 
     LeeArchivo(ruta);
     Responde(QStringLiteral("Ana"));

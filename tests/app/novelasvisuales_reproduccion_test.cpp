@@ -431,7 +431,7 @@ TEST_F(NovelaTest, ALoopingSoundSharedByTheNextSceneGoesOnAndAnyOtherIsFetchedAg
         ASSERT_TRUE(step_until([&] { return Quelt::Archivos::cargasSimultaneas == 0; }));
         EXPECT_EQ(servidor.count("/tema.wav") - antes, caso.peticiones);
         EXPECT_TRUE(reproductor.is_playing());
-        EXPECT_EQ(*Control().rutaSonido, Direccion("/tema.wav"));
+        EXPECT_EQ(*Control().Lectura().RutaSonido(), Direccion("/tema.wav"));
         // A scene without a sound stops it.
         Toma(Parte("opcionNarracion"));
         EsperaEscena();
@@ -557,9 +557,7 @@ TEST_F(NovelaTest, ANovelReadFromTheStartScreenMakesNoNodeUntilTheEditorOpensIt)
         anterior = escena;
     }
     const QString ruta = datos.filePath(QStringLiteral("long.kolma"));
-    ASSERT_TRUE(Control().editor->GuardaNovela(
-        ruta, QString(),
-        Quelt::TextoNovela::Llave(NovelasVisuales::llave1, QString(), NovelasVisuales::llave2), false));
+    ASSERT_TRUE(Control().editor->GuardaNovela(ruta, QString(), Control().Ajustes().Llave(QString()), false));
 
     pantalla.reset();
     platform::Engine::instance().reset();

@@ -545,14 +545,14 @@ TEST_F(NovelasVisualesTest, LinksWithoutAnAddressOpenNothingAndSaySo)
 TEST_F(NovelasVisualesTest, CipherKeysComeFromTheConfigurationAndABadOneKeepsTheBuiltInKey)
 {
     Carga();
-    EXPECT_EQ(NovelasVisuales::llave1, QStringLiteral("Tq7\u00b7#LupRk;.mwd?")) << "the standard default";
+    EXPECT_EQ(Control().Ajustes().llave1, QStringLiteral("Tq7\u00b7#LupRk;.mwd?")) << "the standard default";
     ASSERT_TRUE(configuracion.set(QStringLiteral("llave2"), QStringLiteral("another key text")));
     Carga();
-    EXPECT_EQ(NovelasVisuales::llave2, QStringLiteral("another key text"));
+    EXPECT_EQ(Control().Ajustes().llave2, QStringLiteral("another key text"));
     // A first key part cut short would make every novel file unreadable.
     EXPECT_FALSE(configuracion.set(QStringLiteral("llave1"), QStringLiteral("Tq7\u00b7#Lup")));
     Carga();
-    EXPECT_EQ(NovelasVisuales::llave1, QStringLiteral("Tq7\u00b7#LupRk;.mwd?"));
+    EXPECT_EQ(Control().Ajustes().llave1, QStringLiteral("Tq7\u00b7#LupRk;.mwd?"));
 }
 
 TEST_F(NovelasVisualesTest, ClosedExitHelpStaysClosedForTheRun)

@@ -49,9 +49,11 @@ protected:
     }
 
     EditorNovela& Editor() const { return *Control().editor; }
-    static QString Llave()
+    // The key the screen reads from its configuration, also while no screen is loaded.
+    QString Llave() const
     {
-        return Quelt::TextoNovela::Llave(NovelasVisuales::llave1, QString(), NovelasVisuales::llave2);
+        return Quelt::TextoNovela::Llave(configuracion.text(QStringLiteral("llave1")), QString(),
+                                         configuracion.text(QStringLiteral("llave2")));
     }
     // This run's copy.
     bool HayCopia() const { return QFile::exists(Control().recuperacion.Ruta()); }
@@ -94,7 +96,7 @@ protected:
         Pasa(1.5);
     }
     // The scene titles a copy holds, in order; none when it does not read.
-    static std::optional<QStringList> TitulosDe(const QString& ruta)
+    std::optional<QStringList> TitulosDe(const QString& ruta) const
     {
         const Quelt::LecturaNovela lectura = Quelt::TextoNovela::Lee(QString::fromUtf8(Bytes(ruta)), Llave());
         const Quelt::Lista* escenas =
@@ -316,9 +318,9 @@ TEST_F(RecuperacionTest, ACopyWithoutTheMarkOfARunningEditorIsNotOffered)
 TEST_F(RecuperacionTest, ACopyThatCannotBeWrittenLeavesTheEarlierCopyWhole)
 {
     pantalla.reset();
-    const int salida = CorreEnHijo({.bytesPorArchivo = 16 * 1024}, [] {
+    const int salida = CorreEnHijo({.bytesPorArchivo = 16 * 1024}, [llave = Llave()] {
         Recuperacion recuperacion;
-        recuperacion.llave = Llave();
+        recuperacion.llave = llave;
         QString relleno;
         recuperacion.toma = [&relleno](const QString&) -> std::optional<EscritoNovela> {
             Quelt::CabeceraNovela cabecera;
@@ -454,17 +456,20 @@ TEST_F(CorridaMatada, ItsCopyOutlivesNewWorkLoadsAFailedRestoreAndOtherRunsUntil
     // Opening a file to edit, as `kolma --edit FILE` does, after throwing the new work away.
     Pulsa(QStringLiteral("menuVolver"));
     Pulsa(QStringLiteral("descartarCambios"));
-    Control().EditaArchivo(sea);
+    Control().Archivos().EditaArchivo(sea);
     for (int cuadro = 0; cuadro < 5; ++cuadro)
         Paso();
     ASSERT_EQ(Editor().titulo, QStringLiteral("Sea"));
     EXPECT_NE(FilaDe(QStringLiteral("copiasOfrecidas"), identidad), nullptr);
     EXPECT_TRUE(intacta());
     // A restore under another key fails, says so on its row, and keeps the copy.
-    const QString llave = std::exchange(NovelasVisuales::llave1, QStringLiteral("OTRALLAVEDE16BYT"));
+    const AjustesAplicacion ajustes = Control().Ajustes();
+    AjustesAplicacion otros = ajustes;
+    otros.llave1 = QStringLiteral("OTRALLAVEDE16BYT");
+    Control().PoneAjustes(otros);
     PulsaEn(*FilaDe(QStringLiteral("copiasOfrecidas"), identidad), "restaurarCopia");
     Paso();
-    NovelasVisuales::llave1 = llave;
+    Control().PoneAjustes(ajustes);
     EXPECT_TRUE(FilaDe(QStringLiteral("copiasOfrecidas"), identidad)->aviso->isVisible());
     EXPECT_EQ(Editor().titulo, QStringLiteral("Sea"));
     EXPECT_TRUE(intacta());

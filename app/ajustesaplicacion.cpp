@@ -1,0 +1,18 @@
+#include "app/ajustesaplicacion.h"
+
+#include "document/textonovela.h"
+#include "platform/screens/binder.h"
+
+AjustesAplicacion AjustesAplicacion::Lee(platform::Binder& binder)
+{
+    AjustesAplicacion ajustes;
+    binder.setting("llave1", ajustes.llave1);
+    binder.setting("llave2", ajustes.llave2);
+    binder.setting("servidor", ajustes.servidor);
+    return ajustes;
+}
+
+QString AjustesAplicacion::Llave(const QString& llaveUsuario) const
+{
+    return Quelt::TextoNovela::Llave(llave1, llaveUsuario, llave2);
+}

@@ -1,0 +1,215 @@
+#include "app/lecturanovela.h"
+
+#include "app/inicio.h"
+#include "app/textorespuesta.h"
+#include "document/cargamodelo.h"
+#include "document/extensionesnovela.h"
+#include "document/modelonovela.h"
+#include "editor/editornovela.h"
+#include "platform/device/sound_player.h"
+#include "platform/engine/soft_assert.h"
+#include "platform/files/directories.h"
+#include "platform/resources/resource_request.h"
+#include "platform/screens/binder.h"
+#include "platform/widgets/image_element.h"
+#include "player/ayuda.h"
+#include "player/novela.h"
+#include "player/reproduccion.h"
+#include "quelt/archivos.h"
+
+#include <QDir>
+
+#include <utility>
+
+LecturaNovela::LecturaNovela(Partes partes, Entorno entorno) : m_partes(partes), m_entorno(std::move(entorno))
+{
+}
+
+LecturaNovela::~LecturaNovela()
+{
+    Termina();
+    // The player keeps a reference to the path of the sound loaded here.
+    if (m_partes.novela)
+        m_partes.novela->PoneReproductorSonido(nullptr, nullptr);
+}
+
+void LecturaNovela::OfreceManejadores(platform::Binder& binder)
+{
+    binder.handler(QStringLiteral("ReproduceEscena"), [this] { ReproduceEscena(); });
+    binder.handler(QStringLiteral("ContinuaEscena"), [this](int indice) { ContinuaEscena(indice); });
+}
+
+void LecturaNovela::Prepara()
+{
+    Novela* novela = m_partes.novela;
+    if (!novela)
+        return;
+    novela->PoneModelo(m_partes.modelo);
+    novela->PoneFondos({m_partes.fondos.begin(), m_partes.fondos.end()});
+    novela->PoneReproductorSonido(m_partes.reproductorSonido, &m_rutaSonido);
+    novela->PoneFinLectura([lectura = QPointer<LecturaNovela>(this)] {
+        if (lectura)
+            lectura->m_entorno.saleNovela();
+    });
+}
+
+void LecturaNovela::Lee(const QString& rutaLeida)
+{
+    const Novela* novela = m_partes.novela;
+    KOLMA_ASSERT(m_partes.inicio && m_partes.editor && novela && novela->Menu(), return);
+    Termina();
+    m_entorno.cambiaEstado(Estado::reproduciendo);
+    m_partes.editor->Suelta();
+    if (!Quelt::ExtensionesNovela::EsPaquete(rutaLeida))
+        return MuestraLectura(rutaLeida);
+    // A package of its own folder, which goes when the reading ends, extracted off the
+    // interface thread while the start screen stays; one that cannot be extracted is not read
+    // (the reason is logged).
+    Quelt::PaqueteNovela::ExtraeAparte(rutaLeida, platform::Directories::cache(),
+                                       [lectura = QPointer<LecturaNovela>(this), empezada = m_lectura](
+                                           platform::Expected<Quelt::PaqueteExtraido> extraido) {
+                                           if (lectura) {
+                                               lectura->TerminaExtraccion(empezada, std::move(extraido));
+                                               return;
+                                           }
+                                           if (extraido)
+                                               QDir(extraido->carpeta).removeRecursively();
+                                       });
+}
+
+void LecturaNovela::TerminaExtraccion(quint64 empezada, platform::Expected<Quelt::PaqueteExtraido> extraido)
+{
+    KOLMA_ASSERT(m_partes.inicio, return);
+    // A reading that ended, or gave way to another, while its package was extracted is not shown.
+    const bool vigente = empezada == m_lectura && m_entorno.estado() == Estado::reproduciendo;
+    if (!extraido || !vigente) {
+        if (extraido)
+            QDir(extraido->carpeta).removeRecursively();
+        if (vigente) {
+            m_partes.inicio->widget().show();
+            m_entorno.terminada(Apertura::fallida);
+        }
+        return;
+    }
+    m_carpetaPaquete = extraido->carpeta;
+    MuestraLectura(extraido->rutaTexto);
+}
+
+void LecturaNovela::MuestraLectura(const QString& nombre)
+{
+    Novela* novela = m_partes.novela;
+    KOLMA_ASSERT(m_partes.inicio && m_partes.editor && novela && novela->Menu(), return);
+    m_partes.inicio->widget().hide();
+    m_partes.editor->Oculta();
+    novela->Inicia();
+    novela->OcultaMenu();
+    novela->widget().show();
+    Quelt::Archivos::CargaRed(
+        nombre,
+        [lectura = QPointer<LecturaNovela>(this),
+         nombre](std::shared_ptr<platform::ResourceRequest> respuesta) {
+            if (lectura)
+                lectura->TerminaCargaLectura(nombre, respuesta.get());
+        },
+        false, platform::ResourceKind::text);
+}
+
+void LecturaNovela::TerminaCargaLectura(const QString& nombre, const platform::ResourceRequest* respuesta)
+{
+    Novela* novela = m_partes.novela;
+    KOLMA_ASSERT(m_partes.inicio && m_partes.editor && novela && novela->Menu() && novela->PanelAyudaSalida(),
+                 return);
+    const std::optional<QString> texto = TextoRespuesta(respuesta);
+    const bool leida = texto && CargaLectura(*texto, nombre);
+    m_entorno.olvidaLlaveUsuario();
+    if (!leida) {
+        Termina();
+        novela->widget().hide();
+        m_partes.inicio->widget().show();
+        m_entorno.terminada(Apertura::fallida);
+        return;
+    }
+    novela->OcultaMenu();
+    novela->PoneActual(m_partes.modelo.Inicio());
+    novela->ReproduceEscena();
+    novela->MuestraAyudaSalida();
+    m_entorno.terminada(Apertura::abierta);
+}
+
+bool LecturaNovela::CargaLectura(const QString& texto, const QString& nombre)
+{
+    KOLMA_ASSERT(m_partes.editor && m_partes.novela, return false);
+    const QString llave = m_partes.ajustes.Llave(m_entorno.llaveUsuario());
+    // An empty file is refused before anything is emptied.
+    if (texto.isEmpty())
+        return bool(CargaModelo::Carga(m_partes.modelo, texto, nombre, llave, m_entorno.estado()));
+    m_partes.novela->Limpia();
+    m_partes.editor->Limpia();
+    m_partes.editor->Inicia();
+    return bool(CargaModelo::Carga(m_partes.modelo, texto, nombre, llave, m_entorno.estado()));
+}
+
+void LecturaNovela::Termina()
+{
+    ++m_lectura;
+    if (m_carpetaPaquete.isEmpty())
+        return;
+    QDir(m_carpetaPaquete).removeRecursively();
+    m_carpetaPaquete.clear();
+}
+
+void LecturaNovela::ReproduceEscena()
+{
+    const EditorNovela* editor = m_partes.editor;
+    const Escena* editada = editor ? editor->escenaActual.get() : nullptr;
+    ReproduceDesde(editada ? std::optional<qint32>(editada->identidad) : std::nullopt);
+}
+
+void LecturaNovela::ReproduceDesde(std::optional<qint32> identidad)
+{
+    OlvidaSonido();
+    if (m_partes.editor)
+        m_partes.editor->Oculta();
+    Novela* novela = m_partes.novela;
+    if (!novela)
+        return;
+    novela->Inicia();
+    novela->OcultaMenu();
+    novela->widget().show();
+    novela->PoneActual(identidad);
+    novela->ReproduceEscena();
+    novela->MuestraAyudaSalida();
+}
+
+void LecturaNovela::ContinuaEscena(qint32 indice)
+{
+    if (m_partes.novela)
+        m_partes.novela->ReproduceEscenaSiguiente(indice);
+}
+
+void LecturaNovela::VuelveAEscenaLeida()
+{
+    EditorNovela* editor = m_partes.editor;
+    const Novela* novela = m_partes.novela;
+    KOLMA_ASSERT(editor && novela, return);
+    // The author comes back to the scene the reading stopped at.
+    const std::optional<qint32> leida = novela->Actual();
+    Escena* nodo = leida ? editor->EscenaDeIdentidad(*leida) : nullptr;
+    if (nodo && nodo != editor->escenaActual.get())
+        editor->EditaEscena(nodo);
+}
+
+const std::optional<QString>& LecturaNovela::RutaSonido() const
+{
+    return m_rutaSonido;
+}
+
+void LecturaNovela::OlvidaSonido()
+{
+    m_rutaSonido.reset();
+}
+
+const QString& LecturaNovela::CarpetaPaquete() const
+{
+    return m_carpetaPaquete;
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "app/ajustesaplicacion.h"
+#include "app/apertura.h"
+#include "document/estado.h"
+#include "document/paquetenovela.h"
+#include "platform/engine/expected.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class EditorNovela;
+class Inicio;
+class ModeloNovela;
+class Novela;
+
+namespace platform {
+class Binder;
+class ImageElement;
+class ResourceRequest;
+class SoundPlayer;
+} // namespace platform
+
+// Reading a novel or package file in the player, and playing from the scene being edited.
+// A package is read from a folder of its own, which goes when the reading ends. It offers the
+// handlers of the play controls.
+class LecturaNovela : public QObject {
+public:
+    // What reading works on, as the controller keeps it. Read when used, since the screen binds
+    // the panels and the settings after the controller is made.
+    struct Partes {
+        ModeloNovela& modelo;
+        const QPointer<Inicio>& inicio;
+        const QPointer<EditorNovela>& editor;
+        const QPointer<Novela>& novela;
+        const std::vector<platform::ImageElement*>& fondos;
+        const QPointer<platform::SoundPlayer>& reproductorSonido;
+        const AjustesAplicacion& ajustes;
+    };
+    // What reading asks of the application, and what it tells it.
+    struct Entorno {
+        std::function<Estado()> estado;
+        // A reading begins: the application is reading.
+        std::function<void(Estado)> cambiaEstado;
+        // The password of the publication form, which a reading uses once and forgets.
+        std::function<QString()> llaveUsuario;
+        std::function<void()> olvidaLlaveUsuario;
+        // The reader leaves the player.
+        std::function<void()> saleNovela;
+        // The opening of a file to read ended; its first scene shows later, when the player says so.
+        std::function<void(Apertura)> terminada;
+    };
+
+    LecturaNovela(Partes partes, Entorno entorno);
+    ~LecturaNovela() override;
+
+    void OfreceManejadores(platform::Binder& binder);
+    // Once the screen has started: gives the player what it reads of the application.
+    void Prepara();
+
+    // Reads the novel or package file at rutaLeida in the player, from its start scene.
+    void Lee(const QString& rutaLeida);
+    // The reading is over: the folder of its package goes.
+    void Termina();
+    // Plays from the scene being edited, or from the scene of that identity.
+    void ReproduceEscena();
+    void ReproduceDesde(std::optional<qint32> identidad);
+    void ContinuaEscena(qint32 indice);
+    // Back in the editor after a play from it, the scene being read is the one edited.
+    void VuelveAEscenaLeida();
+    // The path of the sound loaded for the reading, which a new reading forgets.
+    const std::optional<QString>& RutaSonido() const;
+    void OlvidaSonido();
+    // The folder of the package being read; empty while none is.
+    const QString& CarpetaPaquete() const;
+
+private:
+    void TerminaExtraccion(quint64 empezada, platform::Expected<Quelt::PaqueteExtraido> extraido);
+    // Shows the player and fetches the novel text at nombre into it.
+    void MuestraLectura(const QString& nombre);
+    void TerminaCargaLectura(const QString& nombre, const platform::ResourceRequest* respuesta);
+    // Reads the novel text into the model alone: a reading makes no editor node.
+    bool CargaLectura(const QString& texto, const QString& nombre);
+
+    Partes m_partes;
+    Entorno m_entorno;
+    std::optional<QString> m_rutaSonido;
+    QString m_carpetaPaquete;
+    // Counts the readings ended, so that a package extracted for one that has ended is dropped.
+    quint64 m_lectura = 0;
+};
