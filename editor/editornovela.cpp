@@ -45,7 +45,7 @@ EditorNovela::EditorNovela(QWidget& panel) : platform::Component(panel)
     PreparaLienzo();
     m_atajos = new AtajosEditor(panel);
     m_atajos->acciona = [this](AtajosEditor::Atajo atajo) { AccionaAtajo(atajo); };
-    EscuchaCabecera();
+    EscuchaIdentidades();
     EscuchaModelo();
     connect(&platform::Engine::instance(), &platform::Engine::frame_finished, this,
             [this] { BorraQuitados(); });
@@ -55,15 +55,13 @@ void EditorNovela::PoneModelo(ModeloNovela& modelo)
 {
     if (&modelo == m_modelo)
         return;
-    for (const QMetaObject::Connection& conexion : m_conexionesCabecera)
-        disconnect(conexion);
+    disconnect(m_conexionIdentidades);
     const Vista vista = m_vista;
     Suelta();
     m_modelo = &modelo;
-    EscuchaCabecera();
+    EscuchaIdentidades();
     if (vista == Vista::unida)
         Une();
-    TomaCabecera();
 }
 
 void EditorNovela::Une()
@@ -87,15 +85,11 @@ void EditorNovela::Suelta()
     QuitaNodos();
 }
 
-void EditorNovela::EscuchaCabecera()
+void EditorNovela::EscuchaIdentidades()
 {
-    // The header is the editor's to show whether or not its nodes are made.
-    ModeloNovela* modelo = &Modelo();
-    m_conexionesCabecera = {
-        connect(modelo, &ModeloNovela::identidadesRenovadas, this,
-                [this](int cuantas) { emit identidadesRenovadas(cuantas); }),
-        connect(modelo, &ModeloNovela::cabeceraCambiada, this, [this] { TomaCabecera(); }),
-    };
+    // A load renews identities whether or not the nodes are made.
+    m_conexionIdentidades = connect(&Modelo(), &ModeloNovela::identidadesRenovadas, this,
+                                    [this](int cuantas) { emit identidadesRenovadas(cuantas); });
 }
 
 void EditorNovela::EscuchaModelo()
@@ -425,9 +419,7 @@ bool EditorNovela::DibujandoConectores() const
 
 void EditorNovela::Inicia()
 {
-    Modelo().CambiaCabecera(Cabecera());
     Modelo().Inicia();
-    autor.clear();
     m_historial.Limpia();
     m_sinGuardar = false;
 }
@@ -435,13 +427,8 @@ void EditorNovela::Inicia()
 void EditorNovela::Limpia()
 {
     KOLMA_ASSERT(lienzo, return);
-    autor.clear();
-    identidad.clear();
-    creacion.clear();
     rutaNovela.clear();
-    version = QStringLiteral("1");
     m_salidaConexion = 0;
-    Modelo().CambiaCabecera(Cabecera());
     Modelo().Limpia();
     escenaInicio = nullptr;
     recursos.Limpia();

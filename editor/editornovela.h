@@ -167,11 +167,11 @@ public:
     // test, a measurement) it always draws.
     std::function<Estado()> estadoAplicacion;
 
-    QString identidad;
-    QString titulo;
-    QString autor;
-    QString version = QStringLiteral("1");
-    QString creacion;
+    // A text of the novel's header, which is the model's: a text of none reads as the null text,
+    // and the null text written is none.
+    using TextoCabecera = std::optional<QString> Quelt::CabeceraNovela::*;
+    QString LeeCabecera(TextoCabecera campo) const;
+    void PoneCabecera(TextoCabecera campo, const QString& texto);
     // The novel file this novel was loaded from or last saved to; empty for a new novel.
     QString rutaNovela;
     // The scene template: read when the first scene needs it, not when the editor is made. It
@@ -243,12 +243,9 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
-    Quelt::CabeceraNovela Cabecera() const;
-    // The header texts as the model holds them.
-    void TomaCabecera();
     // The view of the model: a node for each scene it announces, and the start marker.
     void EscuchaModelo();
-    void EscuchaCabecera();
+    void EscuchaIdentidades();
     Escena* HazNodo(qint32 identidad);
     void QuitaNodo(qint32 identidad);
     void QuitaNodos();
@@ -290,7 +287,7 @@ private:
     std::unique_ptr<ModeloNovela> m_modeloPropio = std::make_unique<ModeloNovela>();
     QPointer<ModeloNovela> m_modelo = m_modeloPropio.get();
     std::vector<QMetaObject::Connection> m_conexionesModelo;
-    std::vector<QMetaObject::Connection> m_conexionesCabecera;
+    QMetaObject::Connection m_conexionIdentidades;
     enum class Vista { unida, suelta };
     Vista m_vista = Vista::suelta;
     QHash<qint32, QPointer<Escena>> m_nodos;

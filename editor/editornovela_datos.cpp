@@ -44,7 +44,6 @@ std::optional<Tabla> EditorNovela::TomaDatos(const QString& ruta, bool publicada
                                              Quelt::DiccionarioOrdenado<QString>* rutas)
 {
     AsientaPosiciones();
-    Modelo().CambiaCabecera(Cabecera());
     for (const QPointer<Escena>& escena : std::as_const(m_nodos))
         if (escena)
             escena->indice = qint32(Modelo().Indice(escena->identidad).value_or(0));
@@ -60,7 +59,7 @@ bool EditorNovela::PoneDatos(const Tabla* tabla, const QString& ruta)
 EscritoNovela EditorNovela::TomaEscrito(const QString& ruta)
 {
     const std::optional<Tabla> tabla = TomaDatos(ruta, false, nullptr);
-    return {tabla ? Valor(*tabla) : Valor(), Cabecera(), Firma()};
+    return {tabla ? Valor(*tabla) : Valor(), Modelo().Cabecera(), Firma()};
 }
 
 platform::Expected<void> EditorNovela::GuardaNovela(const QString& ruta, const QString& rutaRespaldo,
@@ -68,7 +67,7 @@ platform::Expected<void> EditorNovela::GuardaNovela(const QString& ruta, const Q
 {
     const std::optional<Tabla> tabla = TomaDatos(ruta, false, nullptr);
     const platform::Expected<QString> texto = Quelt::TextoNovela::Escribe(
-        tabla ? Valor(*tabla) : Valor(), Cabecera(), Firma(), Quelt::UsoNovela::archivo,
+        tabla ? Valor(*tabla) : Valor(), Modelo().Cabecera(), Firma(), Quelt::UsoNovela::archivo,
         bloqueada ? Quelt::Proteccion::bloqueada : Quelt::Proteccion::libre, llave);
     if (!texto) {
         platform::Log::error(QStringLiteral("Failed save ") + ruta + QStringLiteral(": ") + texto.error());
@@ -83,7 +82,7 @@ void EditorNovela::GuardaPaquete(const QString& ruta, const QString& rutaRespald
     auto rutas = std::make_shared<Quelt::DiccionarioOrdenado<QString>>();
     const std::optional<Tabla> tabla = TomaDatos(ruta, true, rutas.get());
     const platform::Expected<QString> texto = Quelt::TextoNovela::Escribe(
-        tabla ? Valor(*tabla) : Valor(), Cabecera(), Firma(), Quelt::UsoNovela::paquete,
+        tabla ? Valor(*tabla) : Valor(), Modelo().Cabecera(), Firma(), Quelt::UsoNovela::paquete,
         bloqueada ? Quelt::Proteccion::bloqueada : Quelt::Proteccion::libre, llave);
     const auto termina = [ruta, hecho](platform::Expected<void> resultado) {
         if (!resultado)
@@ -150,21 +149,14 @@ bool EditorNovela::CargaNovela(const QString& texto, const QString& ruta, const 
                                    estadoAplicacion ? estadoAplicacion() : Estado::reproduciendo));
 }
 
-Quelt::CabeceraNovela EditorNovela::Cabecera() const
+QString EditorNovela::LeeCabecera(TextoCabecera campo) const
 {
-    const auto valor = [](const QString& texto) {
-        return texto.isNull() ? std::nullopt : std::optional<QString>(texto);
-    };
-    return {valor(identidad), valor(titulo), valor(autor), valor(version), valor(creacion)};
+    return (Modelo().Cabecera().*campo).value_or(QString());
 }
 
-void EditorNovela::TomaCabecera()
+void EditorNovela::PoneCabecera(TextoCabecera campo, const QString& texto)
 {
-    const Quelt::CabeceraNovela& cabecera = Modelo().Cabecera();
-    const auto texto = [](const std::optional<QString>& valor) { return valor.value_or(QString()); };
-    identidad = texto(cabecera.identidad);
-    titulo = texto(cabecera.titulo);
-    autor = texto(cabecera.autor);
-    version = texto(cabecera.version);
-    creacion = texto(cabecera.creacion);
+    Quelt::CabeceraNovela cabecera = Modelo().Cabecera();
+    cabecera.*campo = texto.isNull() ? std::nullopt : std::optional<QString>(texto);
+    Modelo().CambiaCabecera(cabecera);
 }

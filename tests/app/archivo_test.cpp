@@ -840,7 +840,7 @@ TEST_F(ArchivoTest, TheCompanionShowsOfASavedFileWhatTheEditorHeld)
 {
     Edita();
     EscribeNovela();
-    Editor().titulo = QStringLiteral("Sea");
+    Editor().PoneCabecera(&Quelt::CabeceraNovela::titulo, QStringLiteral("Sea"));
     Editor().EscenaEn(1)->etiquetas[0] = QStringLiteral("Climb");
     Pulsa(QStringLiteral("menuGuardar"));
     Acepta(Ruta("tale"));

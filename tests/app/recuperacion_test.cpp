@@ -452,7 +452,7 @@ TEST_F(CorridaMatada, ItsCopyOutlivesNewWorkLoadsAFailedRestoreAndOtherRunsUntil
     Control().EditaArchivo(sea);
     for (int cuadro = 0; cuadro < 5; ++cuadro)
         Paso();
-    ASSERT_EQ(Editor().titulo, QStringLiteral("Sea"));
+    ASSERT_EQ(Editor().LeeCabecera(&Quelt::CabeceraNovela::titulo), QStringLiteral("Sea"));
     EXPECT_NE(FilaDe(QStringLiteral("copiasOfrecidas"), identidad), nullptr);
     EXPECT_TRUE(intacta());
     // A restore under another key fails, says so on its row, and keeps the copy.
@@ -461,7 +461,7 @@ TEST_F(CorridaMatada, ItsCopyOutlivesNewWorkLoadsAFailedRestoreAndOtherRunsUntil
     Paso();
     NovelasVisuales::llave1 = llave;
     EXPECT_TRUE(FilaDe(QStringLiteral("copiasOfrecidas"), identidad)->aviso->isVisible());
-    EXPECT_EQ(Editor().titulo, QStringLiteral("Sea"));
+    EXPECT_EQ(Editor().LeeCabecera(&Quelt::CabeceraNovela::titulo), QStringLiteral("Sea"));
     EXPECT_TRUE(intacta());
     Pulsa(QStringLiteral("posponerCopias"));
     // A second run reads a novel into its editor and ends.

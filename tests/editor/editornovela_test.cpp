@@ -249,21 +249,22 @@ TEST_F(EditorNovelaTest, TapsOnTheEmptyCanvasFollowTheAction)
 
 TEST_F(EditorNovelaTest, LimpiaEmptiesTheNovelButKeepsTheTitle)
 {
-    editor->titulo = QStringLiteral("Mi novela");
+    editor->PoneCabecera(&Quelt::CabeceraNovela::titulo, QStringLiteral("Mi novela"));
     editor->Inicia();
-    EXPECT_EQ(editor->identidad.size(), 64);
-    EXPECT_EQ(editor->identidad, editor->identidad.toLower());
-    EXPECT_EQ(editor->creacion.size(), 10);
-    editor->autor = QStringLiteral("Ana");
+    EXPECT_EQ(editor->LeeCabecera(&Quelt::CabeceraNovela::identidad).size(), 64);
+    EXPECT_EQ(editor->LeeCabecera(&Quelt::CabeceraNovela::identidad),
+              editor->LeeCabecera(&Quelt::CabeceraNovela::identidad).toLower());
+    EXPECT_EQ(editor->LeeCabecera(&Quelt::CabeceraNovela::creacion).size(), 10);
+    editor->PoneCabecera(&Quelt::CabeceraNovela::autor, QStringLiteral("Ana"));
     CreaEn({100, 100});
     CreaEn({300, 100});
     editor->PoneSalidaConexion(3);
     editor->Limpia();
-    EXPECT_EQ(editor->titulo, QStringLiteral("Mi novela"));
-    EXPECT_TRUE(editor->identidad.isEmpty());
-    EXPECT_TRUE(editor->autor.isEmpty());
-    EXPECT_TRUE(editor->creacion.isEmpty());
-    EXPECT_EQ(editor->version, QStringLiteral("1"));
+    EXPECT_EQ(editor->LeeCabecera(&Quelt::CabeceraNovela::titulo), QStringLiteral("Mi novela"));
+    EXPECT_TRUE(editor->LeeCabecera(&Quelt::CabeceraNovela::identidad).isEmpty());
+    EXPECT_TRUE(editor->LeeCabecera(&Quelt::CabeceraNovela::autor).isEmpty());
+    EXPECT_TRUE(editor->LeeCabecera(&Quelt::CabeceraNovela::creacion).isEmpty());
+    EXPECT_EQ(editor->LeeCabecera(&Quelt::CabeceraNovela::version), QStringLiteral("1"));
     EXPECT_EQ(editor->SalidaConexion(), 0);
     EXPECT_EQ(editor->CuentaEscenas(), 0);
     EXPECT_EQ(editor->escenaInicio.get(), nullptr);
