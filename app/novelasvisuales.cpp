@@ -85,9 +85,9 @@ void NovelasVisuales::EscuchaComponentes()
     // The components below announce what happened to them; what follows is decided here.
     // A field the screen lacks is the binder's error already, and the load fails on it.
     if (editor) {
-        editor->estadoAplicacion = [controlador = QPointer<NovelasVisuales>(this)] {
+        editor->PreguntaEstado([controlador = QPointer<NovelasVisuales>(this)] {
             return controlador ? controlador->estado : Estado::editando;
-        };
+        });
         editor->PoneModelo(modelo);
         connect(editor, &EditorNovela::reproduccionPedida, this, [this](Escena* escena) {
             ReproduceDesde(escena ? std::optional<qint32>(escena->identidad) : std::nullopt);

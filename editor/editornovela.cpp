@@ -125,7 +125,7 @@ Escena* EditorNovela::HazNodo(qint32 identidad)
     m_nodos.insert(identidad, nueva);
     nueva->PintaFondo(colorEscenaNormal);
     nueva->MuestraValores();
-    if (DibujandoConectores() && nueva->rutaImagen->texto.has_value())
+    if (Editando() && nueva->rutaImagen->texto.has_value())
         MuestraMiniatura(*nueva);
     PideRefresco();
     return nueva;
@@ -412,9 +412,14 @@ Conector* EditorNovela::ConectorDe(const Escena& escena, int salida)
     return m_registro.ConectoresDe(escena.Lugar())[size_t(salida)].get();
 }
 
-bool EditorNovela::DibujandoConectores() const
+bool EditorNovela::Editando() const
 {
-    return !estadoAplicacion || estadoAplicacion() == Estado::editando;
+    return !m_estadoAplicacion || m_estadoAplicacion() == Estado::editando;
+}
+
+Estado EditorNovela::EstadoDeCarga() const
+{
+    return m_estadoAplicacion ? m_estadoAplicacion() : Estado::reproduciendo;
 }
 
 void EditorNovela::Inicia()
@@ -718,7 +723,7 @@ void EditorNovela::AccionaAtajo(AtajosEditor::Atajo atajo)
 
 void EditorNovela::RefrescaConectores()
 {
-    if (!DibujandoConectores())
+    if (!Editando())
         return;
     KOLMA_ASSERT(conectores && lienzo && conector, return);
     // Every anchor is placed afresh from its node's current placement, then every connector.
@@ -737,7 +742,7 @@ void EditorNovela::RefrescaConectores()
 
 void EditorNovela::RefrescaConectoresDe(const Escena& movida)
 {
-    if (!DibujandoConectores())
+    if (!Editando())
         return;
     KOLMA_ASSERT(conectores && lienzo && conector, return);
     movida.SituaAnclas(*lienzo, m_registro.AnclasDe(movida.Lugar()));

@@ -161,11 +161,8 @@ public:
     // The drawing of an exit's connector, once the exit has had a target while connectors were drawn.
     Conector* ConectorDe(const Escena& escena, int salida);
 
-    // Whether connectors are drawn now: only while the application is editing.
-    bool DibujandoConectores() const;
-    // How the editor asks its owner what the application is doing; without an owner (a
-    // test, a measurement) it always draws.
-    std::function<Estado()> estadoAplicacion;
+    // How the editor asks its owner what the application is doing.
+    void PreguntaEstado(std::function<Estado()> estado) { m_estadoAplicacion = std::move(estado); }
 
     // A text of the novel's header, which is the model's: a text of none reads as the null text,
     // and the null text written is none.
@@ -243,6 +240,12 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    // Whether the author is editing now: only then are connectors drawn and thumbnails fetched.
+    // Without an owner (a test, a measurement) the editor is always editing.
+    bool Editando() const;
+    // The state a novel is read in, which decides whether a published one may load: the
+    // application's, or a reader's without an owner.
+    Estado EstadoDeCarga() const;
     // The view of the model: a node for each scene it announces, and the start marker.
     void EscuchaModelo();
     void EscuchaIdentidades();
@@ -284,6 +287,7 @@ private:
     // fetches, those in view first.
     void AdelantaMiniaturas();
 
+    std::function<Estado()> m_estadoAplicacion;
     std::unique_ptr<ModeloNovela> m_modeloPropio = std::make_unique<ModeloNovela>();
     QPointer<ModeloNovela> m_modelo = m_modeloPropio.get();
     std::vector<QMetaObject::Connection> m_conexionesModelo;

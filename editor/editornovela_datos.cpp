@@ -52,8 +52,7 @@ std::optional<Tabla> EditorNovela::TomaDatos(const QString& ruta, bool publicada
 
 bool EditorNovela::PoneDatos(const Tabla* tabla, const QString& ruta)
 {
-    // Without an owner nothing is being edited, and a package reads as it does for a reader.
-    return Modelo().PoneDatos(tabla, ruta, estadoAplicacion ? estadoAplicacion() : Estado::reproduciendo);
+    return Modelo().PoneDatos(tabla, ruta, EstadoDeCarga());
 }
 
 EscritoNovela EditorNovela::TomaEscrito(const QString& ruta)
@@ -144,9 +143,7 @@ bool EditorNovela::CargaNovela(const QString& texto, const QString& ruta, const 
     emit cargaEmpezada();
     Limpia();
     Inicia();
-    // Without an owner nothing is being edited, and a package reads as it does for a reader.
-    return bool(CargaModelo::Carga(Modelo(), texto, ruta, llave,
-                                   estadoAplicacion ? estadoAplicacion() : Estado::reproduciendo));
+    return bool(CargaModelo::Carga(Modelo(), texto, ruta, llave, EstadoDeCarga()));
 }
 
 QString EditorNovela::LeeCabecera(TextoCabecera campo) const

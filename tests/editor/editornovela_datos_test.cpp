@@ -475,7 +475,7 @@ TEST_F(DatosNovelaTest, APublishedNovelIsReadButNotEdited)
     ASSERT_TRUE(editor->TomaDatos(ruta, true, nullptr));
     Tabla publicada = *editor->TomaDatos(ruta, true, nullptr);
     Estado estado = Estado::editando;
-    editor->estadoAplicacion = [&estado] { return estado; };
+    editor->PreguntaEstado([&estado] { return estado; });
     editor->Limpia();
     EXPECT_FALSE(editor->PoneDatos(&publicada, ruta));
     EXPECT_EQ(editor->CuentaEscenas(), 0);
