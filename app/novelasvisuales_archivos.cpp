@@ -133,7 +133,7 @@ void NovelasVisuales::CargaFondo()
     imagenAntes = actual->Valores();
     imagenElegida->texto = actual->rutaImagen->texto;
     archivo->Inicia();
-    archivo->imagen = actual->fondo;
+    archivo->imagen = actual->MiniaturaEditada();
     archivo->tamannoMaximoImagen = editor->recursos.tamannoMaximoTexturas;
     archivo->Muestra(Archivo::cargandoImagen, imagenElegida);
 }

@@ -539,14 +539,11 @@ void EditorNovela::EscuchaCampos(Escena& editada)
 {
     DejaCampos();
     Escena* escena = &editada;
-    const std::pair<platform::TextField*, CambioEdicion::Campo> campos[] = {
-        {escena->titulo, CambioEdicion::Campo::titulo},
-        {escena->nombre, CambioEdicion::Campo::nombre},
-        {escena->dialogo, CambioEdicion::Campo::dialogo},
-    };
+    const CambioEdicion::Campo campos[] = {CambioEdicion::Campo::titulo, CambioEdicion::Campo::nombre,
+                                           CambioEdicion::Campo::dialogo};
     for (size_t k = 0; k < std::size(campos); ++k) {
-        platform::TextField* campo = campos[k].first;
-        const CambioEdicion::Campo cual = campos[k].second;
+        const CambioEdicion::Campo cual = campos[k];
+        platform::TextField* campo = escena->CampoEditado(cual);
         if (campo)
             m_camposEscuchados[k] =
                 connect(campo, &platform::TextField::textChanged, this,

@@ -162,7 +162,8 @@ TEST_F(RecuperacionTest, AChangeIsInTheCopyWithinTwoSecondsAndTypingOnDoesNotPut
     // Typing on, a key every half second: every change reaches the copy within two seconds.
     QString escrito = QStringLiteral("Faro");
     for (const QChar letra : QStringLiteral(" del norte")) {
-        QTest::keyClicks(Editor().escenaActual->titulo->editor(), QString(letra));
+        QTest::keyClicks(Editor().escenaActual->CampoEditado(CambioEdicion::Campo::titulo)->editor(),
+                         QString(letra));
         escrito += letra;
         Paso(0.5);
     }

@@ -33,7 +33,7 @@ TEST_P(ConectorTest, RunsFromTheExitAnchorToTheEntryAnchorOnThePlaneTenUnitsAhea
     const QPointF entrada = CentroDeAncla(*editor, *b, QStringLiteral("entrada1"));
     const float w = GetParam().grosor;
 
-    const platform::Transform& linea = dibujo.linea.transform;
+    const platform::Transform& linea = dibujo.Linea().transform;
     EXPECT_FLOAT_EQ(linea.scale.x(), w);
     EXPECT_FLOAT_EQ(linea.scale.y(), w);
     EXPECT_NEAR(linea.position.z(), 10, 1e-4);
@@ -42,10 +42,10 @@ TEST_P(ConectorTest, RunsFromTheExitAnchorToTheEntryAnchorOnThePlaneTenUnitsAhea
     ExpectCerca(camara.world_to_screen(linea.position + mitad).toPointF(), salida);
     ExpectCerca(camara.world_to_screen(linea.position - mitad).toPointF(), entrada);
 
-    const platform::Transform& circulo = dibujo.circulo.transform;
+    const platform::Transform& circulo = dibujo.Circulo().transform;
     EXPECT_EQ(circulo.scale, QVector3D(w, w, w));
     ExpectCerca(camara.world_to_screen(circulo.position).toPointF(), salida);
-    const platform::Transform& flecha = dibujo.flecha.transform;
+    const platform::Transform& flecha = dibujo.Flecha().transform;
     EXPECT_EQ(flecha.scale, QVector3D(w, w, w));
     ExpectCerca(camara.world_to_screen(flecha.position).toPointF(), entrada);
     const QVector3D haciaSalida = (circulo.position - flecha.position).normalized();
@@ -84,9 +84,9 @@ TEST_F(ConectorPropioTest, ASceneLinkedToItselfRunsFromItsOwnExitToItsOwnEntry)
     a->siguientes[4] = a;
     editor->RefrescaConectores();
     const platform::Camera& camara = platform::Camera::main();
-    ExpectCerca(camara.world_to_screen(editor->ConectorDe(*a, 4)->circulo.transform.position).toPointF(),
+    ExpectCerca(camara.world_to_screen(editor->ConectorDe(*a, 4)->Circulo().transform.position).toPointF(),
                 CentroDeAncla(*editor, *a, QStringLiteral("salida4")));
-    ExpectCerca(camara.world_to_screen(editor->ConectorDe(*a, 4)->flecha.transform.position).toPointF(),
+    ExpectCerca(camara.world_to_screen(editor->ConectorDe(*a, 4)->Flecha().transform.position).toPointF(),
                 CentroDeAncla(*editor, *a, QStringLiteral("entrada4")));
 }
 

@@ -312,26 +312,30 @@ using EscenaTextosTest = EditorFixture;
 TEST_F(EscenaTextosTest, TheSceneBeingEditedTakesTypedTextsAndKeepsThemWhenReleased)
 {
     Escena* a = CreaEn({300, 300});
-    EXPECT_EQ(a->titulo, nullptr) << "a node not edited has no fields";
+    EXPECT_EQ(a->CampoEditado(CambioEdicion::Campo::titulo), nullptr) << "a node not edited has no fields";
     editor->AccionaEscena(a);
-    ASSERT_TRUE(a->titulo && a->nombre && a->dialogo && a->fondo);
+    for (const CambioEdicion::Campo campo :
+         {CambioEdicion::Campo::titulo, CambioEdicion::Campo::nombre, CambioEdicion::Campo::dialogo})
+        ASSERT_NE(a->CampoEditado(campo), nullptr);
+    ASSERT_NE(a->MiniaturaEditada(), nullptr);
     const auto* fondoPlantilla =
         editor->Plantilla()->findChild<platform::ImageElement*>(QStringLiteral("fondo"));
     ASSERT_NE(fondoPlantilla, nullptr);
-    EXPECT_EQ(a->fondo->colour(), fondoPlantilla->colour());
-    ASSERT_NE(a->titulo->editor(), nullptr);
-    EXPECT_FALSE(a->titulo->editor()->isHidden());
-    QTest::keyClicks(a->titulo->editor(), QStringLiteral("El puerto"));
-    QTest::keyClicks(a->dialogo->editor(), QStringLiteral("Llueve."));
+    EXPECT_EQ(a->MiniaturaEditada()->colour(), fondoPlantilla->colour());
+    ASSERT_NE(a->CampoEditado(CambioEdicion::Campo::titulo)->editor(), nullptr);
+    EXPECT_FALSE(a->CampoEditado(CambioEdicion::Campo::titulo)->editor()->isHidden());
+    QTest::keyClicks(a->CampoEditado(CambioEdicion::Campo::titulo)->editor(), QStringLiteral("El puerto"));
+    QTest::keyClicks(a->CampoEditado(CambioEdicion::Campo::dialogo)->editor(), QStringLiteral("Llueve."));
     EXPECT_EQ(a->Valores().titulo, QStringLiteral("El puerto"));
     EXPECT_EQ(a->Valores().dialogo, QStringLiteral("Llueve."));
     editor->LiberaEscena();
-    EXPECT_EQ(a->titulo, nullptr) << "its fields are given back";
+    EXPECT_EQ(a->CampoEditado(CambioEdicion::Campo::titulo), nullptr) << "its fields are given back";
     EXPECT_EQ(a->Valores().titulo, QStringLiteral("El puerto"));
     // Texts set from outside reach the editor too.
     a->textoNombre = QStringLiteral("Ana");
     editor->AccionaEscena(a);
-    EXPECT_EQ(static_cast<QLineEdit*>(a->nombre->editor())->text(), QStringLiteral("Ana"));
+    EXPECT_EQ(static_cast<QLineEdit*>(a->CampoEditado(CambioEdicion::Campo::nombre)->editor())->text(),
+              QStringLiteral("Ana"));
 }
 
 } // namespace
@@ -414,11 +418,11 @@ TEST_F(ToquesTest, DraggingMovesANodeOrTheWholeCanvasWithoutTapping)
     EXPECT_NEAR(a->Posicion().y(), 450, 1e-6);
     // The drag did not count as a tap on the scene.
     EXPECT_EQ(editor->escenaActual.get(), nullptr);
-    const QVector3D circulo = editor->ConectorDe(*a, 0)->circulo.transform.position;
+    const QVector3D circulo = editor->ConectorDe(*a, 0)->Circulo().transform.position;
     Arrastra({600, 650}, {650, 600});
     EXPECT_NEAR(a->Posicion().x(), 450, 1e-6);
     EXPECT_NEAR(b->Posicion().y(), 250, 1e-6);
-    EXPECT_NE(editor->ConectorDe(*a, 0)->circulo.transform.position, circulo);
+    EXPECT_NE(editor->ConectorDe(*a, 0)->Circulo().transform.position, circulo);
     EXPECT_EQ(editor->CuentaEscenas(), 2);
 }
 
@@ -453,7 +457,7 @@ TEST_F(ToquesTest, DraggingANodePlacesOnlyItsOwnConnectors)
     c->siguientes[2] = d;
     b->siguientes[3] = d;
     paso();
-    const QVector3D lejano = editor->ConectorDe(*b, 3)->circulo.transform.position;
+    const QVector3D lejano = editor->ConectorDe(*b, 3)->Circulo().transform.position;
     const quint64 antes = editor->ConectoresColocados();
     Envia(QEvent::MouseButtonPress, {300, 300}, Qt::LeftButton);
     Envia(QEvent::MouseMove, {340, 330}, Qt::LeftButton);
@@ -464,7 +468,7 @@ TEST_F(ToquesTest, DraggingANodePlacesOnlyItsOwnConnectors)
     // Two moves, each placing a's exit and c's exit into a.
     EXPECT_EQ(editor->ConectoresColocados() - antes, 4u);
     EXPECT_NEAR(a->Posicion().x(), 380, 1e-6);
-    EXPECT_EQ(editor->ConectorDe(*b, 3)->circulo.transform.position, lejano);
+    EXPECT_EQ(editor->ConectorDe(*b, 3)->Circulo().transform.position, lejano);
 }
 
 // Scenes made many at once, as a novel loads, within one frame: each node answers taps
@@ -564,8 +568,8 @@ TEST_F(ToquesTest, ANodeNotEditedShowsItsThumbnailAndFieldsAsTheyPaintThemselves
     EXPECT_EQ(a->Widgets(), nullptr) << "painted by its item, with no widget";
     // Edited, the fields are the widgets a person types into.
     editor->AccionaEscena(a);
-    ASSERT_NE(a->titulo->editor(), nullptr);
-    EXPECT_TRUE(a->titulo->editor()->isVisible());
+    ASSERT_NE(a->CampoEditado(CambioEdicion::Campo::titulo)->editor(), nullptr);
+    EXPECT_TRUE(a->CampoEditado(CambioEdicion::Campo::titulo)->editor()->isVisible());
 }
 
 // The start marker, made once its scene is the start, lies under the node's covering button as
@@ -615,7 +619,8 @@ TEST_F(ToquesTest, OneTapOnTheDialogueOfANodeNotEditedEditsItWithTheCaretWhereTa
         EXPECT_EQ(edicion->parentItem(), a->Nodo());
         ASSERT_NE(a->Widgets(), nullptr);
         EXPECT_TRUE(a->Widgets()->isVisible());
-        auto* escrito = qobject_cast<QPlainTextEdit*>(a->dialogo->editor());
+        auto* escrito =
+            qobject_cast<QPlainTextEdit*>(a->CampoEditado(CambioEdicion::Campo::dialogo)->editor());
         ASSERT_NE(escrito, nullptr);
         EXPECT_EQ(escrito->textCursor().position(), caso.cursor);
         // What is typed on the canvas goes into the dialogue there.
@@ -728,7 +733,7 @@ TEST_F(ToquesTest, TheEditedNodesWidgetsComeWithTheEditingAndGoWithIt)
     EXPECT_EQ(enLienzo[0].first, a->Nodo());
     EXPECT_EQ(QApplication::allWidgets().size() - sinEdicion, enLienzo[0].second);
     EXPECT_EQ(b->Widgets(), nullptr);
-    EXPECT_EQ(b->titulo, nullptr);
+    EXPECT_EQ(b->CampoEditado(CambioEdicion::Campo::titulo), nullptr);
 
     // A tap on the empty canvas leaves the node: no widget stays behind.
     Toca({1000, 650});
