@@ -142,8 +142,8 @@ void NovelasVisuales::start()
     KOLMA_ASSERT(editor && inicio && inicio->version && ofertaCopias && publicacion && archivo && traductor &&
                      novela && novela->ayudaSalida,
                  return);
-    editor->recursos.anchoMayorTextura = ladoMiniatura;
-    editor->recursos.largoMayorTextura = ladoMiniatura;
+    editor->Recursos().anchoMayorTextura = ladoMiniatura;
+    editor->Recursos().largoMayorTextura = ladoMiniatura;
     if (Quelt::Aplicacion::_)
         inicio->version->setText(QStringLiteral("v") +
                                  Quelt::Textos::TextoVersion(Quelt::Aplicacion::_->version));

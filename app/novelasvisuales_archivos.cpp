@@ -115,9 +115,9 @@ void NovelasVisuales::GuardaNovela()
     // A novel is saved where it came from; a new one gets a name of its own in the documents
     // folder, never a path another novel was read from.
     const QString propuesta =
-        editor->rutaNovela.isEmpty()
+        editor->RutaNovela().isEmpty()
             ? QDir(platform::Directories::documents()).filePath(QStringLiteral("untitled.kolma"))
-            : editor->rutaNovela;
+            : editor->RutaNovela();
     archivo->Inicia();
     archivo->Muestra(Archivo::guardandoNovela, ruta, propuesta);
 }
@@ -134,7 +134,7 @@ void NovelasVisuales::CargaFondo()
     imagenElegida->texto = actual->rutaImagen->texto;
     archivo->Inicia();
     archivo->imagen = actual->MiniaturaEditada();
-    archivo->tamannoMaximoImagen = editor->recursos.tamannoMaximoTexturas;
+    archivo->tamannoMaximoImagen = editor->Recursos().tamannoMaximoTexturas;
     archivo->Muestra(Archivo::cargandoImagen, imagenElegida);
 }
 
@@ -339,7 +339,7 @@ void NovelasVisuales::CargaEnEditor()
             const bool cargada =
                 controlador->editor->CargaNovela(*texto, rutaActual, controlador->LlaveCifrado());
             if (cargada)
-                controlador->editor->rutaNovela = ArchivoLocal(rutaActual);
+                controlador->editor->PoneRutaNovela(ArchivoLocal(rutaActual));
             controlador->m_publicador.OlvidaLlaveUsuario();
             controlador->archivo->rutaBase = CarpetaDe(rutaActual);
             emit controlador->aperturaTerminada(cargada ? Apertura::abierta : Apertura::fallida);
@@ -361,7 +361,7 @@ void NovelasVisuales::AnotaImagenElegida()
 void NovelasVisuales::CargaImagenEscena(const QString& rutaImagen)
 {
     KOLMA_ASSERT(editor && archivo, return);
-    editor->recursos.CargaImagen(
+    editor->Recursos().CargaImagen(
         rutaImagen, archivo->imagen,
         [](const std::shared_ptr<platform::Picture>&) {
             if (Quelt::Aplicacion::_)
@@ -386,7 +386,7 @@ void NovelasVisuales::GuardaArchivoNovela(const Archivo::Aceptado& aceptada)
         return;
     }
     editor->MarcaGuardada();
-    editor->rutaNovela = aceptada.ruta;
+    editor->PoneRutaNovela(aceptada.ruta);
     recuperacion.NovelaGuardada(aceptada.ruta);
 }
 

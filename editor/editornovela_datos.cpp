@@ -110,10 +110,10 @@ void EditorNovela::GuardaPaquete(const QString& ruta, const QString& rutaRespald
                     pendiente, termina] {
         if (!pendiente->fallo.isEmpty())
             return termina(platform::unexpected(pendiente->fallo));
-        const auto recursos = Quelt::PaqueteNovela::LeeRecursos(novela, *rutas, pendiente->traidos);
-        if (!recursos)
-            return termina(platform::unexpected(recursos.error()));
-        termina(Quelt::PaqueteNovela::Escribe(ruta, rutaRespaldo, textoNovela, *recursos));
+        const auto m_recursos = Quelt::PaqueteNovela::LeeRecursos(novela, *rutas, pendiente->traidos);
+        if (!m_recursos)
+            return termina(platform::unexpected(m_recursos.error()));
+        termina(Quelt::PaqueteNovela::Escribe(ruta, rutaRespaldo, textoNovela, *m_recursos));
     };
     if (direcciones.isEmpty())
         return escribe();

@@ -125,7 +125,7 @@ void EditorNovela::MuestraMiniatura(Escena& escena)
     platform::ImageElement* miniatura = HazMiniatura(*ruta);
     if (!miniatura)
         return;
-    recursos.CargaImagen(
+    m_recursos.CargaImagen(
         *ruta, miniatura,
         [editor = QPointer<EditorNovela>(this), ruta = *ruta](const std::shared_ptr<platform::Picture>&) {
             // The nodes paint their thumbnail themselves while they are not being edited.
@@ -206,7 +206,7 @@ void EditorNovela::AdelantaMiniaturas()
             if (!escena || escena->EstaQuitada())
                 continue;
             if (const std::optional<QString> ruta = escena->rutaImagen->texto.get())
-                recursos.Adelanta(*ruta);
+                m_recursos.Adelanta(*ruta);
         }
 }
 

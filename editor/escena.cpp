@@ -400,8 +400,8 @@ void Escena::PintaMarco(QPainter& pintor) const
             pintor.drawRoundedRect(entrada, 3, 3);
         }
         if (const QRectF& salida = aspecto.salidas[k]; !salida.isNull()) {
-            const bool conColor = k < editor->materialesConectores.size() && editor->materialesConectores[k];
-            pintor.setBrush(conColor ? editor->materialesConectores[k]->color : colorBorde);
+            const platform::SharedMaterial& material = editor->MaterialSalida(k);
+            pintor.setBrush(material ? material->color : colorBorde);
             pintor.drawRoundedRect(salida, 3, 3);
         }
     }

@@ -26,7 +26,8 @@ protected:
 
     Actividad& Panel() const
     {
-        return *Control().editor->actividad->findChild<Actividad*>(QString(), Qt::FindDirectChildrenOnly);
+        return *Control().editor->PanelActividad()->findChild<Actividad*>(QString(),
+                                                                          Qt::FindDirectChildrenOnly);
     }
 
     // Opens the panel from the node's activity button.

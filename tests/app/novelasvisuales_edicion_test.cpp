@@ -301,7 +301,7 @@ TEST_F(EdicionTest, TheConnectButtonNamesTheExitAndTheSourceSceneIsMarked)
     ASSERT_TRUE(platform::Localization::instance().set_language(QStringLiteral("English")));
 
     // The frame's left edge between the first two entry anchors: the source's ring is drawn there.
-    const QColor salida1 = Editor().materialesConectores[1]->color;
+    const QColor salida1 = Editor().MaterialSalida(1)->color;
     const auto marco = [this](Escena* escena) {
         // A frame lets the nodes' pending repaints through.
         Paso();
@@ -316,7 +316,7 @@ TEST_F(EdicionTest, TheConnectButtonNamesTheExitAndTheSourceSceneIsMarked)
     const QRgb sinMarca = marco(a);
     EXPECT_NE(sinMarca, salida1.rgb());
     Toca({300, 250});
-    ASSERT_EQ(Editor().escenaElegida.get(), a);
+    ASSERT_EQ(Editor().EscenaElegida(), a);
     EXPECT_EQ(marco(a), salida1.rgb());
     Toca({600, 450});
     EXPECT_EQ(a->siguientes[1].get(), b);
@@ -370,7 +370,7 @@ TEST_F(EdicionTest, AnArrowHeadThatPointsIntoItsTargetIsSeenOverTheTargetsBody)
     QPainter pintor(&imagen);
     Lienzo().paint_into(pintor);
     pintor.end();
-    EXPECT_EQ(imagen.pixelColor(dentro).rgb(), Editor().materialesConectores[0]->color.rgb());
+    EXPECT_EQ(imagen.pixelColor(dentro).rgb(), Editor().MaterialSalida(0)->color.rgb());
 }
 
 } // namespace

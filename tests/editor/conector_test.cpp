@@ -100,7 +100,7 @@ TEST_F(ConectorPropioTest, ConnectorsArePaintedUnderTheNodes)
     const QPointF salida = CentroDeAncla(*editor, *a, QStringLiteral("salida0"));
     const QPointF entrada = CentroDeAncla(*editor, *b, QStringLiteral("entrada0"));
     const QPoint medio = ((salida + entrada) / 2).toPoint();
-    EXPECT_EQ(imagen.pixelColor(medio).rgb(), editor->materialesConectores[0]->color.rgb());
+    EXPECT_EQ(imagen.pixelColor(medio).rgb(), editor->MaterialSalida(0)->color.rgb());
 }
 
 TEST_F(ConectorPropioTest, AConnectorWhoseEndsAreBothOffTheScreenShowsWhereItCrossesIt)
@@ -115,7 +115,7 @@ TEST_F(ConectorPropioTest, AConnectorWhoseEndsAreBothOffTheScreenShowsWhereItCro
     for (double x : {40.0, 640.0, 1240.0}) {
         const double t = (x - salida.x()) / (entrada.x() - salida.x());
         const QPoint punto = QPointF(x, salida.y() + t * (entrada.y() - salida.y())).toPoint();
-        EXPECT_EQ(imagen.pixelColor(punto).rgb(), editor->materialesConectores[2]->color.rgb()) << x;
+        EXPECT_EQ(imagen.pixelColor(punto).rgb(), editor->MaterialSalida(2)->color.rgb()) << x;
     }
 }
 

@@ -41,7 +41,7 @@ bool PintaMarcaDeInicio(const Escena& escena)
     for (int y = lugar.top(); y <= lugar.bottom(); ++y)
         for (int x = lugar.left(); x <= lugar.right(); ++x)
             if (const QColor color = imagen.pixelColor(x, y);
-                color.alpha() == 255 && color != escena.editor->colorEscenaNormal)
+                color.alpha() == 255 && color != escena.editor->ColorEscenaNormal())
                 return true;
     return false;
 }
@@ -125,10 +125,10 @@ TEST_F(EditorNovelaTest, ConnectingChainsLinksAndTappingTheSourceAgainUnlinks)
     EXPECT_EQ(a->siguientes[2].get(), b);
     EXPECT_EQ(b->siguientes[2].get(), c);
     EXPECT_EQ(c->siguientes[2].get(), nullptr);
-    EXPECT_EQ(editor->escenaElegida.get(), c);
+    EXPECT_EQ(editor->EscenaElegida(), c);
     editor->AccionaEscena(c);
     EXPECT_EQ(c->siguientes[2].get(), nullptr);
-    EXPECT_EQ(editor->escenaElegida.get(), nullptr);
+    EXPECT_EQ(editor->EscenaElegida(), nullptr);
     EXPECT_EQ(b->siguientes[2].get(), c);
 }
 
@@ -140,17 +140,17 @@ TEST_F(EditorNovelaTest, ARemovedSceneReadsAsEmptyAtOnceAndItsConnectorGoesOnThe
     editor->RefrescaConectores();
     ASSERT_TRUE(editor->ConectorDe(*a, 3));
     EXPECT_TRUE(editor->ConectorDe(*a, 3)->is_shown());
-    EXPECT_EQ(editor->ConectorDe(*a, 3)->line.material, editor->materialesConectores[3]);
+    EXPECT_EQ(editor->ConectorDe(*a, 3)->line.material, editor->MaterialSalida(3));
     b->siguientes[0] = a;
     editor->RefrescaConectores();
-    const size_t dibujos = editor->conectores->drawing_count();
+    const size_t dibujos = editor->CapaConectores()->drawing_count();
     editor->EditaEscena(b);
     editor->QuitaEscena(b);
     EXPECT_EQ(a->siguientes[3].get(), nullptr);
     EXPECT_EQ(editor->escenaActual.get(), nullptr);
     EXPECT_EQ(editor->CuentaEscenas(), 1);
     // Its own drawings went with it; the one pointing at it stays until the next frame.
-    EXPECT_EQ(editor->conectores->drawing_count(), dibujos - 1);
+    EXPECT_EQ(editor->CapaConectores()->drawing_count(), dibujos - 1);
     EXPECT_TRUE(editor->ConectorDe(*a, 3)->is_shown());
     paso();
     paso();
@@ -494,26 +494,26 @@ TEST_F(ToquesTest, ScenesMadeManyInOneFrameAnswerTapsAndRepaintTheirChanges)
         return imagen.pixelColor((escena.Posicion() + punto * escala).toPoint());
     };
     Escena* tocada = escenas[17];
-    EXPECT_EQ(colorEn(*tocada, relleno), editor->colorEscenaNormal);
+    EXPECT_EQ(colorEn(*tocada, relleno), editor->ColorEscenaNormal());
     Toca(tocada->Posicion());
     ASSERT_EQ(editor->escenaActual.get(), tocada);
     paso();
-    EXPECT_EQ(colorEn(*tocada, relleno, 1.5), editor->colorEscenaEditada);
-    EXPECT_EQ(colorEn(*escenas[3], relleno), editor->colorEscenaNormal);
+    EXPECT_EQ(colorEn(*tocada, relleno, 1.5), editor->ColorEscenaEditada());
+    EXPECT_EQ(colorEn(*escenas[3], relleno), editor->ColorEscenaNormal());
     // The node paints its anchors where the description places them, exits in their colours.
     const QImage pintado = editor->lienzo->viewport()->grab().toImage();
     EXPECT_EQ(pintado.pixelColor(CentroDeAncla(*editor, *escenas[3], QStringLiteral("salida2")).toPoint()),
-              editor->materialesConectores[2]->color);
+              editor->MaterialSalida(2)->color);
     editor->LiberaEscena();
     // A change of look alone, at the same size: the ring of the scene a connection starts from.
     opciones->EligeAccion(Opciones::conectando);
     Escena* fuente = escenas[12];
     const QColor antes = colorEn(*fuente, borde);
     Toca(fuente->Posicion());
-    ASSERT_EQ(editor->escenaElegida.get(), fuente);
+    ASSERT_EQ(editor->EscenaElegida(), fuente);
     paso();
     EXPECT_NE(colorEn(*fuente, borde), antes);
-    EXPECT_EQ(colorEn(*fuente, borde), editor->materialesConectores[0]->color);
+    EXPECT_EQ(colorEn(*fuente, borde), editor->MaterialSalida(0)->color);
 }
 
 // A node that is not being edited paints its thumbnail and its fields itself: on the canvas
