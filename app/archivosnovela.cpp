@@ -116,9 +116,9 @@ void ArchivosNovela::GuardaNovela()
     // A novel is saved where it came from; a new one gets a name of its own in the documents
     // folder, never a path another novel was read from.
     const QString propuesta =
-        editor->rutaNovela.isEmpty()
+        editor->RutaNovela().isEmpty()
             ? QDir(platform::Directories::documents()).filePath(QStringLiteral("untitled.kolma"))
-            : editor->rutaNovela;
+            : editor->RutaNovela();
     archivo->Inicia();
     archivo->Muestra(Archivo::guardandoNovela, m_partes.ruta, propuesta);
 }
@@ -201,7 +201,7 @@ void ArchivosNovela::TerminaCargaEnEditor(const platform::ResourceRequest* respu
     }
     const bool cargada = editor->CargaNovela(*texto, rutaActual, LlaveCifrado());
     if (cargada)
-        editor->rutaNovela = ArchivoLocal(rutaActual);
+        editor->PoneRutaNovela(ArchivoLocal(rutaActual));
     m_entorno.olvidaLlaveUsuario();
     m_partes.archivo->rutaBase = CarpetaDe(rutaActual);
     m_entorno.terminada(cargada ? Apertura::abierta : Apertura::fallida);
@@ -225,7 +225,7 @@ void ArchivosNovela::GuardaArchivoNovela(const Archivo::Aceptado& aceptada)
         return;
     }
     editor->MarcaGuardada();
-    editor->rutaNovela = aceptada.ruta;
+    editor->PoneRutaNovela(aceptada.ruta);
     m_partes.recuperacion.NovelaGuardada(aceptada.ruta);
 }
 

@@ -91,9 +91,9 @@ void NovelasVisuales::EscuchaComponentes()
     // The components below announce what happened to them; what follows is decided here.
     // A field the screen lacks is the binder's error already, and the load fails on it.
     if (editor) {
-        editor->estadoAplicacion = [controlador = QPointer<NovelasVisuales>(this)] {
+        editor->PreguntaEstado([controlador = QPointer<NovelasVisuales>(this)] {
             return controlador ? controlador->estado : Estado::editando;
-        };
+        });
         editor->PoneModelo(modelo);
         connect(editor, &EditorNovela::reproduccionPedida, this, [this](Escena* escena) {
             m_lectura.ReproduceDesde(escena ? std::optional<qint32>(escena->identidad) : std::nullopt);
@@ -156,8 +156,8 @@ void NovelasVisuales::start()
     KOLMA_ASSERT(editor && inicio && inicio->version && ofertaCopias && publicacion && archivo && traductor &&
                      novela && novela->PanelAyudaSalida(),
                  return);
-    editor->recursos.anchoMayorTextura = ladoMiniatura;
-    editor->recursos.largoMayorTextura = ladoMiniatura;
+    editor->Recursos().anchoMayorTextura = ladoMiniatura;
+    editor->Recursos().largoMayorTextura = ladoMiniatura;
     if (Quelt::Aplicacion::_)
         inicio->version->setText(QStringLiteral("v") +
                                  Quelt::Textos::TextoVersion(Quelt::Aplicacion::_->version));

@@ -25,9 +25,9 @@ void NovelasVisuales::OfreceManejadoresActividad(platform::Binder& binder)
 
 Actividad* NovelasVisuales::PanelActividad() const
 {
-    if (!editor || !editor->actividad)
+    if (!editor || !editor->PanelActividad())
         return nullptr;
-    return editor->actividad->findChild<Actividad*>(QString(), Qt::FindDirectChildrenOnly);
+    return editor->PanelActividad()->findChild<Actividad*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
 void NovelasVisuales::PreparaActividad()

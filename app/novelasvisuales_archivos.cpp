@@ -20,8 +20,8 @@ void NovelasVisuales::CargaFondo()
     imagenAntes = actual->Valores();
     imagenElegida->texto = actual->rutaImagen->texto;
     archivo->Inicia();
-    archivo->imagen = actual->fondo;
-    archivo->tamannoMaximoImagen = editor->recursos.tamannoMaximoTexturas;
+    archivo->imagen = actual->MiniaturaEditada();
+    archivo->tamannoMaximoImagen = editor->Recursos().tamannoMaximoTexturas;
     archivo->Muestra(Archivo::cargandoImagen, imagenElegida);
 }
 
@@ -46,7 +46,7 @@ void NovelasVisuales::AnotaImagenElegida()
 void NovelasVisuales::CargaImagenEscena(const QString& rutaImagen)
 {
     KOLMA_ASSERT(editor && archivo, return);
-    editor->recursos.CargaImagen(
+    editor->Recursos().CargaImagen(
         rutaImagen, archivo->imagen,
         [](const std::shared_ptr<platform::Picture>&) {
             if (Quelt::Aplicacion::_)

@@ -9,7 +9,11 @@ PosicionesLectura::Entorno NovelasVisuales::EntornoPosiciones()
 {
     return {
         .jugador = [this] { return novela.data(); },
-        .identidad = [this] { return editor ? std::optional<QString>(editor->identidad) : std::nullopt; },
+        .identidad =
+            [this] {
+                return editor ? std::optional<QString>(editor->LeeCabecera(&Quelt::CabeceraNovela::identidad))
+                              : std::nullopt;
+            },
         .continua =
             [this] {
                 if (reproductorSonido)

@@ -193,7 +193,7 @@ void NovelasVisuales::RestauraNovela(const QString& identidad)
     // It is saved where its novel was, when it had a place.
     if (!registro.ruta.isEmpty()) {
         ruta->texto = registro.ruta;
-        editor->rutaNovela = registro.ruta;
+        editor->PoneRutaNovela(registro.ruta);
         archivo->rutaBase = ArchivosNovela::CarpetaDe(registro.ruta);
     }
 }

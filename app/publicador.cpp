@@ -66,9 +66,9 @@ void Publicador::EmpaquetaNovela()
             QStringLiteral("Package not written: the title, author or version holds a line feed"));
         return;
     }
-    editor->titulo = formulario->titulo;
-    editor->autor = formulario->autor;
-    editor->version = formulario->version;
+    editor->PoneCabecera(&Quelt::CabeceraNovela::titulo, formulario->titulo);
+    editor->PoneCabecera(&Quelt::CabeceraNovela::autor, formulario->autor);
+    editor->PoneCabecera(&Quelt::CabeceraNovela::version, formulario->version);
     m_llaveUsuario = formulario->clave;
     AbreArchivo(Archivo::publicandoNovela);
 }

@@ -87,7 +87,7 @@ void PasoDeArrastre(benchmark::State& estado)
         QPainter pintor(&imagen);
         banco.editor->lienzo->paint_into(pintor);
     }
-    estado.counters["conectores"] = double(banco.editor->conectores->drawing_count());
+    estado.counters["conectores"] = double(banco.editor->CapaConectores()->drawing_count());
     // Seconds per scene, shown with its prefix (us, ms).
     estado.counters["por_escena"] = benchmark::Counter(
         double(cuenta), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

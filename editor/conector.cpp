@@ -14,18 +14,18 @@ Conector::Conector(platform::ConnectorLayer& capa, const Conector& modelo)
 
 void Conector::Coloca(const QVector3D& inicio, const QVector3D& fin, float ancho)
 {
-    platform::Transform& trazo = linea.transform;
+    platform::Transform& trazo = Linea().transform;
     trazo.scale = QVector3D(ancho, ancho, inicio.distanceToPoint(fin));
     trazo.position = (inicio + fin) * 0.5f;
     trazo.look_at(inicio, haciaCamara);
 
     // The arrow head looks the same way as the line, back at the exit end; the circle the other way.
-    platform::Transform& punta = flecha.transform;
+    platform::Transform& punta = Flecha().transform;
     punta.scale = QVector3D(ancho, ancho, ancho);
     punta.position = fin;
     punta.rotation = trazo.rotation;
 
-    platform::Transform& punto = circulo.transform;
+    platform::Transform& punto = Circulo().transform;
     punto.scale = QVector3D(ancho, ancho, ancho);
     punto.position = inicio;
     // Half a turn about the axis that faces the camera: the same plane, the other way.

@@ -14,7 +14,12 @@ public:
     // `ancho` world units thick.
     void Coloca(const QVector3D& inicio, const QVector3D& fin, float ancho);
 
-    platform::ConnectorPart& linea = line;
-    platform::ConnectorPart& circulo = circle;
-    platform::ConnectorPart& flecha = arrow_head;
+    // The three parts, by the names the editor gives them; thousands of drawings keep no
+    // reference of their own to them.
+    platform::ConnectorPart& Linea() { return line; }
+    platform::ConnectorPart& Circulo() { return circle; }
+    platform::ConnectorPart& Flecha() { return arrow_head; }
+    const platform::ConnectorPart& Linea() const { return line; }
+    const platform::ConnectorPart& Circulo() const { return circle; }
+    const platform::ConnectorPart& Flecha() const { return arrow_head; }
 };

@@ -39,13 +39,13 @@ constexpr float distanciaConectores = 10.0f;
 EditorNovela::EditorNovela(QWidget& panel) : platform::Component(panel)
 {
     for (const quint32 color : ColoresSalidas::rgb)
-        materialesConectores.push_back(platform::make_material(QColor(QRgb(color))));
-    conectores = new platform::ConnectorLayer(this);
-    conector = std::make_unique<Conector>(*conectores);
+        m_materialesConectores.push_back(platform::make_material(QColor(QRgb(color))));
+    m_conectores = new platform::ConnectorLayer(this);
+    m_conector = std::make_unique<Conector>(*m_conectores);
     PreparaLienzo();
     m_atajos = new AtajosEditor(panel);
     m_atajos->acciona = [this](AtajosEditor::Atajo atajo) { AccionaAtajo(atajo); };
-    EscuchaCabecera();
+    EscuchaIdentidades();
     EscuchaModelo();
     connect(&platform::Engine::instance(), &platform::Engine::frame_finished, this,
             [this] { BorraQuitados(); });
@@ -55,15 +55,13 @@ void EditorNovela::PoneModelo(ModeloNovela& modelo)
 {
     if (&modelo == m_modelo)
         return;
-    for (const QMetaObject::Connection& conexion : m_conexionesCabecera)
-        disconnect(conexion);
+    disconnect(m_conexionIdentidades);
     const Vista vista = m_vista;
     Suelta();
     m_modelo = &modelo;
-    EscuchaCabecera();
+    EscuchaIdentidades();
     if (vista == Vista::unida)
         Une();
-    TomaCabecera();
 }
 
 void EditorNovela::Une()
@@ -87,15 +85,11 @@ void EditorNovela::Suelta()
     QuitaNodos();
 }
 
-void EditorNovela::EscuchaCabecera()
+void EditorNovela::EscuchaIdentidades()
 {
-    // The header is the editor's to show whether or not its nodes are made.
-    ModeloNovela* modelo = &Modelo();
-    m_conexionesCabecera = {
-        connect(modelo, &ModeloNovela::identidadesRenovadas, this,
-                [this](int cuantas) { emit identidadesRenovadas(cuantas); }),
-        connect(modelo, &ModeloNovela::cabeceraCambiada, this, [this] { TomaCabecera(); }),
-    };
+    // A load renews identities whether or not the nodes are made.
+    m_conexionIdentidades = connect(&Modelo(), &ModeloNovela::identidadesRenovadas, this,
+                                    [this](int cuantas) { emit identidadesRenovadas(cuantas); });
 }
 
 void EditorNovela::EscuchaModelo()
@@ -129,9 +123,9 @@ Escena* EditorNovela::HazNodo(qint32 identidad)
         return nullptr;
     nueva->identidad = identidad;
     m_nodos.insert(identidad, nueva);
-    nueva->PintaFondo(colorEscenaNormal);
+    nueva->PintaFondo(m_colorEscenaNormal);
     nueva->MuestraValores();
-    if (DibujandoConectores() && nueva->rutaImagen->texto.has_value())
+    if (Editando() && nueva->rutaImagen->texto.has_value())
         MuestraMiniatura(*nueva);
     PideRefresco();
     return nueva;
@@ -210,32 +204,32 @@ EditorNovela::~EditorNovela() = default;
 
 void EditorNovela::bind(platform::Binder& binder)
 {
-    binder.field("herramientasEditor", herramientas);
-    binder.field("actividad", actividad, platform::Presence::optional);
-    binder.field("pistaLienzo", pistaLienzo, platform::Presence::optional);
+    binder.field("herramientasEditor", m_herramientas);
+    binder.field("actividad", m_actividad, platform::Presence::optional);
+    binder.field("pistaLienzo", m_pistaLienzo, platform::Presence::optional);
     // The hint lies over the canvas but takes none of its taps.
-    if (pistaLienzo)
-        pistaLienzo->setAttribute(Qt::WA_TransparentForMouseEvents);
-    binder.value("anchoConector", anchoConector);
-    binder.value("colorEscenaNormal", colorEscenaNormal);
-    binder.value("colorEscenaEditada", colorEscenaEditada);
+    if (m_pistaLienzo)
+        m_pistaLienzo->setAttribute(Qt::WA_TransparentForMouseEvents);
+    binder.value("anchoConector", m_anchoConector);
+    binder.value("colorEscenaNormal", m_colorEscenaNormal);
+    binder.value("colorEscenaEditada", m_colorEscenaEditada);
 }
 
 void EditorNovela::PreparaHerramientas()
 {
     // The menus and the action menu are read when the editor is first needed.
-    if (m_herramientasListas || !herramientas || !platform::DeferredContents::prepare(*herramientas))
+    if (m_herramientasListas || !m_herramientas || !platform::DeferredContents::prepare(*m_herramientas))
         return;
     m_herramientasListas = true;
-    menu = herramientas->findChild<QWidget*>(QStringLiteral("menu"));
-    menuNovela = herramientas->findChild<QWidget*>(QStringLiteral("menuNovela"));
-    busquedaEscenas = herramientas->findChild<QLineEdit*>(QStringLiteral("busquedaEscenas"));
+    menu = m_herramientas->findChild<QWidget*>(QStringLiteral("menu"));
+    menuNovela = m_herramientas->findChild<QWidget*>(QStringLiteral("menuNovela"));
+    busquedaEscenas = m_herramientas->findChild<QLineEdit*>(QStringLiteral("busquedaEscenas"));
     if (busquedaEscenas) {
         connect(busquedaEscenas, &QLineEdit::returnPressed, this,
                 [this] { BuscaEscena(busquedaEscenas->text()); });
         busquedaEscenas->setClearButtonEnabled(true);
     }
-    if (auto* paleta = herramientas->findChild<QWidget*>(QStringLiteral("opciones")))
+    if (auto* paleta = m_herramientas->findChild<QWidget*>(QStringLiteral("opciones")))
         opciones = paleta->findChild<Opciones*>(QString(), Qt::FindDirectChildrenOnly);
     KOLMA_ASSERT(menu && menuNovela && opciones, return);
     opciones->editor = this;
@@ -278,7 +272,7 @@ void EditorNovela::PreparaLienzo()
     guarda->setFont(lienzo->graphics().font());
     guarda->setPalette(lienzo->graphics().palette());
     connect(lienzo, &QObject::destroyed, guarda, [guarda] { delete guarda; });
-    lienzo->set_connector_layer(conectores);
+    lienzo->set_connector_layer(m_conectores);
     // On screen a pinch of a hundred pixels doubles the size; the default would be far too fast.
     auto* zoom = new PinchZoom(*lienzo);
     zoom->canvas = lienzo;
@@ -297,7 +291,8 @@ void EditorNovela::PreparaLienzo()
     // every anchor on the screen: the connectors follow on the next frame.
     connect(lienzo, &platform::Canvas::zoom_anchored, this,
             [this](QPointF desplazamiento) { DesplazaEscenas(desplazamiento); });
-    connect(lienzo, &platform::Canvas::scale_factor_changed, this, [this] { refrescandoContectores = true; });
+    connect(lienzo, &platform::Canvas::scale_factor_changed, this,
+            [this] { m_refrescandoConectores = true; });
     connect(lienzo, &platform::Canvas::view_settled, this, [this] { AdelantaMiniaturas(); });
 }
 
@@ -401,14 +396,12 @@ void EditorNovela::update()
         CentraEscenas();
         emit mostrado();
     }
-    if (refrescandoContectores) {
-        refrescandoContectores = false;
+    if (TomaRefresco())
         RefrescaConectores();
-    }
     // The hint is there only while the canvas is empty.
     const bool vacio = CuentaEscenas() == 0;
-    if (pistaLienzo && pistaLienzo->isHidden() == vacio)
-        pistaLienzo->setVisible(vacio);
+    if (m_pistaLienzo && m_pistaLienzo->isHidden() == vacio)
+        m_pistaLienzo->setVisible(vacio);
 }
 
 Conector* EditorNovela::ConectorDe(const Escena& escena, int salida)
@@ -418,16 +411,25 @@ Conector* EditorNovela::ConectorDe(const Escena& escena, int salida)
     return m_registro.ConectoresDe(escena.Lugar())[size_t(salida)].get();
 }
 
-bool EditorNovela::DibujandoConectores() const
+const platform::SharedMaterial& EditorNovela::MaterialSalida(size_t k) const
 {
-    return !estadoAplicacion || estadoAplicacion() == Estado::editando;
+    static const platform::SharedMaterial ninguno;
+    return k < m_materialesConectores.size() ? m_materialesConectores[k] : ninguno;
+}
+
+bool EditorNovela::Editando() const
+{
+    return !m_estadoAplicacion || m_estadoAplicacion() == Estado::editando;
+}
+
+Estado EditorNovela::EstadoDeCarga() const
+{
+    return m_estadoAplicacion ? m_estadoAplicacion() : Estado::reproduciendo;
 }
 
 void EditorNovela::Inicia()
 {
-    Modelo().CambiaCabecera(Cabecera());
     Modelo().Inicia();
-    autor.clear();
     m_historial.Limpia();
     m_sinGuardar = false;
 }
@@ -435,16 +437,11 @@ void EditorNovela::Inicia()
 void EditorNovela::Limpia()
 {
     KOLMA_ASSERT(lienzo, return);
-    autor.clear();
-    identidad.clear();
-    creacion.clear();
-    rutaNovela.clear();
-    version = QStringLiteral("1");
+    m_rutaNovela.clear();
     m_salidaConexion = 0;
-    Modelo().CambiaCabecera(Cabecera());
     Modelo().Limpia();
     escenaInicio = nullptr;
-    recursos.Limpia();
+    m_recursos.Limpia();
     QuitaMiniaturas();
     if (Quelt::Aplicacion::_)
         Quelt::Aplicacion::_->PideLiberacionMemoria();
@@ -459,18 +456,18 @@ void EditorNovela::Limpia()
 
 void EditorNovela::Muestra()
 {
-    KOLMA_ASSERT(conectores, return);
+    KOLMA_ASSERT(m_conectores, return);
     // The nodes are made when the author opens the editor, not while a reader reads.
     Une();
-    conectores->setVisible(true);
+    m_conectores->setVisible(true);
     PreparaHerramientas();
     widget().show();
 }
 
 void EditorNovela::Oculta()
 {
-    KOLMA_ASSERT(conectores, return);
-    conectores->setVisible(false);
+    KOLMA_ASSERT(m_conectores, return);
+    m_conectores->setVisible(false);
     widget().hide();
 }
 
@@ -481,8 +478,8 @@ void EditorNovela::MuestraMenuEdicion()
     menuNovela->hide();
     menu->show();
     // The activity panel is not on every screen.
-    if (actividad)
-        actividad->hide();
+    if (m_actividad)
+        m_actividad->hide();
 }
 
 void EditorNovela::AlternaMenuNovela()
@@ -547,14 +544,11 @@ void EditorNovela::EscuchaCampos(Escena& editada)
 {
     DejaCampos();
     Escena* escena = &editada;
-    const std::pair<platform::TextField*, CambioEdicion::Campo> campos[] = {
-        {escena->titulo, CambioEdicion::Campo::titulo},
-        {escena->nombre, CambioEdicion::Campo::nombre},
-        {escena->dialogo, CambioEdicion::Campo::dialogo},
-    };
+    const CambioEdicion::Campo campos[] = {CambioEdicion::Campo::titulo, CambioEdicion::Campo::nombre,
+                                           CambioEdicion::Campo::dialogo};
     for (size_t k = 0; k < std::size(campos); ++k) {
-        platform::TextField* campo = campos[k].first;
-        const CambioEdicion::Campo cual = campos[k].second;
+        const CambioEdicion::Campo cual = campos[k];
+        platform::TextField* campo = escena->CampoEditado(cual);
         if (campo)
             m_camposEscuchados[k] =
                 connect(campo, &platform::TextField::textChanged, this,
@@ -583,7 +577,7 @@ void EditorNovela::EditaEscena(Escena* editada)
         return;
     escenaActual = editada;
     RecuerdaTextos();
-    editada->MuestraEdicion(colorEscenaEditada);
+    editada->MuestraEdicion(m_colorEscenaEditada);
     EscuchaCampos(*editada);
     if (editada->Nodo())
         SubeNodo(*editada->Nodo());
@@ -596,7 +590,7 @@ bool EditorNovela::LiberaEscena()
     if (!actual)
         return false;
     DejaCampos();
-    actual->OcultaEdicion(colorEscenaNormal);
+    actual->OcultaEdicion(m_colorEscenaNormal);
     escenaActual = nullptr;
     ++m_gesto;
     RefrescaConectores();
@@ -611,7 +605,7 @@ void EditorNovela::AccionaEscena(Escena* accionada)
     KOLMA_ASSERT(opciones, return);
     switch (opciones->accion) {
     case Opciones::conectando: {
-        Escena* fuente = escenaElegida.get();
+        Escena* fuente = m_escenaElegida.get();
         const size_t k = size_t(m_salidaConexion);
         if (accionada != fuente) {
             if (fuente && k < Escena::salidas_por_escena) {
@@ -645,7 +639,7 @@ void EditorNovela::SubeNodo(QGraphicsItem& nodo)
 
 void EditorNovela::PoneSalidaConexion(qint32 salida)
 {
-    const qint32 cuenta = qint32(materialesConectores.size());
+    const qint32 cuenta = qint32(m_materialesConectores.size());
     m_salidaConexion = salida >= 0 && salida < cuenta ? salida : 0;
 }
 
@@ -656,12 +650,12 @@ void EditorNovela::PasaSalidaConexion()
 
 void EditorNovela::PoneEscenaElegida(Escena* elegida)
 {
-    if (Escena* anterior = escenaElegida.get())
+    if (Escena* anterior = m_escenaElegida.get())
         anterior->QuitaMarcaFuente();
-    escenaElegida = elegida;
+    m_escenaElegida = elegida;
     const size_t k = size_t(m_salidaConexion);
-    if (elegida && k < materialesConectores.size() && materialesConectores[k])
-        elegida->MarcaFuente(materialesConectores[k]->color);
+    if (elegida && k < m_materialesConectores.size() && m_materialesConectores[k])
+        elegida->MarcaFuente(m_materialesConectores[k]->color);
 }
 
 void EditorNovela::PoneEscenaInicio(Escena* inicio)
@@ -731,9 +725,9 @@ void EditorNovela::AccionaAtajo(AtajosEditor::Atajo atajo)
 
 void EditorNovela::RefrescaConectores()
 {
-    if (!DibujandoConectores())
+    if (!Editando())
         return;
-    KOLMA_ASSERT(conectores && lienzo && conector, return);
+    KOLMA_ASSERT(m_conectores && lienzo && m_conector, return);
     // Every anchor is placed afresh from its node's current placement, then every connector.
     // The scenes are looked up once; the list keeps its room from one step to the next.
     const int cuenta = CuentaEscenas();
@@ -745,20 +739,20 @@ void EditorNovela::RefrescaConectores()
         actual->SituaAnclas(*lienzo, m_registro.AnclasDe(actual->Lugar()));
     for (Escena* actual : m_refrescadas)
         ColocaConectores(*actual);
-    conectores->request_repaint();
+    m_conectores->request_repaint();
 }
 
 void EditorNovela::RefrescaConectoresDe(const Escena& movida)
 {
-    if (!DibujandoConectores())
+    if (!Editando())
         return;
-    KOLMA_ASSERT(conectores && lienzo && conector, return);
+    KOLMA_ASSERT(m_conectores && lienzo && m_conector, return);
     movida.SituaAnclas(*lienzo, m_registro.AnclasDe(movida.Lugar()));
     ColocaConectores(movida);
     for (const auto& [fuente, salida] : m_entrantes)
         if (const Escena* origen = EscenaDeIdentidad(fuente))
             ColocaConector(*origen, salida);
-    conectores->request_repaint();
+    m_conectores->request_repaint();
 }
 
 void EditorNovela::ColocaConectores(const Escena& escena)
@@ -779,9 +773,9 @@ void EditorNovela::ColocaConector(const Escena& escena, size_t k)
         return;
     }
     if (!dibujo) {
-        dibujo = std::make_unique<Conector>(*conectores, *conector);
-        if (k < materialesConectores.size())
-            dibujo->set_material(materialesConectores[k]);
+        dibujo = std::make_unique<Conector>(*m_conectores, *m_conector);
+        if (k < m_materialesConectores.size())
+            dibujo->set_material(m_materialesConectores[k]);
         dibujo->set_shown(true);
     } else if (!dibujo->is_shown()) {
         dibujo->set_shown(true);
@@ -789,7 +783,7 @@ void EditorNovela::ColocaConector(const Escena& escena, size_t k)
     const platform::Camera& camara = platform::Camera::main();
     // The screen's shape, not the canvas's: a panel beside the canvas must not thin the lines.
     const QSize pantalla = platform::ScreenService::size();
-    const float ancho = anchoConector * float(pantalla.width()) / float(pantalla.height());
+    const float ancho = m_anchoConector * float(pantalla.width()) / float(pantalla.height());
     // The target's place is in the reference itself: no need to reach the other scene.
     const QPointF a = m_registro.AnclasDe(lugar).salidas[k];
     const QPointF b = m_registro.AnclasDe(siguiente->Lugar()).entradas[k];
@@ -826,13 +820,13 @@ void EditorNovela::EmpiezaArrastre(const QPointF& puntero)
     KOLMA_ASSERT(lienzo, return);
     m_movimientoAntes = m_panInicial = lienzo->pan();
     ++m_gesto;
-    posicionInicial = CanvasExtensions::ScreenToCanvas(*lienzo, puntero);
+    m_posicionInicial = CanvasExtensions::ScreenToCanvas(*lienzo, puntero);
 }
 
 void EditorNovela::Arrastra(const QPointF& puntero)
 {
     KOLMA_ASSERT(lienzo, return);
-    lienzo->set_pan(m_panInicial + (CanvasExtensions::ScreenToCanvas(*lienzo, puntero) - posicionInicial) /
+    lienzo->set_pan(m_panInicial + (CanvasExtensions::ScreenToCanvas(*lienzo, puntero) - m_posicionInicial) /
                                        lienzo->scale_factor());
     Anota(CambioEdicion::Movimiento{CambioEdicion::ninguna, m_movimientoAntes, lienzo->pan(), m_gesto});
     RefrescaConectores();

@@ -35,6 +35,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // The scene-graph editor: the one in-memory model of a novel, its header texts, the start
@@ -121,7 +122,7 @@ public:
     // A node destroyed: its place in the record is free again.
     void OlvidaEscena(quint32 lugar);
     // The connectors are drawn afresh on the next frame.
-    void PideRefresco() { refrescandoContectores = true; }
+    void PideRefresco() { m_refrescandoConectores = true; }
 
     // The novel as its table: none without scenes. Resource paths are relative to the file at
     // ruta, or named by their package entries when rutas collects them.
@@ -161,19 +162,14 @@ public:
     // The drawing of an exit's connector, once the exit has had a target while connectors were drawn.
     Conector* ConectorDe(const Escena& escena, int salida);
 
-    // Whether connectors are drawn now: only while the application is editing.
-    bool DibujandoConectores() const;
-    // How the editor asks its owner what the application is doing; without an owner (a
-    // test, a measurement) it always draws.
-    std::function<Estado()> estadoAplicacion;
+    // How the editor asks its owner what the application is doing.
+    void PreguntaEstado(std::function<Estado()> estado) { m_estadoAplicacion = std::move(estado); }
 
-    QString identidad;
-    QString titulo;
-    QString autor;
-    QString version = QStringLiteral("1");
-    QString creacion;
-    // The novel file this novel was loaded from or last saved to; empty for a new novel.
-    QString rutaNovela;
+    // A text of the novel's header, which is the model's: a text of none reads as the null text,
+    // and the null text written is none.
+    using TextoCabecera = std::optional<QString> Quelt::CabeceraNovela::*;
+    QString LeeCabecera(TextoCabecera campo) const;
+    void PoneCabecera(TextoCabecera campo, const QString& texto);
     // The scene template: read when the first scene needs it, not when the editor is made. It
     // stays off the canvas; its parts paint every node not being edited.
     QWidget* Plantilla();
@@ -186,29 +182,36 @@ public:
     // Keeps a picture already shown as the thumbnail of its path, for the nodes that paint it.
     void GuardaMiniatura(const std::optional<QString>& ruta, std::shared_ptr<platform::DisplayImage> imagen);
     ReferenciaEscena escenaInicio;
-    std::unique_ptr<Conector> conector;
-    QPointer<platform::ConnectorLayer> conectores;
-    float anchoConector = 0.05f;
-    std::vector<platform::SharedMaterial> materialesConectores;
-    bool refrescandoContectores = false;
-    QPointer<QWidget> herramientas;
     QPointer<QWidget> menu;
     QPointer<QWidget> menuNovela;
     QPointer<Opciones> opciones;
-    QPointer<QWidget> actividad;
-    QColor colorEscenaNormal{236, 239, 244};
-    QColor colorEscenaEditada{255, 244, 200};
     ReferenciaEscena escenaActual;
-    ReferenciaEscena escenaElegida;
-    Quelt::Recursos recursos;
-    QPointF posicionInicial;
 
     // The editing canvas: the interface plane on which the nodes are placed.
     QPointer<platform::Canvas> lienzo;
-    // What a new author reads on an empty canvas.
-    QPointer<QWidget> pistaLienzo;
     // The novel menu's field that finds scenes by their texts.
     QPointer<QLineEdit> busquedaEscenas;
+
+    // The novel file this novel was loaded from or last saved to; empty for a new novel.
+    const QString& RutaNovela() const { return m_rutaNovela; }
+    void PoneRutaNovela(const QString& ruta) { m_rutaNovela = ruta; }
+    // The resources through which the editor's pictures load, and their sizes.
+    Quelt::Recursos& Recursos() { return m_recursos; }
+    // The panel of the scene's activity, where the screen has one.
+    QWidget* PanelActividad() const { return m_actividad; }
+    // The look of exit k's connectors, and its colour; none past the last exit.
+    const platform::SharedMaterial& MaterialSalida(size_t k) const;
+    // The layer the connectors are drawn in.
+    platform::ConnectorLayer* CapaConectores() const { return m_conectores; }
+    // Whether the connectors wait to be drawn afresh on the next frame.
+    bool RefrescoPendiente() const { return m_refrescandoConectores; }
+    // Takes the pending refresh, as a frame does before it draws them: whether one was pending.
+    bool TomaRefresco() { return std::exchange(m_refrescandoConectores, false); }
+    // The fill of a node not being edited, and of the node being edited.
+    const QColor& ColorEscenaNormal() const { return m_colorEscenaNormal; }
+    const QColor& ColorEscenaEditada() const { return m_colorEscenaEditada; }
+    // The scene the next connection starts from; none before the first tap of a connection.
+    Escena* EscenaElegida() const { return m_escenaElegida.get(); }
 
     // The exit the next connection links, counting from 0; passing on from the last comes back
     // to the first.
@@ -243,12 +246,15 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
-    Quelt::CabeceraNovela Cabecera() const;
-    // The header texts as the model holds them.
-    void TomaCabecera();
+    // Whether the author is editing now: only then are connectors drawn and thumbnails fetched.
+    // Without an owner (a test, a measurement) the editor is always editing.
+    bool Editando() const;
+    // The state a novel is read in, which decides whether a published one may load: the
+    // application's, or a reader's without an owner.
+    Estado EstadoDeCarga() const;
     // The view of the model: a node for each scene it announces, and the start marker.
     void EscuchaModelo();
-    void EscuchaCabecera();
+    void EscuchaIdentidades();
     Escena* HazNodo(qint32 identidad);
     void QuitaNodo(qint32 identidad);
     void QuitaNodos();
@@ -287,10 +293,26 @@ private:
     // fetches, those in view first.
     void AdelantaMiniaturas();
 
+    std::function<Estado()> m_estadoAplicacion;
+    QString m_rutaNovela;
+    std::unique_ptr<Conector> m_conector;
+    QPointer<platform::ConnectorLayer> m_conectores;
+    float m_anchoConector = 0.05f;
+    std::vector<platform::SharedMaterial> m_materialesConectores;
+    bool m_refrescandoConectores = false;
+    QPointer<QWidget> m_herramientas;
+    QPointer<QWidget> m_actividad;
+    QColor m_colorEscenaNormal{236, 239, 244};
+    QColor m_colorEscenaEditada{255, 244, 200};
+    ReferenciaEscena m_escenaElegida;
+    Quelt::Recursos m_recursos;
+    QPointF m_posicionInicial;
+    // What a new author reads on an empty canvas.
+    QPointer<QWidget> m_pistaLienzo;
     std::unique_ptr<ModeloNovela> m_modeloPropio = std::make_unique<ModeloNovela>();
     QPointer<ModeloNovela> m_modelo = m_modeloPropio.get();
     std::vector<QMetaObject::Connection> m_conexionesModelo;
-    std::vector<QMetaObject::Connection> m_conexionesCabecera;
+    QMetaObject::Connection m_conexionIdentidades;
     enum class Vista { unida, suelta };
     Vista m_vista = Vista::suelta;
     QHash<qint32, QPointer<Escena>> m_nodos;

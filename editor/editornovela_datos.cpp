@@ -44,7 +44,6 @@ std::optional<Tabla> EditorNovela::TomaDatos(const QString& ruta, bool publicada
                                              Quelt::DiccionarioOrdenado<QString>* rutas)
 {
     AsientaPosiciones();
-    Modelo().CambiaCabecera(Cabecera());
     for (const QPointer<Escena>& escena : std::as_const(m_nodos))
         if (escena)
             escena->indice = qint32(Modelo().Indice(escena->identidad).value_or(0));
@@ -53,14 +52,13 @@ std::optional<Tabla> EditorNovela::TomaDatos(const QString& ruta, bool publicada
 
 bool EditorNovela::PoneDatos(const Tabla* tabla, const QString& ruta)
 {
-    // Without an owner nothing is being edited, and a package reads as it does for a reader.
-    return Modelo().PoneDatos(tabla, ruta, estadoAplicacion ? estadoAplicacion() : Estado::reproduciendo);
+    return Modelo().PoneDatos(tabla, ruta, EstadoDeCarga());
 }
 
 EscritoNovela EditorNovela::TomaEscrito(const QString& ruta)
 {
     const std::optional<Tabla> tabla = TomaDatos(ruta, false, nullptr);
-    return {tabla ? Valor(*tabla) : Valor(), Cabecera(), Firma()};
+    return {tabla ? Valor(*tabla) : Valor(), Modelo().Cabecera(), Firma()};
 }
 
 platform::Expected<void> EditorNovela::GuardaNovela(const QString& ruta, const QString& rutaRespaldo,
@@ -68,7 +66,7 @@ platform::Expected<void> EditorNovela::GuardaNovela(const QString& ruta, const Q
 {
     const std::optional<Tabla> tabla = TomaDatos(ruta, false, nullptr);
     const platform::Expected<QString> texto = Quelt::TextoNovela::Escribe(
-        tabla ? Valor(*tabla) : Valor(), Cabecera(), Firma(), Quelt::UsoNovela::archivo,
+        tabla ? Valor(*tabla) : Valor(), Modelo().Cabecera(), Firma(), Quelt::UsoNovela::archivo,
         bloqueada ? Quelt::Proteccion::bloqueada : Quelt::Proteccion::libre, llave);
     if (!texto) {
         platform::Log::error(QStringLiteral("Failed save ") + ruta + QStringLiteral(": ") + texto.error());
@@ -83,7 +81,7 @@ void EditorNovela::GuardaPaquete(const QString& ruta, const QString& rutaRespald
     auto rutas = std::make_shared<Quelt::DiccionarioOrdenado<QString>>();
     const std::optional<Tabla> tabla = TomaDatos(ruta, true, rutas.get());
     const platform::Expected<QString> texto = Quelt::TextoNovela::Escribe(
-        tabla ? Valor(*tabla) : Valor(), Cabecera(), Firma(), Quelt::UsoNovela::paquete,
+        tabla ? Valor(*tabla) : Valor(), Modelo().Cabecera(), Firma(), Quelt::UsoNovela::paquete,
         bloqueada ? Quelt::Proteccion::bloqueada : Quelt::Proteccion::libre, llave);
     const auto termina = [ruta, hecho](platform::Expected<void> resultado) {
         if (!resultado)
@@ -112,10 +110,10 @@ void EditorNovela::GuardaPaquete(const QString& ruta, const QString& rutaRespald
                     pendiente, termina] {
         if (!pendiente->fallo.isEmpty())
             return termina(platform::unexpected(pendiente->fallo));
-        const auto recursos = Quelt::PaqueteNovela::LeeRecursos(novela, *rutas, pendiente->traidos);
-        if (!recursos)
-            return termina(platform::unexpected(recursos.error()));
-        termina(Quelt::PaqueteNovela::Escribe(ruta, rutaRespaldo, textoNovela, *recursos));
+        const auto m_recursos = Quelt::PaqueteNovela::LeeRecursos(novela, *rutas, pendiente->traidos);
+        if (!m_recursos)
+            return termina(platform::unexpected(m_recursos.error()));
+        termina(Quelt::PaqueteNovela::Escribe(ruta, rutaRespaldo, textoNovela, *m_recursos));
     };
     if (direcciones.isEmpty())
         return escribe();
@@ -145,26 +143,17 @@ bool EditorNovela::CargaNovela(const QString& texto, const QString& ruta, const 
     emit cargaEmpezada();
     Limpia();
     Inicia();
-    // Without an owner nothing is being edited, and a package reads as it does for a reader.
-    return bool(CargaModelo::Carga(Modelo(), texto, ruta, llave,
-                                   estadoAplicacion ? estadoAplicacion() : Estado::reproduciendo));
+    return bool(CargaModelo::Carga(Modelo(), texto, ruta, llave, EstadoDeCarga()));
 }
 
-Quelt::CabeceraNovela EditorNovela::Cabecera() const
+QString EditorNovela::LeeCabecera(TextoCabecera campo) const
 {
-    const auto valor = [](const QString& texto) {
-        return texto.isNull() ? std::nullopt : std::optional<QString>(texto);
-    };
-    return {valor(identidad), valor(titulo), valor(autor), valor(version), valor(creacion)};
+    return (Modelo().Cabecera().*campo).value_or(QString());
 }
 
-void EditorNovela::TomaCabecera()
+void EditorNovela::PoneCabecera(TextoCabecera campo, const QString& texto)
 {
-    const Quelt::CabeceraNovela& cabecera = Modelo().Cabecera();
-    const auto texto = [](const std::optional<QString>& valor) { return valor.value_or(QString()); };
-    identidad = texto(cabecera.identidad);
-    titulo = texto(cabecera.titulo);
-    autor = texto(cabecera.autor);
-    version = texto(cabecera.version);
-    creacion = texto(cabecera.creacion);
+    Quelt::CabeceraNovela cabecera = Modelo().Cabecera();
+    cabecera.*campo = texto.isNull() ? std::nullopt : std::optional<QString>(texto);
+    Modelo().CambiaCabecera(cabecera);
 }

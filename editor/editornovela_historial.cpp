@@ -11,19 +11,6 @@
 
 namespace {
 
-platform::TextField* CampoDe(Escena& escena, CambioEdicion::Campo campo)
-{
-    switch (campo) {
-    case CambioEdicion::Campo::titulo:
-        return escena.titulo;
-    case CambioEdicion::Campo::nombre:
-        return escena.nombre;
-    case CambioEdicion::Campo::dialogo:
-        return escena.dialogo;
-    }
-    return nullptr;
-}
-
 qint32 IdentidadDe(const Escena* escena)
 {
     return escena ? escena->identidad : CambioEdicion::ninguna;
@@ -57,7 +44,7 @@ void EditorNovela::RecuerdaTextos()
         return;
     for (auto campo :
          {CambioEdicion::Campo::titulo, CambioEdicion::Campo::nombre, CambioEdicion::Campo::dialogo})
-        if (const platform::TextField* texto = CampoDe(*actual, campo))
+        if (const platform::TextField* texto = actual->CampoEditado(campo))
             m_textosEditados[size_t(campo)] = texto->text();
     ++m_gesto;
 }
@@ -138,7 +125,7 @@ void EditorNovela::MuestraMiniatura(Escena& escena)
     platform::ImageElement* miniatura = HazMiniatura(*ruta);
     if (!miniatura)
         return;
-    recursos.CargaImagen(
+    m_recursos.CargaImagen(
         *ruta, miniatura,
         [editor = QPointer<EditorNovela>(this), ruta = *ruta](const std::shared_ptr<platform::Picture>&) {
             // The nodes paint their thumbnail themselves while they are not being edited.
@@ -158,8 +145,9 @@ void EditorNovela::LlegaMiniatura(const QString& ruta)
     const platform::ImageElement* miniatura = m_miniaturas.value(ruta);
     if (!miniatura || !lienzo)
         return;
-    if (Escena* editada = escenaActual.get(); editada && editada->fondo && editada->rutaImagen->texto == ruta)
-        editada->fondo->set_display_image(miniatura->display_image());
+    if (Escena* editada = escenaActual.get();
+        editada && editada->MiniaturaEditada() && editada->rutaImagen->texto == ruta)
+        editada->MiniaturaEditada()->set_display_image(miniatura->display_image());
     // Only the nodes in view are painted again.
     lienzo->graphics().update();
 }
@@ -218,7 +206,7 @@ void EditorNovela::AdelantaMiniaturas()
             if (!escena || escena->EstaQuitada())
                 continue;
             if (const std::optional<QString> ruta = escena->rutaImagen->texto.get())
-                recursos.Adelanta(*ruta);
+                m_recursos.Adelanta(*ruta);
         }
 }
 

@@ -46,7 +46,7 @@ void Escena::Pide(Pedido cual)
 
 bool Escena::HazWidgets()
 {
-    if (m_widgets)
+    if (m_partes)
         return true;
     if (!editor || !m_nodo)
         return false;
@@ -55,7 +55,8 @@ bool Escena::HazWidgets()
         return false;
     // Only the node's rounded frame is painted; its corners show the canvas.
     nodo->setAttribute(Qt::WA_TranslucentBackground);
-    m_widgets = nodo;
+    m_partes = std::make_unique<PartesEdicion>();
+    m_partes->widgets = nodo;
     BuscaPartes();
     ConectaPartes();
     // The node paints its own frame; its item takes the presses between its parts.
@@ -63,40 +64,44 @@ bool Escena::HazWidgets()
     // Only a widget of its own window can be shown in an item; the item keeps it off the screen.
     auto* edicion = new QGraphicsProxyWidget(m_nodo);
     edicion->setWidget(nodo);
-    m_edicion = edicion;
+    m_partes->edicion = edicion;
     return true;
 }
 
 void Escena::BuscaPartes()
 {
-    QWidget& nodo = *m_widgets;
-    titulo = nodo.findChild<platform::TextField*>(QStringLiteral("titulo"));
-    fondo = nodo.findChild<platform::ImageElement*>(QStringLiteral("fondo"));
-    nombre = nodo.findChild<platform::TextField*>(QStringLiteral("nombre"));
-    dialogo = nodo.findChild<platform::TextField*>(QStringLiteral("dialogo"));
+    PartesEdicion& partes = *m_partes;
+    QWidget& nodo = *partes.widgets;
+    partes.titulo = nodo.findChild<platform::TextField*>(QStringLiteral("titulo"));
+    partes.fondo = nodo.findChild<platform::ImageElement*>(QStringLiteral("fondo"));
+    partes.nombre = nodo.findChild<platform::TextField*>(QStringLiteral("nombre"));
+    partes.dialogo = nodo.findChild<platform::TextField*>(QStringLiteral("dialogo"));
     // The item takes the taps on the node, which the covering button takes in the template.
     delete nodo.findChild<QAbstractButton*>(QStringLiteral("botonEscena"));
     // A node read from its description has every part; a copy of the template makes the
     // rarely shown ones when they are first asked for.
-    m_botonReproducir = nodo.findChild<QAbstractButton*>(QStringLiteral("botonReproducir"));
-    m_botonActividad = nodo.findChild<QAbstractButton*>(QStringLiteral("botonActividad"));
-    m_botonInicio = nodo.findChild<QAbstractButton*>(QStringLiteral("botonInicio"));
-    m_iconoInicio = nodo.findChild<QWidget*>(QStringLiteral("iconoInicio"));
+    partes.botonReproducir = nodo.findChild<QAbstractButton*>(QStringLiteral("botonReproducir"));
+    partes.botonActividad = nodo.findChild<QAbstractButton*>(QStringLiteral("botonActividad"));
+    partes.botonInicio = nodo.findChild<QAbstractButton*>(QStringLiteral("botonInicio"));
+    partes.iconoInicio = nodo.findChild<QWidget*>(QStringLiteral("iconoInicio"));
 }
 
 void Escena::ConectaPartes()
 {
+    const PartesEdicion& partes = *m_partes;
     const std::pair<QAbstractButton*, Pedido> botones[] = {
-        {m_botonInicio, Pedido::inicio},
-        {m_botonReproducir, Pedido::reproduccion},
-        {m_botonActividad, Pedido::actividad},
+        {partes.botonInicio, Pedido::inicio},
+        {partes.botonReproducir, Pedido::reproduccion},
+        {partes.botonActividad, Pedido::actividad},
     };
     for (const auto& [boton, cual] : botones)
         if (boton)
             connect(boton, &QAbstractButton::clicked, this, [this, cual = cual] { Pide(cual); });
     // What is typed in a field goes into the scene's record.
     const std::pair<platform::TextField*, QString DatosEscena::*> campos[] = {
-        {titulo, &DatosEscena::titulo}, {nombre, &DatosEscena::nombre}, {dialogo, &DatosEscena::dialogo}};
+        {partes.titulo, &DatosEscena::titulo},
+        {partes.nombre, &DatosEscena::nombre},
+        {partes.dialogo, &DatosEscena::dialogo}};
     for (const auto& [campo, miembro] : campos)
         if (campo)
             connect(campo, &platform::TextField::textChanged, this,
@@ -113,20 +118,13 @@ void Escena::DejaWidgets()
 {
     // A picture the author chose while editing was loaded into the node's own thumbnail: the
     // painted node keeps showing it.
-    if (fondo && fondo->display_image() && editor)
-        editor->GuardaMiniatura(Valores().rutaImagen, fondo->display_image());
-    QGraphicsProxyWidget* edicion = m_edicion;
-    QWidget* nodo = m_widgets;
-    m_edicion = nullptr;
-    m_widgets = nullptr;
-    titulo = nullptr;
-    fondo = nullptr;
-    nombre = nullptr;
-    dialogo = nullptr;
-    m_botonReproducir = nullptr;
-    m_botonActividad = nullptr;
-    m_botonInicio = nullptr;
-    m_iconoInicio = nullptr;
+    if (!m_partes)
+        return;
+    const std::unique_ptr<PartesEdicion> partes = std::move(m_partes);
+    if (partes->fondo && partes->fondo->display_image() && editor)
+        editor->GuardaMiniatura(Valores().rutaImagen, partes->fondo->display_image());
+    QGraphicsProxyWidget* edicion = partes->edicion;
+    QWidget* nodo = partes->widgets;
     if (nodo) {
         nodo->removeEventFilter(this);
         for (QObject* parte : nodo->findChildren<QObject*>())
@@ -144,16 +142,19 @@ void Escena::DejaWidgets()
 template <typename Parte> Parte* Escena::PideParte(QPointer<Parte>& parte, const QString& nombre)
 {
     const QWidget* plantilla = editor ? editor->Plantilla() : nullptr;
-    if (parte || !m_widgets || !plantilla)
+    if (parte || !m_partes || !plantilla)
         return parte;
+    QWidget* widgets = m_partes->widgets;
+    if (!widgets)
+        return nullptr;
     const auto* modelo = plantilla->findChild<Parte*>(nombre);
     if (!modelo)
         return nullptr;
     // The copy goes where the template has it: under the parent of the same name, if any.
-    QWidget* padre = m_widgets;
+    QWidget* padre = widgets;
     const QWidget* padreModelo = modelo->parentWidget();
     if (padreModelo != plantilla && !padreModelo->objectName().isEmpty())
-        if (auto* mismo = m_widgets->findChild<QWidget*>(padreModelo->objectName()))
+        if (auto* mismo = widgets->findChild<QWidget*>(padreModelo->objectName()))
             padre = mismo;
     auto copia = platform::clone_widget(*modelo, padre);
     if (!copia) {
@@ -186,22 +187,41 @@ QAbstractButton* Escena::PideBoton(QPointer<QAbstractButton>& boton, const QStri
 
 QAbstractButton* Escena::BotonReproducir()
 {
-    return PideBoton(m_botonReproducir, QStringLiteral("botonReproducir"), Pedido::reproduccion);
+    return m_partes
+               ? PideBoton(m_partes->botonReproducir, QStringLiteral("botonReproducir"), Pedido::reproduccion)
+               : nullptr;
 }
 
 QAbstractButton* Escena::BotonActividad()
 {
-    return PideBoton(m_botonActividad, QStringLiteral("botonActividad"), Pedido::actividad);
+    return m_partes ? PideBoton(m_partes->botonActividad, QStringLiteral("botonActividad"), Pedido::actividad)
+                    : nullptr;
 }
 
 QAbstractButton* Escena::BotonInicio()
 {
-    return PideBoton(m_botonInicio, QStringLiteral("botonInicio"), Pedido::inicio);
+    return m_partes ? PideBoton(m_partes->botonInicio, QStringLiteral("botonInicio"), Pedido::inicio)
+                    : nullptr;
 }
 
 QWidget* Escena::IconoInicio()
 {
-    return PideParte(m_iconoInicio, QStringLiteral("iconoInicio"));
+    return m_partes ? PideParte(m_partes->iconoInicio, QStringLiteral("iconoInicio")) : nullptr;
+}
+
+platform::TextField* Escena::CampoEditado(CambioEdicion::Campo cual) const
+{
+    if (!m_partes)
+        return nullptr;
+    switch (cual) {
+    case CambioEdicion::Campo::titulo:
+        return m_partes->titulo;
+    case CambioEdicion::Campo::nombre:
+        return m_partes->nombre;
+    case CambioEdicion::Campo::dialogo:
+        return m_partes->dialogo;
+    }
+    return nullptr;
 }
 
 platform::ImageElement* Escena::Miniatura() const
@@ -216,7 +236,8 @@ void Escena::MuestraEdicion(const QColor& color)
     MuestraValores();
     PoneEscala(1.5);
     PintaFondo(color);
-    for (platform::TextField* campo : {titulo.data(), nombre.data(), dialogo.data()})
+    for (platform::TextField* campo :
+         {m_partes->titulo.data(), m_partes->nombre.data(), m_partes->dialogo.data()})
         if (campo)
             campo->set_editable(true);
     for (QAbstractButton* boton : {BotonReproducir(), BotonActividad(), BotonInicio()})
@@ -225,7 +246,8 @@ void Escena::MuestraEdicion(const QColor& color)
     if (EsInicio())
         if (QWidget* icono = IconoInicio())
             icono->show();
-    m_widgets->show();
+    if (m_partes->widgets)
+        m_partes->widgets->show();
     m_nodo->update();
 }
 
@@ -239,7 +261,7 @@ void Escena::OcultaEdicion(const QColor& color)
 
 void Escena::MarcaFuente(const QColor& color)
 {
-    m_marcaFuente = color;
+    m_marcaFuente = color.rgba();
     Repinta();
 }
 
@@ -253,8 +275,8 @@ void Escena::Repinta()
 {
     if (m_nodo)
         m_nodo->update();
-    if (m_widgets)
-        m_widgets->update();
+    if (QWidget* widgets = Widgets())
+        widgets->update();
 }
 
 bool Escena::EsInicio() const
@@ -264,16 +286,15 @@ bool Escena::EsInicio() const
 
 void Escena::MuestraInicio()
 {
-    if (m_widgets)
-        if (QWidget* icono = IconoInicio())
-            icono->show();
+    if (QWidget* icono = IconoInicio())
+        icono->show();
     Repinta();
 }
 
 void Escena::OcultaInicio()
 {
-    if (m_iconoInicio)
-        m_iconoInicio->hide();
+    if (m_partes && m_partes->iconoInicio)
+        m_partes->iconoInicio->hide();
     Repinta();
 }
 
@@ -333,23 +354,23 @@ void Escena::PoneEscala(double escala)
 
 void Escena::PintaFondo(const QColor& color)
 {
-    if (m_color == color)
+    if (m_color == color.rgba())
         return;
-    m_color = color;
+    m_color = color.rgba();
     Repinta();
 }
 
 void Escena::PintaNodo()
 {
     // The edited node's widgets paint their parts; the node paints only its frame under them.
-    QPainter pintor(m_widgets);
+    QPainter pintor(Widgets());
     PintaMarco(pintor);
 }
 
 void Escena::Pinta(QPainter& pintor) const
 {
     // The node being edited paints itself over its item.
-    if (m_edicion)
+    if (Edicion())
         return;
     PintaMarco(pintor);
     PintaPartes(pintor);
@@ -364,9 +385,9 @@ void Escena::PintaMarco(QPainter& pintor) const
     const QRectF marco(QPointF(), m_nodo->size());
     pintor.save();
     pintor.setRenderHint(QPainter::Antialiasing);
-    pintor.setBrush(m_color);
+    pintor.setBrush(QColor::fromRgba(m_color));
     if (m_marcaFuente) {
-        pintor.setPen(QPen(*m_marcaFuente, anchoMarcaFuente));
+        pintor.setPen(QPen(QColor::fromRgba(*m_marcaFuente), anchoMarcaFuente));
         pintor.drawRoundedRect(marco.adjusted(5.5, 1.5, -5.5, -1.5), 6, 6);
     } else {
         pintor.setPen(QPen(colorBorde, 1));
@@ -379,8 +400,8 @@ void Escena::PintaMarco(QPainter& pintor) const
             pintor.drawRoundedRect(entrada, 3, 3);
         }
         if (const QRectF& salida = aspecto.salidas[k]; !salida.isNull()) {
-            const bool conColor = k < editor->materialesConectores.size() && editor->materialesConectores[k];
-            pintor.setBrush(conColor ? editor->materialesConectores[k]->color : colorBorde);
+            const platform::SharedMaterial& material = editor->MaterialSalida(k);
+            pintor.setBrush(material ? material->color : colorBorde);
             pintor.drawRoundedRect(salida, 3, 3);
         }
     }
@@ -434,14 +455,17 @@ void Escena::EmpiezaArrastre(const QPointF& puntero)
 {
     KOLMA_ASSERT(editor && editor->lienzo && m_nodo, return);
     editor->SubeNodo(*m_nodo);
-    posicionInicial = Posicion() - CanvasExtensions::ScreenToCanvas(*editor->lienzo, puntero);
+    if (!m_pulsacion)
+        m_pulsacion = std::make_unique<PulsacionNodo>();
+    m_pulsacion->desdePuntero = Posicion() - CanvasExtensions::ScreenToCanvas(*editor->lienzo, puntero);
     editor->EmpiezaMovimiento(*this);
 }
 
 void Escena::Arrastra(const QPointF& puntero)
 {
-    KOLMA_ASSERT(editor && editor->lienzo, return);
-    editor->MueveEscena(*this, CanvasExtensions::ScreenToCanvas(*editor->lienzo, puntero) + posicionInicial);
+    KOLMA_ASSERT(editor && editor->lienzo && m_pulsacion, return);
+    editor->MueveEscena(*this, CanvasExtensions::ScreenToCanvas(*editor->lienzo, puntero) +
+                                   m_pulsacion->desdePuntero);
 }
 
 void Escena::SincronizaNodo(QEvent& peticion)
@@ -449,16 +473,17 @@ void Escena::SincronizaNodo(QEvent& peticion)
     // While it is edited the node is a window of its own only for the item that shows it: Qt
     // sizes a paint buffer for it before handing the changed area to the item, which paints
     // the node itself. The buffer is let go at once, so that the node holds no picture of itself.
+    QWidget* widgets = Widgets();
     m_sincronizando = true;
-    static_cast<QObject*>(m_widgets.data())->event(&peticion);
-    if (QBackingStore* almacen = m_widgets->backingStore())
+    static_cast<QObject*>(widgets)->event(&peticion);
+    if (QBackingStore* almacen = widgets->backingStore())
         almacen->resize(QSize());
     m_sincronizando = false;
 }
 
 bool Escena::eventFilter(QObject* objeto, QEvent* evento)
 {
-    if (!m_widgets || objeto != m_widgets)
+    if (!Widgets() || objeto != Widgets())
         return false;
     if (evento->type() == QEvent::UpdateRequest && !m_sincronizando) {
         SincronizaNodo(*evento);
@@ -473,41 +498,48 @@ bool Escena::eventFilter(QObject* objeto, QEvent* evento)
 
 void Escena::Pulsa(const QPointF& enNodo)
 {
-    m_pulsado = enNodo;
-    m_gesto.press(platform::Input::instance().pointer_position());
+    m_pulsacion = std::make_unique<PulsacionNodo>();
+    m_pulsacion->enNodo = enNodo;
+    m_pulsacion->gesto.press(platform::Input::instance().pointer_position());
 }
 
 void Escena::MuevePulsacion()
 {
+    if (!m_pulsacion)
+        return;
     platform::follow_drag(
-        m_gesto, platform::Input::instance().pointer_position(),
+        m_pulsacion->gesto, platform::Input::instance().pointer_position(),
         [this](QPointF inicio) { EmpiezaArrastre(inicio); }, [this](QPointF punto) { Arrastra(punto); });
 }
 
 void Escena::SueltaPulsacion()
 {
     // A drag is not a tap; nor is a press on the frame of the node being edited.
-    if (m_gesto.release() != platform::DragGesture::Step::tapped || m_edicion)
+    if (!m_pulsacion)
+        return;
+    const std::unique_ptr<PulsacionNodo> pulsacion = std::move(m_pulsacion);
+    if (pulsacion->gesto.release() != platform::DragGesture::Step::tapped || Edicion())
         return;
     const QPointer<Escena> viva(this);
     Pide(Pedido::accion);
     // The tap that opened the node for editing goes on to the part it fell on.
-    if (viva && m_edicion)
-        ReenviaToque(m_pulsado);
+    if (viva && Edicion())
+        ReenviaToque(pulsacion->enNodo);
 }
 
 void Escena::ReenviaToque(const QPointF& enNodo)
 {
-    QWidget* destino = m_widgets ? m_widgets->childAt(enNodo.toPoint()) : nullptr;
+    QWidget* widgets = Widgets();
+    QWidget* destino = widgets ? widgets->childAt(enNodo.toPoint()) : nullptr;
     if (!destino)
         return;
     for (QWidget* enfocable = destino; enfocable; enfocable = enfocable->parentWidget())
         if (enfocable->focusPolicy() & Qt::ClickFocus) {
-            m_edicion->setFocus(Qt::MouseFocusReason);
+            Edicion()->setFocus(Qt::MouseFocusReason);
             enfocable->setFocus(Qt::MouseFocusReason);
             break;
         }
-    const QPointF local = destino->mapFrom(m_widgets.data(), enNodo);
+    const QPointF local = destino->mapFrom(widgets, enNodo);
     const QPointF global = destino->mapToGlobal(local);
     QMouseEvent pulsa(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier);

@@ -4,8 +4,11 @@
 #include "document/rutasnovela.h"
 #include "document/tipoactividad.h"
 #include "document/valor.h"
+#include "editor/cambioedicion.h"
 #include "editor/campoescena.h"
 #include "editor/nodoescena.h"
+#include "editor/partesedicion.h"
+#include "editor/pulsacionnodo.h"
 #include "editor/referenciaescena.h"
 #include "editor/registroescenas.h"
 #include "editor/rutaescena.h"
@@ -23,6 +26,7 @@
 #include <QPointer>
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -59,7 +63,11 @@ public:
 
     // The edited node's widgets, and its play, activity and start buttons and start marker;
     // null while the scene is not being edited.
-    QWidget* Widgets() const { return m_widgets; }
+    QWidget* Widgets() const { return m_partes ? m_partes->widgets.data() : nullptr; }
+    // The edited node's field of one of the three texts, and its thumbnail, into which a
+    // picture chosen for the scene is loaded.
+    platform::TextField* CampoEditado(CambioEdicion::Campo cual) const;
+    platform::ImageElement* MiniaturaEditada() const { return m_partes ? m_partes->fondo.data() : nullptr; }
     QAbstractButton* BotonReproducir();
     QAbstractButton* BotonActividad();
     QAbstractButton* BotonInicio();
@@ -85,7 +93,7 @@ public:
     NodoEscena* Nodo() const { return m_nodo; }
     void PoneNodo(NodoEscena& nodo) { m_nodo = &nodo; }
     // The node's widgets shown on the canvas, while the scene is being edited; null otherwise.
-    QGraphicsProxyWidget* Edicion() const { return m_edicion; }
+    QGraphicsProxyWidget* Edicion() const { return m_partes ? m_partes->edicion.data() : nullptr; }
 
     // What the item paints while the node is not being edited: the whole node, from the scene's
     // values and the look of the template.
@@ -177,16 +185,10 @@ public:
     Campo<QString, &DatosEscena::dialogo> textoDialogo{*this};
     Campo<float, &DatosEscena::retrasoSonido> retrasoSonido{*this};
     Campo<bool, &DatosEscena::ciclandoSonido> ciclandoSonido{*this};
-    // The edited node's fields and thumbnail; null while the scene is not being edited.
-    QPointer<platform::TextField> titulo;
-    QPointer<platform::ImageElement> fondo;
-    QPointer<platform::TextField> nombre;
-    QPointer<platform::TextField> dialogo;
     // The scene's place in the saved list, set as the novel is taken.
     qint32 indice = 0;
     RutaEscena<CampoEscena<Escena, std::optional<QString>, &LeeImagen, &PoneImagen>> rutaImagen{*this};
     RutaEscena<CampoEscena<Escena, std::optional<QString>, &LeeSonido, &PoneSonido>> rutaSonido{*this};
-    QPointF posicionInicial;
 
     // The editor this node belongs to.
     QPointer<EditorNovela> editor;
@@ -201,6 +203,8 @@ protected:
 private:
     // The edited node's widgets: a copy of the template, its parts found and wired to the scene.
     bool HazWidgets();
+    // The edited node's widgets show the scene's values.
+    void MuestraEnPartes(const DatosEscena& datos);
     void DejaWidgets();
     void BuscaPartes();
     void ConectaPartes();
@@ -220,22 +224,16 @@ private:
     // Answers the edited node's request to repaint, which goes to its item.
     void SincronizaNodo(QEvent& peticion);
 
-    QPointer<QWidget> m_widgets;
-    QPointer<QAbstractButton> m_botonReproducir;
-    QPointer<QAbstractButton> m_botonActividad;
-    QPointer<QAbstractButton> m_botonInicio;
-    QPointer<QWidget> m_iconoInicio;
+    // Only the node being edited holds its widgets, and only the node pressed its press.
+    std::unique_ptr<PartesEdicion> m_partes;
+    std::unique_ptr<PulsacionNodo> m_pulsacion;
     QPointer<NodoEscena> m_nodo;
-    QPointer<QGraphicsProxyWidget> m_edicion;
-    // Where the last press on the item fell, in the node's coordinates.
-    QPointF m_pulsado;
     bool m_quitada = false;
     // While the edited node's own repaint request is being answered.
     bool m_sincronizando = false;
     quint32 m_lugar = 0;
-    QColor m_color{236, 239, 244};
-    std::optional<QColor> m_marcaFuente;
-    platform::DragGesture m_gesto;
+    QRgb m_color = qRgb(236, 239, 244);
+    std::optional<QRgb> m_marcaFuente;
 };
 
 // A scene's values carry their exit number in the low bits of the node's address.

@@ -113,19 +113,8 @@ void Escena::PoneSonido(Escena& escena, size_t, const std::optional<QString>& ru
 void Escena::MuestraValores()
 {
     const DatosEscena& datos = Valores();
-    const std::pair<platform::TextField*, const QString*> campos[] = {
-        {titulo, &datos.titulo}, {nombre, &datos.nombre}, {dialogo, &datos.dialogo}};
-    for (const auto& [campo, texto] : campos)
-        if (campo && campo->text() != *texto)
-            campo->setText(*texto);
-    // The edited node shows the thumbnail the other nodes of its picture share, once it is there.
-    if (fondo) {
-        const platform::ImageElement* miniatura = Miniatura();
-        if (miniatura && miniatura->display_image())
-            fondo->set_display_image(miniatura->display_image());
-        else if (!datos.rutaImagen)
-            fondo->set_display_image(nullptr);
-    }
+    if (m_partes)
+        MuestraEnPartes(datos);
     // The item paints the scene's values: any change of the scene repaints it, and may rename it.
     Repinta();
     if (m_nodo && QAccessible::isActive()) {
@@ -134,4 +123,22 @@ void Escena::MuestraValores()
     }
     if (m_nodo && editor && editor->lienzo && Posicion() != datos.posicion)
         PonePosicion(datos.posicion);
+}
+
+void Escena::MuestraEnPartes(const DatosEscena& datos)
+{
+    const PartesEdicion& partes = *m_partes;
+    const std::pair<platform::TextField*, const QString*> campos[] = {
+        {partes.titulo, &datos.titulo}, {partes.nombre, &datos.nombre}, {partes.dialogo, &datos.dialogo}};
+    for (const auto& [campo, texto] : campos)
+        if (campo && campo->text() != *texto)
+            campo->setText(*texto);
+    // The edited node shows the thumbnail the other nodes of its picture share, once it is there.
+    if (platform::ImageElement* fondo = partes.fondo) {
+        const platform::ImageElement* miniatura = Miniatura();
+        if (miniatura && miniatura->display_image())
+            fondo->set_display_image(miniatura->display_image());
+        else if (!datos.rutaImagen)
+            fondo->set_display_image(nullptr);
+    }
 }

@@ -107,7 +107,7 @@ void Opciones::EligeAccion(qint32 eleccion)
     accion = Accion(eleccion);
     // The source means something only while connecting: its mark goes with the action.
     if (accion != conectando)
-        if (Escena* fuente = editor->escenaElegida.get())
+        if (Escena* fuente = editor->EscenaElegida())
             fuente->QuitaMarcaFuente();
     switch (eleccion) {
     case editando:
@@ -148,9 +148,9 @@ void Opciones::PasoConexion()
     editor->PoneEscenaElegida(nullptr);
     RotulaConectar();
     const size_t k = size_t(editor->SalidaConexion());
-    if (!conectar || k >= editor->materialesConectores.size() || !editor->materialesConectores[k])
+    if (!conectar || !editor->MaterialSalida(k))
         return;
-    QColor color = editor->materialesConectores[k]->color;
+    QColor color = editor->MaterialSalida(k)->color;
     color.setAlpha(colorOpcionSeleccionada.alpha());
     Pinta(*conectar, color);
 }

@@ -114,7 +114,7 @@ protected:
     {
         Editor().AccionaEscena(&escena);
         Paso();
-        QTest::keyClicks(escena.titulo->editor(), texto);
+        QTest::keyClicks(escena.CampoEditado(CambioEdicion::Campo::titulo)->editor(), texto);
     }
     // Every file of the folder and the recovery copy, with its bytes.
     QMap<QString, QByteArray> Archivos() const
@@ -232,7 +232,7 @@ TEST_F(ArchivoTest, AMediaPathIsKeptAsItIsInTheHolderOfItsOpener)
     // An address is used as it is, and its picture becomes the scene's thumbnail.
     EXPECT_EQ(escena->rutaImagen->texto, direccion);
     ASSERT_TRUE(step_until([&] { return servidor.count("/sea.png") == 1; }));
-    ASSERT_TRUE(step_until([&] { return escena->fondo->display_image() != nullptr; }));
+    ASSERT_TRUE(step_until([&] { return escena->MiniaturaEditada()->display_image() != nullptr; }));
     Control().CargaSonido();
     Acepta(Ruta("waves.ogg"));
     // The sound waits in the holder of the activity panel, not yet in the scene.
@@ -390,7 +390,8 @@ TEST_F(ArchivoTest, AGraphBuiltByHandIsFoundAgainAfterSavingQuittingAndLoading)
     Pulsa(QStringLiteral("editar"));
     toca({600, 450});
     ASSERT_EQ(Editor().escenaActual.get(), faro);
-    QTest::keyClicks(faro->titulo->editor(), QStringLiteral("Lighthouse"));
+    QTest::keyClicks(faro->CampoEditado(CambioEdicion::Campo::titulo)->editor(),
+                     QStringLiteral("Lighthouse"));
     faro->BotonInicio()->click();
     ASSERT_EQ(Editor().escenaInicio.get(), faro);
     const QPointF lugar = faro->Posicion();
@@ -584,7 +585,7 @@ TEST_F(ArchivoTest, OnAPhoneTheGalleryOffersPicturesOfTheirTypeAndItsPickIsAccep
     QTest::keyClick(nombre, Qt::Key_Return);
     EXPECT_FALSE(Panel().widget().isVisible());
     EXPECT_EQ(escena->rutaImagen->texto, Ruta("cove.png"));
-    ASSERT_TRUE(step_until([&] { return escena->fondo->display_image() != nullptr; }));
+    ASSERT_TRUE(step_until([&] { return escena->MiniaturaEditada()->display_image() != nullptr; }));
 }
 
 // A save or a package that cannot be written, made to fail for real in a child process that
@@ -837,7 +838,7 @@ TEST_F(ArchivoTest, TheCompanionShowsOfASavedFileWhatTheEditorHeld)
 {
     Edita();
     EscribeNovela();
-    Editor().titulo = QStringLiteral("Sea");
+    Editor().PoneCabecera(&Quelt::CabeceraNovela::titulo, QStringLiteral("Sea"));
     Editor().EscenaEn(1)->etiquetas[0] = QStringLiteral("Climb");
     Pulsa(QStringLiteral("menuGuardar"));
     Acepta(Ruta("tale"));

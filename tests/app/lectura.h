@@ -117,10 +117,7 @@ protected:
         const std::optional<qint32> leida = Leida();
         return leida ? Control().editor->EscenaDeIdentidad(*leida) : nullptr;
     }
-    QColor ColorSalida(int salida) const
-    {
-        return Control().editor->materialesConectores[size_t(salida)]->color;
-    }
+    QColor ColorSalida(int salida) const { return Control().editor->MaterialSalida(size_t(salida))->color; }
 
     platform::ImageElement& Ranura(int indice) const { return *Control().fondos[size_t(indice)]; }
     // The slot drawn on top of the others.

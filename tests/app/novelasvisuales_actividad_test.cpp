@@ -25,7 +25,8 @@ protected:
 
     Actividad& Panel() const
     {
-        return *Control().editor->actividad->findChild<Actividad*>(QString(), Qt::FindDirectChildrenOnly);
+        return *Control().editor->PanelActividad()->findChild<Actividad*>(QString(),
+                                                                          Qt::FindDirectChildrenOnly);
     }
 
     // A control of the panel, found by its name on the screen.

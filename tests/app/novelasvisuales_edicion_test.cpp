@@ -100,9 +100,9 @@ void ExpectConectorEnAnclas(EditorNovela& editor, const Escena& desde, int k, co
     const Conector* dibujo = editor.ConectorDe(desde, k);
     ASSERT_NE(dibujo, nullptr);
     const platform::Camera& camara = platform::Camera::main();
-    ExpectCerca(camara.world_to_screen(dibujo->circulo.transform.position).toPointF(),
+    ExpectCerca(camara.world_to_screen(dibujo->Circulo().transform.position).toPointF(),
                 CentroDeAncla(editor, desde, QStringLiteral("salida%1").arg(k)), 1e-2);
-    ExpectCerca(camara.world_to_screen(dibujo->flecha.transform.position).toPointF(),
+    ExpectCerca(camara.world_to_screen(dibujo->Flecha().transform.position).toPointF(),
                 CentroDeAncla(editor, hasta, QStringLiteral("entrada%1").arg(k)), 1e-2);
 }
 
@@ -210,7 +210,7 @@ TEST_F(EdicionTest, TheInformationPanelLiesOverTheCanvasAndMovesNoSceneNorThinsA
     const QPointF lugarB = b->Posicion();
     // The screen's shape sets the thickness: 0.05 at 1280 by 720.
     const float grosor = 0.05f * 1280.0f / 720.0f;
-    EXPECT_FLOAT_EQ(Editor().ConectorDe(*a, 1)->linea.transform.scale.x(), grosor);
+    EXPECT_FLOAT_EQ(Editor().ConectorDe(*a, 1)->Linea().transform.scale.x(), grosor);
 
     for (const char* boton : {"cerrarInformacion", "informar"}) {
         SCOPED_TRACE(boton);
@@ -219,7 +219,7 @@ TEST_F(EdicionTest, TheInformationPanelLiesOverTheCanvasAndMovesNoSceneNorThinsA
         Paso();
         ExpectCerca(a->Posicion(), lugarA);
         ExpectCerca(b->Posicion(), lugarB);
-        EXPECT_FLOAT_EQ(Editor().ConectorDe(*a, 1)->linea.transform.scale.x(), grosor);
+        EXPECT_FLOAT_EQ(Editor().ConectorDe(*a, 1)->Linea().transform.scale.x(), grosor);
         ExpectConectorEnAnclas(Editor(), *a, 1, *b);
     }
     EXPECT_TRUE(informacion.isVisible());
@@ -301,7 +301,7 @@ TEST_F(EdicionTest, TheConnectButtonNamesTheExitAndTheSourceSceneIsMarked)
     ASSERT_TRUE(platform::Localization::instance().set_language(QStringLiteral("English")));
 
     // The frame's left edge between the first two entry anchors: the source's ring is drawn there.
-    const QColor salida1 = Editor().materialesConectores[1]->color;
+    const QColor salida1 = Editor().MaterialSalida(1)->color;
     const auto marco = [this](Escena* escena) {
         // A frame lets the nodes' pending repaints through.
         Paso();
@@ -316,7 +316,7 @@ TEST_F(EdicionTest, TheConnectButtonNamesTheExitAndTheSourceSceneIsMarked)
     const QRgb sinMarca = marco(a);
     EXPECT_NE(sinMarca, salida1.rgb());
     Toca({300, 250});
-    ASSERT_EQ(Editor().escenaElegida.get(), a);
+    ASSERT_EQ(Editor().EscenaElegida(), a);
     EXPECT_EQ(marco(a), salida1.rgb());
     Toca({600, 450});
     EXPECT_EQ(a->siguientes[1].get(), b);
@@ -358,7 +358,7 @@ TEST_F(EdicionTest, AnArrowHeadThatPointsIntoItsTargetIsSeenOverTheTargetsBody)
     a->siguientes[0] = b;
     Editor().RefrescaConectores();
     const platform::Camera& camara = platform::Camera::main();
-    const platform::Transform& flecha = Editor().ConectorDe(*a, 0)->flecha.transform;
+    const platform::Transform& flecha = Editor().ConectorDe(*a, 0)->Flecha().transform;
     const QPointF punta = camara.world_to_screen(flecha.position).toPointF();
     const QPointF haciaSalida =
         camara.world_to_screen(flecha.position + flecha.forward() * flecha.scale.z()).toPointF() - punta;
@@ -370,7 +370,7 @@ TEST_F(EdicionTest, AnArrowHeadThatPointsIntoItsTargetIsSeenOverTheTargetsBody)
     QPainter pintor(&imagen);
     Lienzo().paint_into(pintor);
     pintor.end();
-    EXPECT_EQ(imagen.pixelColor(dentro).rgb(), Editor().materialesConectores[0]->color.rgb());
+    EXPECT_EQ(imagen.pixelColor(dentro).rgb(), Editor().MaterialSalida(0)->color.rgb());
 }
 
 } // namespace

@@ -74,14 +74,14 @@ TEST_F(HistorialTest, AChosenPictureIsUndoneAndRedoneWithTheNodesThumbnail)
     QTest::keyClicks(ruta, foto);
     Pulsa(QStringLiteral("aceptarArchivo"));
     const auto cargada = [&] {
-        return step_until([&] { return escena->fondo->display_image() != nullptr; });
+        return step_until([&] { return escena->MiniaturaEditada()->display_image() != nullptr; });
     };
     ASSERT_EQ(escena->rutaImagen->texto, foto);
     ASSERT_TRUE(cargada());
 
     Pulsa(QStringLiteral("menuDeshacer"));
     EXPECT_FALSE(escena->rutaImagen->texto.has_value());
-    EXPECT_EQ(escena->fondo->display_image(), nullptr);
+    EXPECT_EQ(escena->MiniaturaEditada()->display_image(), nullptr);
     Pulsa(QStringLiteral("menuRehacer"));
     EXPECT_EQ(escena->rutaImagen->texto, foto);
     EXPECT_TRUE(cargada());

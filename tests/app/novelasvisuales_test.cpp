@@ -410,15 +410,15 @@ TEST_F(NovelasVisualesTest, ChangedScreenSizeRaisesTheEditorRefreshOnce)
     Carga();
     EditorNovela& editor = *Control().editor;
     Paso();
-    EXPECT_FALSE(editor.refrescandoContectores);
+    EXPECT_FALSE(editor.RefrescoPendiente());
     pantalla->resize(720, 1280);
     Paso();
-    EXPECT_TRUE(editor.refrescandoContectores);
+    EXPECT_TRUE(editor.RefrescoPendiente());
     EXPECT_EQ(Control().anchoPantalla, 720);
     EXPECT_EQ(Control().largoPantalla, 1280);
-    editor.refrescandoContectores = false;
+    editor.TomaRefresco();
     Paso();
-    EXPECT_FALSE(editor.refrescandoContectores);
+    EXPECT_FALSE(editor.RefrescoPendiente());
 }
 
 TEST_F(NovelasVisualesTest, SaleNovelaFollowsTheState)
@@ -439,7 +439,7 @@ TEST_F(NovelasVisualesTest, SaleNovelaFollowsTheState)
     control.estado = NovelasVisuales::editando;
     control.SaleNovela();
     EXPECT_TRUE(control.editor->widget().isVisible());
-    EXPECT_TRUE(control.editor->conectores->isVisible());
+    EXPECT_TRUE(control.editor->CapaConectores()->isVisible());
     EXPECT_TRUE(control.novela->widget().isHidden());
     EXPECT_TRUE(control.inicio->widget().isHidden());
 }

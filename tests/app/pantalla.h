@@ -94,7 +94,7 @@ protected:
         Paso();
         editor.AccionaEscena(nueva);
         Paso();
-        QTest::keyClicks(nueva->titulo->editor(), titulo);
+        QTest::keyClicks(nueva->CampoEditado(CambioEdicion::Campo::titulo)->editor(), titulo);
         return nueva;
     }
 

@@ -164,7 +164,8 @@ TEST_F(RecuperacionTest, AChangeIsInTheCopyWithinTwoSecondsAndTypingOnDoesNotPut
     // Typing on, a key every half second: every change reaches the copy within two seconds.
     QString escrito = QStringLiteral("Faro");
     for (const QChar letra : QStringLiteral(" del norte")) {
-        QTest::keyClicks(Editor().escenaActual->titulo->editor(), QString(letra));
+        QTest::keyClicks(Editor().escenaActual->CampoEditado(CambioEdicion::Campo::titulo)->editor(),
+                         QString(letra));
         escrito += letra;
         Paso(0.5);
     }
@@ -459,7 +460,7 @@ TEST_F(CorridaMatada, ItsCopyOutlivesNewWorkLoadsAFailedRestoreAndOtherRunsUntil
     Control().Archivos().EditaArchivo(sea);
     for (int cuadro = 0; cuadro < 5; ++cuadro)
         Paso();
-    ASSERT_EQ(Editor().titulo, QStringLiteral("Sea"));
+    ASSERT_EQ(Editor().LeeCabecera(&Quelt::CabeceraNovela::titulo), QStringLiteral("Sea"));
     EXPECT_NE(FilaDe(QStringLiteral("copiasOfrecidas"), identidad), nullptr);
     EXPECT_TRUE(intacta());
     // A restore under another key fails, says so on its row, and keeps the copy.
@@ -471,7 +472,7 @@ TEST_F(CorridaMatada, ItsCopyOutlivesNewWorkLoadsAFailedRestoreAndOtherRunsUntil
     Paso();
     Control().PoneAjustes(ajustes);
     EXPECT_TRUE(FilaDe(QStringLiteral("copiasOfrecidas"), identidad)->aviso->isVisible());
-    EXPECT_EQ(Editor().titulo, QStringLiteral("Sea"));
+    EXPECT_EQ(Editor().LeeCabecera(&Quelt::CabeceraNovela::titulo), QStringLiteral("Sea"));
     EXPECT_TRUE(intacta());
     Pulsa(QStringLiteral("posponerCopias"));
     // A second run reads a novel into its editor and ends.

@@ -33,7 +33,7 @@ TEST_P(ConectorTest, RunsFromTheExitAnchorToTheEntryAnchorOnThePlaneTenUnitsAhea
     const QPointF entrada = CentroDeAncla(*editor, *b, QStringLiteral("entrada1"));
     const float w = GetParam().grosor;
 
-    const platform::Transform& linea = dibujo.linea.transform;
+    const platform::Transform& linea = dibujo.Linea().transform;
     EXPECT_FLOAT_EQ(linea.scale.x(), w);
     EXPECT_FLOAT_EQ(linea.scale.y(), w);
     EXPECT_NEAR(linea.position.z(), 10, 1e-4);
@@ -42,10 +42,10 @@ TEST_P(ConectorTest, RunsFromTheExitAnchorToTheEntryAnchorOnThePlaneTenUnitsAhea
     ExpectCerca(camara.world_to_screen(linea.position + mitad).toPointF(), salida);
     ExpectCerca(camara.world_to_screen(linea.position - mitad).toPointF(), entrada);
 
-    const platform::Transform& circulo = dibujo.circulo.transform;
+    const platform::Transform& circulo = dibujo.Circulo().transform;
     EXPECT_EQ(circulo.scale, QVector3D(w, w, w));
     ExpectCerca(camara.world_to_screen(circulo.position).toPointF(), salida);
-    const platform::Transform& flecha = dibujo.flecha.transform;
+    const platform::Transform& flecha = dibujo.Flecha().transform;
     EXPECT_EQ(flecha.scale, QVector3D(w, w, w));
     ExpectCerca(camara.world_to_screen(flecha.position).toPointF(), entrada);
     const QVector3D haciaSalida = (circulo.position - flecha.position).normalized();
@@ -84,9 +84,9 @@ TEST_F(ConectorPropioTest, ASceneLinkedToItselfRunsFromItsOwnExitToItsOwnEntry)
     a->siguientes[4] = a;
     editor->RefrescaConectores();
     const platform::Camera& camara = platform::Camera::main();
-    ExpectCerca(camara.world_to_screen(editor->ConectorDe(*a, 4)->circulo.transform.position).toPointF(),
+    ExpectCerca(camara.world_to_screen(editor->ConectorDe(*a, 4)->Circulo().transform.position).toPointF(),
                 CentroDeAncla(*editor, *a, QStringLiteral("salida4")));
-    ExpectCerca(camara.world_to_screen(editor->ConectorDe(*a, 4)->flecha.transform.position).toPointF(),
+    ExpectCerca(camara.world_to_screen(editor->ConectorDe(*a, 4)->Flecha().transform.position).toPointF(),
                 CentroDeAncla(*editor, *a, QStringLiteral("entrada4")));
 }
 
@@ -100,7 +100,7 @@ TEST_F(ConectorPropioTest, ConnectorsArePaintedUnderTheNodes)
     const QPointF salida = CentroDeAncla(*editor, *a, QStringLiteral("salida0"));
     const QPointF entrada = CentroDeAncla(*editor, *b, QStringLiteral("entrada0"));
     const QPoint medio = ((salida + entrada) / 2).toPoint();
-    EXPECT_EQ(imagen.pixelColor(medio).rgb(), editor->materialesConectores[0]->color.rgb());
+    EXPECT_EQ(imagen.pixelColor(medio).rgb(), editor->MaterialSalida(0)->color.rgb());
 }
 
 TEST_F(ConectorPropioTest, AConnectorWhoseEndsAreBothOffTheScreenShowsWhereItCrossesIt)
@@ -115,7 +115,7 @@ TEST_F(ConectorPropioTest, AConnectorWhoseEndsAreBothOffTheScreenShowsWhereItCro
     for (double x : {40.0, 640.0, 1240.0}) {
         const double t = (x - salida.x()) / (entrada.x() - salida.x());
         const QPoint punto = QPointF(x, salida.y() + t * (entrada.y() - salida.y())).toPoint();
-        EXPECT_EQ(imagen.pixelColor(punto).rgb(), editor->materialesConectores[2]->color.rgb()) << x;
+        EXPECT_EQ(imagen.pixelColor(punto).rgb(), editor->MaterialSalida(2)->color.rgb()) << x;
     }
 }
 

@@ -339,12 +339,12 @@ TEST_F(DatosNovelaTest, ASavedNovelLoadsIntoAFreshEditorAsItWasBuilt)
         b->variablePregunta = QStringLiteral("name");
         b->siguientes[0] = c;
         editor->PoneEscenaInicio(c);
-        editor->titulo = QStringLiteral("Sea");
-        editor->autor = QStringLiteral("Ana");
+        editor->PoneCabecera(&Quelt::CabeceraNovela::titulo, QStringLiteral("Sea"));
+        editor->PoneCabecera(&Quelt::CabeceraNovela::autor, QStringLiteral("Ana"));
         ASSERT_TRUE(editor->GuardaNovela(ruta, Ruta("tale.old.kolma"), llave, false));
     }
     const QByteArray guardado = BytesDe(ruta);
-    const QString identidad = editor->identidad;
+    const QString identidad = editor->LeeCabecera(&Quelt::CabeceraNovela::identidad);
     Prepara(1280, 720);
     ASSERT_TRUE(editor->CargaNovela(QString::fromUtf8(guardado), ruta, llave));
     paso();
@@ -352,9 +352,9 @@ TEST_F(DatosNovelaTest, ASavedNovelLoadsIntoAFreshEditorAsItWasBuilt)
     Escena* a = editor->EscenaEn(1);
     Escena* b = editor->EscenaEn(2);
     Escena* c = editor->EscenaEn(3);
-    EXPECT_EQ(editor->identidad, identidad);
-    EXPECT_EQ(editor->titulo, QStringLiteral("Sea"));
-    EXPECT_EQ(editor->autor, QStringLiteral("Ana"));
+    EXPECT_EQ(editor->LeeCabecera(&Quelt::CabeceraNovela::identidad), identidad);
+    EXPECT_EQ(editor->LeeCabecera(&Quelt::CabeceraNovela::titulo), QStringLiteral("Sea"));
+    EXPECT_EQ(editor->LeeCabecera(&Quelt::CabeceraNovela::autor), QStringLiteral("Ana"));
     EXPECT_EQ(editor->escenaInicio.get(), c);
     EXPECT_EQ(a->Valores().titulo, QStringLiteral("Shore"));
     EXPECT_EQ(a->Valores().nombre, QStringLiteral("Ana"));
@@ -385,15 +385,15 @@ TEST_F(DatosNovelaTest, TheHeaderSaysWhatThePeopleReadingTheFileNeed)
 {
     CreaEn({200, 200});
     CreaEn({400, 200});
-    editor->titulo = QStringLiteral("Sea");
-    editor->autor = QStringLiteral("Ana");
+    editor->PoneCabecera(&Quelt::CabeceraNovela::titulo, QStringLiteral("Sea"));
+    editor->PoneCabecera(&Quelt::CabeceraNovela::autor, QStringLiteral("Ana"));
     const QString ruta = Ruta("tale.kolma");
     ASSERT_TRUE(editor->GuardaNovela(ruta, QString(), llave, true));
     const QStringList lineas = QString::fromUtf8(BytesDe(ruta)).split(u'\n');
     ASSERT_EQ(lineas.size(), 15);
     EXPECT_EQ(lineas[0], QStringLiteral("KOLMA \u2013 Visual Novel Engine"));
     EXPECT_EQ(lineas[3], QStringLiteral("PASSWORD PROTECTED"));
-    EXPECT_EQ(lineas[6], QStringLiteral("id: ") + editor->identidad);
+    EXPECT_EQ(lineas[6], QStringLiteral("id: ") + editor->LeeCabecera(&Quelt::CabeceraNovela::identidad));
     EXPECT_EQ(lineas[7], QStringLiteral("novel: Sea"));
     EXPECT_EQ(lineas[8], QStringLiteral("autor: Ana"));
     EXPECT_EQ(lineas[12], QStringLiteral("scenes: 2"));
@@ -423,7 +423,7 @@ TEST_F(DatosNovelaTest, AFileThatCannotBeReadLoadsNothingAndTheLogSaysWhyInOneLi
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nombre);
-        editor->titulo = QStringLiteral("kept?");
+        editor->PoneCabecera(&Quelt::CabeceraNovela::titulo, QStringLiteral("kept?"));
         platform::Log::clear();
         EXPECT_FALSE(editor->CargaNovela(caso.texto, ruta, caso.llave));
         EXPECT_EQ(editor->CuentaEscenas(), caso.escenasQuedan);
@@ -475,7 +475,7 @@ TEST_F(DatosNovelaTest, APublishedNovelIsReadButNotEdited)
     ASSERT_TRUE(editor->TomaDatos(ruta, true, nullptr));
     Tabla publicada = *editor->TomaDatos(ruta, true, nullptr);
     Estado estado = Estado::editando;
-    editor->estadoAplicacion = [&estado] { return estado; };
+    editor->PreguntaEstado([&estado] { return estado; });
     editor->Limpia();
     EXPECT_FALSE(editor->PoneDatos(&publicada, ruta));
     EXPECT_EQ(editor->CuentaEscenas(), 0);

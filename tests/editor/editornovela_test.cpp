@@ -41,7 +41,7 @@ bool PintaMarcaDeInicio(const Escena& escena)
     for (int y = lugar.top(); y <= lugar.bottom(); ++y)
         for (int x = lugar.left(); x <= lugar.right(); ++x)
             if (const QColor color = imagen.pixelColor(x, y);
-                color.alpha() == 255 && color != escena.editor->colorEscenaNormal)
+                color.alpha() == 255 && color != escena.editor->ColorEscenaNormal())
                 return true;
     return false;
 }
@@ -125,10 +125,10 @@ TEST_F(EditorNovelaTest, ConnectingChainsLinksAndTappingTheSourceAgainUnlinks)
     EXPECT_EQ(a->siguientes[2].get(), b);
     EXPECT_EQ(b->siguientes[2].get(), c);
     EXPECT_EQ(c->siguientes[2].get(), nullptr);
-    EXPECT_EQ(editor->escenaElegida.get(), c);
+    EXPECT_EQ(editor->EscenaElegida(), c);
     editor->AccionaEscena(c);
     EXPECT_EQ(c->siguientes[2].get(), nullptr);
-    EXPECT_EQ(editor->escenaElegida.get(), nullptr);
+    EXPECT_EQ(editor->EscenaElegida(), nullptr);
     EXPECT_EQ(b->siguientes[2].get(), c);
 }
 
@@ -140,17 +140,17 @@ TEST_F(EditorNovelaTest, ARemovedSceneReadsAsEmptyAtOnceAndItsConnectorGoesOnThe
     editor->RefrescaConectores();
     ASSERT_TRUE(editor->ConectorDe(*a, 3));
     EXPECT_TRUE(editor->ConectorDe(*a, 3)->is_shown());
-    EXPECT_EQ(editor->ConectorDe(*a, 3)->line.material, editor->materialesConectores[3]);
+    EXPECT_EQ(editor->ConectorDe(*a, 3)->line.material, editor->MaterialSalida(3));
     b->siguientes[0] = a;
     editor->RefrescaConectores();
-    const size_t dibujos = editor->conectores->drawing_count();
+    const size_t dibujos = editor->CapaConectores()->drawing_count();
     editor->EditaEscena(b);
     editor->QuitaEscena(b);
     EXPECT_EQ(a->siguientes[3].get(), nullptr);
     EXPECT_EQ(editor->escenaActual.get(), nullptr);
     EXPECT_EQ(editor->CuentaEscenas(), 1);
     // Its own drawings went with it; the one pointing at it stays until the next frame.
-    EXPECT_EQ(editor->conectores->drawing_count(), dibujos - 1);
+    EXPECT_EQ(editor->CapaConectores()->drawing_count(), dibujos - 1);
     EXPECT_TRUE(editor->ConectorDe(*a, 3)->is_shown());
     paso();
     paso();
@@ -249,21 +249,22 @@ TEST_F(EditorNovelaTest, TapsOnTheEmptyCanvasFollowTheAction)
 
 TEST_F(EditorNovelaTest, LimpiaEmptiesTheNovelButKeepsTheTitle)
 {
-    editor->titulo = QStringLiteral("Mi novela");
+    editor->PoneCabecera(&Quelt::CabeceraNovela::titulo, QStringLiteral("Mi novela"));
     editor->Inicia();
-    EXPECT_EQ(editor->identidad.size(), 64);
-    EXPECT_EQ(editor->identidad, editor->identidad.toLower());
-    EXPECT_EQ(editor->creacion.size(), 10);
-    editor->autor = QStringLiteral("Ana");
+    EXPECT_EQ(editor->LeeCabecera(&Quelt::CabeceraNovela::identidad).size(), 64);
+    EXPECT_EQ(editor->LeeCabecera(&Quelt::CabeceraNovela::identidad),
+              editor->LeeCabecera(&Quelt::CabeceraNovela::identidad).toLower());
+    EXPECT_EQ(editor->LeeCabecera(&Quelt::CabeceraNovela::creacion).size(), 10);
+    editor->PoneCabecera(&Quelt::CabeceraNovela::autor, QStringLiteral("Ana"));
     CreaEn({100, 100});
     CreaEn({300, 100});
     editor->PoneSalidaConexion(3);
     editor->Limpia();
-    EXPECT_EQ(editor->titulo, QStringLiteral("Mi novela"));
-    EXPECT_TRUE(editor->identidad.isEmpty());
-    EXPECT_TRUE(editor->autor.isEmpty());
-    EXPECT_TRUE(editor->creacion.isEmpty());
-    EXPECT_EQ(editor->version, QStringLiteral("1"));
+    EXPECT_EQ(editor->LeeCabecera(&Quelt::CabeceraNovela::titulo), QStringLiteral("Mi novela"));
+    EXPECT_TRUE(editor->LeeCabecera(&Quelt::CabeceraNovela::identidad).isEmpty());
+    EXPECT_TRUE(editor->LeeCabecera(&Quelt::CabeceraNovela::autor).isEmpty());
+    EXPECT_TRUE(editor->LeeCabecera(&Quelt::CabeceraNovela::creacion).isEmpty());
+    EXPECT_EQ(editor->LeeCabecera(&Quelt::CabeceraNovela::version), QStringLiteral("1"));
     EXPECT_EQ(editor->SalidaConexion(), 0);
     EXPECT_EQ(editor->CuentaEscenas(), 0);
     EXPECT_EQ(editor->escenaInicio.get(), nullptr);
@@ -311,26 +312,30 @@ using EscenaTextosTest = EditorFixture;
 TEST_F(EscenaTextosTest, TheSceneBeingEditedTakesTypedTextsAndKeepsThemWhenReleased)
 {
     Escena* a = CreaEn({300, 300});
-    EXPECT_EQ(a->titulo, nullptr) << "a node not edited has no fields";
+    EXPECT_EQ(a->CampoEditado(CambioEdicion::Campo::titulo), nullptr) << "a node not edited has no fields";
     editor->AccionaEscena(a);
-    ASSERT_TRUE(a->titulo && a->nombre && a->dialogo && a->fondo);
+    for (const CambioEdicion::Campo campo :
+         {CambioEdicion::Campo::titulo, CambioEdicion::Campo::nombre, CambioEdicion::Campo::dialogo})
+        ASSERT_NE(a->CampoEditado(campo), nullptr);
+    ASSERT_NE(a->MiniaturaEditada(), nullptr);
     const auto* fondoPlantilla =
         editor->Plantilla()->findChild<platform::ImageElement*>(QStringLiteral("fondo"));
     ASSERT_NE(fondoPlantilla, nullptr);
-    EXPECT_EQ(a->fondo->colour(), fondoPlantilla->colour());
-    ASSERT_NE(a->titulo->editor(), nullptr);
-    EXPECT_FALSE(a->titulo->editor()->isHidden());
-    QTest::keyClicks(a->titulo->editor(), QStringLiteral("El puerto"));
-    QTest::keyClicks(a->dialogo->editor(), QStringLiteral("Llueve."));
+    EXPECT_EQ(a->MiniaturaEditada()->colour(), fondoPlantilla->colour());
+    ASSERT_NE(a->CampoEditado(CambioEdicion::Campo::titulo)->editor(), nullptr);
+    EXPECT_FALSE(a->CampoEditado(CambioEdicion::Campo::titulo)->editor()->isHidden());
+    QTest::keyClicks(a->CampoEditado(CambioEdicion::Campo::titulo)->editor(), QStringLiteral("El puerto"));
+    QTest::keyClicks(a->CampoEditado(CambioEdicion::Campo::dialogo)->editor(), QStringLiteral("Llueve."));
     EXPECT_EQ(a->Valores().titulo, QStringLiteral("El puerto"));
     EXPECT_EQ(a->Valores().dialogo, QStringLiteral("Llueve."));
     editor->LiberaEscena();
-    EXPECT_EQ(a->titulo, nullptr) << "its fields are given back";
+    EXPECT_EQ(a->CampoEditado(CambioEdicion::Campo::titulo), nullptr) << "its fields are given back";
     EXPECT_EQ(a->Valores().titulo, QStringLiteral("El puerto"));
     // Texts set from outside reach the editor too.
     a->textoNombre = QStringLiteral("Ana");
     editor->AccionaEscena(a);
-    EXPECT_EQ(static_cast<QLineEdit*>(a->nombre->editor())->text(), QStringLiteral("Ana"));
+    EXPECT_EQ(static_cast<QLineEdit*>(a->CampoEditado(CambioEdicion::Campo::nombre)->editor())->text(),
+              QStringLiteral("Ana"));
 }
 
 } // namespace
@@ -413,11 +418,11 @@ TEST_F(ToquesTest, DraggingMovesANodeOrTheWholeCanvasWithoutTapping)
     EXPECT_NEAR(a->Posicion().y(), 450, 1e-6);
     // The drag did not count as a tap on the scene.
     EXPECT_EQ(editor->escenaActual.get(), nullptr);
-    const QVector3D circulo = editor->ConectorDe(*a, 0)->circulo.transform.position;
+    const QVector3D circulo = editor->ConectorDe(*a, 0)->Circulo().transform.position;
     Arrastra({600, 650}, {650, 600});
     EXPECT_NEAR(a->Posicion().x(), 450, 1e-6);
     EXPECT_NEAR(b->Posicion().y(), 250, 1e-6);
-    EXPECT_NE(editor->ConectorDe(*a, 0)->circulo.transform.position, circulo);
+    EXPECT_NE(editor->ConectorDe(*a, 0)->Circulo().transform.position, circulo);
     EXPECT_EQ(editor->CuentaEscenas(), 2);
 }
 
@@ -452,7 +457,7 @@ TEST_F(ToquesTest, DraggingANodePlacesOnlyItsOwnConnectors)
     c->siguientes[2] = d;
     b->siguientes[3] = d;
     paso();
-    const QVector3D lejano = editor->ConectorDe(*b, 3)->circulo.transform.position;
+    const QVector3D lejano = editor->ConectorDe(*b, 3)->Circulo().transform.position;
     const quint64 antes = editor->ConectoresColocados();
     Envia(QEvent::MouseButtonPress, {300, 300}, Qt::LeftButton);
     Envia(QEvent::MouseMove, {340, 330}, Qt::LeftButton);
@@ -463,7 +468,7 @@ TEST_F(ToquesTest, DraggingANodePlacesOnlyItsOwnConnectors)
     // Two moves, each placing a's exit and c's exit into a.
     EXPECT_EQ(editor->ConectoresColocados() - antes, 4u);
     EXPECT_NEAR(a->Posicion().x(), 380, 1e-6);
-    EXPECT_EQ(editor->ConectorDe(*b, 3)->circulo.transform.position, lejano);
+    EXPECT_EQ(editor->ConectorDe(*b, 3)->Circulo().transform.position, lejano);
 }
 
 // Scenes made many at once, as a novel loads, within one frame: each node answers taps
@@ -489,26 +494,26 @@ TEST_F(ToquesTest, ScenesMadeManyInOneFrameAnswerTapsAndRepaintTheirChanges)
         return imagen.pixelColor((escena.Posicion() + punto * escala).toPoint());
     };
     Escena* tocada = escenas[17];
-    EXPECT_EQ(colorEn(*tocada, relleno), editor->colorEscenaNormal);
+    EXPECT_EQ(colorEn(*tocada, relleno), editor->ColorEscenaNormal());
     Toca(tocada->Posicion());
     ASSERT_EQ(editor->escenaActual.get(), tocada);
     paso();
-    EXPECT_EQ(colorEn(*tocada, relleno, 1.5), editor->colorEscenaEditada);
-    EXPECT_EQ(colorEn(*escenas[3], relleno), editor->colorEscenaNormal);
+    EXPECT_EQ(colorEn(*tocada, relleno, 1.5), editor->ColorEscenaEditada());
+    EXPECT_EQ(colorEn(*escenas[3], relleno), editor->ColorEscenaNormal());
     // The node paints its anchors where the description places them, exits in their colours.
     const QImage pintado = editor->lienzo->viewport()->grab().toImage();
     EXPECT_EQ(pintado.pixelColor(CentroDeAncla(*editor, *escenas[3], QStringLiteral("salida2")).toPoint()),
-              editor->materialesConectores[2]->color);
+              editor->MaterialSalida(2)->color);
     editor->LiberaEscena();
     // A change of look alone, at the same size: the ring of the scene a connection starts from.
     opciones->EligeAccion(Opciones::conectando);
     Escena* fuente = escenas[12];
     const QColor antes = colorEn(*fuente, borde);
     Toca(fuente->Posicion());
-    ASSERT_EQ(editor->escenaElegida.get(), fuente);
+    ASSERT_EQ(editor->EscenaElegida(), fuente);
     paso();
     EXPECT_NE(colorEn(*fuente, borde), antes);
-    EXPECT_EQ(colorEn(*fuente, borde), editor->materialesConectores[0]->color);
+    EXPECT_EQ(colorEn(*fuente, borde), editor->MaterialSalida(0)->color);
 }
 
 // A node that is not being edited paints its thumbnail and its fields itself: on the canvas
@@ -563,8 +568,8 @@ TEST_F(ToquesTest, ANodeNotEditedShowsItsThumbnailAndFieldsAsTheyPaintThemselves
     EXPECT_EQ(a->Widgets(), nullptr) << "painted by its item, with no widget";
     // Edited, the fields are the widgets a person types into.
     editor->AccionaEscena(a);
-    ASSERT_NE(a->titulo->editor(), nullptr);
-    EXPECT_TRUE(a->titulo->editor()->isVisible());
+    ASSERT_NE(a->CampoEditado(CambioEdicion::Campo::titulo)->editor(), nullptr);
+    EXPECT_TRUE(a->CampoEditado(CambioEdicion::Campo::titulo)->editor()->isVisible());
 }
 
 // The start marker, made once its scene is the start, lies under the node's covering button as
@@ -614,7 +619,8 @@ TEST_F(ToquesTest, OneTapOnTheDialogueOfANodeNotEditedEditsItWithTheCaretWhereTa
         EXPECT_EQ(edicion->parentItem(), a->Nodo());
         ASSERT_NE(a->Widgets(), nullptr);
         EXPECT_TRUE(a->Widgets()->isVisible());
-        auto* escrito = qobject_cast<QPlainTextEdit*>(a->dialogo->editor());
+        auto* escrito =
+            qobject_cast<QPlainTextEdit*>(a->CampoEditado(CambioEdicion::Campo::dialogo)->editor());
         ASSERT_NE(escrito, nullptr);
         EXPECT_EQ(escrito->textCursor().position(), caso.cursor);
         // What is typed on the canvas goes into the dialogue there.
@@ -727,7 +733,7 @@ TEST_F(ToquesTest, TheEditedNodesWidgetsComeWithTheEditingAndGoWithIt)
     EXPECT_EQ(enLienzo[0].first, a->Nodo());
     EXPECT_EQ(QApplication::allWidgets().size() - sinEdicion, enLienzo[0].second);
     EXPECT_EQ(b->Widgets(), nullptr);
-    EXPECT_EQ(b->titulo, nullptr);
+    EXPECT_EQ(b->CampoEditado(CambioEdicion::Campo::titulo), nullptr);
 
     // A tap on the empty canvas leaves the node: no widget stays behind.
     Toca({1000, 650});

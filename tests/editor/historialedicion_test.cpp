@@ -146,7 +146,8 @@ const CambioDeAutor cambiosDeAutor[] = {
     {"type into a field",
      [](HistorialEdicionTest& t) {
          t.editor->EditaEscena(t.a);
-         QTest::keyClicks(t.a->dialogo->editor(), QStringLiteral("Llueve."));
+         QTest::keyClicks(t.a->CampoEditado(CambioEdicion::Campo::dialogo)->editor(),
+                          QStringLiteral("Llueve."));
      }},
     {"activity, picture and sound",
      [](HistorialEdicionTest& t) {
@@ -171,7 +172,7 @@ TEST_F(HistorialEdicionTest, ARemovedSceneComesBackWithItsIdentitySoLaterStepsSt
 {
     const qint32 identidadB = b->identidad;
     editor->EditaEscena(b);
-    QTest::keyClicks(b->titulo->editor(), QStringLiteral("Muelle"));
+    QTest::keyClicks(b->CampoEditado(CambioEdicion::Campo::titulo)->editor(), QStringLiteral("Muelle"));
     editor->LiberaEscena();
     opciones->EligeAccion(Opciones::quitando);
     editor->AccionaEscena(b);
@@ -196,21 +197,21 @@ TEST_F(HistorialEdicionTest, ARemovedSceneComesBackWithItsIdentitySoLaterStepsSt
 TEST_F(HistorialEdicionTest, EachEditOfAFieldIsOneStepAndANewChangeDropsWhatWasUndone)
 {
     editor->EditaEscena(a);
-    QTest::keyClicks(a->titulo->editor(), QStringLiteral("Puerto"));
-    QTest::keyClicks(a->dialogo->editor(), QStringLiteral("Niebla"));
+    QTest::keyClicks(a->CampoEditado(CambioEdicion::Campo::titulo)->editor(), QStringLiteral("Puerto"));
+    QTest::keyClicks(a->CampoEditado(CambioEdicion::Campo::dialogo)->editor(), QStringLiteral("Niebla"));
     editor->LiberaEscena();
     editor->EditaEscena(a);
-    QTest::keyClicks(a->titulo->editor(), QStringLiteral(" viejo"));
+    QTest::keyClicks(a->CampoEditado(CambioEdicion::Campo::titulo)->editor(), QStringLiteral(" viejo"));
     EXPECT_EQ(editor->Historial().CuentaHechos(), 3u);
     // Pressed in the field itself, the key is the editor's, not the field's own undo.
-    QTest::keyClick(a->titulo->editor(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(a->CampoEditado(CambioEdicion::Campo::titulo)->editor(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(a->Valores().titulo, QStringLiteral("Puerto"));
     EXPECT_EQ(editor->Historial().CuentaDeshechos(), 1u);
     Deshaz();
     EXPECT_EQ(a->Valores().dialogo, QString());
     EXPECT_EQ(a->Valores().titulo, QStringLiteral("Puerto"));
     // Typing after an undo starts a step of its own and leaves nothing to redo.
-    QTest::keyClicks(a->dialogo->editor(), QStringLiteral("Sol"));
+    QTest::keyClicks(a->CampoEditado(CambioEdicion::Campo::dialogo)->editor(), QStringLiteral("Sol"));
     EXPECT_EQ(editor->Historial().CuentaDeshechos(), 0u);
     Deshaz();
     EXPECT_EQ(a->Valores().dialogo, QString());

@@ -27,7 +27,7 @@ TEST_P(OpcionesTest, ExactlyOneActionButtonShowsTheChoice)
         if (boton->objectName() == QLatin1String(caso.elegido)) {
             esperado = opciones->colorOpcionSeleccionada;
             if (caso.accion == Opciones::conectando) {
-                esperado = editor->materialesConectores[size_t(caso.salida)]->color;
+                esperado = editor->MaterialSalida(size_t(caso.salida))->color;
                 esperado.setAlpha(opciones->colorOpcionSeleccionada.alpha());
             }
         }
@@ -80,9 +80,9 @@ TEST_F(OpcionesEstadoTest, EnteringConnectingDropsTheSourceEvenFromConnecting)
     Escena* a = CreaEn({100, 100});
     opciones->EligeAccion(Opciones::conectando);
     editor->AccionaEscena(a);
-    ASSERT_EQ(editor->escenaElegida.get(), a);
+    ASSERT_EQ(editor->EscenaElegida(), a);
     opciones->EligeAccion(Opciones::conectando);
-    EXPECT_EQ(editor->escenaElegida.get(), nullptr);
+    EXPECT_EQ(editor->EscenaElegida(), nullptr);
 }
 
 TEST_F(OpcionesEstadoTest, ThePaletteFollowsAPointerDraggingIt)
