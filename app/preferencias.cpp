@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
@@ -38,7 +39,11 @@ Leida Lee(const QString& ruta)
     QFile archivo(ruta);
     if (!archivo.open(QIODevice::ReadOnly))
         return Danada(archivo.errorString());
-    const QByteArray bytes = archivo.read(Preferencias::tamanoMaximo + 1);
+    // Read as large as the file is, not as large as it may be: every start reads this file.
+    QByteArray bytes = archivo.read(std::min<qint64>(archivo.size(), Preferencias::tamanoMaximo) + 1);
+    while (archivo.error() == QFileDevice::NoError && !archivo.atEnd() &&
+           bytes.size() <= Preferencias::tamanoMaximo)
+        bytes += archivo.read(Preferencias::tamanoMaximo + 1 - bytes.size());
     if (archivo.error() != QFileDevice::NoError)
         return Danada(archivo.errorString());
     if (bytes.size() > Preferencias::tamanoMaximo)
