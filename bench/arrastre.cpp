@@ -2,7 +2,9 @@
 // pointer's move handled by the canvas and the node, the moved scene's connectors placed, and
 // the engine's frame that paints the canvas on the screen. Floor, in turns with it in the same
 // run: the same canvas with the same node moved by the same offset straight on its item and
-// the view painted at once, without the editor or the engine's frame. The novel is loaded from
+// the view painted at once, without the editor or the engine's frame; the work the graphics
+// scene defers to its posted events (the moved item's dirty state, its index) is the floor's
+// own, done before its time ends, not left for the next drag frame to pay. The novel is loaded from
 // its file text, every scene with its picture and sound paths and every exit connected.
 #include "bench/contador_pintados.h"
 #include "bench/mide_contra_suelo.h"
@@ -101,6 +103,7 @@ void ArrastreDeEscena(benchmark::State& estado)
     const auto suelo = [&] {
         nodo.setPos(inicioNodo + Desplazamiento(paso) / escala);
         montaje.Vista()->repaint();
+        QCoreApplication::sendPostedEvents();
     };
     const auto operacion = [&] {
         ++paso;

@@ -4,19 +4,24 @@
 
 namespace platform {
 
-bool is_active_in_hierarchy(const QWidget& widget)
+const QWidget* inactive_at(const QWidget& widget)
 {
     const Engine& engine = Engine::instance();
     for (const QWidget* current = &widget; current; current = current->parentWidget()) {
         if (engine.is_detached(*current))
-            return false;
+            return current;
         // The window itself may not be shown (tests, or before the first frame).
         if (current->isWindow())
-            return true;
+            return nullptr;
         if (current->isHidden())
-            return false;
+            return current;
     }
-    return true;
+    return nullptr;
+}
+
+bool is_active_in_hierarchy(const QWidget& widget)
+{
+    return inactive_at(widget) == nullptr;
 }
 
 Component::Component(QWidget& widget, Updates updates)
@@ -55,6 +60,7 @@ void Component::start_routine(Routine routine)
 
 void Component::keep(Routine::Handle routine)
 {
+    Engine::instance().hosts_routines(*this);
     auto& promise = routine.promise();
     if (!promise.sleeping) {
         m_routines.push_back(routine);

@@ -2,6 +2,7 @@
 
 // moc cannot read the standard library's C++20 headers; it needs no types from here.
 #ifndef Q_MOC_RUN
+#include "platform/engine/component_list.h"
 #include "platform/engine/routine.h"
 #endif
 
@@ -9,6 +10,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
+#include <cstdint>
 #include <vector>
 
 namespace platform {
@@ -55,12 +58,16 @@ public:
 
 private:
     friend class Engine;
+    friend class ComponentList;
 
     static constexpr size_t unregistered = size_t(-1);
 
     QWidget* m_widget = nullptr;
-    // Its place in the engine's list of components.
-    size_t m_index = unregistered;
+    // Its place in each of the engine's lists, and the order of its making among all components.
+    std::array<size_t, component_walk_count> m_slots = filled(unregistered);
+    std::uint64_t m_serial = 0;
+    // While parked: the widget, itself or a parent, that keeps it from waking.
+    const QWidget* m_blocker = nullptr;
     Updates m_updates = Updates::each_frame;
     bool m_enabled = true;
     bool m_woken = false;
@@ -70,6 +77,13 @@ private:
     // Takes a sleeping routine out of those kept asleep.
     void take_from_sleep(Routine::Handle routine);
 
+    static constexpr std::array<size_t, component_walk_count> filled(size_t value)
+    {
+        std::array<size_t, component_walk_count> places{};
+        places.fill(value);
+        return places;
+    }
+
     std::vector<Routine::Handle> m_routines;
     // Asleep until woken: the frame passes them over.
     std::vector<Routine::Handle> m_sleeping;
@@ -77,5 +91,8 @@ private:
 
 // Whether a widget and every parent below its window are shown.
 bool is_active_in_hierarchy(const QWidget& widget);
+// The widget, `widget` itself or a parent below its window, that is hidden or detached; null
+// when every one is shown.
+const QWidget* inactive_at(const QWidget& widget);
 
 } // namespace platform

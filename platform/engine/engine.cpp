@@ -1,6 +1,7 @@
 #include "platform/engine/engine.h"
 
 #include "platform/engine/component.h"
+#include "platform/engine/detached_widgets.h"
 #include "platform/engine/waker.h"
 #include "platform/screens/screen_service.h"
 
@@ -93,72 +94,111 @@ bool Engine::eventFilter(QObject* watched, QEvent* event)
 
 void Engine::wake_components()
 {
-    const bool waking = std::exchange(m_waking, true);
-    for (size_t index = 0; index < m_components.size(); ++index)
-        if (Component* component = m_components[index])
-            wake(*component);
-    m_waking = waking;
+    unpark();
+    // Those made while others wake are asked in the same walk.
+    m_to_wake.walk([this](Component& component) { wake_or_park(component); });
+}
+
+void Engine::wake_or_park(Component& component)
+{
+    m_to_wake.remove(component);
+    if (const QWidget* blocker = inactive_at(component.widget())) {
+        component.m_blocker = blocker;
+        m_blockers.insert(blocker);
+        m_parked.add(component);
+        m_visibility.watch();
+        return;
+    }
+    component.m_woken = true;
+    m_to_start.add(component);
+    component.wake();
 }
 
 void Engine::wake(Component& component)
 {
     if (component.m_woken || !is_active_in_hierarchy(component.widget()))
         return;
+    m_to_wake.remove(component);
+    m_parked.remove(component);
     component.m_woken = true;
+    m_to_start.add(component);
     component.wake();
+}
+
+void Engine::unpark()
+{
+    if (m_parked.empty() || (!m_reparented && m_shown_blockers.isEmpty()))
+        return;
+    // A change of parents may show any of them; a widget shown, only those it kept hidden.
+    const bool every = std::exchange(m_reparented, false);
+    const QSet<const QWidget*> shown = std::exchange(m_shown_blockers, {});
+    m_parked.walk([&](Component& component) {
+        if (!every && !shown.contains(component.m_blocker))
+            return;
+        m_parked.remove(component);
+        m_to_wake.add(component);
+    });
+    if (every)
+        m_blockers.clear();
+    else
+        for (const QWidget* widget : shown)
+            m_blockers.remove(widget);
 }
 
 void Engine::wake_and_start()
 {
     wake_components();
-    for (size_t index = 0; index < m_components.size(); ++index) {
-        Component* component = m_components[index];
-        if (component && component->m_woken && !component->m_started && component->is_active()) {
-            component->m_started = true;
-            component->start();
-        }
-    }
+    m_to_start.walk([this](Component& component) {
+        if (!component.is_active())
+            return;
+        m_to_start.remove(component);
+        component.m_started = true;
+        if (component.m_updates == Component::Updates::each_frame)
+            m_updating.add(component);
+        component.start();
+    });
 }
 
 void Engine::update_components()
 {
     // Components made during this frame wait for the next one, as do their starts.
-    const size_t count = m_components.size();
-    for (size_t index = 0; index < count && index < m_components.size(); ++index) {
-        Component* component = m_components[index];
-        if (component && component->m_updates == Component::Updates::each_frame && component->m_started &&
-            component->is_active())
-            component->update();
-    }
+    m_updating.walk(
+        [](Component& component) {
+            if (component.is_active())
+                component.update();
+        },
+        ComponentList::Extent::as_begun);
 }
 
 void Engine::resume_routines()
 {
     take_woken();
-    const size_t count = m_components.size();
-    for (size_t index = 0; index < count && index < m_components.size(); ++index) {
-        // Most components run no routine: they are passed over without taking a guard.
-        Component* entry = m_components[index];
-        if (!entry || (entry->m_routines.empty() && entry->m_sleeping.empty()))
-            continue;
-        QPointer<Component> component = entry;
-        if (!component->is_active()) {
-            component->stop_routines();
-            continue;
-        }
-        if (component->m_routines.empty())
-            continue;
-        // Routines started while resuming wait for the next frame.
-        auto routines = std::move(component->m_routines);
-        component->m_routines.clear();
-        auto still_waiting = resume(component, std::move(routines));
-        if (!component)
-            continue;
-        still_waiting.insert(still_waiting.end(), component->m_routines.begin(), component->m_routines.end());
-        component->m_routines = std::move(still_waiting);
-        if (!component->is_active())
-            component->stop_routines();
-    }
+    m_routine_hosts.walk(
+        [this](Component& entry) {
+            if (entry.m_routines.empty() && entry.m_sleeping.empty()) {
+                m_routine_hosts.remove(entry);
+                return;
+            }
+            QPointer<Component> component = &entry;
+            if (!component->is_active()) {
+                component->stop_routines();
+                return;
+            }
+            if (component->m_routines.empty())
+                return;
+            // Routines started while resuming wait for the next frame.
+            auto routines = std::move(component->m_routines);
+            component->m_routines.clear();
+            auto still_waiting = resume(component, std::move(routines));
+            if (!component)
+                return;
+            still_waiting.insert(still_waiting.end(), component->m_routines.begin(),
+                                 component->m_routines.end());
+            component->m_routines = std::move(still_waiting);
+            if (!component->is_active())
+                component->stop_routines();
+        },
+        ComponentList::Extent::as_begun);
     resume_woken();
 }
 
@@ -259,67 +299,104 @@ void Engine::resume_woken()
 
 void Engine::destroy(QWidget& widget)
 {
+    if (is_detached(widget))
+        return;
     widget.hide();
-    widget.setParent(nullptr);
-    m_pending_destruction.emplace_back(&widget);
+    if (widget.isWindow()) {
+        m_detached_windows.emplace_back(&widget);
+        m_detached_window_set.insert(&widget);
+        // A window deleted by its owner before the frame ends must not stay listed.
+        connect(&widget, &QObject::destroyed, this,
+                [this](QObject* gone) { m_detached_window_set.remove(static_cast<QWidget*>(gone)); });
+        return;
+    }
+    widget.setParent(&holder_in(*widget.window()));
+}
+
+DetachedWidgets& Engine::holder_in(QWidget& window)
+{
+    for (const QPointer<DetachedWidgets>& holder : m_holders)
+        if (holder && holder->parentWidget() == &window)
+            return *holder;
+    m_holders.emplace_back(new DetachedWidgets(window));
+    return *m_holders.back();
 }
 
 bool Engine::is_detached(const QWidget& widget) const
 {
-    // Asked of every active component's widgets each frame: the lists are nearly always empty.
-    const auto holds = [&widget](const std::vector<QPointer<QWidget>>& widgets) {
-        return std::any_of(widgets.begin(), widgets.end(),
-                           [&widget](const QPointer<QWidget>& pending) { return pending == &widget; });
-    };
-    return holds(m_pending_destruction) || holds(m_destroying);
+    // Asked of every parent of a component's widget whenever its activity is: nearly always
+    // there is no holder, or one.
+    if (widget.isWindow())
+        return !m_detached_window_set.isEmpty() && m_detached_window_set.contains(&widget);
+    const QWidget* parent = widget.parentWidget();
+    return std::any_of(m_holders.begin(), m_holders.end(),
+                       [parent](const QPointer<DetachedWidgets>& holder) { return holder == parent; });
+}
+
+void Engine::tell_destroyed(QWidget& holder)
+{
+    for (QObject* child : holder.children())
+        if (auto* widget = qobject_cast<QWidget*>(child))
+            for (auto* component : widget->findChildren<Component*>())
+                component->on_destroyed();
+}
+
+void Engine::holder_gone(DetachedWidgets& holder)
+{
+    std::erase_if(m_holders, [&holder](const QPointer<DetachedWidgets>& kept) { return kept == &holder; });
+    tell_destroyed(holder);
 }
 
 void Engine::destroy_pending()
 {
     // What is destroyed while these go waits for the next frame; these stay detached to the end.
-    m_destroying = std::move(m_pending_destruction);
-    m_pending_destruction.clear();
-    for (auto& widget : m_destroying) {
-        if (!widget)
+    auto holders = std::move(m_holders);
+    m_holders.clear();
+    auto windows = std::move(m_detached_windows);
+    m_detached_windows.clear();
+    for (auto& holder : holders)
+        if (holder)
+            tell_destroyed(*holder);
+    for (auto& window : windows)
+        if (window)
+            for (auto* component : window->findChildren<Component*>())
+                component->on_destroyed();
+    // Each holder goes whole: its widgets are unlinked one by one from the focus chain, and
+    // none is looked for among its siblings.
+    for (auto& holder : holders)
+        if (holder) {
+            holder->release();
+            delete holder.data();
+        }
+    for (auto& window : windows) {
+        if (!window)
             continue;
-        for (auto* component : widget->findChildren<Component*>())
-            component->on_destroyed();
-        delete widget.data();
+        m_detached_window_set.remove(window.data());
+        delete window.data();
     }
-    m_destroying.clear();
-    compact_components();
-}
-
-void Engine::compact_components()
-{
-    if (m_gaps == 0)
-        return;
-    size_t kept = 0;
-    for (Component* component : m_components) {
-        if (!component)
-            continue;
-        component->m_index = kept;
-        m_components[kept++] = component;
-    }
-    m_components.resize(kept);
-    m_gaps = 0;
 }
 
 void Engine::reset()
 {
-    for (Component* component : m_components)
-        if (component)
-            component->stop_routines();
+    m_components.walk([](Component& component) { component.stop_routines(); });
     m_woken.clear();
-    for (auto& widget : m_pending_destruction)
-        delete widget.data();
-    m_pending_destruction.clear();
+    for (auto& holder : m_holders)
+        if (holder) {
+            holder->release();
+            delete holder.data();
+        }
+    m_holders.clear();
+    for (auto& window : m_detached_windows)
+        delete window.data();
+    m_detached_windows.clear();
+    m_detached_window_set.clear();
     // Components that outlive the reset are no longer the engine's.
-    for (Component* component : m_components)
-        if (component)
-            component->m_index = Component::unregistered;
-    m_components.clear();
-    m_gaps = 0;
+    for (ComponentList* list :
+         {&m_components, &m_to_wake, &m_parked, &m_to_start, &m_updating, &m_routine_hosts})
+        list->clear();
+    m_blockers.clear();
+    m_shown_blockers.clear();
+    m_reparented = false;
     m_time = 0;
     m_frame_time = 0;
     m_unscaled_frame_time = 0;
@@ -330,21 +407,22 @@ void Engine::reset()
 
 void Engine::add_component(Component& component)
 {
-    // Outside a frame nothing walks the list: a list of mostly gaps (made and removed between
-    // frames, as a test or a tool does) is closed up here, which costs once per half list.
-    if (!m_in_frame && !m_waking && m_gaps > m_components.size() / 2)
-        compact_components();
-    component.m_index = m_components.size();
-    m_components.push_back(&component);
+    component.m_serial = ++m_made;
+    m_components.add(component);
+    m_to_wake.add(component);
 }
 
 void Engine::remove_component(Component& component)
 {
-    if (component.m_index == Component::unregistered)
-        return;
-    m_components[component.m_index] = nullptr;
-    component.m_index = Component::unregistered;
-    ++m_gaps;
+    for (ComponentList* list :
+         {&m_components, &m_to_wake, &m_parked, &m_to_start, &m_updating, &m_routine_hosts})
+        list->remove(component);
+}
+
+void Engine::hosts_routines(Component& component)
+{
+    if (m_components.contains(component))
+        m_routine_hosts.add(component);
 }
 
 } // namespace platform

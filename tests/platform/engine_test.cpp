@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
@@ -72,10 +73,67 @@ TEST_F(EngineTest, FrameRunsWakeStartUpdateInCreationOrderThenDestroysAtTheEnd)
     EXPECT_EQ(calls, (QStringList{"a.wake", "b.wake", "a.start", "b.start", "a.update", "b.update"}));
 
     calls.clear();
+    QPointer<QWidget> destroyed = first_widget;
     engine.destroy(*first_widget);
-    EXPECT_EQ(first_widget->parent(), nullptr) << "detaching is immediate";
+    EXPECT_FALSE(window.children().contains(first_widget)) << "detaching is immediate";
+    EXPECT_TRUE(first_widget->isHidden());
+    EXPECT_FALSE(first_widget->isVisibleTo(&window));
     engine.step(0.1);
     EXPECT_EQ(calls, (QStringList{"b.update", "a.destroyed"}));
+    EXPECT_TRUE(destroyed.isNull()) << "gone at the end of the frame";
+}
+
+// A component that waits hidden is woken, started and updated once it is shown, in creation
+// order with the others, however it comes to be shown: itself shown, a parent shown, or moved
+// from under a hidden parent to a shown one.
+TEST_F(EngineTest, AHiddenComponentWakesStartsAndUpdatesInOrderOnceShown)
+{
+    enum class Reveal { itself, parent, moved };
+    for (const Reveal reveal : {Reveal::itself, Reveal::parent, Reveal::moved}) {
+        engine.reset();
+        QStringList calls;
+        auto* hidden_parent = new QWidget(&window);
+        auto* shown_parent = new QWidget(&window);
+        auto* waiting = new QWidget(hidden_parent);
+        new Recorder(*waiting, calls, "a");
+        new Recorder(*new QWidget(shown_parent), calls, "b");
+        if (reveal == Reveal::itself)
+            waiting->hide();
+        hidden_parent->hide();
+        engine.step(0.1);
+        engine.step(0.1);
+        EXPECT_EQ(calls, (QStringList{"b.wake", "b.start", "b.update", "b.update"}));
+
+        calls.clear();
+        if (reveal == Reveal::moved)
+            waiting->setParent(shown_parent);
+        else
+            hidden_parent->show();
+        if (reveal != Reveal::parent)
+            waiting->show();
+        engine.step(0.1);
+        EXPECT_EQ(calls, (QStringList{"a.wake", "a.start", "a.update", "b.update"}))
+            << "revealed: " << int(reveal);
+        delete hidden_parent;
+        delete shown_parent;
+    }
+}
+
+// A window that goes before the frame ends takes the widgets destroyed in it along, and their
+// components hear it before they go.
+TEST_F(EngineTest, AWindowGoneBeforeTheFrameEndsStillTellsItsDestroyedComponents)
+{
+    QStringList calls;
+    auto other = std::make_unique<QWidget>();
+    auto* doomed = new QWidget(other.get());
+    new Recorder(*doomed, calls, "a");
+    QPointer<QWidget> watched = doomed;
+    engine.destroy(*doomed);
+    other.reset();
+    EXPECT_EQ(calls, QStringList{"a.destroyed"});
+    EXPECT_TRUE(watched.isNull());
+    engine.step(0.1);
+    EXPECT_EQ(calls, QStringList{"a.destroyed"});
 }
 
 TEST_F(EngineTest, HiddenComponentsNeitherUpdateNorRunRoutines)
