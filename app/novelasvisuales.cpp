@@ -92,7 +92,7 @@ void NovelasVisuales::EscuchaComponentes()
         connect(editor, &EditorNovela::reproduccionPedida, this, [this](Escena* escena) {
             ReproduceDesde(escena ? std::optional<qint32>(escena->identidad) : std::nullopt);
         });
-        connect(editor, &EditorNovela::actividadPedida, this, [this] { MuestraActividad(); });
+        connect(editor, &EditorNovela::actividadPedida, this, [this] { m_actividad.MuestraActividad(); });
         connect(editor, &EditorNovela::mostrado, this, [this] {
             KOLMA_ASSERT(informacion, return);
             informacion->Muestra();
@@ -107,15 +107,13 @@ void NovelasVisuales::EscuchaComponentes()
 
 void NovelasVisuales::OfreceManejadores(platform::Binder& binder)
 {
-    binder.handler(QStringLiteral("Inicia"), [this] { PideDescarte([this] { Inicia(); }); });
+    binder.handler(QStringLiteral("Inicia"), [this] { m_edicion.PideDescarte([this] { Inicia(); }); });
     binder.handler(QStringLiteral("SaleNovela"), [this] { SaleNovela(); });
     OfreceManejadoresPaneles(binder);
     OfreceManejadoresEdicion(binder);
     m_publicador.OfreceManejadores(binder);
     OfreceManejadoresArchivos(binder);
     OfreceManejadoresReproduccion(binder);
-    OfreceManejadoresActividad(binder);
-    OfreceManejadoresHistorial(binder);
     OfreceManejadoresRevision(binder);
     OfreceManejadoresEstados(binder);
 }
@@ -158,10 +156,10 @@ void NovelasVisuales::start()
     platform::FileBrowser::add_quick_link(QStringLiteral("Music"), platform::Directories::music());
     platform::FileBrowser::add_quick_link(QStringLiteral("Movies"), platform::Directories::movies());
     PreparaReproduccion();
-    PreparaActividad();
+    m_actividad.Prepara();
     PreparaEstados();
     Inicia();
-    PreparaRecuperacion();
+    m_edicion.Prepara();
 }
 
 QString NovelasVisuales::IdiomaDeCodigo(int codigo)

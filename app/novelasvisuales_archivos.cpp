@@ -8,17 +8,14 @@
 #include "document/paquetenovela.h"
 #include "document/textonovela.h"
 #include "editor/editornovela.h"
-#include "editor/opciones.h"
 #include "platform/engine/log.h"
 #include "platform/engine/soft_assert.h"
 #include "platform/files/directories.h"
 #include "platform/resources/resource_request.h"
 #include "platform/screens/binder.h"
-#include "player/actividad.h"
 #include "player/ayuda.h"
 #include "player/novela.h"
 #include "player/reproduccion.h"
-#include "quelt/aplicacion.h"
 #include "quelt/archivos.h"
 #include "quelt/rutas.h"
 #include <utility>
@@ -42,10 +39,9 @@ QString ArchivoLocal(const QString& rutaLeida)
 void NovelasVisuales::OfreceManejadoresArchivos(platform::Binder& binder)
 {
     binder.handler(QStringLiteral("ReproduceNovela"), [this] { ReproduceNovela(); });
-    binder.handler(QStringLiteral("CargaNovela"), [this] { PideDescarte([this] { CargaNovela(); }); });
+    binder.handler(QStringLiteral("CargaNovela"),
+                   [this] { m_edicion.PideDescarte([this] { CargaNovela(); }); });
     binder.handler(QStringLiteral("GuardaNovela"), [this] { GuardaNovela(); });
-    binder.handler(QStringLiteral("CargaFondo"), [this] { CargaFondo(); });
-    binder.handler(QStringLiteral("CargaSonido"), [this] { CargaSonido(); });
     binder.handler(QStringLiteral("EligeGaleria"), [this] {
         KOLMA_ASSERT(archivo, return);
         archivo->EligeGaleria();
@@ -104,14 +100,14 @@ void NovelasVisuales::ReproduceNovela()
 
 void NovelasVisuales::CargaNovela()
 {
-    EligeAccion(Opciones::editando);
+    m_edicion.SeleccionaEscena();
     AbreArchivo(Archivo::cargandoNovela, ruta);
 }
 
 void NovelasVisuales::GuardaNovela()
 {
     KOLMA_ASSERT(editor && archivo, return);
-    EligeAccion(Opciones::editando);
+    m_edicion.SeleccionaEscena();
     // A novel is saved where it came from; a new one gets a name of its own in the documents
     // folder, never a path another novel was read from.
     const QString propuesta =
@@ -120,22 +116,6 @@ void NovelasVisuales::GuardaNovela()
             : editor->rutaNovela;
     archivo->Inicia();
     archivo->Muestra(Archivo::guardandoNovela, ruta, propuesta);
-}
-
-void NovelasVisuales::CargaFondo()
-{
-    KOLMA_ASSERT(editor && archivo, return);
-    Escena* actual = editor->escenaActual.get();
-    if (!actual) {
-        platform::Log::info(QStringLiteral("A picture is chosen for the scene being edited, and none is"));
-        return;
-    }
-    imagenAntes = actual->Valores();
-    imagenElegida->texto = actual->rutaImagen->texto;
-    archivo->Inicia();
-    archivo->imagen = actual->fondo;
-    archivo->tamannoMaximoImagen = editor->recursos.tamannoMaximoTexturas;
-    archivo->Muestra(Archivo::cargandoImagen, imagenElegida);
 }
 
 void NovelasVisuales::ReproduceArchivo(const QString& rutaArchivo)
@@ -147,16 +127,9 @@ void NovelasVisuales::ReproduceArchivo(const QString& rutaArchivo)
 
 void NovelasVisuales::EditaArchivo(const QString& rutaArchivo)
 {
-    EditaNovela();
+    m_edicion.EditaNovela();
     ruta->texto = rutaArchivo;
     CargaEnEditor();
-}
-
-void NovelasVisuales::CargaSonido()
-{
-    Actividad* actividad = PanelActividad();
-    KOLMA_ASSERT(actividad, return);
-    AbreArchivo(Archivo::cargandoSonido, actividad->rutaSonido);
 }
 
 void NovelasVisuales::UneArchivoCerrable()
@@ -181,8 +154,7 @@ void NovelasVisuales::EmpiezaAccion(const Archivo::Aceptado& aceptada)
     case Archivo::cargandoNovela:
         return CargaEnEditor();
     case Archivo::cargandoImagen:
-        AnotaImagenElegida();
-        return CargaImagenEscena(aceptada.ruta);
+        return m_actividad.AceptaImagen(aceptada.ruta);
     case Archivo::cargandoSonido:
         // The path waits in the activity panel's holder until that panel is accepted.
         return;
@@ -345,29 +317,6 @@ void NovelasVisuales::CargaEnEditor()
             emit controlador->aperturaTerminada(cargada ? Apertura::abierta : Apertura::fallida);
         },
         true, platform::ResourceKind::text);
-}
-
-void NovelasVisuales::AnotaImagenElegida()
-{
-    const std::optional<DatosEscena> antes = std::exchange(imagenAntes, std::nullopt);
-    if (!editor || !antes)
-        return;
-    if (Escena* elegida = editor->EscenaDeIdentidad(antes->identidad)) {
-        elegida->rutaImagen->texto = imagenElegida->texto;
-        editor->AnotaValores(*elegida, *antes);
-    }
-}
-
-void NovelasVisuales::CargaImagenEscena(const QString& rutaImagen)
-{
-    KOLMA_ASSERT(editor && archivo, return);
-    editor->recursos.CargaImagen(
-        rutaImagen, archivo->imagen,
-        [](const std::shared_ptr<platform::Picture>&) {
-            if (Quelt::Aplicacion::_)
-                Quelt::Aplicacion::_->PideLiberacionMemoria();
-        },
-        false);
 }
 
 void NovelasVisuales::GuardaArchivoNovela(const Archivo::Aceptado& aceptada)

@@ -46,7 +46,7 @@ void NovelasVisuales::UnePanelesCerrables()
     if (conversion)
         cierres.Une(*conversion, [this] { CierraConversion(); });
     if (descarte)
-        cierres.Une(*descarte, [this] { CierraDescarte(); });
+        cierres.Une(*descarte, [this] { m_edicion.CierraDescarte(); });
     UneArchivoCerrable();
     UneRevisionCerrable();
     // Esc leaves a reading as the player's exit button does; its help lies above it.

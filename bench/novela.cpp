@@ -61,7 +61,7 @@ struct Lectura {
         pantalla->show();
         paso();
         NovelasVisuales& control = *NovelasVisuales::_;
-        control.EditaNovela();
+        control.Edicion().EditaNovela();
         control.CierraInformacion();
         control.CierraAyudaSalida();
         paso();

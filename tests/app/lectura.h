@@ -23,7 +23,7 @@ protected:
     {
         Pantalla::SetUp();
         Carga();
-        Control().EditaNovela();
+        Control().Edicion().EditaNovela();
         Paso();
     }
 
