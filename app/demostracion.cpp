@@ -149,7 +149,7 @@ bool Demostracion::Construye(NovelasVisuales& control, const QString& carpeta, i
          0,
          {610, 510}},
     };
-    control.EditaNovela();
+    control.Edicion().EditaNovela();
     std::vector<Escena*> escenas;
     for (const Datos& dato : datos) {
         platform::Input::instance().set_pointer(dato.lugar);

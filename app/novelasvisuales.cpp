@@ -103,7 +103,7 @@ void NovelasVisuales::EscuchaComponentes()
             KOLMA_ASSERT(novela, return);
             novela->Limpia();
         });
-        connect(editor, &EditorNovela::actividadPedida, this, [this] { MuestraActividad(); });
+        connect(editor, &EditorNovela::actividadPedida, this, [this] { m_actividad.MuestraActividad(); });
         connect(editor, &EditorNovela::mostrado, this, [this] {
             KOLMA_ASSERT(informacion, return);
             informacion->Muestra();
@@ -118,18 +118,13 @@ void NovelasVisuales::EscuchaComponentes()
 
 void NovelasVisuales::OfreceManejadores(platform::Binder& binder)
 {
-    binder.handler(QStringLiteral("Inicia"), [this] { PideDescarte([this] { Inicia(); }); });
+    binder.handler(QStringLiteral("Inicia"), [this] { m_edicion.PideDescarte([this] { Inicia(); }); });
     binder.handler(QStringLiteral("SaleNovela"), [this] { SaleNovela(); });
     m_paneles->OfreceManejadores(binder);
     OfreceManejadoresEdicion(binder);
     m_publicador.OfreceManejadores(binder);
     m_archivos.OfreceManejadores(binder);
-    // The file panel chooses the picture and the sound of the scene being edited.
-    binder.handler(QStringLiteral("CargaFondo"), [this] { CargaFondo(); });
-    binder.handler(QStringLiteral("CargaSonido"), [this] { CargaSonido(); });
     m_lectura.OfreceManejadores(binder);
-    OfreceManejadoresActividad(binder);
-    OfreceManejadoresHistorial(binder);
     m_revisiones->OfreceManejadores(binder);
     OfreceManejadoresEstados(binder);
 }
@@ -172,10 +167,10 @@ void NovelasVisuales::start()
     platform::FileBrowser::add_quick_link(QStringLiteral("Music"), platform::Directories::music());
     platform::FileBrowser::add_quick_link(QStringLiteral("Movies"), platform::Directories::movies());
     m_lectura.Prepara();
-    PreparaActividad();
+    m_actividad.Prepara();
     PreparaEstados();
     Inicia();
-    PreparaRecuperacion();
+    m_edicion.Prepara();
 }
 
 QString NovelasVisuales::RutaPreferencias()
@@ -208,7 +203,7 @@ void NovelasVisuales::UnePanelesCerrables()
                 publicacion->Cierra();
         });
     if (descarte)
-        cierres.Une(*descarte, [this] { CierraDescarte(); });
+        cierres.Une(*descarte, [this] { m_edicion.CierraDescarte(); });
     m_archivos.UneCerrable();
     // Esc leaves a reading as the player's exit button does.
     if (novela)
@@ -305,15 +300,11 @@ ArchivosNovela::Entorno NovelasVisuales::EntornoArchivos()
 {
     return {
         .estado = [this] { return estado; },
-        .pideDescarte = [this](std::function<void()> accion) { PideDescarte(std::move(accion)); },
-        .editaNovela = [this] { EditaNovela(); },
+        .pideDescarte = [this](std::function<void()> accion) { m_edicion.PideDescarte(std::move(accion)); },
+        .editaNovela = [this] { m_edicion.EditaNovela(); },
         .olvidaSonido = [this] { m_lectura.OlvidaSonido(); },
         .lee = [this](const QString& rutaLeida) { m_lectura.Lee(rutaLeida); },
-        .imagenAceptada =
-            [this](const QString& rutaImagen) {
-                AnotaImagenElegida();
-                CargaImagenEscena(rutaImagen);
-            },
+        .imagenAceptada = [this](const QString& rutaImagen) { m_actividad.AceptaImagen(rutaImagen); },
         .paqueteAceptado =
             [this](const Archivo::Aceptado& aceptada) { m_publicador.AceptaPaquete(aceptada); },
         .llaveUsuario = [this] { return m_publicador.LlaveUsuario(); },

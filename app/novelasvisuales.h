@@ -5,6 +5,8 @@
 #include "app/archivo.h"
 #include "app/archivosnovela.h"
 #include "app/cierres.h"
+#include "app/edicionactividad.h"
+#include "app/edicionnovela.h"
 #include "app/lecturanovela.h"
 #include "app/posicioneslectura.h"
 #include "app/preferencias.h"
@@ -30,11 +32,9 @@
 #include <optional>
 #include <vector>
 
-class Actividad;
 class EditorNovela;
 class Informacion;
 class Inicio;
-class ListaCopiasDejadas;
 class Novela;
 class PanelesLaterales;
 class Publicacion;
@@ -83,52 +83,23 @@ public:
     // Reads the settings file; the start screen says so when a damaged file was set aside.
     void CargaConfiguracion();
     void SaleNovela();
-    void MuestraMenuNovela();
     // The side panels, and the story check over the novel being edited.
     PanelesLaterales& Paneles() const;
     RevisionEdicion& Revisiones() const;
     // Publishing: the form, the package it writes and the upload.
     Publicador& PublicadorNovela() { return m_publicador; }
-    void EditaNovela();
-    void CreaNovela();
-    void AccionaEditor();
-    void SeleccionaEscena();
-    void CreaEscena();
-    void QuitaEscena();
-    void ConectaEscena();
+    // Editing: the editor's buttons, undo and redo, the question asked before unsaved
+    // changes go, and the recovery copies.
+    EdicionNovela& Edicion() { return m_edicion; }
+    // Editing the activity of the scene being edited, in the activity panel.
+    EdicionActividad& EdicionDeActividad() { return m_actividad; }
     // The file actions and the file panel; reading a novel or package, and playing.
     ArchivosNovela& Archivos() { return m_archivos; }
     LecturaNovela& Lectura() { return m_lectura; }
-    void CargaFondo();
-    void CargaSonido();
     // Plays from the scene being edited, and follows an exit, as the reading does, for callers
     // that hold only the controller.
     void ReproduceEscena();
     void ContinuaEscena(qint32 indice);
-    void MuestraActividad();
-    void AceptaActividad();
-    void CierraActividad();
-    void PasaActividad();
-    void PasaConfiguracion();
-    void EligeNarracion();
-    void EligeEleccion();
-    void EligePregunta();
-    void EligeRompecabezas();
-    void PreveSonido();
-    void Deshace();
-    void Rehace();
-    // Runs `accion`, which throws the novel being edited away, at once when it holds no
-    // unsaved change, or else once the author agrees in the question panel.
-    void PideDescarte(std::function<void()> accion);
-    void DescartaCambios();
-    void CierraDescarte();
-    // Opens a recovery copy that an ended run left in the editor; a copy that cannot be read
-    // stays offered, with one line that says so.
-    void RestauraNovela(const QString& identidad);
-    // Throws a recovery copy that an ended run left away.
-    void DescartaCopiaDejada(const QString& identidad);
-    // The panel that offers the copies left as an edit begins closes; they stay offered.
-    void CierraOfertaCopias();
     // The reading positions kept in the play menu's slots.
     PosicionesLectura& Posiciones() { return posiciones; }
 
@@ -175,41 +146,13 @@ private:
     // Each subject's file registers the handlers of its own buttons.
     void OfreceManejadores(platform::Binder& binder);
     void OfreceManejadoresEdicion(platform::Binder& binder);
-    void CargaImagenEscena(const QString& rutaImagen);
-    void OfreceManejadoresActividad(platform::Binder& binder);
-    void OfreceManejadoresHistorial(platform::Binder& binder);
     void OfreceManejadoresEstados(platform::Binder& binder);
-    // Gives the activity panel what it reads of the controller.
-    void PreparaActividad();
     void PreparaEstados();
     // The reading positions, wired to the player, the novel being read and the sound.
     PosicionesLectura::Entorno EntornoPosiciones();
     PosicionesLectura posiciones{preferencias, EntornoPosiciones()};
-    // The activity panel, which the editor holds.
-    Actividad* PanelActividad() const;
-    void EligeTipo(qint32 tipo);
     void EscuchaComponentes();
-    void EligeAccion(qint32 accion);
 
-    // A scene's values as the picture panel opened for it, until the chosen picture is accepted.
-    std::optional<DatosEscena> imagenAntes;
-    // The picture path the file panel chooses for the scene being edited.
-    std::shared_ptr<Texto> imagenElegida = std::make_shared<Texto>();
-    void AnotaImagenElegida();
-    void PreparaRecuperacion();
-    // The editor shows, without offering the copies left.
-    void AbreEditor();
-    // As an edit begins: the copies left by ended runs, when there are any, are offered.
-    void OfreceCopias();
-    // Every list of copies left shows them as they stand.
-    void MuestraCopias();
-    ListaCopiasDejadas* ListaOfrecida() const;
-    // The path of the novel the editor is reading, until it stands in the editor.
-    QString m_rutaCargada;
-    // A copy left is being restored: the load it makes offers nothing.
-    bool m_restaurando = false;
-    // What the author asked for that waits on the question panel.
-    std::function<void()> m_trasDescarte;
     AjustesAplicacion m_ajustes;
     Publicador m_publicador{{editor, archivo, publicacion, m_ajustes, platform::CloudStorage::main()}};
     // Reading and the file actions, wired to the application state, the publisher's user key
@@ -219,4 +162,9 @@ private:
     LecturaNovela m_lectura{{modelo, inicio, editor, novela, fondos, reproductorSonido, m_ajustes},
                             EntornoLectura()};
     ArchivosNovela m_archivos{{editor, archivo, ruta, recuperacion, cierres, m_ajustes}, EntornoArchivos()};
+    // Editing, wired to the application state and the path of the novel file.
+    EdicionNovela::Entorno EntornoEdicion();
+    EdicionNovela m_edicion{
+        {editor, inicio, novela, descarte, ofertaCopias, recuperacion, cierres, m_ajustes}, EntornoEdicion()};
+    EdicionActividad m_actividad{{editor, novela, archivo, reproductorSonido}};
 };

@@ -1,83 +1,26 @@
 #include "app/novelasvisuales.h"
 
-#include "app/inicio.h"
-#include "editor/editornovela.h"
-#include "editor/opciones.h"
-#include "platform/engine/soft_assert.h"
 #include "platform/screens/binder.h"
-#include "player/novela.h"
+
+// Editing reads the application state and the path the file panel gave from here, and the
+// novel a restored copy stands for is saved where the file operations save it.
+EdicionNovela::Entorno NovelasVisuales::EntornoEdicion()
+{
+    return {
+        .estado = [this] { return estado; },
+        .editando = [this] { estado = editando; },
+        .ruta = [this] { return ruta->texto.value_or(QString()); },
+        .ubicada =
+            [this](const QString& rutaNovela) {
+                ruta->texto = rutaNovela;
+                if (archivo)
+                    archivo->rutaBase = ArchivosNovela::CarpetaDe(rutaNovela);
+            },
+    };
+}
 
 void NovelasVisuales::OfreceManejadoresEdicion(platform::Binder& binder)
 {
-    binder.handler(QStringLiteral("MuestraMenuNovela"), [this] { MuestraMenuNovela(); });
-    binder.handler(QStringLiteral("EditaNovela"), [this] { EditaNovela(); });
-    binder.handler(QStringLiteral("CreaNovela"), [this] { PideDescarte([this] { CreaNovela(); }); });
-    binder.handler(QStringLiteral("AccionaEditor"), [this] { AccionaEditor(); });
-    binder.handler(QStringLiteral("SeleccionaEscena"), [this] { SeleccionaEscena(); });
-    binder.handler(QStringLiteral("CreaEscena"), [this] { CreaEscena(); });
-    binder.handler(QStringLiteral("QuitaEscena"), [this] { QuitaEscena(); });
-    binder.handler(QStringLiteral("ConectaEscena"), [this] { ConectaEscena(); });
-}
-
-void NovelasVisuales::MuestraMenuNovela()
-{
-    KOLMA_ASSERT(editor, return);
-    editor->AlternaMenuNovela();
-}
-
-void NovelasVisuales::EligeAccion(qint32 accion)
-{
-    KOLMA_ASSERT(editor, return);
-    editor->EligeAccion(accion);
-}
-
-void NovelasVisuales::EditaNovela()
-{
-    AbreEditor();
-    OfreceCopias();
-}
-
-void NovelasVisuales::AbreEditor()
-{
-    estado = editando;
-    KOLMA_ASSERT(editor && inicio && novela, return);
-    editor->Inicia();
-    editor->MuestraMenuEdicion();
-    EligeAccion(Opciones::editando);
-    inicio->widget().hide();
-    novela->widget().hide();
-    editor->Muestra();
-}
-
-void NovelasVisuales::CreaNovela()
-{
-    KOLMA_ASSERT(editor, return);
-    editor->Limpia();
-    editor->Inicia();
-}
-
-void NovelasVisuales::AccionaEditor()
-{
-    KOLMA_ASSERT(editor, return);
-    editor->AccionaLienzo();
-}
-
-void NovelasVisuales::SeleccionaEscena()
-{
-    EligeAccion(Opciones::editando);
-}
-
-void NovelasVisuales::CreaEscena()
-{
-    EligeAccion(Opciones::creando);
-}
-
-void NovelasVisuales::QuitaEscena()
-{
-    EligeAccion(Opciones::quitando);
-}
-
-void NovelasVisuales::ConectaEscena()
-{
-    EligeAccion(Opciones::conectando);
+    m_edicion.Une(binder);
+    m_actividad.Une(binder);
 }

@@ -62,7 +62,7 @@ struct Lectura {
         pantalla->show();
         paso();
         NovelasVisuales& control = *NovelasVisuales::_;
-        control.EditaNovela();
+        control.Edicion().EditaNovela();
         control.Paneles().CierraInformacion();
         control.Paneles().CierraAyudaSalida();
         paso();

@@ -168,9 +168,9 @@ const std::vector<std::pair<const char*, std::function<void(AjusteTest&, Novelas
     {"editor",
      [](AjusteTest&, NovelasVisuales& control) {
          control.Paneles().CierraTraductor();
-         control.EditaNovela();
+         control.Edicion().EditaNovela();
      }},
-    {"novel menu", [](AjusteTest&, NovelasVisuales& control) { control.MuestraMenuNovela(); }},
+    {"novel menu", [](AjusteTest&, NovelasVisuales& control) { control.Edicion().MuestraMenuNovela(); }},
     {"check without findings", [](AjusteTest& prueba, NovelasVisuales&) { prueba.Presiona("menuRevisar"); }},
     // Two scenes, the one with a long title unreachable.
     {"check with findings",

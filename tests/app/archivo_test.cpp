@@ -208,13 +208,13 @@ INSTANTIATE_TEST_SUITE_P(
                     CasoApertura{"picture",
                                  [](AperturaTest& t) {
                                      t.AbreEscena();
-                                     NovelasVisuales::_->CargaFondo();
+                                     NovelasVisuales::_->EdicionDeActividad().CargaFondo();
                                  },
                                  "LoadImage", "EnterPathOnline", "LOAD", true},
                     CasoApertura{"sound",
                                  [](AperturaTest& t) {
                                      t.AbreEscena();
-                                     NovelasVisuales::_->CargaSonido();
+                                     NovelasVisuales::_->EdicionDeActividad().CargaSonido();
                                  },
                                  "LoadAudio", "EnterPathOnline", "LOAD", true}),
     [](const testing::TestParamInfo<CasoApertura>& caso) { return std::string(caso.param.nombre); });
@@ -227,17 +227,17 @@ TEST_F(ArchivoTest, AMediaPathIsKeptAsItIsInTheHolderOfItsOpener)
     Edita();
     Escena* escena = Editor().CreaEscena();
     Editor().AccionaEscena(escena);
-    Control().CargaFondo();
+    Control().EdicionDeActividad().CargaFondo();
     Acepta(direccion);
     // An address is used as it is, and its picture becomes the scene's thumbnail.
     EXPECT_EQ(escena->rutaImagen->texto, direccion);
     ASSERT_TRUE(step_until([&] { return servidor.count("/sea.png") == 1; }));
     ASSERT_TRUE(step_until([&] { return escena->MiniaturaEditada()->display_image() != nullptr; }));
-    Control().CargaSonido();
+    Control().EdicionDeActividad().CargaSonido();
     Acepta(Ruta("waves.ogg"));
     // The sound waits in the holder of the activity panel, not yet in the scene.
     EXPECT_FALSE(escena->rutaSonido->texto.has_value());
-    Control().CargaSonido();
+    Control().EdicionDeActividad().CargaSonido();
     EXPECT_EQ(Campo(), Ruta("waves.ogg"));
 }
 
@@ -248,7 +248,7 @@ TEST_F(ArchivoTest, ARelativeMediaPathNamesAFileOfTheOfferedFolderAndIsSaved)
     Edita();
     Escena* escena = Editor().CreaEscena();
     Editor().AccionaEscena(escena);
-    Control().CargaFondo();
+    Control().EdicionDeActividad().CargaFondo();
     Acepta(QStringLiteral("sea.png"));
     EXPECT_EQ(escena->rutaImagen->texto, platform::Directories::data() + QStringLiteral("/sea.png"));
 
@@ -265,12 +265,12 @@ TEST_F(ArchivoTest, ARelativeMediaPathNamesAFileOfTheOfferedFolderAndIsSaved)
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.escrita);
         Editor().AccionaEscena(escena);
-        Control().CargaFondo();
+        Control().EdicionDeActividad().CargaFondo();
         Acepta(QString::fromUtf8(caso.escrita));
         EXPECT_EQ(escena->rutaImagen->texto, caso.guardada);
-        Control().CargaSonido();
+        Control().EdicionDeActividad().CargaSonido();
         Acepta(QString::fromUtf8(caso.escrita).replace(QStringLiteral(".png"), QStringLiteral(".ogg")));
-        Control().CargaSonido();
+        Control().EdicionDeActividad().CargaSonido();
         EXPECT_EQ(Campo(), QString(caso.guardada).replace(QStringLiteral(".png"), QStringLiteral(".ogg")));
         QTest::keyClick(Objeto(QStringLiteral("rutaArchivo")), Qt::Key_Escape);
 
@@ -303,7 +303,7 @@ TEST_F(ArchivoTest, APictureDescriptionNamesTheLargestSize)
 {
     Edita();
     Editor().AccionaEscena(Editor().CreaEscena());
-    Control().CargaFondo();
+    Control().EdicionDeActividad().CargaFondo();
     EXPECT_EQ(Etiqueta("descripcionArchivo"), Localizado("EnterPathOnline") + u' ' +
                                                   Localizado("MaximumSize") + QStringLiteral(": 2048 ") +
                                                   Localizado("pixels") + u'.');
@@ -572,7 +572,7 @@ TEST_F(ArchivoTest, OnAPhoneTheGalleryOffersPicturesOfTheirTypeAndItsPickIsAccep
     Edita();
     Escena* escena = Editor().CreaEscena();
     Editor().AccionaEscena(escena);
-    Control().CargaFondo();
+    Control().EdicionDeActividad().CargaFondo();
     Pulsa(QStringLiteral("elegirGaleria"));
     QFileDialog* dialogo = platform::FileBrowser::dialog();
     ASSERT_NE(dialogo, nullptr);

@@ -87,7 +87,7 @@ TEST_P(ArranqueSinPanel, TheStartGoesOnWithoutAnOptionalPanelAndNamesIt)
     if (falta == QStringLiteral("conversion"))
         control.Paneles().CierraConversion();
     else
-        control.CierraDescarte();
+        control.Edicion().CierraDescarte();
     EXPECT_EQ(AsercionesFallidas(), QStringList());
 }
 
@@ -98,12 +98,12 @@ TEST_F(Arranque, WithoutTheQuestionPanelBackToStartKeepsUnsavedChanges)
 {
     ASSERT_NO_FATAL_FAILURE(QuitaDePantalla(QStringLiteral("descarte")));
     ASSERT_NO_FATAL_FAILURE(Carga());
-    Control().EditaNovela();
+    Control().Edicion().EditaNovela();
     Paso();
     Pulsa(QStringLiteral("menuVolver"));
     EXPECT_EQ(Control().estado, NovelasVisuales::iniciando);
 
-    Control().EditaNovela();
+    Control().Edicion().EditaNovela();
     Paso();
     ASSERT_NE(CreaConTitulo(QStringLiteral("Kept")), nullptr);
     ASSERT_TRUE(Control().editor->TieneCambiosSinGuardar());

@@ -25,7 +25,7 @@ protected:
     {
         Pantalla::SetUp();
         Carga();
-        Control().EditaNovela();
+        Control().Edicion().EditaNovela();
         Paso();
     }
 

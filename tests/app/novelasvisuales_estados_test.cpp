@@ -51,7 +51,7 @@ protected:
         pantalla.reset();
         platform::Engine::instance().reset();
         Carga();
-        Control().EditaNovela();
+        Control().Edicion().EditaNovela();
         Paso();
         Escena* nodoPregunta = Crea({.actividad = TipoActividad::pregunta,
                                      .dialogo = QStringLiteral("Name?"),

@@ -115,7 +115,7 @@ TEST_P(DescarteTest, UnsavedChangesAreThrownAwayOnlyOnceTheAuthorAgrees)
     EXPECT_FALSE(pregunta.isVisible());
     EXPECT_TRUE(Hecha());
     Control().archivo->widget().hide();
-    Control().EditaNovela();
+    Control().Edicion().EditaNovela();
     Paso();
 
     editor.opciones->EligeAccion(Opciones::creando);

@@ -452,10 +452,10 @@ TEST_F(NovelasVisualesTest, MuestraMenuNovelaSwapsTheTwoMenus)
     EXPECT_EQ(Control().estado, NovelasVisuales::editando);
     ASSERT_TRUE(editor.menu->isVisible());
     ASSERT_TRUE(editor.menuNovela->isHidden());
-    Control().MuestraMenuNovela();
+    Control().Edicion().MuestraMenuNovela();
     EXPECT_TRUE(editor.menuNovela->isVisible());
     EXPECT_TRUE(editor.menu->isHidden());
-    Control().MuestraMenuNovela();
+    Control().Edicion().MuestraMenuNovela();
     EXPECT_TRUE(editor.menu->isVisible());
     EXPECT_TRUE(editor.menuNovela->isHidden());
 }

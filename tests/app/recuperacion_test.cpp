@@ -276,6 +276,41 @@ TEST_F(RecuperacionTest, ACopyOfUnsavedWorkIsOfferedAtTheNextStartAndRestoredInt
     EXPECT_TRUE(Copias().isEmpty());
 }
 
+// A copy of a novel that had a file comes back belonging there: saved over it, read again from
+// it, and its pictures chosen from its folder, not from the data folder a new novel starts in.
+TEST_F(RecuperacionTest, ARestoredCopyOfASavedNovelBelongsWhereThatNovelWas)
+{
+    const QTemporaryDir carpeta;
+    const QString novela = carpeta.filePath(QStringLiteral("faro.kolma"));
+    Edita();
+    CreaConTitulo(QStringLiteral("Faro"));
+    Guarda(novela);
+    Escena* cambiada = CreaConTitulo(QStringLiteral("Muelle"));
+    ASSERT_NE(cambiada, nullptr);
+    Pasa(1.5);
+    ASSERT_TRUE(HayCopia());
+    const QString identidad = IdentidadDe(QFileInfo(Control().recuperacion.Ruta()).fileName());
+    pantalla.reset();
+    Paso();
+
+    Carga();
+    FilaCopiaDejada* fila = FilaDe(QStringLiteral("copiasDejadas"), identidad);
+    ASSERT_NE(fila, nullptr);
+    PulsaEn(*fila, "restaurarCopia");
+    Paso();
+    ASSERT_EQ(Editor().CuentaEscenas(), 2);
+    EXPECT_EQ(Control().ruta->texto, novela);
+    Pulsa(QStringLiteral("menuGuardar"));
+    auto* campo = Objeto<QLineEdit>(QStringLiteral("rutaArchivo"));
+    ASSERT_NE(campo, nullptr);
+    EXPECT_EQ(campo->text(), novela);
+    Pulsa(QStringLiteral("cerrarArchivo"));
+    Editor().AccionaEscena(Editor().EscenaEn(2));
+    Paso();
+    Control().EdicionDeActividad().CargaFondo();
+    EXPECT_TRUE(campo->text().startsWith(carpeta.path())) << campo->text().toStdString();
+}
+
 TEST_F(RecuperacionTest, ARunThatEndsWithNothingUnsavedLeavesNothingBehind)
 {
     Edita();
