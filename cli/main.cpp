@@ -3,6 +3,8 @@
 #include "cli/construye.h"
 #include "cli/decodifica.h"
 #include "cli/empaqueta.h"
+#include "cli/exporta.h"
+#include "cli/importa.h"
 #include "cli/muestra.h"
 #include "cli/publica.h"
 #include "cli/recorre.h"
@@ -31,6 +33,8 @@ std::vector<std::unique_ptr<Cli::Comando>> Comandos()
     comandos.push_back(std::make_unique<Cli::Revisa>());
     comandos.push_back(std::make_unique<Cli::Recorre>());
     comandos.push_back(std::make_unique<Cli::Publica>());
+    comandos.push_back(std::make_unique<Cli::Importa>());
+    comandos.push_back(std::make_unique<Cli::Exporta>());
     return comandos;
 }
 
