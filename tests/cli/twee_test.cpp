@@ -84,9 +84,15 @@ public:
                                 escena["dialogue"].dump();
             for (size_t salida = 0; salida < 5; ++salida) {
                 const Json& exit = escena["exits"][salida];
-                if (!exit["to"].is_null() || !exit["label"].is_null())
-                    linea +=
-                        " " + std::to_string(salida) + ":" + exit["label"].dump() + "->" + exit["to"].dump();
+                if (!exit["to"].is_null() || !exit["label"].is_null()) {
+                    // Appended piece by piece: GCC's optimiser warns wrongly on a sum of temporaries here.
+                    linea += ' ';
+                    linea += std::to_string(salida);
+                    linea += ':';
+                    linea += exit["label"].dump();
+                    linea += "->";
+                    linea += exit["to"].dump();
+                }
             }
             escenas.push_back(linea);
         }
