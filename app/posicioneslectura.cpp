@@ -12,19 +12,30 @@ const QString claveVersion = QStringLiteral("v");
 const QString claveUsuario = QStringLiteral("u");
 const QString claveLlave = QStringLiteral("l");
 
-// A stored guard that is not a text counts as none; none matches only none, never the
-// empty text.
-bool Coincide(const Quelt::Valor& guardado, const std::optional<QString>& dado)
+// A stored key that is not a text counts as none, which no typed key opens; a typed key is
+// compared exactly, character by character.
+bool CoincideLlave(const Quelt::Valor& guardada, const QString& dada)
+{
+    const QString* texto = guardada.texto();
+    return texto && *texto == dada;
+}
+
+// The user name a reader has not set is the empty text, and a slot saved without one holds
+// none (or a value that is not a text): both are the same reader. Any other name is
+// compared exactly.
+bool CoincideUsuario(const Quelt::Valor& guardado, const std::optional<QString>& dado)
 {
     const QString* texto = guardado.texto();
-    if (!texto || !dado)
-        return !texto && !dado;
+    const bool guardadoSinNombre = !texto || texto->isEmpty();
+    const bool dadoSinNombre = !dado || dado->isEmpty();
+    if (guardadoSinNombre || dadoSinNombre)
+        return guardadoSinNombre && dadoSinNombre;
     return *texto == *dado;
 }
 
 bool AbreRegistro(const Quelt::Tabla& registro, const std::optional<QString>& usuario, const QString& llave)
 {
-    return Coincide(registro[claveUsuario], usuario) && Coincide(registro[claveLlave], llave);
+    return CoincideUsuario(registro[claveUsuario], usuario) && CoincideLlave(registro[claveLlave], llave);
 }
 
 const Quelt::Tabla* Ranuras(const Quelt::Tabla& preferencias, const QString& identidad)

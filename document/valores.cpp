@@ -8,6 +8,17 @@ namespace Quelt {
 
 namespace {
 
+// A format may write the exponent with a mark of its own (Swedish writes "1,5×10^−05"): it reads
+// as the "e" that people also type.
+QString ConExponenteE(const QString& valor, const QLocale& formato)
+{
+    const QString marca = formato.exponential();
+    if (marca.isEmpty() || marca.compare(QStringLiteral("e"), Qt::CaseInsensitive) == 0 ||
+        !valor.contains(marca))
+        return valor;
+    return QString(valor).replace(marca, QStringLiteral("e"));
+}
+
 // The item reader's numbers, with the separators and signs of the device's number format.
 // A number beyond the range of its type is no number of that type for a person.
 template <typename Numero, typename Lectura>
@@ -15,7 +26,7 @@ Numero Lee(const QString& valor, Numero omision, const QLocale& formato, Lectura
 {
     if (valor.isNull())
         return omision;
-    return lee(valor, FormasNumericas::SeparadoresDe(formato)).value_or(omision);
+    return lee(ConExponenteE(valor, formato), FormasNumericas::SeparadoresDe(formato)).value_or(omision);
 }
 
 } // namespace

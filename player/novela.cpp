@@ -161,33 +161,50 @@ void Novela::ReproduceEscena()
     const DatosEscena* escena = EscenaActual();
     if (!escena)
         return;
-    const quint64 peticion = ++m_peticionFondo;
+    const quint64 peticion = ++m_escenaPedida;
+    m_fondoFallido.reset();
     if (fondos.empty()) {
         MuestraEscena();
         return;
     }
-    fondo = fondo + 1 >= qint32(fondos.size()) ? 0 : fondo + 1;
     const QString ruta = Ruta(escena->rutaImagen);
-    if (ruta.isEmpty() || m_fallidas.contains(ruta)) {
-        PoneFondo(nullptr);
-        MuestraEscena();
+    if (ruta.isEmpty()) {
+        CambiaFondo(nullptr);
         return;
     }
-    // The picture goes into the slot here, not in the cache: one that arrives after the
-    // reader has moved on, or left, must not cover the scene shown now.
+    PideFondo(ruta, peticion, Reintento::unaVez);
+}
+
+// The picture shown stays until the next one is ready. The next goes into its slot here, not in
+// the cache: one that arrives after the reader has moved on, or left, must not cover the scene
+// shown now.
+void Novela::PideFondo(const QString& ruta, quint64 peticion, Reintento reintento)
+{
+    // A fetch already in flight was asked for by an earlier scene, as a preload: what it comes
+    // to says nothing of whether the picture can be loaded now that this scene needs it.
+    const Reintento queda = recursos.EnCurso(ruta) ? reintento : Reintento::ninguno;
     recursos.CargaImagen(
         ruta, nullptr,
-        [novela = QPointer<Novela>(this), peticion, ruta](const std::shared_ptr<platform::Picture>& imagen) {
-            if (!novela)
+        [novela = QPointer<Novela>(this), peticion, ruta,
+         queda](const std::shared_ptr<platform::Picture>& imagen) {
+            if (!novela || novela->m_escenaPedida != peticion || novela->widget().isHidden())
                 return;
+            if (!imagen && queda == Reintento::unaVez) {
+                novela->PideFondo(ruta, peticion, Reintento::ninguno);
+                return;
+            }
             if (!imagen)
-                novela->m_fallidas.insert(ruta);
-            if (novela->m_peticionFondo != peticion || novela->widget().isHidden())
-                return;
-            novela->PoneFondo(imagen);
-            novela->MuestraEscena();
+                novela->m_fondoFallido = ruta;
+            novela->CambiaFondo(imagen);
         },
         false);
+}
+
+void Novela::CambiaFondo(const std::shared_ptr<platform::Picture>& imagen)
+{
+    fondo = fondo + 1 >= qint32(fondos.size()) ? 0 : fondo + 1;
+    PoneFondo(imagen);
+    MuestraEscena();
 }
 
 void Novela::PoneFondo(const std::shared_ptr<platform::Picture>& imagen)
@@ -203,18 +220,34 @@ void Novela::MuestraEscena()
     if (!escena)
         return;
     Inicia();
-    tiempoAnimacion = platform::Engine::instance().time();
-    if (fondo >= 0 && size_t(fondo) < fondos.size())
-        if (platform::ImageElement* ranura = fondos[size_t(fondo)]; ranura && ranura->display_image()) {
-            ranura->set_colour(Qt::white);
-            ranura->show();
-        }
+    IniciaFundido();
     PrecargaSiguientes(*escena);
     ReproduceSonido(*escena);
     if (Quelt::Aplicacion::_)
         Quelt::Aplicacion::_->PideLiberacionMemoria();
     MuestraActividad(*escena);
     emit escenaMostrada();
+}
+
+void Novela::IniciaFundido()
+{
+    tiempoAnimacion = platform::Engine::instance().time();
+    if (fondo < 0 || size_t(fondo) >= fondos.size())
+        return;
+    platform::ImageElement* nueva = fondos[size_t(fondo)];
+    if (nueva && nueva->display_image()) {
+        nueva->set_colour(Qt::white);
+        nueva->show();
+    }
+    // The picture shown until now fades out over the new one, also when the reader went on
+    // before the last fade had ended and it does not lie on top yet.
+    if (platform::ImageElement* anterior = fondos[FondoAnterior()]; anterior && anterior != nueva)
+        anterior->raise();
+}
+
+size_t Novela::FondoAnterior() const
+{
+    return fondo == 0 ? fondos.size() - 1 : size_t(fondo - 1);
 }
 
 void Novela::PrecargaSiguientes(const DatosEscena& escena)
@@ -226,15 +259,9 @@ void Novela::PrecargaSiguientes(const DatosEscena& escena)
         if (!siguiente)
             continue;
         const QString ruta = Ruta(siguiente->rutaImagen);
-        if (ruta.isEmpty() || m_fallidas.contains(ruta))
+        if (ruta.isEmpty() || ruta == m_fondoFallido)
             continue;
-        recursos.CargaImagen(
-            ruta, nullptr,
-            [novela = QPointer<Novela>(this), ruta](const std::shared_ptr<platform::Picture>& imagen) {
-                if (novela && !imagen)
-                    novela->m_fallidas.insert(ruta);
-            },
-            false);
+        recursos.CargaImagen(ruta, nullptr, nullptr, false);
         conservadas << ruta;
     }
     // Nothing kept empties the whole cache, as it should: no exit leads to a picture.
@@ -253,7 +280,7 @@ void Novela::ReproduceSonido(const DatosEscena& escena)
         return;
     cargada = ruta;
     const QString recortada = ruta.value_or(QString()).trimmed();
-    if (recortada.isEmpty() || m_fallidas.contains(recortada)) {
+    if (recortada.isEmpty()) {
         if (reproductorSonido)
             reproductorSonido->stop();
         return;
@@ -262,16 +289,14 @@ void Novela::ReproduceSonido(const DatosEscena& escena)
     const bool ciclando = escena.ciclandoSonido;
     Quelt::Archivos::CargaRed(
         recortada,
-        [novela = QPointer<Novela>(this), recortada, retraso,
-         ciclando](std::shared_ptr<platform::ResourceRequest> peticion) {
-            if (!novela)
+        [novela = QPointer<Novela>(this), peticion = m_escenaPedida, retraso,
+         ciclando](std::shared_ptr<platform::ResourceRequest> respuesta) {
+            // A sound for a scene the reader has left, or a play that has ended, plays nothing:
+            // what the scene shown now asked for is what plays.
+            if (!novela || novela->m_escenaPedida != peticion || !novela->reproductorSonido ||
+                novela->widget().isHidden())
                 return;
-            auto sonido = peticion && peticion->error().isEmpty() ? peticion->sound() : nullptr;
-            if (!sonido)
-                novela->m_fallidas.insert(recortada);
-            // A play that has ended keeps the silence its end made.
-            if (!novela->reproductorSonido || novela->widget().isHidden())
-                return;
+            auto sonido = respuesta && respuesta->error().isEmpty() ? respuesta->sound() : nullptr;
             novela->reproductorSonido->set_sound(sonido);
             if (novela->reproductorSonido->sound())
                 Quelt::Sonidos::Inicia(novela->reproductorSonido, true, retraso, ciclando);
@@ -395,9 +420,11 @@ QString Novela::ReemplazaVariables(QString texto) const
 void Novela::Limpia()
 {
     m_actual.reset();
+    // What the last reading asked for and has not come yet shows and plays nothing.
+    ++m_escenaPedida;
+    m_fondoFallido.reset();
     recursos.Limpia();
     variables.clear();
-    m_fallidas.clear();
     // What the last reading showed is no longer needed.
     if (Quelt::Aplicacion::_)
         Quelt::Aplicacion::_->PideLiberacionMemoria();
@@ -408,7 +435,7 @@ void Novela::update()
     if (tiempoAnimacion <= 0 || fondos.empty())
         return;
     const double transcurrido = platform::Engine::instance().time() - tiempoAnimacion;
-    const size_t anterior = fondo == 0 ? fondos.size() - 1 : size_t(fondo - 1);
+    const size_t anterior = FondoAnterior();
     const double opacidad =
         segundosAnimacion > 0 ? std::clamp(1.0 - transcurrido / double(segundosAnimacion), 0.0, 1.0) : 1.0;
     if (platform::ImageElement* ranura = fondos[anterior]) {

@@ -10,7 +10,6 @@
 
 #include <QColor>
 #include <QPointer>
-#include <QSet>
 #include <QString>
 #include <QWidget>
 
@@ -104,7 +103,14 @@ protected:
 private:
     // The values of the scene being read; null when there is none.
     const DatosEscena* EscenaActual() const;
+    // Whether a scene's own picture request that comes back empty asks once more.
+    enum class Reintento { unaVez, ninguno };
+    void PideFondo(const QString& ruta, quint64 peticion, Reintento reintento);
+    // The next slot takes the scene's picture (none clears it) and the scene is shown.
+    void CambiaFondo(const std::shared_ptr<platform::Picture>& imagen);
     void PoneFondo(const std::shared_ptr<platform::Picture>& imagen);
+    void IniciaFundido();
+    size_t FondoAnterior() const;
     void PrecargaSiguientes(const DatosEscena& escena);
     void ReproduceSonido(const DatosEscena& escena);
     void MuestraActividad(const DatosEscena& escena);
@@ -131,9 +137,10 @@ private:
 
     QPointer<ModeloNovela> m_modelo;
     std::optional<qint32> m_actual;
-    // Counts the background requests, so that a picture arriving for a scene the reader
-    // has left is dropped.
-    quint64 m_peticionFondo = 0;
-    // Paths that failed to load in this reading: tried and logged once, then shown as none.
-    QSet<QString> m_fallidas;
+    // Counts the scenes asked for, so that a picture or sound arriving for a scene the reader
+    // has left, or a reading left, is dropped.
+    quint64 m_escenaPedida = 0;
+    // The picture of the scene asked for, when it could not be loaded: its exits' preload does
+    // not ask for it again, the next scene that needs it does.
+    std::optional<QString> m_fondoFallido;
 };

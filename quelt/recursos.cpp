@@ -152,8 +152,9 @@ public:
     MarcaEnCurso(const MarcaEnCurso&) = delete;
     MarcaEnCurso& operator=(const MarcaEnCurso&) = delete;
 
-    // A result takes the path's place, also when the cache was cleaned meanwhile;
-    // none removes the mark (never an object that another fetch stored).
+    // A result takes the path's place while the path is still wanted; one the cache let go
+    // meanwhile is its owner's to drop, not to bring back. None removes the mark (never an
+    // object that another fetch stored).
     void Guarda(const Objeto& resultado)
     {
         if (m_guardada)
@@ -163,13 +164,11 @@ public:
         if (!vida || !vida->recursos)
             return;
         Recursos& recursos = *vida->recursos;
-        if (!EsNulo(resultado)) {
+        const Objeto* actual = recursos.recursosCargados.find(m_ruta);
+        if (actual && !EsNulo(resultado))
             recursos.recursosCargados.insert(m_ruta, resultado);
-        } else {
-            const Objeto* actual = recursos.recursosCargados.find(m_ruta);
-            if (actual && EsNulo(*actual))
-                recursos.recursosCargados.remove(m_ruta);
-        }
+        else if (actual && EsNulo(*actual))
+            recursos.recursosCargados.remove(m_ruta);
         vida->Despierta(m_ruta);
     }
 
@@ -308,6 +307,12 @@ void Recursos::Limpia(const QStringList& excepciones)
     for (auto llave = llaves.crbegin(); llave != llaves.crend(); ++llave)
         if (!excepciones.contains(*llave, Qt::CaseSensitive))
             recursosCargados.remove(*llave);
+}
+
+bool Recursos::EnCurso(const QString& ruta) const
+{
+    const Objeto* presente = recursosCargados.find(ruta.trimmed());
+    return presente && EsNulo(*presente);
 }
 
 bool Recursos::Adelanta(const QString& ruta) const

@@ -62,8 +62,11 @@ public:
     // Calls `carga` once: at once when the cache holds the path, in a later frame when
     // it must be fetched, never when the path is empty or white space.
     void Carga(const QString& ruta, Recurso recurso, CargaObjeto carga, bool forzada);
-    // Empties the cache, or keeps only the listed paths (exact comparison).
+    // Empties the cache, or keeps only the listed paths (exact comparison). A fetch in flight
+    // for a path let go still calls back with what it loaded, but keeps nothing here.
     void Limpia(const QStringList& excepciones = {});
+    // Whether a fetch of the path is in flight, so that a call for it now waits for that one.
+    bool EnCurso(const QString& ruta) const;
     // Raises a fetch of the path that waits for a free slot to the front of the queue of
     // fetches, so that it is the next to load (a picture that came into view); false when
     // none waits.

@@ -266,8 +266,9 @@ TEST_F(EstadosTest, ContinuingResumesTheSoundTheMenuPaused)
     EXPECT_TRUE(Menu().isHidden());
 }
 
-// A slot opens only to the user name and key it was saved with, compared exactly; none is
-// not the empty text. A refused operation changes neither the reading nor the file.
+// A slot opens only to the user name and key it was saved with, compared exactly; a user name
+// of none is the empty one, a key is never. A refused operation changes neither the reading nor
+// the file.
 TEST_F(EstadosTest, ASlotOpensOnlyToItsOwnUserAndKey)
 {
     Lee();
@@ -297,8 +298,8 @@ TEST_F(EstadosTest, ASlotOpensOnlyToItsOwnUserAndKey)
         {2, QStringLiteral("Ana"), QStringLiteral("a")},
         {2, QString(), QStringLiteral("a")},
         {2, std::nullopt, QStringLiteral("a")},
-        {1, QString(), QString()},
         {1, QStringLiteral("ana"), QString()},
+        {1, QString(), QStringLiteral(" ")},
     };
     const QString antes = TextoPreferencias();
     for (const auto& [nombre, operacion] : operaciones)
@@ -319,8 +320,46 @@ TEST_F(EstadosTest, ASlotOpensOnlyToItsOwnUserAndKey)
     EXPECT_EQ(Variable(QStringLiteral("nombre")), QStringLiteral("Eva"));
     EXPECT_TRUE(posiciones.CargaEstado(1, std::nullopt, QString()));
     EXPECT_EQ(Variable(QStringLiteral("nombre")), QStringLiteral("Ana"));
+    // No user name is one reader, whether it was kept as none or as the empty text.
+    Jugador().PoneVariable(QStringLiteral("nombre"), QStringLiteral("Sol"));
+    EXPECT_TRUE(posiciones.CargaEstado(1, QString(), QString()));
+    EXPECT_EQ(Variable(QStringLiteral("nombre")), QStringLiteral("Ana"));
     EXPECT_TRUE(posiciones.BorraEstado(2, QStringLiteral("ana"), QStringLiteral("a")));
     EXPECT_FALSE(posiciones.CargaEstado(2, QStringLiteral("ana"), QStringLiteral("a")));
+}
+
+// A reader who set no user name has the empty one; a slot saved without a name holds none.
+// The play menu opens such a slot to that reader with its key, and only with its key.
+TEST_F(EstadosTest, ASlotSavedWithoutAUserNameOpensToAReaderWhoSetNone)
+{
+    ASSERT_TRUE(configuracion.set(QStringLiteral("usuario"), QString()));
+    const Tabla variables{{QStringLiteral("nombre"), QStringLiteral("Ana")}};
+    EscribePreferencias(
+        Partidas(Tabla{{uno, Tabla{{1, Registro(saludo, variables, Valor(), QStringLiteral("k"))},
+                                   {2, Registro(fin, variables, Valor(), QString())}}}}));
+    Reinicia();
+    Lee();
+    Sale();
+    EXPECT_EQ(Marcas()[0], Texto("SlotSaved"));
+    for (const QString& ajena : {QStringLiteral("K"), QString()}) {
+        Usa("cargar", 1, ajena);
+        EXPECT_EQ(Leida(), pregunta) << "the key stays exact: " << ajena.toStdString();
+    }
+    Usa("cargar", 1, QStringLiteral("k"));
+    EXPECT_EQ(Leida(), saludo);
+    EXPECT_EQ(Variable(QStringLiteral("nombre")), QStringLiteral("Ana"));
+    // Saving over it keeps the slot the same reader's.
+    Usa("guardar", 1, QStringLiteral("k"));
+    Usa("borrar", 2, QString());
+    const Tabla leidas = Preferencias();
+    const Tabla* ranuras = leidas[QStringLiteral("g")].tabla();
+    ASSERT_NE(ranuras, nullptr);
+    const Tabla* novela = (*ranuras)[uno].tabla();
+    ASSERT_NE(novela, nullptr);
+    EXPECT_EQ(novela->size(), 1) << "the slot without a key is deleted";
+    const Tabla* guardado = (*novela)[1].tabla();
+    ASSERT_NE(guardado, nullptr);
+    EXPECT_EQ((*guardado)[QStringLiteral("u")], Valor(QString()));
 }
 
 TEST_F(EstadosTest, DeletingTakesOnlyTheSlotAndKeepsTheNovelsTable)

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 
 using platform::SoundPlayer;
@@ -346,7 +347,10 @@ TEST_F(NovelaTest, TheCacheHoldsExactlyThePicturesOfTheScenesOneStepAhead)
     ASSERT_NE(Ranura(Jugador().Fondo()).display_image(), nullptr);
 }
 
-TEST_F(NovelaTest, APictureThatCannotBeLoadedLeavesTheSlotEmptyAndIsTriedOnce)
+// Each scene that needs the picture asks for it once: the preload of the first scene, then the
+// second scene itself, whose exit to a third with the same picture is not preloaded again, then
+// the third.
+TEST_F(NovelaTest, APictureThatCannotBeLoadedLeavesTheSlotEmptyAndEachSceneThatNeedsItAsksOnce)
 {
     const QString falta = datos.filePath(QStringLiteral("missing.png"));
     Escena* primera = Crea({.imagen = Imagen("a.png")});
@@ -357,14 +361,195 @@ TEST_F(NovelaTest, APictureThatCannotBeLoadedLeavesTheSlotEmptyAndIsTriedOnce)
     Reproduce(*primera);
     EsperaEscena();
     ASSERT_TRUE(step_until([this] { return Quelt::Archivos::cargasSimultaneas == 0; }));
+    EXPECT_EQ(Registradas(QStringLiteral("Failed load ")), 1);
+    const QSignalSpy mostradas(&Jugador(), &Novela::escenaMostrada);
     for (int paso = 0; paso < 2; ++paso) {
         Toma(Parte("opcionNarracion"));
-        EsperaEscena();
+        ASSERT_TRUE(step_until([&] { return mostradas.count() == paso + 1; }));
+        ASSERT_TRUE(step_until([this] { return Quelt::Archivos::cargasSimultaneas == 0; }));
         EXPECT_EQ(Ranura(Jugador().Fondo()).display_image(), nullptr);
         EXPECT_TRUE(Parte("opcionNarracion")->isVisible());
+        EXPECT_EQ(Registradas(QStringLiteral("Failed load ")), 2 + paso);
     }
     EXPECT_EQ(Actual(), tercera);
-    EXPECT_EQ(Registradas(QStringLiteral("Failed load ")), 1);
+}
+
+// A server that refuses a picture once: the scene that needs it asks again, whether the
+// preload that was refused ended before the reader went on or was still under way.
+TEST_F(NovelaTest, APictureRefusedOnceIsAskedForAgainByTheSceneThatNeedsIt)
+{
+    for (const bool enCurso : {false, true}) {
+        SCOPED_TRACE(enCurso ? "refused while the reader goes on" : "refused before the reader goes on");
+        const QByteArray ruta = enCurso ? "/tarde.png" : "/antes.png";
+        LoopbackServer::Answer rechazo;
+        rechazo.status = 503;
+        rechazo.held = enCurso;
+        servidor.route(ruta, rechazo);
+        Escena* primera = Crea({.imagen = Imagen("a.png")});
+        Escena* segunda = Crea({.dialogo = "second", .imagen = Direccion(ruta)});
+        primera->siguientes[0] = segunda;
+        Reproduce(*primera);
+        EsperaEscena();
+        if (enCurso)
+            ASSERT_TRUE(step_until([this] { return servidor.held_count() == 1; }));
+        else
+            ASSERT_TRUE(step_until([this] { return Quelt::Archivos::cargasSimultaneas == 0; }));
+        servidor.route_ok(ruta, LoopbackServer::png(20, 20, 0xff00ff00), "image/png");
+        Toma(Parte("opcionNarracion"));
+        servidor.release();
+        ASSERT_TRUE(step_until([this] { return Rotulo(Parte("narracion"), "dialogo") == "second"; }));
+        EXPECT_EQ(servidor.count(ruta), 2);
+        const platform::ImageElement& ranura = Ranura(Jugador().Fondo());
+        ASSERT_NE(ranura.display_image(), nullptr);
+        EXPECT_EQ(ranura.display_image()->picture->width(), 20);
+        Control().SaleNovela();
+    }
+}
+
+// Two exits lead to scenes with the same picture, and the reader takes a third way while it
+// loads: the player's own clean-up lets it go. Arriving late, it stays out of the cache, and a
+// later scene that needs it loads it.
+TEST_F(NovelaTest, APictureTheReaderNoLongerNeedsIsNeitherKeptNorTakenForAFailure)
+{
+    LoopbackServer::Answer retenida;
+    retenida.body = LoopbackServer::png(20, 20, 0xff00ff00);
+    retenida.held = true;
+    servidor.route("/compartida.png", retenida);
+    const QString compartida = Direccion("/compartida.png");
+    const QString otra = Imagen("otra.png");
+    Escena* primera = Crea({.actividad = TipoActividad::eleccion, .etiquetas = {"one", "two", "away"}});
+    Escena* una = Crea({.dialogo = "one", .imagen = compartida});
+    Escena* dos = Crea({.dialogo = "two", .imagen = compartida});
+    Escena* aparte = Crea({.dialogo = "away"});
+    Escena* despues = Crea({.dialogo = "after", .imagen = otra});
+    primera->siguientes = {una, dos, aparte, nullptr, nullptr};
+    aparte->siguientes[0] = despues;
+    despues->siguientes[0] = una;
+    Reproduce(*primera);
+    EsperaEscena();
+    ASSERT_TRUE(step_until([this] { return servidor.held_count() == 1; }));
+    Toma(OpcionEleccion(2));
+    ASSERT_TRUE(step_until([this] { return Rotulo(Parte("narracion"), "dialogo") == "away"; }));
+    servidor.release();
+    ASSERT_TRUE(step_until([this] { return Quelt::Archivos::cargasSimultaneas == 0; }));
+    step_frames(2);
+    EXPECT_EQ(Jugador().ImagenesGuardadas(), QStringList{otra}) << "the late picture stays out";
+
+    servidor.route_ok("/compartida.png", LoopbackServer::png(20, 20, 0xff00ff00), "image/png");
+    Toma(Parte("opcionNarracion"));
+    ASSERT_TRUE(step_until([this] { return Rotulo(Parte("narracion"), "dialogo") == "after"; }));
+    ASSERT_TRUE(step_until([this] { return Quelt::Archivos::cargasSimultaneas == 0; }));
+    Toma(Parte("opcionNarracion"));
+    ASSERT_TRUE(step_until([this] { return Rotulo(Parte("narracion"), "dialogo") == "one"; }));
+    EXPECT_EQ(Actual(), una);
+    const platform::ImageElement& ranura = Ranura(Jugador().Fondo());
+    ASSERT_NE(ranura.display_image(), nullptr);
+    EXPECT_EQ(ranura.display_image()->picture->width(), 20);
+}
+
+// What the background shows at its middle, as the reader sees it.
+QRgb Visto(QWidget& fondos)
+{
+    const QImage imagen = fondos.grab().toImage();
+    return imagen.pixel(imagen.rect().center());
+}
+
+TEST_F(NovelaTest, TheCurrentPictureStaysWhileTheNextLoadsAndThenFadesIntoIt)
+{
+    constexpr QRgb rojo = 0xffff0000, verde = 0xff00ff00, azul = 0xff0000ff;
+    LoopbackServer::Answer retenida;
+    retenida.body = LoopbackServer::png(32, 18, azul);
+    retenida.held = true;
+    servidor.route("/tercera.png", retenida);
+    Escena* primera = Crea({.imagen = Imagen("1.png", rojo)});
+    Escena* segunda = Crea({.dialogo = "second", .imagen = Imagen("2.png", verde)});
+    Escena* tercera = Crea({.dialogo = "third", .imagen = Direccion("/tercera.png")});
+    Escena* cuarta = Crea({.dialogo = "fourth", .imagen = Imagen("4.png", verde)});
+    Escena* quinta = Crea({.dialogo = "fifth", .imagen = Imagen("5.png", rojo)});
+    primera->siguientes[0] = segunda;
+    segunda->siguientes[0] = tercera;
+    tercera->siguientes[0] = cuarta;
+    cuarta->siguientes[0] = quinta;
+    Jugador().PoneSegundosAnimacion(1);
+    QWidget& fondos = *Objeto(QStringLiteral("fondos"));
+    Reproduce(*primera);
+    EsperaEscena();
+    step_until([this] { return !Jugador().Fundiendo(); }, 20000, 0.25);
+    EXPECT_EQ(Visto(fondos), rojo);
+    // The reader goes on before the fade into the second picture has ended: while the third
+    // loads, that fade runs to its end and the second picture stays.
+    Toma(Parte("opcionNarracion"));
+    Paso(0.3);
+    Toma(Parte("opcionNarracion"));
+    int verde0 = 0;
+    for (int cuarto = 1; cuarto <= 6; ++cuarto) {
+        Paso(0.25);
+        const QColor visto(Visto(fondos));
+        EXPECT_GE(visto.green(), verde0) << "after " << cuarto << " quarters";
+        verde0 = visto.green();
+        if (cuarto >= 3) {
+            EXPECT_EQ(visto, QColor(verde)) << "after " << cuarto << " quarters";
+        }
+    }
+    ASSERT_TRUE(step_until([this] { return servidor.held_count() == 1; }));
+    servidor.release();
+    ASSERT_TRUE(step_until([this] { return Rotulo(Parte("narracion"), "dialogo") == "third"; }));
+    Paso(0.5);
+    const QColor mitad(Visto(fondos));
+    EXPECT_NEAR(mitad.green(), 127, 20) << "half way the second picture still shows";
+    EXPECT_NEAR(mitad.blue(), 127, 20) << "and the third shows through";
+    EXPECT_EQ(mitad.red(), 0);
+    Paso(0.6);
+    EXPECT_EQ(QColor(Visto(fondos)), QColor(azul));
+
+    // A picture ready at once, taken before the last fade has ended, fades in under the picture
+    // shown, not over it.
+    Toma(Parte("opcionNarracion"));
+    ASSERT_TRUE(step_until([] { return Quelt::Archivos::cargasSimultaneas == 0; }, 20000, 0.001));
+    Paso(0.3);
+    Toma(Parte("opcionNarracion"));
+    ASSERT_EQ(Rotulo(Parte("narracion"), "dialogo"), QStringLiteral("fifth"));
+    Paso(0.25);
+    const QColor cuarto(Visto(fondos));
+    EXPECT_NEAR(cuarto.green(), 191, 20) << "the fourth picture fades out";
+    EXPECT_NEAR(cuarto.red(), 64, 20) << "over the fifth";
+    Paso(1);
+    EXPECT_EQ(QColor(Visto(fondos)), QColor(rojo));
+}
+
+// A sound that comes after the reader has gone on plays nothing: the scene shown keeps its
+// silence, or its own sound.
+TEST_F(NovelaTest, ASoundArrivingAfterTheReaderWentOnIsDropped)
+{
+    LoopbackServer::Answer lenta;
+    lenta.body = LoopbackServer::wav(3000);
+    lenta.headers = {{"Content-Type", "audio/wav"}};
+    lenta.held = true;
+    servidor.route("/lenta.wav", lenta);
+    servidor.route_ok("/propia.wav", LoopbackServer::wav(), "audio/wav");
+    SoundPlayer& reproductor = *Control().reproductorSonido;
+    for (const QString& siguiente : {QString(), Direccion("/propia.wav")}) {
+        SCOPED_TRACE(siguiente.isEmpty() ? "a silent scene" : "a scene with its own sound");
+        Escena* primera = Crea({.sonido = Direccion("/lenta.wav")});
+        Escena* segunda = Crea({.dialogo = "second", .sonido = siguiente});
+        primera->siguientes[0] = segunda;
+        Reproduce(*primera);
+        ASSERT_TRUE(step_until([this] { return servidor.held_count() == 1; }));
+        EsperaEscena();
+        Toma(Parte("opcionNarracion"));
+        ASSERT_TRUE(step_until([this] { return Rotulo(Parte("narracion"), "dialogo") == "second"; }));
+        ASSERT_TRUE(step_until([] { return Quelt::Archivos::cargasSimultaneas == 1; }));
+        servidor.release();
+        ASSERT_TRUE(step_until([] { return Quelt::Archivos::cargasSimultaneas == 0; }));
+        step_frames(2);
+        if (siguiente.isEmpty()) {
+            EXPECT_FALSE(reproductor.is_playing());
+        } else {
+            ASSERT_NE(reproductor.sound(), nullptr);
+            EXPECT_EQ(reproductor.sound()->address(), QUrl(siguiente));
+        }
+        Control().SaleNovela();
+    }
 }
 
 TEST_F(NovelaTest, APictureArrivingAfterTheReaderMovedOnIsDropped)
@@ -440,7 +625,7 @@ TEST_F(NovelaTest, ALoopingSoundSharedByTheNextSceneGoesOnAndAnyOtherIsFetchedAg
     }
 }
 
-TEST_F(NovelaTest, ASoundThatCannotBeLoadedLeavesTheSceneSilentAndIsTriedOnce)
+TEST_F(NovelaTest, ASoundThatCannotBeLoadedLeavesTheSceneSilentAndEachSceneThatNeedsItAsksOnce)
 {
     servidor.route_ok("/tema.wav", LoopbackServer::wav(), "audio/wav");
     const QString falta = datos.filePath(QStringLiteral("missing.wav"));
@@ -460,9 +645,9 @@ TEST_F(NovelaTest, ASoundThatCannotBeLoadedLeavesTheSceneSilentAndIsTriedOnce)
         step_frames(2);
         EXPECT_FALSE(reproductor.is_playing());
         EXPECT_TRUE(Parte("opcionNarracion")->isVisible());
+        EXPECT_EQ(Registradas(QStringLiteral("Failed load ")), 1 + paso);
     }
     EXPECT_EQ(Actual(), segunda);
-    EXPECT_EQ(Registradas(QStringLiteral("Failed load ")), 1);
 }
 
 TEST_F(NovelaTest, ASceneSoundWaitsForItsDelay)

@@ -44,6 +44,36 @@ INSTANTIATE_TEST_SUITE_P(
                     Caso{frances, QString::fromUtf16(u"-1\u202F234,5e1"), -12345},
                     Caso{sueco, QString::fromUtf16(u"\u22122,5"), -2.5}, Caso{sueco, "-2,5", -2.5}));
 
+// A number in exponent form is read with the exponent mark the format writes ("×10^" in
+// Swedish, with its own minus sign) as well as with the plain "e" a person types.
+TEST(Valores, ExponentFormsReadInEveryNumberFormat)
+{
+    const struct {
+        QLocale formato;
+        QString texto;
+        float esperado;
+    } casos[] = {
+        {sueco, "1,5e-1", 0.15f},
+        {sueco, QString::fromUtf16(u"1,5E\u22121"), 0.15f},
+        {sueco, QString::fromUtf16(u"1,5\u00D710^\u221205"), 1.5e-5f},
+        {sueco, QString::fromUtf16(u"2\u00D710^3"), 2000},
+        {aleman, "2,5e1", 25},
+        {ingles, "1.5E-1", 0.15f},
+    };
+    for (const auto& caso : casos)
+        EXPECT_EQ(Valores::FloatTexto(caso.texto, 0, caso.formato), caso.esperado)
+            << caso.texto.toStdString();
+    // What the format writes reads back as the same number.
+    for (const QLocale& formato : {sueco, aleman, frances, ingles, QLocale(QLocale::Finnish)})
+        for (const double numero : {1.5e-5, 0.15, 2.5e12, -3e-7}) {
+            const QString escrito = formato.toString(numero, 'g', 2);
+            EXPECT_EQ(Valores::DoubleTexto(escrito, 0, formato), numero) << escrito.toStdString();
+        }
+    // An exponent mark with no exponent after it is no number.
+    EXPECT_EQ(Valores::FloatTexto(QString::fromUtf16(u"1,5\u00D710^"), -1, sueco), -1);
+    EXPECT_EQ(Valores::FloatTexto(QString::fromUtf16(u"\u00D710^2"), -1, sueco), -1);
+}
+
 TEST(Valores, NotANumberIsReadByItsName)
 {
     EXPECT_TRUE(std::isnan(Valores::DoubleTexto("NaN", 1, ingles)));

@@ -272,8 +272,13 @@ TEST_F(RecursosTest, CleaningWithExceptionsWhileAFetchIsInFlight)
 
     server.release();
     ASSERT_TRUE(wait_for_pictures(4));
-    EXPECT_NE(pictures[3], nullptr);
-    EXPECT_EQ(recursos.recursosCargados.keys(), (QStringList{a, c})) << "the fetch still stores its result";
+    EXPECT_NE(pictures[3], nullptr) << "the fetch still hands its picture to its caller";
+    EXPECT_EQ(recursos.recursosCargados.keys(), (QStringList{a})) << "but keeps nothing the cache let go";
+    load_picture(c);
+    ASSERT_TRUE(step_until([&] { return server.held_count() == 1; })) << "a later call fetches again";
+    server.release();
+    ASSERT_TRUE(wait_for_pictures(5));
+    EXPECT_EQ(recursos.recursosCargados.keys(), (QStringList{a, c}));
 
     recursos.Limpia();
     EXPECT_TRUE(recursos.recursosCargados.isEmpty());
