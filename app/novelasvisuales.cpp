@@ -208,6 +208,9 @@ void NovelasVisuales::UnePanelesCerrables()
     // Esc leaves a reading as the player's exit button does.
     if (novela)
         cierres.Une(novela->widget(), [this] { SaleNovela(); });
+    // Esc closes the play menu as its "Continue reading" does.
+    if (novela && novela->Menu())
+        cierres.Une(novela->Menu()->widget(), [this] { posiciones.ContinuaNovela(); });
 }
 
 void NovelasVisuales::CargaConfiguracion()

@@ -8,6 +8,10 @@ void ActividadPresentacion::bind(platform::Binder& binder)
 {
     binder.field("nombre", nombre);
     binder.field("dialogo", dialogo);
+    // A novel's texts and a reader's answers are shown as written, never read as markup.
+    for (QLabel* etiqueta : {nombre.data(), dialogo.data()})
+        if (etiqueta)
+            etiqueta->setTextFormat(Qt::PlainText);
 }
 
 void ActividadPresentacion::Pone(const QString& textoNombre, const QString& textoDialogo)

@@ -17,8 +17,7 @@
 #include "quelt/imagenes.h"
 #include "quelt/sonidos.h"
 
-#include <QAbstractButton>
-#include <QKeyEvent>
+#include <QApplication>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -40,6 +39,12 @@ QString Etiqueta(const DatosEscena& escena, size_t salida)
     return escena.etiquetas[salida].value_or(QString());
 }
 
+Quelt::ReglasEscena::Etiquetas Etiquetas(const DatosEscena& escena)
+{
+    return {Etiqueta(escena, 0), Etiqueta(escena, 1), Etiqueta(escena, 2), Etiqueta(escena, 3),
+            Etiqueta(escena, 4)};
+}
+
 constexpr int salidas = Quelt::TablaEscena::salidas;
 
 } // namespace
@@ -48,6 +53,7 @@ Novela::Novela(QWidget& panel) : platform::Component(panel)
 {
     panel.setFocusPolicy(Qt::StrongFocus);
     panel.installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ahora) { VigilaFoco(ahora); });
 }
 
 Novela::~Novela() = default;
@@ -58,6 +64,12 @@ void Novela::bind(platform::Binder& binder)
     binder.field("presentacion", presentacion);
     binder.field("reproduccion", reproduccion);
     binder.field("ayudaSalida", ayudaSalida);
+    binder.handler(QStringLiteral("Novela.LeeDeNuevo"), [this] { LeeDeNuevo(); });
+    // A panel over the reading gives the keyboard back to it as it goes.
+    if (reproduccion)
+        reproduccion->widget().installEventFilter(this);
+    if (ayudaSalida)
+        ayudaSalida->widget().installEventFilter(this);
 }
 
 void Novela::PoneModelo(ModeloNovela& modelo)
@@ -95,36 +107,6 @@ Reproduccion* Novela::Menu() const
     return reproduccion;
 }
 
-void Novela::MuestraMenu()
-{
-    if (reproduccion)
-        reproduccion->widget().show();
-}
-
-void Novela::OcultaMenu()
-{
-    if (reproduccion)
-        reproduccion->widget().hide();
-}
-
-void Novela::MuestraAyudaSalida()
-{
-    if (!ayudaSalidaCerrada && ayudaSalida)
-        ayudaSalida->Muestra();
-}
-
-void Novela::CierraAyudaSalida()
-{
-    if (ayudaSalida)
-        ayudaSalida->widget().hide();
-    ayudaSalidaCerrada = true;
-}
-
-QWidget* Novela::PanelAyudaSalida() const
-{
-    return ayudaSalida ? &ayudaSalida->widget() : nullptr;
-}
-
 void Novela::PoneFondos(std::vector<QPointer<platform::ImageElement>> ranuras)
 {
     fondos = std::move(ranuras);
@@ -153,6 +135,7 @@ void Novela::Inicia()
     // The reading view's widgets are read when the first reading starts.
     if (!presentacion || !platform::DeferredContents::prepare(presentacion->widget()))
         return;
+    UneTeclado();
     presentacion->OcultaCajas();
 }
 
@@ -310,6 +293,7 @@ void Novela::MuestraActividad(const DatosEscena& escena)
         return;
     const QString nombre = ReemplazaVariables(escena.nombre);
     const QString dialogo = Quelt::ReglasEscena::DialogoMostrado(escena.dialogo, variables);
+    m_final = Final::abierto;
     switch (escena.actividad) {
     case TipoActividad::pregunta:
         MuestraPregunta(escena, nombre, dialogo);
@@ -321,8 +305,26 @@ void Novela::MuestraActividad(const DatosEscena& escena)
         MuestraNarracion(escena, nombre, dialogo);
         break;
     case TipoActividad::rompecabezas:
+        // A puzzle has no button of its own, but its narrator and dialogue are read.
+        presentacion->PoneOpcion(TipoActividad::narracion, 0, std::nullopt, ColorSalida(0));
+        presentacion->MuestraCaja(TipoActividad::narracion, nombre, dialogo);
         break;
     }
+    // A position restored under the menu is titled by where it stands.
+    if (reproduccion && reproduccion->widget().isVisible())
+        reproduccion->PoneMomento(OfreceSalida(escena) ? Reproduccion::Momento::pausa
+                                                       : Reproduccion::Momento::fin);
+    EnfocaSuperior();
+}
+
+bool Novela::OfreceSalida(const DatosEscena& escena) const
+{
+    const std::vector<qint32> ofrecidas =
+        Quelt::ReglasEscena::SalidasOfrecidas(escena.actividad, Etiquetas(escena));
+    return std::any_of(ofrecidas.begin(), ofrecidas.end(), [&](qint32 salida) {
+        const std::optional<qint32> destino = escena.siguientes[size_t(salida)];
+        return destino && m_modelo && m_modelo->DatosDe(*destino);
+    });
 }
 
 void Novela::MuestraPregunta(const DatosEscena& escena, const QString& nombre, const QString& dialogo)
@@ -336,9 +338,8 @@ void Novela::MuestraPregunta(const DatosEscena& escena, const QString& nombre, c
 
 void Novela::MuestraEleccion(const DatosEscena& escena, const QString& nombre, const QString& dialogo)
 {
-    const std::vector<qint32> ofrecidas = Quelt::ReglasEscena::SalidasOfrecidas(
-        escena.actividad, {Etiqueta(escena, 0), Etiqueta(escena, 1), Etiqueta(escena, 2), Etiqueta(escena, 3),
-                           Etiqueta(escena, 4)});
+    const std::vector<qint32> ofrecidas =
+        Quelt::ReglasEscena::SalidasOfrecidas(escena.actividad, Etiquetas(escena));
     for (int salida = salidas - 1; salida >= 0; --salida) {
         std::optional<QString> texto;
         // Only an unlabelled choice offers an exit without a label: its one "Continue".
@@ -350,7 +351,6 @@ void Novela::MuestraEleccion(const DatosEscena& escena, const QString& nombre, c
     }
     OrdenaOpciones(escena);
     presentacion->MuestraCaja(TipoActividad::eleccion, nombre, dialogo);
-    widget().setFocus();
 }
 
 void Novela::OrdenaOpciones(const DatosEscena& escena)
@@ -377,7 +377,6 @@ void Novela::MuestraNarracion(const DatosEscena& escena, const QString& nombre, 
                              etiqueta.isEmpty() ? Localizado("Continue") : ReemplazaVariables(etiqueta),
                              ColorSalida(0));
     presentacion->MuestraCaja(TipoActividad::narracion, nombre, dialogo);
-    widget().setFocus();
 }
 
 void Novela::ReproduceEscenaSiguiente(qint32 escena)
@@ -397,6 +396,7 @@ void Novela::ReproduceEscenaSiguiente(qint32 escena)
             variables.insert(*variable, *respuesta);
     const std::optional<qint32> siguiente = actual.siguientes[size_t(escena)];
     if (!siguiente || !m_modelo->DatosDe(*siguiente)) {
+        m_final = Final::alcanzado;
         if (saleNovela)
             saleNovela();
         return;
@@ -448,39 +448,4 @@ void Novela::update()
         if (size_t(fondo) < fondos.size() && fondos[size_t(fondo)])
             fondos[size_t(fondo)]->raise();
     }
-}
-
-bool Novela::eventFilter(QObject* objeto, QEvent* evento)
-{
-    if (evento->type() == QEvent::KeyPress) {
-        auto* tecla = static_cast<QKeyEvent*>(evento);
-        if (AtiendeTecla(tecla->key()))
-            return true;
-    }
-    return platform::Component::eventFilter(objeto, evento);
-}
-
-// A person at a keyboard: Space or Enter goes on from a narration, Enter gives a question's
-// answer, 1 to 5 take the options in the order they are shown, Esc leaves.
-bool Novela::AtiendeTecla(int tecla)
-{
-    if (!presentacion)
-        return false;
-    if (tecla == Qt::Key_Escape) {
-        if (saleNovela)
-            saleNovela();
-        return true;
-    }
-    const bool entra = tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
-    if (tecla == Qt::Key_Space || entra) {
-        if (presentacion->CajaMostrada(TipoActividad::narracion))
-            return presentacion->PulsaOpcion(TipoActividad::narracion, 0);
-        // Enter in the answer field gives the answer; a space there is part of it.
-        if (entra && presentacion->CajaMostrada(TipoActividad::pregunta))
-            return presentacion->PulsaOpcion(TipoActividad::pregunta, 0);
-        return false;
-    }
-    if (tecla >= Qt::Key_1 && tecla <= Qt::Key_5 && presentacion->CajaMostrada(TipoActividad::eleccion))
-        return presentacion->PulsaOpcion(TipoActividad::eleccion, tecla - Qt::Key_1);
-    return false;
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 class Ayuda;
+class QKeyEvent;
 class ModeloNovela;
 class Presentacion;
 class Reproduccion;
@@ -72,10 +73,14 @@ public:
     // The length of the cross-fade in seconds, which the screen description gives.
     void PoneSegundosAnimacion(float segundos) { segundosAnimacion = segundos; }
 
-    // The play menu shown over the last scene; the reading positions fill its slots.
+    // The play menu shown over the last scene; the reading positions fill its slots. It says
+    // the novel has ended where the reader took an exit to nowhere or the scene offers no way
+    // on, and then offers to read it again from its start.
     Reproduccion* Menu() const;
     void MuestraMenu();
     void OcultaMenu();
+    // Reads the novel again from its start scene, with no variables and the sound started over.
+    void LeeDeNuevo();
 
     // The exit help: shown when a play starts until the reader closes it, then not again
     // while the application runs.
@@ -101,6 +106,9 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    // Whether the reader took an exit that leads nowhere in the scene shown.
+    enum class Final { abierto, alcanzado };
+
     // The values of the scene being read; null when there is none.
     const DatosEscena* EscenaActual() const;
     // Whether a scene's own picture request that comes back empty asks once more.
@@ -119,7 +127,20 @@ private:
     void MuestraNarracion(const DatosEscena& escena, const QString& nombre, const QString& dialogo);
     void OrdenaOpciones(const DatosEscena& escena);
     void OcultaBotones(const DatosEscena& escena);
-    bool AtiendeTecla(int tecla);
+    // Whether one of the exits the scene shows leads to a scene of the novel.
+    bool OfreceSalida(const DatosEscena& escena) const;
+
+    // Only the panel on top takes the keyboard: the exit help, else the play menu, else the
+    // reading. None when the reading is on top.
+    QWidget* PanelSuperior() const;
+    // Gives the keyboard to the panel on top: its first button, a question's answer field, or
+    // the reading itself.
+    void EnfocaSuperior();
+    void VigilaFoco(QWidget* ahora);
+    void UneTeclado();
+    void UneTeclado(QWidget& panel);
+    bool AtiendeTecla(const QKeyEvent& evento);
+    void TeclaLectura(int tecla);
 
     float segundosAnimacion = 1;
     QPointer<Presentacion> presentacion;
@@ -134,6 +155,9 @@ private:
     QPointer<platform::SoundPlayer> reproductorSonido;
     std::optional<QString>* rutaSonido = nullptr;
     std::function<void()> saleNovela;
+    Final m_final = Final::abierto;
+    // The reading's buttons pass their keys to the reading; they are joined once.
+    bool m_tecladoUnido = false;
 
     QPointer<ModeloNovela> m_modelo;
     std::optional<qint32> m_actual;

@@ -10,6 +10,9 @@ void OpcionPresentacion::bind(platform::Binder& binder)
 {
     binder.field("salida", salida);
     binder.field("opcion", opcion);
+    // An exit label is shown as the author wrote it, never read as markup.
+    if (opcion)
+        opcion->setTextFormat(Qt::PlainText);
 }
 
 void OpcionPresentacion::Pone(const QString& texto, const QColor& color)

@@ -2,7 +2,10 @@
 
 #include "platform/screens/binder.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QBoxLayout>
+#include <QMouseEvent>
 
 #include <algorithm>
 
@@ -23,6 +26,9 @@ void Presentacion::bind(platform::Binder& binder)
                         .arg(opcionesEleccion.size()));
     if (!ListaOpciones())
         binder.fail(QStringLiteral("Presentacion needs a box layout in opcionesEleccion"));
+    for (TipoActividad tipo : {TipoActividad::narracion, TipoActividad::eleccion, TipoActividad::pregunta})
+        for (OpcionPresentacion* opcion : Opciones(tipo))
+            opcion->widget().installEventFilter(this);
 }
 
 ActividadPresentacion* Presentacion::Caja(TipoActividad tipo) const
@@ -78,15 +84,31 @@ void Presentacion::MuestraCaja(TipoActividad tipo, const QString& nombre, const 
     ActividadPresentacion* caja = Caja(tipo);
     if (!caja)
         return;
+    m_marcaCambio = m_pulsada && m_vueltaPulsada == m_vuelta ? std::optional(m_marcaPulsada) : std::nullopt;
+    ++m_vuelta;
     caja->Pone(nombre, dialogo);
-    const bool conRespuesta = tipo == TipoActividad::pregunta && respuestaPregunta;
-    if (conRespuesta) {
+    if (tipo == TipoActividad::pregunta && respuestaPregunta) {
         respuestaPregunta->clear();
         respuestaPregunta->show();
     }
     caja->widget().show();
-    if (conRespuesta)
-        respuestaPregunta->setFocus();
+}
+
+bool Presentacion::EnfocaRespuesta()
+{
+    if (!respuestaPregunta || !respuestaPregunta->isVisible())
+        return false;
+    respuestaPregunta->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+std::vector<QWidget*> Presentacion::Enfocables() const
+{
+    std::vector<QWidget*> enfocables;
+    for (QWidget* hijo : widget().findChildren<QWidget*>())
+        if ((hijo->focusPolicy() & Qt::TabFocus) && !qobject_cast<QLineEdit*>(hijo))
+            enfocables.push_back(hijo);
+    return enfocables;
 }
 
 bool Presentacion::CajaMostrada(TipoActividad tipo) const
@@ -163,4 +185,50 @@ int Presentacion::LugarOpcion(const OpcionPresentacion& opcion) const
 {
     const QBoxLayout* lista = ListaOpciones();
     return lista ? lista->indexOf(&opcion.widget()) : -1;
+}
+
+bool Presentacion::EsOpcion(const QObject* objeto) const
+{
+    for (TipoActividad tipo : {TipoActividad::narracion, TipoActividad::eleccion, TipoActividad::pregunta})
+        for (const OpcionPresentacion* opcion : Opciones(tipo))
+            if (&opcion->widget() == objeto)
+                return true;
+    return false;
+}
+
+bool Presentacion::AceptaPulsacion(const QMouseEvent& evento) const
+{
+    const quint64 marca = evento.timestamp();
+    return !m_marcaCambio || marca < *m_marcaCambio ||
+           marca - *m_marcaCambio >= quint64(QApplication::doubleClickInterval());
+}
+
+// A reader who double-clicks to go on must not make a choice in the scene that came up under
+// the pointer, nor take an exit with a press begun before the button was shown for this scene.
+bool Presentacion::eventFilter(QObject* objeto, QEvent* evento)
+{
+    switch (evento->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+        if (!EsOpcion(objeto))
+            break;
+        if (!AceptaPulsacion(*static_cast<QMouseEvent*>(evento))) {
+            evento->accept();
+            return true;
+        }
+        m_pulsada = objeto;
+        m_vueltaPulsada = m_vuelta;
+        m_marcaPulsada = static_cast<QMouseEvent*>(evento)->timestamp();
+        break;
+    case QEvent::MouseButtonRelease:
+        if (!EsOpcion(objeto) || (m_pulsada == objeto && m_vueltaPulsada == m_vuelta))
+            break;
+        if (auto* boton = qobject_cast<QAbstractButton*>(objeto))
+            boton->setDown(false);
+        evento->accept();
+        return true;
+    default:
+        break;
+    }
+    return platform::Component::eventFilter(objeto, evento);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 class QBoxLayout;
+class QMouseEvent;
 
 // The activity widgets of the player: the narration box with its continue button, the
 // choice box with one option button per exit, the question box with its answer field.
@@ -25,7 +26,9 @@ public:
     // Hides the narration, choice and question boxes.
     void OcultaCajas();
     // Fills the activity's box with the narrator's name and the dialogue and shows it; a
-    // question's box comes with an empty answer field, which takes the keyboard.
+    // question's box comes with an empty answer field. The buttons shown until now count as
+    // gone: a press begun on them, and the second click of a double click that moved the
+    // story on, press nothing here.
     void MuestraCaja(TipoActividad tipo, const QString& nombre, const QString& dialogo);
     bool CajaMostrada(TipoActividad tipo) const;
     // The button of exit `salida` in the activity's box: its marker in `color`; with a label
@@ -42,6 +45,13 @@ public:
     void MueveOpcionAlFinal(int salida);
     // The answer typed into the question's field, without the spaces around it.
     std::optional<QString> Respuesta() const;
+    // Gives the keyboard to the question's answer field; false when none is on screen.
+    bool EnfocaRespuesta();
+    // The widgets of the reading that take the keyboard, apart from its text fields.
+    std::vector<QWidget*> Enfocables() const;
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     QBoxLayout* ListaOpciones() const;
@@ -51,6 +61,10 @@ private:
     OpcionPresentacion* OpcionEleccion(int salida) const;
     // Where an option button is laid out now, 0 the first.
     int LugarOpcion(const OpcionPresentacion& opcion) const;
+    bool EsOpcion(const QObject* objeto) const;
+    // Whether a press on an option counts: it comes late enough after the press that
+    // moved the story to the scene shown.
+    bool AceptaPulsacion(const QMouseEvent& evento) const;
 
     QPointer<ActividadPresentacion> narracion;
     QPointer<OpcionPresentacion> opcionNarracion;
@@ -60,4 +74,12 @@ private:
     QPointer<QLineEdit> respuestaPregunta;
     QPointer<OpcionPresentacion> opcionPregunta;
     QPointer<QWidget> m_listaOpciones;
+
+    // Counts the scenes whose buttons were shown, so a press is tied to the scene it began on.
+    quint64 m_vuelta = 0;
+    const QObject* m_pulsada = nullptr;
+    quint64 m_vueltaPulsada = 0;
+    quint64 m_marcaPulsada = 0;
+    // When the press that brought the scene shown began, in the time of the input events.
+    std::optional<quint64> m_marcaCambio;
 };

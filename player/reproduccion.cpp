@@ -3,6 +3,7 @@
 #include "platform/screens/binder.h"
 #include "platform/screens/localization.h"
 
+#include <QApplication>
 #include <QEvent>
 
 Reproduccion::Reproduccion(QWidget& panel) : platform::Component(panel)
@@ -16,10 +17,14 @@ void Reproduccion::bind(platform::Binder& binder)
     binder.field("opcionGuardado", opcionGuardado, platform::Presence::optional);
     binder.field("opcionOtras", opcionOtras, platform::Presence::optional);
     binder.field("avisoGuardado", avisoGuardado, platform::Presence::optional);
+    binder.field("reproduccionTitulo", reproduccionTitulo, platform::Presence::optional);
+    binder.field("continuarNovela", continuarNovela, platform::Presence::optional);
+    binder.field("leerDeNuevo", leerDeNuevo, platform::Presence::optional);
     MuestraAviso(Aviso::ninguno);
-    // The key fields and marks are named after their slot, from 1.
+    // The key fields, marks and save buttons are named after their slot, from 1.
     clavesGuardado.clear();
     marcasGuardado.clear();
+    botonesGuardado.clear();
     for (int ranura = 1;; ++ranura) {
         const QByteArray numero = QByteArray::number(ranura);
         QLineEdit* clave = nullptr;
@@ -30,7 +35,42 @@ void Reproduccion::bind(platform::Binder& binder)
         QLabel* marca = nullptr;
         binder.field(("marcaGuardado" + numero).constData(), marca, platform::Presence::optional);
         marcasGuardado.push_back(marca);
+        QAbstractButton* guardar = nullptr;
+        binder.field(("guardar" + numero).constData(), guardar, platform::Presence::optional);
+        botonesGuardado.push_back(guardar);
     }
+}
+
+void Reproduccion::PoneMomento(Momento momento)
+{
+    if (reproduccionTitulo)
+        platform::Localization::set_key(*reproduccionTitulo, momento == Momento::fin
+                                                                 ? QStringLiteral("TheEnd")
+                                                                 : QStringLiteral("ReadingPaused"));
+    if (leerDeNuevo)
+        leerDeNuevo->setVisible(momento == Momento::fin);
+}
+
+void Reproduccion::Enfoca()
+{
+    for (QAbstractButton* boton : {leerDeNuevo.data(), continuarNovela.data()})
+        if (boton && boton->isVisible()) {
+            boton->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    widget().setFocus(Qt::OtherFocusReason);
+}
+
+bool Reproduccion::GuardaConEntrada()
+{
+    const QWidget* foco = QApplication::focusWidget();
+    for (size_t ranura = 0; ranura < clavesGuardado.size(); ++ranura)
+        if (foco && foco == clavesGuardado[ranura]) {
+            if (ranura < botonesGuardado.size() && botonesGuardado[ranura])
+                botonesGuardado[ranura]->click();
+            return true;
+        }
+    return false;
 }
 
 void Reproduccion::MarcaRanura(int ranura, Ranura ocupacion)

@@ -2,6 +2,7 @@
 
 #include "platform/engine/component.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -19,6 +20,8 @@ public:
     enum class Ranura { vacia, ocupada };
     // What the menu says under the slots about the last save or delete.
     enum class Aviso { ninguno, noEscrito };
+    // Where the reading stands: paused on a scene that goes on, or at an end.
+    enum class Momento { pausa, fin };
 
     explicit Reproduccion(QWidget& panel);
     void bind(platform::Binder& binder) override;
@@ -33,6 +36,13 @@ public:
     std::optional<QString> LlaveRanura(int ranura) const;
     // How many save slots the menu offers.
     int CuentaRanuras() const { return int(clavesGuardado.size()); }
+    // Titles the menu by where the reading stands; at an end it offers to read again.
+    void PoneMomento(Momento momento);
+    // Gives the keyboard to the button the reader most likely wants: read again at an end,
+    // else continue reading.
+    void Enfoca();
+    // Enter in a slot's key field saves that slot; false when no key field has the keyboard.
+    bool GuardaConEntrada();
 
 signals:
     // The menu came on screen: its owner tells it what the slots hold.
@@ -50,4 +60,9 @@ private:
     std::vector<QLabel*> marcasGuardado;
     QPointer<QLabel> avisoGuardado;
     QPointer<QWidget> opcionOtras;
+    QPointer<QLabel> reproduccionTitulo;
+    QPointer<QAbstractButton> continuarNovela;
+    QPointer<QAbstractButton> leerDeNuevo;
+    // Save slot n is saved by button n - 1.
+    std::vector<QAbstractButton*> botonesGuardado;
 };

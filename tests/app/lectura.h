@@ -13,9 +13,12 @@
 #include "tests/support/loopback_server.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QStringList>
+#include <QTest>
+#include <QWindow>
 
 #include <initializer_list>
 
@@ -83,6 +86,41 @@ protected:
         auto* boton = qobject_cast<QAbstractButton*>(opcion);
         ASSERT_TRUE(boton && boton->isVisible());
         boton->click();
+    }
+
+    // A key pressed where the keyboard is: the widget with the focus, else the window.
+    void Teclea(Qt::Key tecla) const
+    {
+        QWidget* foco = QApplication::focusWidget();
+        QTest::keyClick(foco ? foco : pantalla.get(), tecla);
+    }
+    QWidget* Foco() const { return QApplication::focusWidget(); }
+    // Whether the keyboard is in `panel` or one of its widgets.
+    static bool EnfocadoEn(const QWidget& panel)
+    {
+        const QWidget* foco = QApplication::focusWidget();
+        return foco && (foco == &panel || panel.isAncestorOf(foco));
+    }
+
+    // The middle of a widget, in the window's coordinates.
+    QPoint Centro(const QWidget& parte) const { return parte.mapTo(pantalla.get(), parte.rect().center()); }
+    // Clicks at `punto` of the window `entre` milliseconds apart, as a hand gives them: through
+    // the window system, which sends each press to the widget under the pointer at that moment
+    // and makes a double click of two within the double-click interval.
+    void Clics(QPoint punto, int cuantos, int entre) const
+    {
+        QWindow* ventana = pantalla->windowHandle();
+        const QPointF global = ventana->mapToGlobal(QPointF(punto));
+        for (int clic = 0; clic < cuantos; ++clic) {
+            QTest::lastMouseTimestamp += entre;
+            qt_handleMouseEvent(ventana, punto, global, Qt::LeftButton, Qt::LeftButton,
+                                QEvent::MouseButtonPress, {}, QTest::lastMouseTimestamp);
+            qt_handleMouseEvent(ventana, punto, global, Qt::NoButton, Qt::LeftButton,
+                                QEvent::MouseButtonRelease, {}, QTest::lastMouseTimestamp);
+            QCoreApplication::processEvents();
+        }
+        // The clicks that follow are clicks of their own.
+        QTest::lastMouseTimestamp += QTest::mouseDoubleClickInterval;
     }
 
     Novela& Jugador() const { return *Control().novela; }

@@ -2,6 +2,7 @@
 #include "document/textonovela.h"
 #include "editor/opciones.h"
 #include "platform/engine/engine.h"
+#include "platform/screens/localization.h"
 #include "player/actividadpresentacion.h"
 #include "player/ayuda.h"
 #include "player/opcionpresentacion.h"
@@ -10,11 +11,14 @@
 #include "tests/support/printers.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <functional>
 
 using platform::SoundPlayer;
 
@@ -24,6 +28,34 @@ using Etiquetas = std::array<QString, Escena::salidas_por_escena>;
 
 class NovelaTest : public Lectura {
 protected:
+    // Reads from `escena` as a reader who opened the novel from the start screen, where an end
+    // or Esc brings up the play menu; the exit help of the first play is closed first.
+    void LeeComoLector(Escena& escena)
+    {
+        Reproduce(escena);
+        Control().estado = NovelasVisuales::reproduciendo;
+        EsperaEscena();
+        if (Objeto(QStringLiteral("ayudaSalida"))->isVisible())
+            Teclea(Qt::Key_Escape);
+    }
+    // How many points of two pictures of one size differ plainly to the eye.
+    static int PuntosDistintos(const QImage& una, const QImage& otra)
+    {
+        int distintos = 0;
+        for (int y = 0; y < una.height(); ++y)
+            for (int x = 0; x < una.width(); ++x) {
+                const QColor a = una.pixelColor(x, y), b = otra.pixelColor(x, y);
+                if (std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                              std::abs(a.blue() - b.blue())}) >= 64)
+                    ++distintos;
+            }
+        return distintos;
+    }
+    static QString Localizado(const char* llave)
+    {
+        return platform::Localization::instance().text(QString::fromLatin1(llave));
+    }
+
     // The option buttons shown, in the order they are laid out: their exits and labels.
     std::vector<std::pair<int, QString>> OpcionesMostradas() const
     {
@@ -267,17 +299,25 @@ TEST_F(NovelaTest, TheReaderGoesOnWhateverThePaletteIsOnAndTheEditorEditsWhereTh
     }
 }
 
-TEST_F(NovelaTest, APuzzleShowsItsBackgroundAndNoBox)
+TEST_F(NovelaTest, APuzzleShowsItsBackgroundNarratorAndDialogueAndNoButton)
 {
-    Escena* rompecabezas = Crea({.actividad = TipoActividad::rompecabezas, .imagen = Imagen("r.png")});
+    Escena* rompecabezas = Crea({.actividad = TipoActividad::rompecabezas,
+                                 .nombre = "Ana",
+                                 .dialogo = "Find the key",
+                                 .imagen = Imagen("r.png")});
     Reproduce(*rompecabezas);
     ASSERT_TRUE(step_until([this] { return Jugador().Fundiendo(); }));
     const platform::ImageElement& ranura = Ranura(Jugador().Fondo());
     EXPECT_TRUE(ranura.isVisible());
     ASSERT_NE(ranura.display_image(), nullptr);
     EXPECT_EQ(ranura.display_image()->picture->width(), 32);
-    for (const char* caja : {"narracion", "eleccion", "pregunta"})
-        EXPECT_TRUE(Parte(caja)->isHidden()) << caja;
+    const QWidget* caja = Parte("narracion");
+    EXPECT_TRUE(caja->isVisible());
+    EXPECT_EQ(Rotulo(caja, "nombre"), QStringLiteral("Ana"));
+    EXPECT_EQ(Rotulo(caja, "dialogo"), QStringLiteral("Find the key"));
+    EXPECT_TRUE(Parte("opcionNarracion")->isHidden());
+    for (const char* otra : {"eleccion", "pregunta"})
+        EXPECT_TRUE(Parte(otra)->isHidden()) << otra;
 }
 
 TEST_F(NovelaTest, TheOldBackgroundFadesOutOverTheAnimationTimeAndTheNewOneEndsOnTop)
@@ -677,6 +717,17 @@ TEST_F(NovelaTest, TheKeyboardGoesOnPicksShownOptionsAnswersAndLeaves)
     };
     Reproduce(*narracion);
     EsperaEscena();
+    // The exit help of the first play lies over the reading and takes the keys first: the
+    // story stays where it is, and Enter presses its Close. Esc would close it too.
+    ASSERT_TRUE(Objeto(QStringLiteral("ayudaSalida"))->isVisible());
+    for (const Qt::Key tecla : {Qt::Key_Space, Qt::Key_1}) {
+        teclea(tecla);
+        EXPECT_EQ(Actual(), narracion);
+        EXPECT_TRUE(Objeto(QStringLiteral("ayudaSalida"))->isVisible());
+    }
+    teclea(Qt::Key_Return);
+    EXPECT_TRUE(Objeto(QStringLiteral("ayudaSalida"))->isHidden());
+    EXPECT_EQ(Actual(), narracion);
     teclea(Qt::Key_Space);
     EsperaEscena();
     ASSERT_EQ(Actual(), eleccion);
@@ -693,13 +744,231 @@ TEST_F(NovelaTest, TheKeyboardGoesOnPicksShownOptionsAnswersAndLeaves)
     EsperaEscena();
     EXPECT_EQ(Actual(), narracion);
     EXPECT_EQ(*Jugador().Variables().find(QStringLiteral("v")), QStringLiteral("Ana Sol"));
-    // The exit help of the first play lies over the player and takes the first Esc.
-    teclea(Qt::Key_Escape);
-    EXPECT_TRUE(Objeto(QStringLiteral("ayudaSalida"))->isHidden());
-    EXPECT_TRUE(Jugador().widget().isVisible());
     teclea(Qt::Key_Escape);
     EXPECT_TRUE(Jugador().widget().isHidden());
     EXPECT_TRUE(Control().editor->widget().isVisible());
+}
+
+// Under the play menu the story takes no key: digits choose nothing, Tab keeps to the menu,
+// Enter in a slot's key field saves that slot, and Esc or Enter on "Continue reading" goes back
+// to the reading as it was, a question's answer field holding the keyboard again.
+TEST_F(NovelaTest, UnderThePlayMenuOnlyTheMenuTakesKeys)
+{
+    Escena* pregunta = Crea({.actividad = TipoActividad::pregunta, .variable = "v"});
+    Escena* eleccion = Crea({.actividad = TipoActividad::eleccion, .etiquetas = {"a", "b", "c", "d", "e"}});
+    Escena* narracion = Crea({.dialogo = "n"});
+    pregunta->siguientes[0] = eleccion;
+    for (int salida = 0; salida < Escena::salidas_por_escena; ++salida)
+        eleccion->siguientes[size_t(salida)] = narracion;
+    narracion->siguientes[0] = pregunta;
+    Control().editor->identidad = QStringLiteral("novela-teclas");
+    QWidget& menu = *Objeto(QStringLiteral("reproduccion"));
+    for (Escena* escena : {narracion, eleccion, pregunta}) {
+        LeeComoLector(*escena);
+        Jugador().PoneVariable(QStringLiteral("v"), QStringLiteral("Ana"));
+        const auto sigueIgual = [&](const char* paso) {
+            EXPECT_EQ(Actual(), escena) << paso;
+            EXPECT_EQ(*Jugador().Variables().find(QStringLiteral("v")), QStringLiteral("Ana")) << paso;
+        };
+        Teclea(Qt::Key_Escape);
+        ASSERT_TRUE(menu.isVisible());
+        EXPECT_TRUE(EnfocadoEn(menu));
+        for (const Qt::Key tecla : {Qt::Key_1, Qt::Key_2, Qt::Key_5})
+            Teclea(tecla);
+        sigueIgual("digits");
+        for (int vez = 0; vez < 40; ++vez) {
+            Teclea(Qt::Key_Tab);
+            ASSERT_TRUE(EnfocadoEn(menu)) << (Foco() ? Foco()->objectName().toStdString() : "none");
+        }
+        auto* clave = Objeto<QLineEdit>(QStringLiteral("claveGuardado1"));
+        QTest::mouseClick(clave, Qt::LeftButton);
+        ASSERT_EQ(Foco(), clave);
+        clave->clear();
+        QTest::keyClicks(clave, QStringLiteral("k"));
+        Teclea(Qt::Key_Return);
+        EXPECT_EQ(Objeto<QLabel>(QStringLiteral("marcaGuardado1"))->text(), Localizado("SlotSaved"));
+        EXPECT_TRUE(menu.isVisible());
+        sigueIgual("Enter in a key field");
+        Teclea(Qt::Key_Escape);
+        EXPECT_TRUE(menu.isHidden());
+        sigueIgual("Esc");
+        Teclea(Qt::Key_Escape);
+        ASSERT_TRUE(menu.isVisible());
+        EXPECT_EQ(Foco(), Objeto(QStringLiteral("continuarNovela")));
+        Teclea(Qt::Key_Return);
+        EXPECT_TRUE(menu.isHidden());
+        sigueIgual("Enter on Continue reading");
+        if (escena == pregunta)
+            EXPECT_EQ(Foco(), Parte("respuestaPregunta"));
+        else
+            EXPECT_TRUE(EnfocadoEn(Jugador().widget()));
+    }
+}
+
+// The second click of a double click, and every click of a fast run, lands on whatever the
+// next scene shows under the pointer: none of them takes an exit unseen, and neither does a
+// key held down. A click of its own goes on.
+TEST_F(NovelaTest, AClickSoonAfterTheStoryMovedOnTakesNoExitNorDoesAHeldKey)
+{
+    Escena* inicio = Crea({.dialogo = "start"});
+    Escena* narracion = Crea({.dialogo = "n"});
+    Escena* pregunta = Crea({.actividad = TipoActividad::pregunta, .variable = "v"});
+    Escena* eleccion = Crea({.actividad = TipoActividad::eleccion, .etiquetas = {"a", "b", "c", "d", "e"}});
+    Escena* fin = Crea({.dialogo = "end"});
+    inicio->siguientes[0] = narracion;
+    narracion->siguientes[0] = pregunta;
+    pregunta->siguientes[0] = eleccion;
+    for (int salida = 0; salida < Escena::salidas_por_escena; ++salida)
+        eleccion->siguientes[size_t(salida)] = fin;
+    Reproduce(*inicio);
+    EsperaEscena();
+    Teclea(Qt::Key_Escape);
+    ASSERT_TRUE(Objeto(QStringLiteral("ayudaSalida"))->isHidden());
+    const QPoint punto = Centro(*Parte("opcionNarracion"));
+    const int intervalo = QApplication::doubleClickInterval();
+
+    // Space held down goes on once.
+    for (const bool repetida : {false, true, true, true}) {
+        QKeyEvent tecla(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), repetida);
+        QApplication::sendEvent(Foco(), &tecla);
+    }
+    EXPECT_EQ(Actual(), narracion);
+
+    struct Caso {
+        const char* nombre;
+        std::function<void()> clics;
+    };
+    const Caso casos[] = {
+        {"a double click", [&] { QTest::mouseDClick(pantalla->windowHandle(), Qt::LeftButton, {}, punto); }},
+        {"eight fast clicks", [&] { Clics(punto, 8, intervalo / 10); }},
+    };
+    for (const Caso& caso : casos) {
+        Reproduce(*narracion);
+        EsperaEscena();
+        ASSERT_EQ(pantalla->childAt(punto)->parentWidget(), Parte("opcionNarracion"));
+        caso.clics();
+        EXPECT_EQ(Actual(), pregunta) << caso.nombre;
+        EXPECT_EQ(Jugador().Variables().find(QStringLiteral("v")), nullptr) << caso.nombre;
+    }
+    // A click well after the scene came up is the reader's own.
+    QTest::mouseClick(pantalla->windowHandle(), Qt::LeftButton, {}, punto, intervalo);
+    EXPECT_EQ(Actual(), eleccion);
+    EXPECT_EQ(*Jugador().Variables().find(QStringLiteral("v")), QString());
+}
+
+// Whichever button of the reading holds the keyboard, as the Information panel's Close leaves
+// it, Space goes on in the story; each of them shows when it holds the keyboard.
+TEST_F(NovelaTest, SpaceGoesOnWhicheverButtonOfTheReadingHoldsTheKeyboardAndShowsIt)
+{
+    std::vector<Escena*> escenas;
+    for (int numero = 0; numero < 6; ++numero) {
+        escenas.push_back(Crea({.dialogo = QString::number(numero)}));
+        if (numero > 0)
+            escenas[size_t(numero - 1)]->siguientes[0] = escenas.back();
+    }
+    Reproduce(*escenas[0]);
+    EsperaEscena();
+    Teclea(Qt::Key_Escape);
+    auto* cerrarInformacion = Objeto<QAbstractButton>(QStringLiteral("cerrarInformacion"));
+    ASSERT_TRUE(cerrarInformacion && cerrarInformacion->isVisible());
+    QTest::mouseClick(cerrarInformacion, Qt::LeftButton);
+    Teclea(Qt::Key_Space);
+    ASSERT_TRUE(Jugador().widget().isVisible());
+    EXPECT_EQ(Actual(), escenas[1]);
+
+    size_t leida = 1;
+    for (const char* nombre : {"salirNovela", "opcionNarracion"}) {
+        QWidget* boton = Parte(nombre);
+        for (int vez = 0; vez < 80 && Foco() != boton; ++vez)
+            Teclea(Qt::Key_Tab);
+        ASSERT_EQ(Foco(), boton) << nombre;
+        const QImage enfocado = boton->grab().toImage();
+        Teclea(Qt::Key_Space);
+        ASSERT_TRUE(Jugador().widget().isVisible()) << nombre;
+        EXPECT_EQ(Actual(), escenas[++leida]) << nombre;
+        ASSERT_NE(Foco(), boton);
+        // A ring of its own: the button's width in points that plainly change.
+        EXPECT_GE(PuntosDistintos(boton->grab().toImage(), enfocado), boton->width()) << nombre;
+    }
+}
+
+// At a scene that goes on the menu says the reading is paused; "The end" only where the reader
+// took an exit to nowhere or the scene offers none, and there the menu offers to read the
+// novel again from its start, with no variables.
+TEST_F(NovelaTest, TheMenuSaysTheEndOnlyAtAnEndAndOffersToReadAgainThere)
+{
+    Escena* inicio = Crea({.actividad = TipoActividad::pregunta, .variable = "v"});
+    Escena* medio = Crea({.dialogo = "middle"});
+    Escena* ultima = Crea({.dialogo = "last"});
+    Escena* rompecabezas = Crea({.actividad = TipoActividad::rompecabezas});
+    inicio->siguientes[0] = medio;
+    medio->siguientes[0] = ultima;
+    Control().editor->PoneEscenaInicio(inicio);
+    QWidget& menu = *Objeto(QStringLiteral("reproduccion"));
+    const auto titulo = [this] { return Objeto<QLabel>(QStringLiteral("reproduccionTitulo"))->text(); };
+
+    LeeComoLector(*rompecabezas);
+    Teclea(Qt::Key_Escape);
+    ASSERT_TRUE(menu.isVisible());
+    // The menu's widgets are read when it first comes up.
+    QWidget& leerDeNuevo = *Objeto(QStringLiteral("leerDeNuevo"));
+    EXPECT_EQ(titulo(), Localizado("TheEnd")) << "a puzzle offers no way on";
+    EXPECT_TRUE(leerDeNuevo.isVisible());
+
+    LeeComoLector(*inicio);
+    QTest::keyClicks(Foco(), QStringLiteral("Ana"));
+    Teclea(Qt::Key_Return);
+    ASSERT_EQ(Actual(), medio);
+    Teclea(Qt::Key_Escape);
+    ASSERT_TRUE(menu.isVisible());
+    EXPECT_EQ(titulo(), Localizado("ReadingPaused"));
+    EXPECT_TRUE(leerDeNuevo.isHidden());
+    Teclea(Qt::Key_Escape);
+    Teclea(Qt::Key_Space);
+    ASSERT_EQ(Actual(), ultima);
+    Teclea(Qt::Key_Space);
+    ASSERT_TRUE(menu.isVisible());
+    EXPECT_EQ(titulo(), Localizado("TheEnd"));
+    EXPECT_EQ(Foco(), &leerDeNuevo);
+    Teclea(Qt::Key_Return);
+    EXPECT_TRUE(menu.isHidden());
+    EXPECT_EQ(Actual(), inicio);
+    EXPECT_TRUE(Jugador().Variables().isEmpty());
+    EXPECT_EQ(Foco(), Parte("respuestaPregunta"));
+    EXPECT_TRUE(Parte<QLineEdit>("respuestaPregunta")->text().isEmpty());
+}
+
+// What the reader types and what the novel says are shown as written: markup is not read.
+TEST_F(NovelaTest, AnswersAndTheNovelsTextsAreShownAsWritten)
+{
+    Escena* pregunta = Crea({.actividad = TipoActividad::pregunta,
+                             .nombre = "<i>Eva</i>",
+                             .dialogo = "<b>Name?</b>",
+                             .etiquetas = {"<u>Go</u>"},
+                             .variable = "v"});
+    Escena* saludo = Crea({.nombre = "%v%", .dialogo = "Hello %v%", .etiquetas = {"Bye %v%"}});
+    Escena* eleccion = Crea({.actividad = TipoActividad::eleccion, .etiquetas = {"<s>%v%</s>"}});
+    pregunta->siguientes[0] = saludo;
+    saludo->siguientes[0] = eleccion;
+    const auto comoEscrito = [](const QWidget* parte, const char* rotulo) {
+        const auto* etiqueta = parte->findChild<QLabel*>(QString::fromLatin1(rotulo));
+        return etiqueta->textFormat() == Qt::PlainText ||
+               (etiqueta->textFormat() == Qt::AutoText && !Qt::mightBeRichText(etiqueta->text()));
+    };
+    LeeComoLector(*pregunta);
+    QTest::keyClicks(Foco(), QStringLiteral("<b>Ana</b>"));
+    for (const char* rotulo : {"nombre", "dialogo"})
+        EXPECT_TRUE(comoEscrito(Parte("pregunta"), rotulo)) << rotulo;
+    EXPECT_TRUE(comoEscrito(Parte("opcionPregunta"), "opcion"));
+    Teclea(Qt::Key_Return);
+    ASSERT_EQ(Actual(), saludo);
+    EXPECT_EQ(Rotulo(Parte("narracion"), "dialogo"), QStringLiteral("Hello <b>Ana</b>"));
+    for (const char* rotulo : {"nombre", "dialogo"})
+        EXPECT_TRUE(comoEscrito(Parte("narracion"), rotulo)) << rotulo;
+    EXPECT_TRUE(comoEscrito(Parte("opcionNarracion"), "opcion"));
+    Teclea(Qt::Key_Space);
+    ASSERT_EQ(Actual(), eleccion);
+    EXPECT_TRUE(comoEscrito(OpcionEleccion(0), "opcion"));
 }
 
 TEST_F(NovelaTest, TheExitHelpShowsWhenAPlayStartsUntilTheReaderClosesIt)
