@@ -761,7 +761,7 @@ TEST_F(NovelaTest, UnderThePlayMenuOnlyTheMenuTakesKeys)
     for (int salida = 0; salida < Escena::salidas_por_escena; ++salida)
         eleccion->siguientes[size_t(salida)] = narracion;
     narracion->siguientes[0] = pregunta;
-    Control().editor->identidad = QStringLiteral("novela-teclas");
+    Control().editor->PoneCabecera(&Quelt::CabeceraNovela::identidad, QStringLiteral("novela-teclas"));
     QWidget& menu = *Objeto(QStringLiteral("reproduccion"));
     for (Escena* escena : {narracion, eleccion, pregunta}) {
         LeeComoLector(*escena);
