@@ -233,14 +233,14 @@ bool Opciones::IgnoraPulsacion(const QEvent& evento)
 
 void Opciones::EmpiezaArrastre(const QPointF& puntero)
 {
-    KOLMA_ASSERT(editor && editor->lienzo, return);
-    posicionInicial = Posicion() - CanvasExtensions::ScreenToCanvas(*editor->lienzo, puntero);
+    KOLMA_ASSERT(editor && editor->Lienzo(), return);
+    posicionInicial = Posicion() - CanvasExtensions::ScreenToCanvas(*editor->Lienzo(), puntero);
 }
 
 void Opciones::Arrastra(const QPointF& puntero)
 {
-    KOLMA_ASSERT(editor && editor->lienzo, return);
-    PonePosicion(CanvasExtensions::ScreenToCanvas(*editor->lienzo, puntero) + posicionInicial);
+    KOLMA_ASSERT(editor && editor->Lienzo(), return);
+    PonePosicion(CanvasExtensions::ScreenToCanvas(*editor->Lienzo(), puntero) + posicionInicial);
 }
 
 bool Opciones::eventFilter(QObject* objeto, QEvent* evento)

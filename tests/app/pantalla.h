@@ -87,7 +87,7 @@ protected:
     Escena* CreaConTitulo(const QString& titulo, const QPointF& punto = {400, 300})
     {
         EditorNovela& editor = *Control().editor;
-        editor.opciones->EligeAccion(Opciones::creando);
+        editor.MenuAcciones()->EligeAccion(Opciones::creando);
         platform::Input::instance().set_pointer(punto);
         editor.AccionaLienzo();
         Escena* nueva = editor.EscenaEn(editor.CuentaEscenas());

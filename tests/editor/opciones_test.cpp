@@ -58,9 +58,9 @@ TEST_F(OpcionesEstadoTest, ChoosingEditingTwiceReleasesTheCurrentScene)
     editor->EditaEscena(a);
     // Coming from another action, editing releases nothing.
     opciones->EligeAccion(Opciones::editando);
-    EXPECT_EQ(editor->escenaActual.get(), a);
+    EXPECT_EQ(editor->EscenaActual(), a);
     opciones->EligeAccion(Opciones::editando);
-    EXPECT_EQ(editor->escenaActual.get(), nullptr);
+    EXPECT_EQ(editor->EscenaActual(), nullptr);
     EXPECT_EQ(opciones->accion, Opciones::editando);
 }
 
@@ -71,7 +71,7 @@ TEST_F(OpcionesEstadoTest, OtherActionsReleaseTheCurrentScene)
         opciones->EligeAccion(Opciones::editando);
         editor->EditaEscena(a);
         opciones->EligeAccion(eleccion);
-        EXPECT_EQ(editor->escenaActual.get(), nullptr) << eleccion;
+        EXPECT_EQ(editor->EscenaActual(), nullptr) << eleccion;
     }
 }
 
