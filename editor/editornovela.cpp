@@ -232,7 +232,7 @@ void EditorNovela::PreparaHerramientas()
     if (auto* paleta = m_herramientas->findChild<QWidget*>(QStringLiteral("opciones")))
         m_opciones = paleta->findChild<Opciones*>(QString(), Qt::FindDirectChildrenOnly);
     KOLMA_ASSERT(m_menu && m_menuNovela && m_opciones, return);
-    m_opciones->editor = this;
+    m_opciones->PoneEditor(*this);
     if (m_informarPintado)
         m_opciones->PintaInformar(*m_informarPintado);
 }
@@ -603,7 +603,7 @@ void EditorNovela::AccionaEscena(Escena* accionada)
         return;
     PreparaHerramientas();
     KOLMA_ASSERT(m_opciones, return);
-    switch (m_opciones->accion) {
+    switch (m_opciones->AccionElegida()) {
     case Opciones::conectando: {
         Escena* fuente = m_escenaElegida.get();
         const size_t k = size_t(m_salidaConexion);
@@ -796,7 +796,7 @@ void EditorNovela::AccionaLienzo()
 {
     PreparaHerramientas();
     KOLMA_ASSERT(m_opciones && m_lienzo, return);
-    switch (m_opciones->accion) {
+    switch (m_opciones->AccionElegida()) {
     case Opciones::creando:
         if (Escena* nueva = CreaEscena())
             if (const std::optional<ModeloNovela::Quitada> hecha = Modelo().ComoQuitada(nueva->Identidad()))

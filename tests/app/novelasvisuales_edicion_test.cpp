@@ -256,11 +256,11 @@ TEST_F(EdicionTest, ADoubleClickOnTheEmptyCanvasMovesThePaletteButPressesNoneOfI
     // The second click lands on the palette, on whichever button is now under the pointer.
     ASSERT_TRUE(Editor().MenuAcciones()->widget().isAncestorOf(pantalla->childAt(punto)));
     QTest::mouseDClick(ventana, Qt::LeftButton, Qt::NoModifier, punto);
-    EXPECT_EQ(Editor().MenuAcciones()->accion, Opciones::editando);
+    EXPECT_EQ(Editor().MenuAcciones()->AccionElegida(), Opciones::editando);
     // Later, a press on the palette is the palette's.
     QTest::qWait(QApplication::doubleClickInterval() + 50);
     QTest::mouseClick(ventana, Qt::LeftButton, Qt::NoModifier, punto);
-    EXPECT_NE(Editor().MenuAcciones()->accion, Opciones::editando);
+    EXPECT_NE(Editor().MenuAcciones()->AccionElegida(), Opciones::editando);
 }
 
 TEST_F(EdicionTest, AnEmptyCanvasSaysHowToBeginAndTheHintTakesNoTap)

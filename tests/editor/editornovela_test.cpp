@@ -232,19 +232,19 @@ TEST_F(EditorNovelaTest, TapsOnTheEmptyCanvasFollowTheAction)
     editor->AccionaLienzo();
     editor->AccionaLienzo();
     EXPECT_EQ(editor->CuentaEscenas(), 3);
-    EXPECT_EQ(opciones->accion, Opciones::creando);
+    EXPECT_EQ(opciones->AccionElegida(), Opciones::creando);
     // A tap on a scene while creating edits it.
     editor->AccionaEscena(a);
-    EXPECT_EQ(opciones->accion, Opciones::editando);
+    EXPECT_EQ(opciones->AccionElegida(), Opciones::editando);
     EXPECT_EQ(editor->EscenaActual(), a);
 
     opciones->EligeAccion(Opciones::quitando);
     editor->AccionaEscena(editor->EscenaEn(1));
     editor->AccionaEscena(editor->EscenaEn(1));
     EXPECT_EQ(editor->CuentaEscenas(), 1);
-    EXPECT_EQ(opciones->accion, Opciones::quitando);
+    EXPECT_EQ(opciones->AccionElegida(), Opciones::quitando);
     editor->AccionaLienzo();
-    EXPECT_EQ(opciones->accion, Opciones::editando);
+    EXPECT_EQ(opciones->AccionElegida(), Opciones::editando);
 }
 
 TEST_F(EditorNovelaTest, LimpiaEmptiesTheNovelButKeepsTheTitle)
