@@ -274,9 +274,7 @@ void EditorNovela::PreparaLienzo()
     connect(m_lienzo, &QObject::destroyed, guarda, [guarda] { delete guarda; });
     m_lienzo->set_connector_layer(m_conectores);
     // On screen a pinch of a hundred pixels doubles the size; the default would be far too fast.
-    auto* zoom = new PinchZoom(*m_lienzo);
-    zoom->canvas = m_lienzo;
-    zoom->zoomSpeed = 0.01f;
+    new PinchZoom(*m_lienzo, *m_lienzo, 0.01f);
     connect(m_lienzo, &platform::Canvas::tapped, this, [this] { AccionaLienzo(); });
     connect(m_lienzo, &platform::Canvas::drag_began, this,
             [this](QPointF puntero) { EmpiezaArrastre(puntero); });
