@@ -184,8 +184,6 @@ public:
     // The start scene, and the scene being edited; none when there is none.
     Escena* EscenaInicio() const { return m_escenaInicio.get(); }
     Escena* EscenaActual() const { return m_escenaActual.get(); }
-    // The scene action menu, once the menus are read.
-    Opciones* MenuAcciones() const { return m_opciones; }
     // The editing canvas: the interface plane on which the nodes are placed.
     platform::Canvas* Lienzo() const { return m_lienzo; }
 

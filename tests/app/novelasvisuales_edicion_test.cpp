@@ -233,7 +233,7 @@ TEST_F(EdicionTest, TheInformationPanelLiesOverTheCanvasAndMovesNoSceneNorThinsA
 TEST_F(EdicionTest, ThePaletteStaysWhereATapPutItWhenItsLayerIsLaidOutAgain)
 {
     Edita();
-    Opciones& opciones = *Editor().MenuAcciones();
+    Opciones& opciones = *MenuAcciones();
     const QPointF primero = opciones.Posicion();
     Toca({300, 450});
     ExpectCerca(opciones.Posicion(), {300, 450}, 1);
@@ -252,15 +252,15 @@ TEST_F(EdicionTest, ADoubleClickOnTheEmptyCanvasMovesThePaletteButPressesNoneOfI
     ASSERT_NE(ventana, nullptr);
     const QPoint punto(300, 450);
     QTest::mouseClick(ventana, Qt::LeftButton, Qt::NoModifier, punto);
-    ExpectCerca(Editor().MenuAcciones()->Posicion(), punto, 1);
+    ExpectCerca(MenuAcciones()->Posicion(), punto, 1);
     // The second click lands on the palette, on whichever button is now under the pointer.
-    ASSERT_TRUE(Editor().MenuAcciones()->widget().isAncestorOf(pantalla->childAt(punto)));
+    ASSERT_TRUE(MenuAcciones()->widget().isAncestorOf(pantalla->childAt(punto)));
     QTest::mouseDClick(ventana, Qt::LeftButton, Qt::NoModifier, punto);
-    EXPECT_EQ(Editor().MenuAcciones()->AccionElegida(), Opciones::editando);
+    EXPECT_EQ(MenuAcciones()->AccionElegida(), Opciones::editando);
     // Later, a press on the palette is the palette's.
     QTest::qWait(QApplication::doubleClickInterval() + 50);
     QTest::mouseClick(ventana, Qt::LeftButton, Qt::NoModifier, punto);
-    EXPECT_NE(Editor().MenuAcciones()->AccionElegida(), Opciones::editando);
+    EXPECT_NE(MenuAcciones()->AccionElegida(), Opciones::editando);
 }
 
 TEST_F(EdicionTest, AnEmptyCanvasSaysHowToBeginAndTheHintTakesNoTap)

@@ -118,7 +118,7 @@ TEST_P(DescarteTest, UnsavedChangesAreThrownAwayOnlyOnceTheAuthorAgrees)
     Control().Edicion().EditaNovela();
     Paso();
 
-    editor.MenuAcciones()->EligeAccion(Opciones::creando);
+    editor.EligeAccion(Opciones::creando);
     editor.AccionaLienzo();
     ASSERT_TRUE(editor.TieneCambiosSinGuardar());
     const int escenas = editor.CuentaEscenas();

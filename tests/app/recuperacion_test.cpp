@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Accion{"RemovingTheLastScene",
                            [](ReglaDeLaCopia& regla) {
                                EditorNovela& editor = regla.Editor();
-                               editor.MenuAcciones()->EligeAccion(Opciones::quitando);
+                               editor.EligeAccion(Opciones::quitando);
                                editor.AccionaEscena(editor.EscenaEn(1));
                            },
                            true},
