@@ -156,20 +156,22 @@ bool Demostracion::Construye(NovelasVisuales& control, const QString& carpeta, i
         Escena* escena = editor->CreaEscena();
         if (!escena)
             return false;
-        escena->actividad = dato.actividad;
-        escena->textoTitulo = QString::fromUtf8(dato.titulo);
-        escena->textoNombre = QString::fromUtf8(dato.nombre);
-        escena->textoDialogo = QString::fromUtf8(dato.dialogo);
+        escena->PoneActividad(dato.actividad);
+        escena->PoneTitulo(QString::fromUtf8(dato.titulo));
+        escena->PoneNombre(QString::fromUtf8(dato.nombre));
+        escena->PoneDialogo(QString::fromUtf8(dato.dialogo));
         for (size_t salida = 0; salida < dato.etiquetas.size(); ++salida)
-            escena->etiquetas[salida] = QString::fromUtf8(dato.etiquetas[salida]);
+            escena->PoneEtiqueta(salida, QString::fromUtf8(dato.etiquetas[salida]));
         // The node asks for its thumbnail as its picture is set.
-        escena->rutaImagen->texto = rutas[size_t(dato.fondo)];
+        escena->PoneImagen(rutas[size_t(dato.fondo)]);
         escenas.push_back(escena);
     }
-    escenas[0]->variablePregunta = QStringLiteral("nombre");
-    escenas[0]->siguientes[0] = escenas[1];
+    DatosEscena pregunta = escenas[0]->Valores();
+    pregunta.variablePregunta = QStringLiteral("nombre");
+    escenas[0]->CambiaValores(pregunta);
+    escenas[0]->Conecta(0, escenas[1]);
     for (size_t salida = 0; salida < 3; ++salida)
-        escenas[1]->siguientes[salida] = escenas[2 + salida];
+        escenas[1]->Conecta(salida, escenas[2 + salida]);
     editor->PoneEscenaInicio(escenas[0]);
     editor->RefrescaConectores();
     if (escenaReproducida < 1 || size_t(escenaReproducida) > escenas.size())

@@ -58,7 +58,7 @@ void EdicionActividad::MuestraActividad()
 {
     Actividad* actividad = Panel();
     EditorNovela* editor = m_partes.editor;
-    Escena* escena = editor ? editor->escenaActual.get() : nullptr;
+    Escena* escena = editor ? editor->EscenaActual() : nullptr;
     if (actividad && escena)
         actividad->Abre(escena->Valores());
 }
@@ -72,7 +72,7 @@ void EdicionActividad::AceptaActividad()
         reproductor->pause();
     // Without a scene being edited there is nothing to copy into; the edit is dropped.
     EditorNovela* editor = m_partes.editor;
-    if (Escena* escena = editor ? editor->escenaActual.get() : nullptr) {
+    if (Escena* escena = editor ? editor->EscenaActual() : nullptr) {
         const DatosEscena antes = escena->Valores();
         // The scene's record changes once, with every value the panel holds.
         escena->CambiaValores(actividad->Acepta(antes));
@@ -144,13 +144,13 @@ void EdicionActividad::CargaFondo()
     EditorNovela* editor = m_partes.editor;
     Archivo* archivo = m_partes.archivo;
     KOLMA_ASSERT(editor && archivo, return);
-    Escena* actual = editor->escenaActual.get();
+    Escena* actual = editor->EscenaActual();
     if (!actual) {
         platform::Log::info(QStringLiteral("A picture is chosen for the scene being edited, and none is"));
         return;
     }
     m_imagenAntes = actual->Valores();
-    m_imagenElegida->texto = actual->rutaImagen->texto;
+    m_imagenElegida->texto = actual->Valores().rutaImagen;
     archivo->Inicia();
     archivo->imagen = actual->MiniaturaEditada();
     archivo->tamannoMaximoImagen = editor->Recursos().tamannoMaximoTexturas;
@@ -164,7 +164,7 @@ void EdicionActividad::AceptaImagen(const QString& rutaImagen)
     const std::optional<DatosEscena> antes = std::exchange(m_imagenAntes, std::nullopt);
     if (editor && antes) {
         if (Escena* elegida = editor->EscenaDeIdentidad(antes->identidad)) {
-            elegida->rutaImagen->texto = m_imagenElegida->texto;
+            elegida->PoneImagen(m_imagenElegida->texto);
             editor->AnotaValores(*elegida, *antes);
         }
     }

@@ -161,8 +161,8 @@ void LecturaNovela::Termina()
 void LecturaNovela::ReproduceEscena()
 {
     const EditorNovela* editor = m_partes.editor;
-    const Escena* editada = editor ? editor->escenaActual.get() : nullptr;
-    ReproduceDesde(editada ? std::optional<qint32>(editada->identidad) : std::nullopt);
+    const Escena* editada = editor ? editor->EscenaActual() : nullptr;
+    ReproduceDesde(editada ? std::optional<qint32>(editada->Identidad()) : std::nullopt);
 }
 
 void LecturaNovela::ReproduceDesde(std::optional<qint32> identidad)
@@ -195,7 +195,7 @@ void LecturaNovela::VuelveAEscenaLeida()
     // The author comes back to the scene the reading stopped at.
     const std::optional<qint32> leida = novela->Actual();
     Escena* nodo = leida ? editor->EscenaDeIdentidad(*leida) : nullptr;
-    if (nodo && nodo != editor->escenaActual.get())
+    if (nodo && nodo != editor->EscenaActual())
         editor->EditaEscena(nodo);
 }
 

@@ -96,7 +96,7 @@ void NovelasVisuales::EscuchaComponentes()
         });
         editor->PoneModelo(modelo);
         connect(editor, &EditorNovela::reproduccionPedida, this, [this](Escena* escena) {
-            m_lectura.ReproduceDesde(escena ? std::optional<qint32>(escena->identidad) : std::nullopt);
+            m_lectura.ReproduceDesde(escena ? std::optional<qint32>(escena->Identidad()) : std::nullopt);
         });
         // A novel loading into the editor empties the player.
         connect(editor, &EditorNovela::cargaEmpezada, this, [this] {

@@ -26,12 +26,12 @@ namespace {
 
 // The editor, with what a drag needs to find a node and press on it.
 struct Montaje : Banco::MontajeEditor {
-    QWidget* Vista() const { return editor->lienzo->viewport(); }
+    QWidget* Vista() const { return editor->Lienzo()->viewport(); }
 
     // Where a node's centre is shown, in the view's pixels.
     QPointF CentroEnVista(const NodoEscena& nodo) const
     {
-        return editor->lienzo->mapFromScene(nodo.sceneBoundingRect().center());
+        return editor->Lienzo()->mapFromScene(nodo.sceneBoundingRect().center());
     }
 
     // The scene whose node is shown nearest the middle of the view.
@@ -87,7 +87,7 @@ void ArrastreDeEscena(benchmark::State& estado)
     const QPointF tomado = montaje.CentroEnVista(nodo);
     const QPointF inicioNodo = nodo.pos();
     // Screen pixels to the plane of the items, for the floor's move.
-    const double escala = montaje.editor->lienzo->transform().m11();
+    const double escala = montaje.editor->Lienzo()->transform().m11();
     // The node is taken, and the drag has begun, before any frame is timed.
     montaje.Envia(QEvent::MouseButtonPress, tomado, Qt::LeftButton);
     montaje.Envia(QEvent::MouseMove, tomado + Desplazamiento(0), Qt::LeftButton);

@@ -44,7 +44,7 @@ struct Montaje : Banco::MontajeEditor {
     {
         paso();
         QPainter pintor(&imagen);
-        editor->lienzo->paint_into(pintor);
+        editor->Lienzo()->paint_into(pintor);
     }
 
     QImage imagen{ancho, alto, QImage::Format_ARGB32_Premultiplied};

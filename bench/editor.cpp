@@ -53,7 +53,7 @@ struct BancoEditor : EditorPanel {
         const int cuenta = editor->CuentaEscenas();
         for (int indice = 1; indice <= cuenta; ++indice)
             for (int k = 0; k < Escena::salidas_por_escena; ++k)
-                editor->EscenaEn(indice)->siguientes[size_t(k)] = editor->EscenaEn(1 + (indice + k) % cuenta);
+                editor->EscenaEn(indice)->Conecta(size_t(k), editor->EscenaEn(1 + (indice + k) % cuenta));
     }
 
     // Linked scenes with their connectors drawn, the first scene taken for a drag, and the
@@ -69,7 +69,7 @@ struct BancoEditor : EditorPanel {
         Escena* arrastrada = editor->EscenaEn(1);
         arrastrada->EmpiezaArrastre(QPointF(150, 100));
         QPainter pintor(&imagen);
-        editor->lienzo->paint_into(pintor);
+        editor->Lienzo()->paint_into(pintor);
         return arrastrada;
     }
 };
@@ -85,7 +85,7 @@ void PasoDeArrastre(benchmark::State& estado)
         ++paso;
         arrastrada->Arrastra(QPointF(150 + paso % 200, 100 + paso % 150));
         QPainter pintor(&imagen);
-        banco.editor->lienzo->paint_into(pintor);
+        banco.editor->Lienzo()->paint_into(pintor);
     }
     estado.counters["conectores"] = double(banco.editor->CapaConectores()->drawing_count());
     // Seconds per scene, shown with its prefix (us, ms).
@@ -107,7 +107,7 @@ void PasoDePaneo(benchmark::State& estado)
         ++paso;
         banco.editor->Arrastra(QPointF(640 - paso % 300, 360 - paso % 200));
         QPainter pintor(&imagen);
-        banco.editor->lienzo->paint_into(pintor);
+        banco.editor->Lienzo()->paint_into(pintor);
     }
 }
 
@@ -132,7 +132,7 @@ void PintadoDelLienzo(benchmark::State& estado)
     QImage imagen(ancho, alto, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : estado) {
         QPainter pintor(&imagen);
-        banco.editor->lienzo->paint_into(pintor);
+        banco.editor->Lienzo()->paint_into(pintor);
     }
 }
 
@@ -252,7 +252,7 @@ void ArrastreConMotor(benchmark::State& estado)
     Escena* arrastrada = banco.PreparaArrastre(int(estado.range(0)), imagen);
     Banco::ContadorDePintados pintados;
     int pintadosEnPasos = 0;
-    banco.editor->lienzo->viewport()->installEventFilter(&pintados);
+    banco.editor->Lienzo()->viewport()->installEventFilter(&pintados);
     int paso = 0;
     const auto mueve = [&] {
         ++paso;
@@ -261,7 +261,7 @@ void ArrastreConMotor(benchmark::State& estado)
     const auto suelo = [&] {
         mueve();
         QPainter pintor(&imagen);
-        banco.editor->lienzo->paint_into(pintor);
+        banco.editor->Lienzo()->paint_into(pintor);
     };
     const auto operacion = [&] {
         mueve();

@@ -69,23 +69,23 @@ struct Lectura {
         EditorNovela& editor = *control.editor;
         primera = editor.CreaEscena();
         segunda = editor.CreaEscena();
-        primera->siguientes[0] = segunda;
-        segunda->siguientes[0] = primera;
-        primera->textoDialogo = QStringLiteral("The tide is coming in.");
-        segunda->textoDialogo = QStringLiteral("The lamp turns above us.");
+        primera->Conecta(0, segunda);
+        segunda->Conecta(0, primera);
+        primera->PoneDialogo(QStringLiteral("The tide is coming in."));
+        segunda->PoneDialogo(QStringLiteral("The lamp turns above us."));
         const QString a = carpeta.filePath(QStringLiteral("a.png")),
                       b = carpeta.filePath(QStringLiteral("b.png"));
         Fondo(0xff203060, 0xff8040a0).save(a);
         Fondo(0xff60a0e0, 0xff104060).save(b);
-        primera->rutaImagen->texto = a;
-        segunda->rutaImagen->texto = b;
+        primera->PoneImagen(a);
+        segunda->PoneImagen(b);
         paso();
         editor.AccionaEscena(primera);
         control.ReproduceEscena();
         // Both pictures in: the first shown, the second preloaded; then one step round.
         for (int vuelta = 0; vuelta < 2; ++vuelta) {
             espera([&] {
-                return editor.escenaActual.get() && Quelt::Archivos::cargasSimultaneas == 0 &&
+                return editor.EscenaActual() && Quelt::Archivos::cargasSimultaneas == 0 &&
                        control.novela->Fundiendo();
             });
             control.ContinuaEscena(0);

@@ -109,7 +109,7 @@ void EditorNovela::EscuchaModelo()
                     QPointer<Escena> nodo = m_nodos.take(antigua);
                     if (!nodo)
                         return;
-                    nodo->identidad = nueva;
+                    nodo->PoneIdentidad(nueva);
                     m_nodos.insert(nueva, nodo);
                 }),
     };
@@ -117,15 +117,15 @@ void EditorNovela::EscuchaModelo()
 
 Escena* EditorNovela::HazNodo(qint32 identidad)
 {
-    KOLMA_ASSERT(lienzo, return nullptr);
+    KOLMA_ASSERT(m_lienzo, return nullptr);
     Escena* nueva = HazEscena();
     if (!nueva)
         return nullptr;
-    nueva->identidad = identidad;
+    nueva->PoneIdentidad(identidad);
     m_nodos.insert(identidad, nueva);
     nueva->PintaFondo(m_colorEscenaNormal);
     nueva->MuestraValores();
-    if (Editando() && nueva->rutaImagen->texto.has_value())
+    if (Editando() && nueva->Valores().rutaImagen.has_value())
         MuestraMiniatura(*nueva);
     PideRefresco();
     return nueva;
@@ -136,8 +136,8 @@ void EditorNovela::QuitaNodo(qint32 identidad)
     QPointer<Escena> quitada = m_nodos.take(identidad);
     if (!quitada || quitada->EstaQuitada())
         return;
-    if (escenaInicio.get() == quitada)
-        escenaInicio = nullptr;
+    if (m_escenaInicio.get() == quitada)
+        m_escenaInicio = nullptr;
     m_registro.Anula(quitada->Lugar());
     quitada->Quita();
     m_quitados.emplace_back(quitada->Nodo());
@@ -158,7 +158,7 @@ void EditorNovela::QuitaNodos()
     const QList<qint32> identidades = m_nodos.keys();
     for (const qint32 identidad : identidades)
         QuitaNodo(identidad);
-    escenaInicio = nullptr;
+    m_escenaInicio = nullptr;
 }
 
 void EditorNovela::RehaceNodos()
@@ -173,14 +173,14 @@ void EditorNovela::PintaInicio()
 {
     const std::optional<qint32> inicio = Modelo().Inicio();
     Escena* nueva = inicio ? EscenaDeIdentidad(*inicio) : nullptr;
-    Escena* anterior = escenaInicio.get();
+    Escena* anterior = m_escenaInicio.get();
     if (anterior == nueva)
         return;
     if (anterior)
         anterior->OcultaInicio();
     if (nueva)
         nueva->MuestraInicio();
-    escenaInicio = nueva;
+    m_escenaInicio = nueva;
 }
 
 void EditorNovela::CambiaNodo(qint32 identidad)
@@ -221,45 +221,45 @@ void EditorNovela::PreparaHerramientas()
     if (m_herramientasListas || !m_herramientas || !platform::DeferredContents::prepare(*m_herramientas))
         return;
     m_herramientasListas = true;
-    menu = m_herramientas->findChild<QWidget*>(QStringLiteral("menu"));
-    menuNovela = m_herramientas->findChild<QWidget*>(QStringLiteral("menuNovela"));
-    busquedaEscenas = m_herramientas->findChild<QLineEdit*>(QStringLiteral("busquedaEscenas"));
-    if (busquedaEscenas) {
-        connect(busquedaEscenas, &QLineEdit::returnPressed, this,
-                [this] { BuscaEscena(busquedaEscenas->text()); });
-        busquedaEscenas->setClearButtonEnabled(true);
+    m_menu = m_herramientas->findChild<QWidget*>(QStringLiteral("menu"));
+    m_menuNovela = m_herramientas->findChild<QWidget*>(QStringLiteral("menuNovela"));
+    m_busquedaEscenas = m_herramientas->findChild<QLineEdit*>(QStringLiteral("busquedaEscenas"));
+    if (m_busquedaEscenas) {
+        connect(m_busquedaEscenas, &QLineEdit::returnPressed, this,
+                [this] { BuscaEscena(m_busquedaEscenas->text()); });
+        m_busquedaEscenas->setClearButtonEnabled(true);
     }
     if (auto* paleta = m_herramientas->findChild<QWidget*>(QStringLiteral("opciones")))
-        opciones = paleta->findChild<Opciones*>(QString(), Qt::FindDirectChildrenOnly);
-    KOLMA_ASSERT(menu && menuNovela && opciones, return);
-    opciones->editor = this;
+        m_opciones = paleta->findChild<Opciones*>(QString(), Qt::FindDirectChildrenOnly);
+    KOLMA_ASSERT(m_menu && m_menuNovela && m_opciones, return);
+    m_opciones->PoneEditor(*this);
     if (m_informarPintado)
-        opciones->PintaInformar(*m_informarPintado);
+        m_opciones->PintaInformar(*m_informarPintado);
 }
 
 void EditorNovela::EligeAccion(qint32 accion)
 {
     PreparaHerramientas();
-    KOLMA_ASSERT(opciones, return);
-    opciones->EligeAccion(accion);
+    KOLMA_ASSERT(m_opciones, return);
+    m_opciones->EligeAccion(accion);
 }
 
 void EditorNovela::PintaInformar(bool seleccionado)
 {
     m_informarPintado = seleccionado;
-    if (opciones)
-        opciones->PintaInformar(seleccionado);
+    if (m_opciones)
+        m_opciones->PintaInformar(seleccionado);
 }
 
 void EditorNovela::PreparaLienzo()
 {
     QWidget& panel = widget();
-    lienzo = panel.findChild<platform::Canvas*>();
-    if (!lienzo) {
-        lienzo = new platform::Canvas(&panel);
-        lienzo->setObjectName(QStringLiteral("lienzo"));
-        lienzo->setGeometry(panel.rect());
-        lienzo->lower();
+    m_lienzo = panel.findChild<platform::Canvas*>();
+    if (!m_lienzo) {
+        m_lienzo = new platform::Canvas(&panel);
+        m_lienzo->setObjectName(QStringLiteral("lienzo"));
+        m_lienzo->setGeometry(panel.rect());
+        m_lienzo->lower();
         panel.installEventFilter(this);
     }
     // The template and the thumbnails wait here, hidden: a window never shown, outside the
@@ -269,37 +269,35 @@ void EditorNovela::PreparaLienzo()
     guarda->setObjectName(QStringLiteral("guardaNodos"));
     m_guardaNodos = guarda;
     // The nodes look as the canvas's items do, not as the screen's widgets.
-    guarda->setFont(lienzo->graphics().font());
-    guarda->setPalette(lienzo->graphics().palette());
-    connect(lienzo, &QObject::destroyed, guarda, [guarda] { delete guarda; });
-    lienzo->set_connector_layer(m_conectores);
+    guarda->setFont(m_lienzo->graphics().font());
+    guarda->setPalette(m_lienzo->graphics().palette());
+    connect(m_lienzo, &QObject::destroyed, guarda, [guarda] { delete guarda; });
+    m_lienzo->set_connector_layer(m_conectores);
     // On screen a pinch of a hundred pixels doubles the size; the default would be far too fast.
-    auto* zoom = new PinchZoom(*lienzo);
-    zoom->canvas = lienzo;
-    zoom->zoomSpeed = 0.01f;
-    connect(lienzo, &platform::Canvas::tapped, this, [this] { AccionaLienzo(); });
-    connect(lienzo, &platform::Canvas::drag_began, this,
+    new PinchZoom(*m_lienzo, *m_lienzo, 0.01f);
+    connect(m_lienzo, &platform::Canvas::tapped, this, [this] { AccionaLienzo(); });
+    connect(m_lienzo, &platform::Canvas::drag_began, this,
             [this](QPointF puntero) { EmpiezaArrastre(puntero); });
-    connect(lienzo, &platform::Canvas::drag_moved, this, [this](QPointF puntero) { Arrastra(puntero); });
-    connect(lienzo, &platform::Canvas::wheel_panned, this, [this](QPointF desplazamiento) {
-        const QPointF antes = lienzo->pan();
-        DesplazaEscenas(desplazamiento / lienzo->scale_factor());
-        Anota(CambioEdicion::Movimiento{CambioEdicion::ninguna, antes, lienzo->pan(), m_gesto});
+    connect(m_lienzo, &platform::Canvas::drag_moved, this, [this](QPointF puntero) { Arrastra(puntero); });
+    connect(m_lienzo, &platform::Canvas::wheel_panned, this, [this](QPointF desplazamiento) {
+        const QPointF antes = m_lienzo->pan();
+        DesplazaEscenas(desplazamiento / m_lienzo->scale_factor());
+        Anota(CambioEdicion::Movimiento{CambioEdicion::ninguna, antes, m_lienzo->pan(), m_gesto});
         RefrescaConectores();
     });
     // A zoom keeps its anchor by moving the pan offset, and the scale it changes moves
     // every anchor on the screen: the connectors follow on the next frame.
-    connect(lienzo, &platform::Canvas::zoom_anchored, this,
+    connect(m_lienzo, &platform::Canvas::zoom_anchored, this,
             [this](QPointF desplazamiento) { DesplazaEscenas(desplazamiento); });
-    connect(lienzo, &platform::Canvas::scale_factor_changed, this,
+    connect(m_lienzo, &platform::Canvas::scale_factor_changed, this,
             [this] { m_refrescandoConectores = true; });
-    connect(lienzo, &platform::Canvas::view_settled, this, [this] { AdelantaMiniaturas(); });
+    connect(m_lienzo, &platform::Canvas::view_settled, this, [this] { AdelantaMiniaturas(); });
 }
 
 void EditorNovela::DesplazaEscenas(const QPointF& enPlano)
 {
-    if (lienzo)
-        lienzo->set_pan(lienzo->pan() + enPlano);
+    if (m_lienzo)
+        m_lienzo->set_pan(m_lienzo->pan() + enPlano);
 }
 
 QWidget* EditorNovela::Plantilla()
@@ -376,7 +374,7 @@ Escena* EditorNovela::HazEscena()
     nueva->PoneNodo(*elemento);
     const quint32 lugar = m_registro.Registra(*nueva, *elemento);
     nueva->PoneLugar(lugar);
-    lienzo->graphics().addItem(elemento);
+    m_lienzo->graphics().addItem(elemento);
     SubeNodo(*elemento);
     return nueva;
 }
@@ -384,8 +382,8 @@ Escena* EditorNovela::HazEscena()
 bool EditorNovela::eventFilter(QObject* objeto, QEvent* evento)
 {
     // The canvas this editor made for itself fills its panel.
-    if (objeto == &widget() && evento->type() == QEvent::Resize && lienzo)
-        lienzo->setGeometry(widget().rect());
+    if (objeto == &widget() && evento->type() == QEvent::Resize && m_lienzo)
+        m_lienzo->setGeometry(widget().rect());
     return false;
 }
 
@@ -436,19 +434,19 @@ void EditorNovela::Inicia()
 
 void EditorNovela::Limpia()
 {
-    KOLMA_ASSERT(lienzo, return);
+    KOLMA_ASSERT(m_lienzo, return);
     m_rutaNovela.clear();
     m_salidaConexion = 0;
     Modelo().Limpia();
-    escenaInicio = nullptr;
+    m_escenaInicio = nullptr;
     m_recursos.Limpia();
     QuitaMiniaturas();
     if (Quelt::Aplicacion::_)
         Quelt::Aplicacion::_->PideLiberacionMemoria();
-    lienzo->set_pan({});
+    m_lienzo->set_pan({});
     // An action menu not read yet starts at editing anyway.
-    if (opciones)
-        opciones->EligeAccion(Opciones::editando);
+    if (m_opciones)
+        m_opciones->EligeAccion(Opciones::editando);
     m_historial.Limpia();
     m_sinGuardar = false;
     emit limpiado();
@@ -474,9 +472,9 @@ void EditorNovela::Oculta()
 void EditorNovela::MuestraMenuEdicion()
 {
     PreparaHerramientas();
-    KOLMA_ASSERT(menuNovela && menu, return);
-    menuNovela->hide();
-    menu->show();
+    KOLMA_ASSERT(m_menuNovela && m_menu, return);
+    m_menuNovela->hide();
+    m_menu->show();
     // The activity panel is not on every screen.
     if (m_actividad)
         m_actividad->hide();
@@ -485,9 +483,9 @@ void EditorNovela::MuestraMenuEdicion()
 void EditorNovela::AlternaMenuNovela()
 {
     PreparaHerramientas();
-    KOLMA_ASSERT(menuNovela && menu, return);
-    menuNovela->setVisible(menuNovela->isHidden());
-    menu->setVisible(menuNovela->isHidden());
+    KOLMA_ASSERT(m_menuNovela && m_menu, return);
+    m_menuNovela->setVisible(m_menuNovela->isHidden());
+    m_menu->setVisible(m_menuNovela->isHidden());
 }
 
 int EditorNovela::CuentaEscenas() const
@@ -505,9 +503,9 @@ Escena* EditorNovela::EscenaEn(int indice) const
 
 Escena* EditorNovela::CreaEscena()
 {
-    KOLMA_ASSERT(lienzo, return nullptr);
+    KOLMA_ASSERT(m_lienzo, return nullptr);
     const qint32 creada = Modelo().CreaEscena(
-        CanvasExtensions::ScreenToCanvas(*lienzo, platform::Input::instance().pointer_position()));
+        CanvasExtensions::ScreenToCanvas(*m_lienzo, platform::Input::instance().pointer_position()));
     return EscenaDeIdentidad(creada);
 }
 
@@ -525,10 +523,10 @@ void EditorNovela::AtiendePedido(Escena& escena, Escena::Pedido pedido)
         AccionaEscena(&escena);
         return;
     case Escena::Pedido::inicio:
-        if (const Escena* anterior = escenaInicio.get(); anterior != &escena) {
+        if (const Escena* anterior = m_escenaInicio.get(); anterior != &escena) {
             PoneEscenaInicio(&escena);
-            Anota(CambioEdicion::Inicio{anterior ? anterior->identidad : CambioEdicion::ninguna,
-                                        escena.identidad});
+            Anota(CambioEdicion::Inicio{anterior ? anterior->Identidad() : CambioEdicion::ninguna,
+                                        escena.Identidad()});
         }
         return;
     case Escena::Pedido::reproduccion:
@@ -567,7 +565,7 @@ void EditorNovela::QuitaEscena(Escena* quitada)
     if (!quitada || quitada->EstaQuitada())
         return;
     // The model hands the start role on; its node goes as the model announces the removal.
-    Modelo().QuitaEscena(quitada->identidad);
+    Modelo().QuitaEscena(quitada->Identidad());
 }
 
 void EditorNovela::EditaEscena(Escena* editada)
@@ -575,7 +573,7 @@ void EditorNovela::EditaEscena(Escena* editada)
     LiberaEscena();
     if (!editada)
         return;
-    escenaActual = editada;
+    m_escenaActual = editada;
     RecuerdaTextos();
     editada->MuestraEdicion(m_colorEscenaEditada);
     EscuchaCampos(*editada);
@@ -586,12 +584,12 @@ void EditorNovela::EditaEscena(Escena* editada)
 
 bool EditorNovela::LiberaEscena()
 {
-    Escena* actual = escenaActual.get();
+    Escena* actual = m_escenaActual.get();
     if (!actual)
         return false;
     DejaCampos();
     actual->OcultaEdicion(m_colorEscenaNormal);
-    escenaActual = nullptr;
+    m_escenaActual = nullptr;
     ++m_gesto;
     RefrescaConectores();
     return true;
@@ -602,8 +600,8 @@ void EditorNovela::AccionaEscena(Escena* accionada)
     if (!accionada)
         return;
     PreparaHerramientas();
-    KOLMA_ASSERT(opciones, return);
-    switch (opciones->accion) {
+    KOLMA_ASSERT(m_opciones, return);
+    switch (m_opciones->AccionElegida()) {
     case Opciones::conectando: {
         Escena* fuente = m_escenaElegida.get();
         const size_t k = size_t(m_salidaConexion);
@@ -625,7 +623,7 @@ void EditorNovela::AccionaEscena(Escena* accionada)
         AnotaQuita(*accionada);
         break;
     default:
-        opciones->EligeAccion(Opciones::editando);
+        m_opciones->EligeAccion(Opciones::editando);
         EditaEscena(accionada);
         break;
     }
@@ -660,22 +658,22 @@ void EditorNovela::PoneEscenaElegida(Escena* elegida)
 
 void EditorNovela::PoneEscenaInicio(Escena* inicio)
 {
-    Modelo().PoneInicio(inicio && !inicio->EstaQuitada() ? std::optional<qint32>(inicio->identidad)
+    Modelo().PoneInicio(inicio && !inicio->EstaQuitada() ? std::optional<qint32>(inicio->Identidad())
                                                          : std::nullopt);
 }
 
 void EditorNovela::CentraEscenas()
 {
-    KOLMA_ASSERT(lienzo, return);
-    lienzo->set_pan({});
+    KOLMA_ASSERT(m_lienzo, return);
+    m_lienzo->set_pan({});
     RefrescaConectores();
 }
 
 void EditorNovela::CentraEscena(Escena& centrada)
 {
-    KOLMA_ASSERT(lienzo, return);
+    KOLMA_ASSERT(m_lienzo, return);
     // The canvas's own origin is the middle of its view.
-    DesplazaEscenas(-lienzo->world_to_local(centrada.Posicion()));
+    DesplazaEscenas(-m_lienzo->world_to_local(centrada.Posicion()));
     RefrescaConectores();
 }
 
@@ -690,9 +688,9 @@ Escena* EditorNovela::BuscaEscena(const QString& texto)
 
 void EditorNovela::VaAEscena(Escena& destino)
 {
-    if (opciones)
-        opciones->EligeAccion(Opciones::editando);
-    if (escenaActual.get() != &destino)
+    if (m_opciones)
+        m_opciones->EligeAccion(Opciones::editando);
+    if (m_escenaActual.get() != &destino)
         EditaEscena(&destino);
     CentraEscena(destino);
 }
@@ -700,12 +698,12 @@ void EditorNovela::VaAEscena(Escena& destino)
 void EditorNovela::EnfocaBusqueda()
 {
     PreparaHerramientas();
-    if (!busquedaEscenas)
+    if (!m_busquedaEscenas)
         return;
-    if (menuNovela && menuNovela->isHidden())
+    if (m_menuNovela && m_menuNovela->isHidden())
         AlternaMenuNovela();
-    busquedaEscenas->setFocus(Qt::ShortcutFocusReason);
-    busquedaEscenas->selectAll();
+    m_busquedaEscenas->setFocus(Qt::ShortcutFocusReason);
+    m_busquedaEscenas->selectAll();
 }
 
 void EditorNovela::AccionaAtajo(AtajosEditor::Atajo atajo)
@@ -727,7 +725,7 @@ void EditorNovela::RefrescaConectores()
 {
     if (!Editando())
         return;
-    KOLMA_ASSERT(m_conectores && lienzo && m_conector, return);
+    KOLMA_ASSERT(m_conectores && m_lienzo && m_conector, return);
     // Every anchor is placed afresh from its node's current placement, then every connector.
     // The scenes are looked up once; the list keeps its room from one step to the next.
     const int cuenta = CuentaEscenas();
@@ -736,7 +734,7 @@ void EditorNovela::RefrescaConectores()
         if (Escena* actual = EscenaEn(indice))
             m_refrescadas.push_back(actual);
     for (Escena* actual : m_refrescadas)
-        actual->SituaAnclas(*lienzo, m_registro.AnclasDe(actual->Lugar()));
+        actual->SituaAnclas(*m_lienzo, m_registro.AnclasDe(actual->Lugar()));
     for (Escena* actual : m_refrescadas)
         ColocaConectores(*actual);
     m_conectores->request_repaint();
@@ -746,8 +744,8 @@ void EditorNovela::RefrescaConectoresDe(const Escena& movida)
 {
     if (!Editando())
         return;
-    KOLMA_ASSERT(m_conectores && lienzo && m_conector, return);
-    movida.SituaAnclas(*lienzo, m_registro.AnclasDe(movida.Lugar()));
+    KOLMA_ASSERT(m_conectores && m_lienzo && m_conector, return);
+    movida.SituaAnclas(*m_lienzo, m_registro.AnclasDe(movida.Lugar()));
     ColocaConectores(movida);
     for (const auto& [fuente, salida] : m_entrantes)
         if (const Escena* origen = EscenaDeIdentidad(fuente))
@@ -795,39 +793,40 @@ void EditorNovela::ColocaConector(const Escena& escena, size_t k)
 void EditorNovela::AccionaLienzo()
 {
     PreparaHerramientas();
-    KOLMA_ASSERT(opciones && lienzo, return);
-    switch (opciones->accion) {
+    KOLMA_ASSERT(m_opciones && m_lienzo, return);
+    switch (m_opciones->AccionElegida()) {
     case Opciones::creando:
         if (Escena* nueva = CreaEscena())
-            if (const std::optional<ModeloNovela::Quitada> hecha = Modelo().ComoQuitada(nueva->identidad))
+            if (const std::optional<ModeloNovela::Quitada> hecha = Modelo().ComoQuitada(nueva->Identidad()))
                 Anota(CambioEdicion::Creacion{*hecha});
         break;
     case Opciones::quitando:
     case Opciones::conectando:
-        opciones->EligeAccion(Opciones::editando);
+        m_opciones->EligeAccion(Opciones::editando);
         break;
     default:
         if (LiberaEscena())
             return;
-        opciones->PoneBajoPuntero(
-            CanvasExtensions::ScreenToCanvas(*lienzo, platform::Input::instance().pointer_position()));
+        m_opciones->PoneBajoPuntero(
+            CanvasExtensions::ScreenToCanvas(*m_lienzo, platform::Input::instance().pointer_position()));
         break;
     }
 }
 
 void EditorNovela::EmpiezaArrastre(const QPointF& puntero)
 {
-    KOLMA_ASSERT(lienzo, return);
-    m_movimientoAntes = m_panInicial = lienzo->pan();
+    KOLMA_ASSERT(m_lienzo, return);
+    m_movimientoAntes = m_panInicial = m_lienzo->pan();
     ++m_gesto;
-    m_posicionInicial = CanvasExtensions::ScreenToCanvas(*lienzo, puntero);
+    m_posicionInicial = CanvasExtensions::ScreenToCanvas(*m_lienzo, puntero);
 }
 
 void EditorNovela::Arrastra(const QPointF& puntero)
 {
-    KOLMA_ASSERT(lienzo, return);
-    lienzo->set_pan(m_panInicial + (CanvasExtensions::ScreenToCanvas(*lienzo, puntero) - m_posicionInicial) /
-                                       lienzo->scale_factor());
-    Anota(CambioEdicion::Movimiento{CambioEdicion::ninguna, m_movimientoAntes, lienzo->pan(), m_gesto});
+    KOLMA_ASSERT(m_lienzo, return);
+    m_lienzo->set_pan(m_panInicial +
+                      (CanvasExtensions::ScreenToCanvas(*m_lienzo, puntero) - m_posicionInicial) /
+                          m_lienzo->scale_factor());
+    Anota(CambioEdicion::Movimiento{CambioEdicion::ninguna, m_movimientoAntes, m_lienzo->pan(), m_gesto});
     RefrescaConectores();
 }

@@ -181,16 +181,11 @@ public:
     platform::ImageElement* MiniaturaDe(const std::optional<QString>& ruta) const;
     // Keeps a picture already shown as the thumbnail of its path, for the nodes that paint it.
     void GuardaMiniatura(const std::optional<QString>& ruta, std::shared_ptr<platform::DisplayImage> imagen);
-    ReferenciaEscena escenaInicio;
-    QPointer<QWidget> menu;
-    QPointer<QWidget> menuNovela;
-    QPointer<Opciones> opciones;
-    ReferenciaEscena escenaActual;
-
+    // The start scene, and the scene being edited; none when there is none.
+    Escena* EscenaInicio() const { return m_escenaInicio.get(); }
+    Escena* EscenaActual() const { return m_escenaActual.get(); }
     // The editing canvas: the interface plane on which the nodes are placed.
-    QPointer<platform::Canvas> lienzo;
-    // The novel menu's field that finds scenes by their texts.
-    QPointer<QLineEdit> busquedaEscenas;
+    platform::Canvas* Lienzo() const { return m_lienzo; }
 
     // The novel file this novel was loaded from or last saved to; empty for a new novel.
     const QString& RutaNovela() const { return m_rutaNovela; }
@@ -294,6 +289,14 @@ private:
     void AdelantaMiniaturas();
 
     std::function<Estado()> m_estadoAplicacion;
+    ReferenciaEscena m_escenaInicio;
+    ReferenciaEscena m_escenaActual;
+    QPointer<QWidget> m_menu;
+    QPointer<QWidget> m_menuNovela;
+    QPointer<Opciones> m_opciones;
+    QPointer<platform::Canvas> m_lienzo;
+    // The novel menu's field that finds scenes by their texts.
+    QPointer<QLineEdit> m_busquedaEscenas;
     QString m_rutaNovela;
     std::unique_ptr<Conector> m_conector;
     QPointer<platform::ConnectorLayer> m_conectores;

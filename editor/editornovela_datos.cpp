@@ -44,9 +44,6 @@ std::optional<Tabla> EditorNovela::TomaDatos(const QString& ruta, bool publicada
                                              Quelt::DiccionarioOrdenado<QString>* rutas)
 {
     AsientaPosiciones();
-    for (const QPointer<Escena>& escena : std::as_const(m_nodos))
-        if (escena)
-            escena->indice = qint32(Modelo().Indice(escena->identidad).value_or(0));
     return Modelo().TomaDatos(ruta, publicada, rutas);
 }
 

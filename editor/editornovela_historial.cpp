@@ -13,7 +13,7 @@ namespace {
 
 qint32 IdentidadDe(const Escena* escena)
 {
-    return escena ? escena->identidad : CambioEdicion::ninguna;
+    return escena ? escena->Identidad() : CambioEdicion::ninguna;
 }
 
 } // namespace
@@ -39,7 +39,7 @@ void EditorNovela::Anota(CambioEdicion::Cambio cambio)
 
 void EditorNovela::RecuerdaTextos()
 {
-    Escena* actual = escenaActual.get();
+    Escena* actual = m_escenaActual.get();
     if (!actual)
         return;
     for (auto campo :
@@ -52,12 +52,12 @@ void EditorNovela::RecuerdaTextos()
 void EditorNovela::AnotaTexto(const Escena& escrita, CambioEdicion::Campo campo, const QString& texto)
 {
     // Only the author types, and only into the scene being edited; loading fills other scenes.
-    if (m_aplicando || escenaActual.get() != &escrita)
+    if (m_aplicando || m_escenaActual.get() != &escrita)
         return;
     QString& ultimo = m_textosEditados[size_t(campo)];
     if (ultimo == texto)
         return;
-    CambioEdicion::Texto cambio{escrita.identidad, campo, ultimo, texto, m_gesto};
+    CambioEdicion::Texto cambio{escrita.Identidad(), campo, ultimo, texto, m_gesto};
     ultimo = texto;
     Anota(std::move(cambio));
 }
@@ -78,7 +78,7 @@ void EditorNovela::EmpiezaMovimiento(const Escena& movida)
     m_entrantes.clear();
     for (const DatosEscena& datos : Modelo().Escenas())
         for (size_t k = 0; k < datos.siguientes.size(); ++k)
-            if (datos.siguientes[k] == movida.identidad && datos.identidad != movida.identidad)
+            if (datos.siguientes[k] == movida.Identidad() && datos.identidad != movida.Identidad())
                 m_entrantes.emplace_back(datos.identidad, k);
 }
 
@@ -95,27 +95,28 @@ void EditorNovela::MueveEscena(Escena& movida, const QPointF& posicion)
 void EditorNovela::AnotaMovimiento(const Escena& movida)
 {
     if (movida.Nodo())
-        Anota(CambioEdicion::Movimiento{movida.identidad, m_movimientoAntes, movida.Nodo()->pos(), m_gesto});
+        Anota(
+            CambioEdicion::Movimiento{movida.Identidad(), m_movimientoAntes, movida.Nodo()->pos(), m_gesto});
 }
 
 void EditorNovela::AnotaQuita(Escena& quitada)
 {
-    if (std::optional<ModeloNovela::Quitada> cambio = Modelo().QuitaEscena(quitada.identidad))
+    if (std::optional<ModeloNovela::Quitada> cambio = Modelo().QuitaEscena(quitada.Identidad()))
         Anota(CambioEdicion::Quita{std::move(*cambio)});
 }
 
 void EditorNovela::AnotaConexion(Escena& fuente, size_t salida, Escena* destino)
 {
-    const qint32 antes = IdentidadDe(fuente.siguientes[salida].get());
-    fuente.siguientes[salida] = destino;
-    const qint32 despues = IdentidadDe(fuente.siguientes[salida].get());
+    const qint32 antes = IdentidadDe(fuente.Siguiente(salida));
+    fuente.Conecta(salida, destino);
+    const qint32 despues = IdentidadDe(fuente.Siguiente(salida));
     if (antes != despues)
-        Anota(CambioEdicion::Conexion{fuente.identidad, int(salida), antes, despues});
+        Anota(CambioEdicion::Conexion{fuente.Identidad(), int(salida), antes, despues});
 }
 
 void EditorNovela::MuestraMiniatura(Escena& escena)
 {
-    const std::optional<QString> ruta = escena.rutaImagen->texto.get();
+    const std::optional<QString> ruta = escena.Valores().rutaImagen;
     if (!ruta || !m_aspecto.fondo) {
         escena.Repinta();
         return;
@@ -136,20 +137,20 @@ void EditorNovela::MuestraMiniatura(Escena& escena)
         },
         false);
     // Once the nodes being made are all asked for, those the author sees come first.
-    if (lienzo)
-        lienzo->settle_later();
+    if (m_lienzo)
+        m_lienzo->settle_later();
 }
 
 void EditorNovela::LlegaMiniatura(const QString& ruta)
 {
     const platform::ImageElement* miniatura = m_miniaturas.value(ruta);
-    if (!miniatura || !lienzo)
+    if (!miniatura || !m_lienzo)
         return;
-    if (Escena* editada = escenaActual.get();
-        editada && editada->MiniaturaEditada() && editada->rutaImagen->texto == ruta)
+    if (Escena* editada = m_escenaActual.get();
+        editada && editada->MiniaturaEditada() && editada->Valores().rutaImagen == ruta)
         editada->MiniaturaEditada()->set_display_image(miniatura->display_image());
     // Only the nodes in view are painted again.
-    lienzo->graphics().update();
+    m_lienzo->graphics().update();
 }
 
 platform::ImageElement* EditorNovela::HazMiniatura(const QString& ruta)
@@ -193,19 +194,19 @@ void EditorNovela::QuitaMiniaturas()
 
 void EditorNovela::AdelantaMiniaturas()
 {
-    if (!lienzo)
+    if (!m_lienzo)
         return;
-    const QRectF vista = lienzo->mapToScene(lienzo->viewport()->rect()).boundingRect();
+    const QRectF vista = m_lienzo->mapToScene(m_lienzo->viewport()->rect()).boundingRect();
     const QRectF cerca =
         vista.adjusted(-vista.width() / 2, -vista.height() / 2, vista.width() / 2, vista.height() / 2);
     // Each raise goes before the last: the near ones first, then those in view over them.
     for (const QRectF& zona : {cerca, vista})
-        for (QGraphicsItem* item : lienzo->graphics().items(zona)) {
+        for (QGraphicsItem* item : m_lienzo->graphics().items(zona)) {
             auto* nodo = dynamic_cast<NodoEscena*>(item);
             Escena* escena = nodo ? nodo->EscenaDelNodo() : nullptr;
             if (!escena || escena->EstaQuitada())
                 continue;
-            if (const std::optional<QString> ruta = escena->rutaImagen->texto.get())
+            if (const std::optional<QString> ruta = escena->Valores().rutaImagen)
                 m_recursos.Adelanta(*ruta);
         }
 }
@@ -230,7 +231,7 @@ void EditorNovela::Rehace()
 
 void EditorNovela::Aplica(const CambioEdicion::Cambio& cambio, Sentido sentido)
 {
-    KOLMA_ASSERT(lienzo, return);
+    KOLMA_ASSERT(m_lienzo, return);
     using namespace CambioEdicion;
     const bool deshaciendo = sentido == Sentido::deshaciendo;
     m_aplicando = true;
@@ -255,7 +256,7 @@ void EditorNovela::Aplica(const CambioEdicion::Cambio& cambio, Sentido sentido)
             } else if constexpr (std::is_same_v<Paso, Movimiento>) {
                 const QPointF destino = deshaciendo ? paso.antes : paso.despues;
                 if (paso.escena == ninguna) {
-                    lienzo->set_pan(destino);
+                    m_lienzo->set_pan(destino);
                 } else if (Escena* movida = EscenaDeIdentidad(paso.escena); movida && movida->Nodo()) {
                     movida->Nodo()->setPos(destino);
                     movida->AsientaPosicion();

@@ -29,28 +29,28 @@ QRect LugarEnNodo(const QWidget& parte, const QWidget& nodo)
 }
 } // namespace
 
-Escena::Escena(EditorNovela& editorNodo) : editor(&editorNodo) {}
+Escena::Escena(EditorNovela& editorNodo) : m_editor(&editorNodo) {}
 
 Escena::~Escena()
 {
     // When the editor goes first, there is nothing left to tell.
-    if (editor)
-        editor->OlvidaEscena(m_lugar);
+    if (m_editor)
+        m_editor->OlvidaEscena(m_lugar);
 }
 
 void Escena::Pide(Pedido cual)
 {
-    if (editor)
-        editor->AtiendePedido(*this, cual);
+    if (m_editor)
+        m_editor->AtiendePedido(*this, cual);
 }
 
 bool Escena::HazWidgets()
 {
     if (m_partes)
         return true;
-    if (!editor || !m_nodo)
+    if (!m_editor || !m_nodo)
         return false;
-    QWidget* nodo = editor->CopiaNodo();
+    QWidget* nodo = m_editor->CopiaNodo();
     if (!nodo)
         return false;
     // Only the node's rounded frame is painted; its corners show the canvas.
@@ -121,8 +121,8 @@ void Escena::DejaWidgets()
     if (!m_partes)
         return;
     const std::unique_ptr<PartesEdicion> partes = std::move(m_partes);
-    if (partes->fondo && partes->fondo->display_image() && editor)
-        editor->GuardaMiniatura(Valores().rutaImagen, partes->fondo->display_image());
+    if (partes->fondo && partes->fondo->display_image() && m_editor)
+        m_editor->GuardaMiniatura(Valores().rutaImagen, partes->fondo->display_image());
     QGraphicsProxyWidget* edicion = partes->edicion;
     QWidget* nodo = partes->widgets;
     if (nodo) {
@@ -141,7 +141,7 @@ void Escena::DejaWidgets()
 
 template <typename Parte> Parte* Escena::PideParte(QPointer<Parte>& parte, const QString& nombre)
 {
-    const QWidget* plantilla = editor ? editor->Plantilla() : nullptr;
+    const QWidget* plantilla = m_editor ? m_editor->Plantilla() : nullptr;
     if (parte || !m_partes || !plantilla)
         return parte;
     QWidget* widgets = m_partes->widgets;
@@ -226,7 +226,7 @@ platform::TextField* Escena::CampoEditado(CambioEdicion::Campo cual) const
 
 platform::ImageElement* Escena::Miniatura() const
 {
-    return editor ? editor->MiniaturaDe(Valores().rutaImagen) : nullptr;
+    return m_editor ? m_editor->MiniaturaDe(Valores().rutaImagen) : nullptr;
 }
 
 void Escena::MuestraEdicion(const QColor& color)
@@ -281,7 +281,7 @@ void Escena::Repinta()
 
 bool Escena::EsInicio() const
 {
-    return editor && editor->Modelo().Inicio() == std::optional<qint32>(identidad);
+    return m_editor && m_editor->Modelo().Inicio() == std::optional<qint32>(m_identidad);
 }
 
 void Escena::MuestraInicio()
@@ -308,8 +308,8 @@ void Escena::Quita()
 
 void Escena::SituaAnclas(const platform::Canvas& lienzo, RegistroEscenas::Anclas& anclas) const
 {
-    KOLMA_ASSERT(m_nodo && editor, return);
-    const AspectoNodo& aspecto = editor->Aspecto();
+    KOLMA_ASSERT(m_nodo && m_editor, return);
+    const AspectoNodo& aspecto = m_editor->Aspecto();
     // The node's placement is read once; each anchor is its fixed rectangle within the node.
     const QTransform& colocacion = m_nodo->sceneTransform();
     for (size_t k = 0; k < size_t(salidas_por_escena); ++k) {
@@ -322,20 +322,20 @@ void Escena::SituaAnclas(const platform::Canvas& lienzo, RegistroEscenas::Anclas
 
 QPointF Escena::Posicion() const
 {
-    KOLMA_ASSERT(m_nodo && editor && editor->lienzo, return {});
-    return editor->lienzo->item_to_world(*m_nodo, QRectF(QPointF(), m_nodo->size()).center());
+    KOLMA_ASSERT(m_nodo && m_editor && m_editor->Lienzo(), return {});
+    return m_editor->Lienzo()->item_to_world(*m_nodo, QRectF(QPointF(), m_nodo->size()).center());
 }
 
 void Escena::PonePosicion(const QPointF& posicion)
 {
-    KOLMA_ASSERT(m_nodo && editor && editor->lienzo, return);
-    const QPointF enEscena = editor->lienzo->local_to_scene(editor->lienzo->world_to_local(posicion));
+    KOLMA_ASSERT(m_nodo && m_editor && m_editor->Lienzo(), return);
+    const QPointF enEscena = m_editor->Lienzo()->local_to_scene(m_editor->Lienzo()->world_to_local(posicion));
     m_nodo->setPos(enEscena - QRectF(QPointF(), m_nodo->size()).center());
 }
 
 void Escena::AsientaPosicion()
 {
-    if (!m_nodo || !editor || !editor->lienzo)
+    if (!m_nodo || !m_editor || !m_editor->Lienzo())
         return;
     const QPointF aqui = Posicion();
     if (aqui == Valores().posicion)
@@ -379,9 +379,9 @@ void Escena::Pinta(QPainter& pintor) const
 void Escena::PintaMarco(QPainter& pintor) const
 {
     // The node paints its own frame and anchors: one paint for what would be eleven widgets.
-    if (!m_nodo || !editor)
+    if (!m_nodo || !m_editor)
         return;
-    const AspectoNodo& aspecto = editor->Aspecto();
+    const AspectoNodo& aspecto = m_editor->Aspecto();
     const QRectF marco(QPointF(), m_nodo->size());
     pintor.save();
     pintor.setRenderHint(QPainter::Antialiasing);
@@ -400,7 +400,7 @@ void Escena::PintaMarco(QPainter& pintor) const
             pintor.drawRoundedRect(entrada, 3, 3);
         }
         if (const QRectF& salida = aspecto.salidas[k]; !salida.isNull()) {
-            const platform::SharedMaterial& material = editor->MaterialSalida(k);
+            const platform::SharedMaterial& material = m_editor->MaterialSalida(k);
             pintor.setBrush(material ? material->color : colorBorde);
             pintor.drawRoundedRect(salida, 3, 3);
         }
@@ -410,10 +410,10 @@ void Escena::PintaMarco(QPainter& pintor) const
 
 void Escena::PintaPartes(QPainter& pintor) const
 {
-    const QWidget* plantilla = editor ? editor->Plantilla() : nullptr;
+    const QWidget* plantilla = m_editor ? m_editor->Plantilla() : nullptr;
     if (!plantilla)
         return;
-    const AspectoNodo& aspecto = editor->Aspecto();
+    const AspectoNodo& aspecto = m_editor->Aspecto();
     const DatosEscena& datos = Valores();
     // Each part as the template's own would paint it, clipped to the part.
     const auto enSuLugar = [&pintor, plantilla](const QWidget& parte, const auto& pinta) {
@@ -453,19 +453,19 @@ void Escena::PintaPartes(QPainter& pintor) const
 
 void Escena::EmpiezaArrastre(const QPointF& puntero)
 {
-    KOLMA_ASSERT(editor && editor->lienzo && m_nodo, return);
-    editor->SubeNodo(*m_nodo);
+    KOLMA_ASSERT(m_editor && m_editor->Lienzo() && m_nodo, return);
+    m_editor->SubeNodo(*m_nodo);
     if (!m_pulsacion)
         m_pulsacion = std::make_unique<PulsacionNodo>();
-    m_pulsacion->desdePuntero = Posicion() - CanvasExtensions::ScreenToCanvas(*editor->lienzo, puntero);
-    editor->EmpiezaMovimiento(*this);
+    m_pulsacion->desdePuntero = Posicion() - CanvasExtensions::ScreenToCanvas(*m_editor->Lienzo(), puntero);
+    m_editor->EmpiezaMovimiento(*this);
 }
 
 void Escena::Arrastra(const QPointF& puntero)
 {
-    KOLMA_ASSERT(editor && editor->lienzo && m_pulsacion, return);
-    editor->MueveEscena(*this, CanvasExtensions::ScreenToCanvas(*editor->lienzo, puntero) +
-                                   m_pulsacion->desdePuntero);
+    KOLMA_ASSERT(m_editor && m_editor->Lienzo() && m_pulsacion, return);
+    m_editor->MueveEscena(*this, CanvasExtensions::ScreenToCanvas(*m_editor->Lienzo(), puntero) +
+                                     m_pulsacion->desdePuntero);
 }
 
 void Escena::SincronizaNodo(QEvent& peticion)

@@ -5,14 +5,11 @@
 #include "document/tipoactividad.h"
 #include "document/valor.h"
 #include "editor/cambioedicion.h"
-#include "editor/campoescena.h"
 #include "editor/nodoescena.h"
 #include "editor/partesedicion.h"
 #include "editor/pulsacionnodo.h"
 #include "editor/referenciaescena.h"
 #include "editor/registroescenas.h"
-#include "editor/rutaescena.h"
-#include "editor/salidasescena.h"
 #include "platform/canvas/drag_gesture.h"
 #include "platform/engine/component.h"
 #include "platform/widgets/image_element.h"
@@ -25,11 +22,8 @@
 #include <QPointF>
 #include <QPointer>
 
-#include <array>
 #include <memory>
 #include <optional>
-#include <type_traits>
-#include <utility>
 
 class EditorNovela;
 
@@ -136,62 +130,27 @@ public:
     // The three texts typed in the node, from the record; and the node's place.
     void MuestraValores();
 
-    // Set by the editor from the model: the identity of the scene this node shows.
-    qint32 identidad = -1;
+    // The editor this node belongs to; null once it is gone.
+    EditorNovela* Editor() const { return m_editor; }
+    // The identity of the scene this node shows, set by the editor from the model.
+    qint32 Identidad() const { return m_identidad; }
+    void PoneIdentidad(qint32 identidad) { m_identidad = identidad; }
+    // The scene's place in the model's order, counting from 0.
+    qint32 Indice() const;
 
-private:
-    template <auto miembro>
-    static std::remove_cvref_t<decltype(std::declval<const DatosEscena&>().*miembro)>
-    Lee(const Escena& escena, size_t)
-    {
-        return escena.Valores().*miembro;
-    }
-    template <auto miembro, typename Valor> static void Pone(Escena& escena, size_t, const Valor& valor)
-    {
-        DatosEscena nuevos = escena.Valores();
-        nuevos.*miembro = valor;
-        escena.CambiaValores(nuevos);
-    }
-    // A text never set reads as the null text.
-    static QString LeeVariable(const Escena& escena, size_t);
-    static void PoneVariable(Escena& escena, size_t, const QString& texto);
-    static QString LeeEtiqueta(const Escena& escena, size_t k);
-    static void PoneEtiqueta(Escena& escena, size_t k, const QString& texto);
-    static Escena* LeeSiguiente(const Escena& escena, size_t k);
-    static void PoneSiguiente(Escena& escena, size_t k, Escena* const& destino);
-    static std::optional<QString> LeeImagen(const Escena& escena, size_t);
-    static void PoneImagen(Escena& escena, size_t, const std::optional<QString>& ruta);
-    static std::optional<QString> LeeSonido(const Escena& escena, size_t);
-    static void PoneSonido(Escena& escena, size_t, const std::optional<QString>& ruta);
-    template <typename Valor, auto miembro>
-    using Campo = CampoEscena<Escena, Valor, &Lee<miembro>, &Pone<miembro, Valor>>;
-    using Etiqueta = CampoEscena<Escena, QString, &LeeEtiqueta, &PoneEtiqueta>;
-    using Siguiente = CampoEscena<Escena, Escena*, &LeeSiguiente, &PoneSiguiente>;
-    template <typename Parte, typename Valor>
-    static SalidasEscena<Parte, Valor, salidas_por_escena> Salidas(Escena& escena)
-    {
-        return {{{Parte(escena, 0), Parte(escena, 1), Parte(escena, 2), Parte(escena, 3), Parte(escena, 4)}}};
-    }
-
-public:
-    // The scene's values, each read from and written to the model.
-    Campo<TipoActividad, &DatosEscena::actividad> actividad{*this};
-    SalidasEscena<Siguiente, Escena*, salidas_por_escena> siguientes = Salidas<Siguiente, Escena*>(*this);
-    SalidasEscena<Etiqueta, QString, salidas_por_escena> etiquetas = Salidas<Etiqueta, QString>(*this);
-    Campo<bool, &DatosEscena::aleatorizandoSeleccion> aleatorizandoSeleccion{*this};
-    CampoEscena<Escena, QString, &LeeVariable, &PoneVariable> variablePregunta{*this};
-    Campo<QString, &DatosEscena::titulo> textoTitulo{*this};
-    Campo<QString, &DatosEscena::nombre> textoNombre{*this};
-    Campo<QString, &DatosEscena::dialogo> textoDialogo{*this};
-    Campo<float, &DatosEscena::retrasoSonido> retrasoSonido{*this};
-    Campo<bool, &DatosEscena::ciclandoSonido> ciclandoSonido{*this};
-    // The scene's place in the saved list, set as the novel is taken.
-    qint32 indice = 0;
-    RutaEscena<CampoEscena<Escena, std::optional<QString>, &LeeImagen, &PoneImagen>> rutaImagen{*this};
-    RutaEscena<CampoEscena<Escena, std::optional<QString>, &LeeSonido, &PoneSonido>> rutaSonido{*this};
-
-    // The editor this node belongs to.
-    QPointer<EditorNovela> editor;
+    // The values callers set one at a time, each written through the model. A null text
+    // written as an exit's label is none.
+    void PoneActividad(TipoActividad actividad);
+    void PoneTitulo(const QString& titulo);
+    void PoneNombre(const QString& nombre);
+    void PoneDialogo(const QString& dialogo);
+    void PoneEtiqueta(size_t salida, const QString& etiqueta);
+    void PoneImagen(const std::optional<QString>& ruta);
+    void PoneSonido(const std::optional<QString>& ruta);
+    // The node of the scene exit `salida` leads to; none for an exit that leads nowhere.
+    Escena* Siguiente(size_t salida) const;
+    // Leads exit `salida` to `destino`; none, or a scene taken out of the novel, leads nowhere.
+    void Conecta(size_t salida, Escena* destino);
 
     // What the node's own buttons ask for: a tap on the node, make it the start scene, play
     // from it, open its activity.
@@ -214,6 +173,8 @@ private:
     // The same for a button, which asks for cual when it is pressed.
     QAbstractButton* PideBoton(QPointer<QAbstractButton>& boton, const QString& nombre, Pedido cual);
     bool EsInicio() const;
+    // Writes one value of the scene's record through the model.
+    template <typename Valor> void Pone(Valor DatosEscena::*miembro, const Valor& valor);
     // What the node's buttons and taps ask of its editor: thousands of nodes keep no connection.
     void Pide(Pedido cual);
     void PintaNodo();
@@ -234,7 +195,6 @@ private:
     quint32 m_lugar = 0;
     QRgb m_color = qRgb(236, 239, 244);
     std::optional<QRgb> m_marcaFuente;
+    QPointer<EditorNovela> m_editor;
+    qint32 m_identidad = -1;
 };
-
-// A scene's values carry their exit number in the low bits of the node's address.
-static_assert(alignof(Escena) >= 8 && Escena::salidas_por_escena <= 8);

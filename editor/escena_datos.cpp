@@ -5,109 +5,99 @@
 
 #include <QAccessible>
 
-namespace {
-
-QString TextoONulo(const std::optional<QString>& texto)
-{
-    return texto ? *texto : QString();
-}
-
-std::optional<QString> NuloONinguno(const QString& texto)
-{
-    return texto.isNull() ? std::nullopt : std::optional<QString>(texto);
-}
-
-} // namespace
-
 const DatosEscena& Escena::Valores() const
 {
     static const DatosEscena ninguna;
-    const DatosEscena* datos = editor ? editor->Modelo().DatosDe(identidad) : nullptr;
+    const DatosEscena* datos = m_editor ? m_editor->Modelo().DatosDe(m_identidad) : nullptr;
     return datos ? *datos : ninguna;
 }
 
 void Escena::CambiaValores(const DatosEscena& nuevos)
 {
-    if (editor)
-        editor->Modelo().PoneEscena(nuevos);
+    if (m_editor)
+        m_editor->Modelo().PoneEscena(nuevos);
+}
+
+qint32 Escena::Indice() const
+{
+    return m_editor ? qint32(m_editor->Modelo().Indice(m_identidad).value_or(0)) : 0;
 }
 
 Quelt::Tabla Escena::TomaDatos(const QString& ruta, Quelt::DiccionarioOrdenado<QString>* rutas,
                                Quelt::RutasNovela::Relativas* relativas) const
 {
-    KOLMA_ASSERT(editor, return {});
-    return editor->Modelo().TomaDatosEscena(identidad, ruta, rutas, relativas).value_or(Quelt::Tabla());
+    KOLMA_ASSERT(m_editor, return {});
+    return m_editor->Modelo().TomaDatosEscena(m_identidad, ruta, rutas, relativas).value_or(Quelt::Tabla());
 }
 
 bool Escena::PoneDatos(const Quelt::Tabla* tabla, const QString& ruta, qint32 version, qint32 paso)
 {
-    KOLMA_ASSERT(editor, return false);
-    return editor->Modelo().PoneDatosEscena(identidad, tabla, ruta, version, paso);
+    KOLMA_ASSERT(m_editor, return false);
+    return m_editor->Modelo().PoneDatosEscena(m_identidad, tabla, ruta, version, paso);
 }
 
-QString Escena::LeeVariable(const Escena& escena, size_t)
+template <typename Valor> void Escena::Pone(Valor DatosEscena::*miembro, const Valor& valor)
 {
-    return TextoONulo(escena.Valores().variablePregunta);
+    DatosEscena nuevos = Valores();
+    nuevos.*miembro = valor;
+    CambiaValores(nuevos);
 }
 
-void Escena::PoneVariable(Escena& escena, size_t, const QString& texto)
+void Escena::PoneActividad(TipoActividad actividad)
 {
-    DatosEscena nuevos = escena.Valores();
-    nuevos.variablePregunta = NuloONinguno(texto);
-    escena.CambiaValores(nuevos);
+    Pone(&DatosEscena::actividad, actividad);
 }
 
-QString Escena::LeeEtiqueta(const Escena& escena, size_t k)
+void Escena::PoneTitulo(const QString& titulo)
 {
-    return TextoONulo(escena.Valores().etiquetas[k]);
+    Pone(&DatosEscena::titulo, titulo);
 }
 
-void Escena::PoneEtiqueta(Escena& escena, size_t k, const QString& texto)
+void Escena::PoneNombre(const QString& nombre)
 {
-    DatosEscena nuevos = escena.Valores();
-    nuevos.etiquetas[k] = NuloONinguno(texto);
-    escena.CambiaValores(nuevos);
+    Pone(&DatosEscena::nombre, nombre);
 }
 
-Escena* Escena::LeeSiguiente(const Escena& escena, size_t k)
+void Escena::PoneDialogo(const QString& dialogo)
 {
-    const std::optional<qint32> destino = escena.Valores().siguientes[k];
-    return destino && escena.editor ? escena.editor->EscenaDeIdentidad(*destino) : nullptr;
+    Pone(&DatosEscena::dialogo, dialogo);
 }
 
-void Escena::PoneSiguiente(Escena& escena, size_t k, Escena* const& destino)
+void Escena::PoneEtiqueta(size_t salida, const QString& etiqueta)
 {
-    if (!escena.editor)
+    KOLMA_ASSERT(salida < size_t(salidas_por_escena), return);
+    DatosEscena nuevos = Valores();
+    nuevos.etiquetas[salida] = etiqueta.isNull() ? std::nullopt : std::optional<QString>(etiqueta);
+    CambiaValores(nuevos);
+}
+
+void Escena::PoneImagen(const std::optional<QString>& ruta)
+{
+    Pone(&DatosEscena::rutaImagen, ruta);
+}
+
+void Escena::PoneSonido(const std::optional<QString>& ruta)
+{
+    Pone(&DatosEscena::rutaSonido, ruta);
+}
+
+Escena* Escena::Siguiente(size_t salida) const
+{
+    KOLMA_ASSERT(salida < size_t(salidas_por_escena), return nullptr);
+    const std::optional<qint32> destino = Valores().siguientes[salida];
+    return destino && m_editor ? m_editor->EscenaDeIdentidad(*destino) : nullptr;
+}
+
+void Escena::Conecta(size_t salida, Escena* destino)
+{
+    KOLMA_ASSERT(salida < size_t(salidas_por_escena), return);
+    if (!m_editor)
         return;
-    ModeloNovela& modelo = escena.editor->Modelo();
+    ModeloNovela& modelo = m_editor->Modelo();
     // A scene taken out of the novel is no target: the exit leads nowhere.
-    const bool vigente = destino && !destino->EstaQuitada() && modelo.DatosDe(destino->identidad);
-    modelo.ConectaSalida(escena.identidad, int(k),
-                         vigente ? std::optional<qint32>(destino->identidad) : std::nullopt);
-}
-
-std::optional<QString> Escena::LeeImagen(const Escena& escena, size_t)
-{
-    return escena.Valores().rutaImagen;
-}
-
-void Escena::PoneImagen(Escena& escena, size_t, const std::optional<QString>& ruta)
-{
-    DatosEscena nuevos = escena.Valores();
-    nuevos.rutaImagen = ruta;
-    escena.CambiaValores(nuevos);
-}
-
-std::optional<QString> Escena::LeeSonido(const Escena& escena, size_t)
-{
-    return escena.Valores().rutaSonido;
-}
-
-void Escena::PoneSonido(Escena& escena, size_t, const std::optional<QString>& ruta)
-{
-    DatosEscena nuevos = escena.Valores();
-    nuevos.rutaSonido = ruta;
-    escena.CambiaValores(nuevos);
+    const bool vigente = destino && !destino->EstaQuitada() && modelo.DatosDe(destino->Identidad());
+    modelo.ConectaSalida(m_identidad, int(salida),
+                         vigente ? std::optional<qint32>(destino->Identidad()) : std::nullopt);
 }
 
 void Escena::MuestraValores()
@@ -121,7 +111,7 @@ void Escena::MuestraValores()
         QAccessibleEvent renombrado(m_nodo.data(), QAccessible::NameChanged);
         QAccessible::updateAccessibility(&renombrado);
     }
-    if (m_nodo && editor && editor->lienzo && Posicion() != datos.posicion)
+    if (m_nodo && m_editor && m_editor->Lienzo() && Posicion() != datos.posicion)
         PonePosicion(datos.posicion);
 }
 

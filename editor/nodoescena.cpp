@@ -32,7 +32,7 @@ QString NodoEscena::accessible_name() const
     if (!datos.titulo.isEmpty() || !datos.nombre.isEmpty())
         return datos.titulo + datos.nombre;
     // An untitled scene says so as its empty title field does.
-    EditorNovela* editor = m_escena->editor;
+    EditorNovela* editor = m_escena->Editor();
     const platform::TextField* campo = editor ? editor->Aspecto().titulo.data() : nullptr;
     return campo ? campo->placeholderText() : QString();
 }

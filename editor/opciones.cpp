@@ -38,8 +38,8 @@ void Opciones::RotulaConectar() const
     const QString clave = conectar->property(platform::Localization::key_property).toString();
     QString rotulo = clave.isEmpty() ? m_rotuloConectar : platform::Localization::instance().text(clave);
     // While connecting the button also says which exit the next link sets, counted from one.
-    if (accion == conectando && editor)
-        rotulo += QStringLiteral(" · ") + QString::number(editor->SalidaConexion() + 1);
+    if (m_accion == conectando && m_editor)
+        rotulo += QStringLiteral(" · ") + QString::number(m_editor->SalidaConexion() + 1);
     conectar->setText(rotulo);
 }
 
@@ -86,28 +86,28 @@ void Opciones::Pinta(QAbstractButton& boton, const QColor& color)
 
 void Opciones::EligeAccion(qint32 eleccion)
 {
-    KOLMA_ASSERT(editor, return);
+    KOLMA_ASSERT(m_editor, return);
     for (QAbstractButton* boton : {editar.data(), crear.data(), quitar.data(), conectar.data()})
         if (boton)
             Pinta(*boton, colorOpcionDeseleccionada);
 
-    if (eleccion == accion) {
+    if (eleccion == m_accion) {
         if (eleccion == conectando) {
-            editor->PasaSalidaConexion();
+            m_editor->PasaSalidaConexion();
             PasoConexion();
             return;
         }
         if (eleccion == editando) {
-            editor->LiberaEscena();
+            m_editor->LiberaEscena();
             Selecciona(editar);
             return;
         }
     }
 
-    accion = Accion(eleccion);
+    m_accion = Accion(eleccion);
     // The source means something only while connecting: its mark goes with the action.
-    if (accion != conectando)
-        if (Escena* fuente = editor->EscenaElegida())
+    if (m_accion != conectando)
+        if (Escena* fuente = m_editor->EscenaElegida())
             fuente->QuitaMarcaFuente();
     switch (eleccion) {
     case editando:
@@ -115,7 +115,7 @@ void Opciones::EligeAccion(qint32 eleccion)
         break;
     case creando:
     case quitando:
-        editor->LiberaEscena();
+        m_editor->LiberaEscena();
         Selecciona(eleccion == creando ? crear : quitar);
         break;
     case conectando:
@@ -143,14 +143,14 @@ void Opciones::Selecciona(QAbstractButton* boton) const
 
 void Opciones::PasoConexion()
 {
-    KOLMA_ASSERT(editor, return);
-    editor->LiberaEscena();
-    editor->PoneEscenaElegida(nullptr);
+    KOLMA_ASSERT(m_editor, return);
+    m_editor->LiberaEscena();
+    m_editor->PoneEscenaElegida(nullptr);
     RotulaConectar();
-    const size_t k = size_t(editor->SalidaConexion());
-    if (!conectar || !editor->MaterialSalida(k))
+    const size_t k = size_t(m_editor->SalidaConexion());
+    if (!conectar || !m_editor->MaterialSalida(k))
         return;
-    QColor color = editor->MaterialSalida(k)->color;
+    QColor color = m_editor->MaterialSalida(k)->color;
     color.setAlpha(colorOpcionSeleccionada.alpha());
     Pinta(*conectar, color);
 }
@@ -233,14 +233,14 @@ bool Opciones::IgnoraPulsacion(const QEvent& evento)
 
 void Opciones::EmpiezaArrastre(const QPointF& puntero)
 {
-    KOLMA_ASSERT(editor && editor->lienzo, return);
-    posicionInicial = Posicion() - CanvasExtensions::ScreenToCanvas(*editor->lienzo, puntero);
+    KOLMA_ASSERT(m_editor && m_editor->Lienzo(), return);
+    m_posicionInicial = Posicion() - CanvasExtensions::ScreenToCanvas(*m_editor->Lienzo(), puntero);
 }
 
 void Opciones::Arrastra(const QPointF& puntero)
 {
-    KOLMA_ASSERT(editor && editor->lienzo, return);
-    PonePosicion(CanvasExtensions::ScreenToCanvas(*editor->lienzo, puntero) + posicionInicial);
+    KOLMA_ASSERT(m_editor && m_editor->Lienzo(), return);
+    PonePosicion(CanvasExtensions::ScreenToCanvas(*m_editor->Lienzo(), puntero) + m_posicionInicial);
 }
 
 bool Opciones::eventFilter(QObject* objeto, QEvent* evento)

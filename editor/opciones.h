@@ -23,6 +23,9 @@ public:
     void bind(platform::Binder& binder) override;
 
     void EligeAccion(qint32 eleccion);
+    Accion AccionElegida() const { return m_accion; }
+    // The editor whose connecting state and scenes the menu works on.
+    void PoneEditor(EditorNovela& editor) { m_editor = &editor; }
 
     // Palette dragging, with the pointer in screen pixels.
     void EmpiezaArrastre(const QPointF& puntero);
@@ -34,7 +37,6 @@ public:
     // The information button shows whether the information panel is on screen.
     void PintaInformar(bool seleccionado) const;
 
-    Accion accion = editando;
     QPointer<QAbstractButton> editar;
     QPointer<QAbstractButton> crear;
     QPointer<QAbstractButton> quitar;
@@ -42,10 +44,6 @@ public:
     QPointer<QAbstractButton> informar;
     QColor colorOpcionDeseleccionada{58, 70, 96, 255};
     QColor colorOpcionSeleccionada{236, 196, 64, 255};
-    QPointF posicionInicial;
-
-    // The editor whose connecting state and scenes the menu works on.
-    QPointer<EditorNovela> editor;
 
     // Where the palette stands, as a world position of its centre.
     QPointF Posicion() const;
@@ -77,4 +75,8 @@ private:
     bool m_ignorando = false;
     QElapsedTimer m_llegada;
     QString m_rotuloConectar;
+    Accion m_accion = editando;
+    // Where the palette stood from the pointer as a drag began.
+    QPointF m_posicionInicial;
+    QPointer<EditorNovela> m_editor;
 };

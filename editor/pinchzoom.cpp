@@ -6,11 +6,14 @@
 
 #include <algorithm>
 
-PinchZoom::PinchZoom(QWidget& widget) : platform::Component(widget) {}
+PinchZoom::PinchZoom(QWidget& widget, platform::Canvas& lienzo, float velocidad)
+    : platform::Component(widget), m_lienzo(&lienzo), m_velocidad(velocidad)
+{
+}
 
 void PinchZoom::update()
 {
-    if (!canvas)
+    if (!m_lienzo)
         return;
     const std::vector<platform::Touch> toques = platform::Input::instance().touches();
     if (toques.size() != 2)
@@ -19,8 +22,8 @@ void PinchZoom::update()
     const QPointF antes1 = toques[1].position - toques[1].delta;
     const double antes = QLineF(antes0, antes1).length();
     const double ahora = QLineF(toques[0].position, toques[1].position).length();
-    const double escala = canvas->scale_factor() - (antes - ahora) * double(zoomSpeed);
+    const double escala = m_lienzo->scale_factor() - (antes - ahora) * double(m_velocidad);
     // What lies between the fingers stays between them.
     const QPointF centro = (toques[0].position + toques[1].position) * 0.5;
-    canvas->zoom_about(std::max(escala, escalaMinima), centro);
+    m_lienzo->zoom_about(std::max(escala, escalaMinima), centro);
 }

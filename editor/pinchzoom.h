@@ -11,10 +11,12 @@ class PinchZoom : public platform::Component {
 public:
     static constexpr double escalaMinima = 0.1;
 
-    explicit PinchZoom(QWidget& widget);
+    // Scales `lienzo` by `velocidad` for each pixel the fingers move apart.
+    PinchZoom(QWidget& widget, platform::Canvas& lienzo, float velocidad = 0.5f);
 
     void update() override;
 
-    QPointer<platform::Canvas> canvas;
-    float zoomSpeed = 0.5f;
+private:
+    QPointer<platform::Canvas> m_lienzo;
+    float m_velocidad = 0.5f;
 };

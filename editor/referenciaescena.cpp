@@ -5,9 +5,9 @@
 
 ReferenciaEscena::ReferenciaEscena(Escena* escena)
 {
-    if (!escena || !escena->editor || escena->Lugar() == 0)
+    if (!escena || !escena->Editor() || escena->Lugar() == 0)
         return;
-    m_registro = &escena->editor->Registro();
+    m_registro = &escena->Editor()->Registro();
     m_lugar = escena->Lugar();
     m_generacion = m_registro->Generacion(m_lugar);
 }

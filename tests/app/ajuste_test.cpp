@@ -177,8 +177,8 @@ const std::vector<std::pair<const char*, std::function<void(AjusteTest&, Novelas
      [](AjusteTest&, NovelasVisuales& control) {
          control.Revisiones().CierraRevision();
          control.editor->CreaEscena();
-         control.editor->CreaEscena()->textoTitulo =
-             QStringLiteral("A title long enough to need more than one line on a phone");
+         control.editor->CreaEscena()->PoneTitulo(
+             QStringLiteral("A title long enough to need more than one line on a phone"));
          control.Revisiones().RevisaNovela();
      }},
     {"publication",

@@ -65,9 +65,9 @@ protected:
     {
         Escena* a = Editor().CreaEscena();
         Escena* b = Editor().CreaEscena();
-        a->textoTitulo = QStringLiteral("Shore");
-        b->textoTitulo = QStringLiteral("Lighthouse");
-        a->siguientes[0] = b;
+        a->PoneTitulo(QStringLiteral("Shore"));
+        b->PoneTitulo(QStringLiteral("Lighthouse"));
+        a->Conecta(0, b);
         Editor().PoneEscenaInicio(b);
     }
 
@@ -230,13 +230,13 @@ TEST_F(ArchivoTest, AMediaPathIsKeptAsItIsInTheHolderOfItsOpener)
     Control().EdicionDeActividad().CargaFondo();
     Acepta(direccion);
     // An address is used as it is, and its picture becomes the scene's thumbnail.
-    EXPECT_EQ(escena->rutaImagen->texto, direccion);
+    EXPECT_EQ(escena->Valores().rutaImagen, direccion);
     ASSERT_TRUE(step_until([&] { return servidor.count("/sea.png") == 1; }));
     ASSERT_TRUE(step_until([&] { return escena->MiniaturaEditada()->display_image() != nullptr; }));
     Control().EdicionDeActividad().CargaSonido();
     Acepta(Ruta("waves.ogg"));
     // The sound waits in the holder of the activity panel, not yet in the scene.
-    EXPECT_FALSE(escena->rutaSonido->texto.has_value());
+    EXPECT_FALSE(escena->Valores().rutaSonido.has_value());
     Control().EdicionDeActividad().CargaSonido();
     EXPECT_EQ(Campo(), Ruta("waves.ogg"));
 }
@@ -250,7 +250,7 @@ TEST_F(ArchivoTest, ARelativeMediaPathNamesAFileOfTheOfferedFolderAndIsSaved)
     Editor().AccionaEscena(escena);
     Control().EdicionDeActividad().CargaFondo();
     Acepta(QStringLiteral("sea.png"));
-    EXPECT_EQ(escena->rutaImagen->texto, platform::Directories::data() + QStringLiteral("/sea.png"));
+    EXPECT_EQ(escena->Valores().rutaImagen, platform::Directories::data() + QStringLiteral("/sea.png"));
 
     Pulsa(QStringLiteral("menuGuardar"));
     Acepta(Ruta("tale"));
@@ -267,7 +267,7 @@ TEST_F(ArchivoTest, ARelativeMediaPathNamesAFileOfTheOfferedFolderAndIsSaved)
         Editor().AccionaEscena(escena);
         Control().EdicionDeActividad().CargaFondo();
         Acepta(QString::fromUtf8(caso.escrita));
-        EXPECT_EQ(escena->rutaImagen->texto, caso.guardada);
+        EXPECT_EQ(escena->Valores().rutaImagen, caso.guardada);
         Control().EdicionDeActividad().CargaSonido();
         Acepta(QString::fromUtf8(caso.escrita).replace(QStringLiteral(".png"), QStringLiteral(".ogg")));
         Control().EdicionDeActividad().CargaSonido();
@@ -281,7 +281,7 @@ TEST_F(ArchivoTest, ARelativeMediaPathNamesAFileOfTheOfferedFolderAndIsSaved)
         Acepta(Ruta("tale.kolma"));
         ASSERT_TRUE(step_until([&] { return Editor().CuentaEscenas() == 1; }));
         escena = Editor().EscenaEn(1);
-        EXPECT_EQ(escena->rutaImagen->texto,
+        EXPECT_EQ(escena->Valores().rutaImagen,
                   QUrl::fromLocalFile(caso.guardada).toString(QUrl::PrettyDecoded));
     }
 }
@@ -359,8 +359,8 @@ TEST_F(ArchivoTest, ANovelSavedAndLoadedIntoTheEditorComesBackAndOffersItsFolder
     Pulsa(QStringLiteral("aceptarArchivo"));
     ASSERT_TRUE(step_until([&] { return Editor().CuentaEscenas() == 2; }));
     EXPECT_EQ(Editor().EscenaEn(1)->Valores().titulo, QStringLiteral("Shore"));
-    EXPECT_EQ(Editor().escenaInicio.get(), Editor().EscenaEn(2));
-    EXPECT_EQ(Editor().EscenaEn(1)->siguientes[0].get(), Editor().EscenaEn(2));
+    EXPECT_EQ(Editor().EscenaInicio(), Editor().EscenaEn(2));
+    EXPECT_EQ(Editor().EscenaEn(1)->Siguiente(0), Editor().EscenaEn(2));
 
     Control().ruta->texto.reset();
     Pulsa(QStringLiteral("menuCargar"));
@@ -371,7 +371,7 @@ TEST_F(ArchivoTest, AGraphBuiltByHandIsFoundAgainAfterSavingQuittingAndLoading)
 {
     Edita();
     Pulsa(QStringLiteral("cerrarInformacion"));
-    QWidget* lienzo = Editor().lienzo->viewport();
+    QWidget* lienzo = Editor().Lienzo()->viewport();
     const auto toca = [&](QPoint punto) {
         QTest::mouseClick(lienzo, Qt::LeftButton, Qt::NoModifier, lienzo->mapFrom(pantalla.get(), punto));
         Paso();
@@ -386,14 +386,14 @@ TEST_F(ArchivoTest, AGraphBuiltByHandIsFoundAgainAfterSavingQuittingAndLoading)
     Pulsa(QStringLiteral("conectar"));
     toca({300, 200});
     toca({600, 450});
-    ASSERT_EQ(orilla->siguientes[0].get(), faro);
+    ASSERT_EQ(orilla->Siguiente(0), faro);
     Pulsa(QStringLiteral("editar"));
     toca({600, 450});
-    ASSERT_EQ(Editor().escenaActual.get(), faro);
+    ASSERT_EQ(Editor().EscenaActual(), faro);
     QTest::keyClicks(faro->CampoEditado(CambioEdicion::Campo::titulo)->editor(),
                      QStringLiteral("Lighthouse"));
     faro->BotonInicio()->click();
-    ASSERT_EQ(Editor().escenaInicio.get(), faro);
+    ASSERT_EQ(Editor().EscenaInicio(), faro);
     const QPointF lugar = faro->Posicion();
     Pulsa(QStringLiteral("menuNovelaBoton"));
     Pulsa(QStringLiteral("menuGuardar"));
@@ -413,8 +413,8 @@ TEST_F(ArchivoTest, AGraphBuiltByHandIsFoundAgainAfterSavingQuittingAndLoading)
     Escena* b = Editor().EscenaEn(2);
     EXPECT_EQ(a->Valores().titulo, QString());
     EXPECT_EQ(b->Valores().titulo, QStringLiteral("Lighthouse"));
-    EXPECT_EQ(a->siguientes[0].get(), b);
-    EXPECT_EQ(Editor().escenaInicio.get(), b);
+    EXPECT_EQ(a->Siguiente(0), b);
+    EXPECT_EQ(Editor().EscenaInicio(), b);
     EXPECT_NEAR(b->Posicion().x(), lugar.x(), 1e-3);
     EXPECT_NEAR(b->Posicion().y(), lugar.y(), 1e-3);
 }
@@ -425,7 +425,7 @@ TEST_F(ArchivoTest, PublishingWritesThePackageThenShowsTheApplicationSectionAndU
     servidor.route_ok("/sea.png", LoopbackServer::png(16, 16), "image/png");
     Edita();
     EscribeNovela();
-    Editor().EscenaEn(1)->rutaImagen->texto = servidor.url(QStringLiteral("/sea.png")).toString();
+    Editor().EscenaEn(1)->PoneImagen(servidor.url(QStringLiteral("/sea.png")).toString());
     Pulsa(QStringLiteral("menuPublicar"));
     Objeto<QLineEdit>(QStringLiteral("clave"))->setText(QStringLiteral("secret"));
     Pulsa(QStringLiteral("publicacionEmpaquetar"));
@@ -457,7 +457,7 @@ TEST_F(ArchivoTest, APackageIsReadInThePlayerFromAFolderOfItsOwnAndRefusedInTheE
     Edita();
     EscribeNovela();
     EscribeBytes(Ruta("sea.png"), LoopbackServer::png(4, 4));
-    Editor().EscenaEn(2)->rutaImagen->texto = Ruta("sea.png");
+    Editor().EscenaEn(2)->PoneImagen(Ruta("sea.png"));
     std::optional<platform::Expected<void>> escrito;
     Editor().GuardaPaquete(Ruta("book.kolmax"), QString(), Llave(), false,
                            [&](platform::Expected<void> hecho) { escrito = hecho; });
@@ -584,7 +584,7 @@ TEST_F(ArchivoTest, OnAPhoneTheGalleryOffersPicturesOfTheirTypeAndItsPickIsAccep
     QTest::keyClicks(nombre, Ruta("cove.png"));
     QTest::keyClick(nombre, Qt::Key_Return);
     EXPECT_FALSE(Panel().widget().isVisible());
-    EXPECT_EQ(escena->rutaImagen->texto, Ruta("cove.png"));
+    EXPECT_EQ(escena->Valores().rutaImagen, Ruta("cove.png"));
     ASSERT_TRUE(step_until([&] { return escena->MiniaturaEditada()->display_image() != nullptr; }));
 }
 
@@ -823,12 +823,12 @@ TEST_F(ArchivoTest, ANovelWhoseScenesRepeatAnIdentityLoadsAndTheLaterSceneTakesA
     Pulsa(QStringLiteral("aceptarArchivo"));
     ASSERT_TRUE(step_until([&] { return Editor().CuentaEscenas() == 3; }));
     // The first keeps its identity; the others take identities no scene holds.
-    EXPECT_EQ(Editor().EscenaEn(1)->identidad, 7);
-    const QSet<qint32> identidades{Editor().EscenaEn(1)->identidad, Editor().EscenaEn(2)->identidad,
-                                   Editor().EscenaEn(3)->identidad};
+    EXPECT_EQ(Editor().EscenaEn(1)->Identidad(), 7);
+    const QSet<qint32> identidades{Editor().EscenaEn(1)->Identidad(), Editor().EscenaEn(2)->Identidad(),
+                                   Editor().EscenaEn(3)->Identidad()};
     EXPECT_EQ(identidades.size(), 3);
     EXPECT_EQ(Editor().EscenaEn(1)->Valores().titulo, QStringLiteral("Shore"));
-    EXPECT_EQ(Editor().EscenaEn(1)->siguientes[0].get(), Editor().EscenaEn(2));
+    EXPECT_EQ(Editor().EscenaEn(1)->Siguiente(0), Editor().EscenaEn(2));
     EXPECT_EQ(ErroresDelRegistro().size(), 1) << ErroresDelRegistro().join(u'\n').toStdString();
     EXPECT_TRUE(Panel().widget().isVisible());
     EXPECT_TRUE(AvisoDice("SceneIdentitiesRenewed"));
@@ -839,7 +839,7 @@ TEST_F(ArchivoTest, TheCompanionShowsOfASavedFileWhatTheEditorHeld)
     Edita();
     EscribeNovela();
     Editor().PoneCabecera(&Quelt::CabeceraNovela::titulo, QStringLiteral("Sea"));
-    Editor().EscenaEn(1)->etiquetas[0] = QStringLiteral("Climb");
+    Editor().EscenaEn(1)->PoneEtiqueta(0, QStringLiteral("Climb"));
     Pulsa(QStringLiteral("menuGuardar"));
     Acepta(Ruta("tale"));
     QProcess companero;

@@ -57,18 +57,22 @@ protected:
     {
         Escena* escena = Control().editor->CreaEscena();
         EXPECT_NE(escena, nullptr);
-        escena->actividad = datos.actividad;
-        escena->textoNombre = datos.nombre;
-        escena->textoDialogo = datos.dialogo;
-        escena->etiquetas = datos.etiquetas;
+        escena->PoneActividad(datos.actividad);
+        escena->PoneNombre(datos.nombre);
+        escena->PoneDialogo(datos.dialogo);
+        for (size_t salida = 0; salida < datos.etiquetas.size(); ++salida)
+            escena->PoneEtiqueta(salida, datos.etiquetas[salida]);
         if (!datos.imagen.isEmpty())
-            escena->rutaImagen->texto = datos.imagen;
+            escena->PoneImagen(datos.imagen);
         if (!datos.sonido.isEmpty())
-            escena->rutaSonido->texto = datos.sonido;
-        escena->ciclandoSonido = datos.ciclando;
-        escena->retrasoSonido = datos.retraso;
-        escena->variablePregunta = datos.variable;
-        escena->aleatorizandoSeleccion = datos.aleatorio;
+            escena->PoneSonido(datos.sonido);
+        DatosEscena valores = escena->Valores();
+        valores.ciclandoSonido = datos.ciclando;
+        valores.retrasoSonido = datos.retraso;
+        if (!datos.variable.isNull())
+            valores.variablePregunta = datos.variable;
+        valores.aleatorizandoSeleccion = datos.aleatorio;
+        escena->CambiaValores(valores);
         return escena;
     }
 

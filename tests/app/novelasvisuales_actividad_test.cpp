@@ -16,8 +16,7 @@ protected:
     void SetUp() override
     {
         Lectura::SetUp();
-        escena = Crea({.etiquetas = {"go", "", "", "", ""}});
-        escena->ciclandoSonido = true;
+        escena = Crea({.etiquetas = {"go", "", "", "", ""}, .ciclando = true});
         // A new node wakes in the next frame, before the author edits it.
         Paso();
         Control().editor->AccionaEscena(escena);
@@ -122,7 +121,7 @@ TEST_F(ActividadTest, TheActivityPageLightsTheMarkerOfTheChosenType)
 
 TEST_F(ActividadTest, AcceptCopiesThePanelIntoTheSceneAndCloseLeavesTheSceneAsItWas)
 {
-    escena->rutaSonido->texto = QStringLiteral("/old.wav");
+    escena->PoneSonido(QStringLiteral("/old.wav"));
     for (const char* fin : {"cerrarActividad", "aceptarActividad"}) {
         Abre();
         Actividad& panel = Panel();
@@ -140,24 +139,24 @@ TEST_F(ActividadTest, AcceptCopiesThePanelIntoTheSceneAndCloseLeavesTheSceneAsIt
         Pulsa(QString::fromLatin1(fin));
         EXPECT_TRUE(panel.widget().isHidden());
         if (QByteArray(fin) == "cerrarActividad") {
-            EXPECT_EQ(escena->actividad, TipoActividad::narracion);
-            EXPECT_EQ(escena->etiquetas[0], QStringLiteral("go"));
-            EXPECT_TRUE(escena->variablePregunta.isEmpty());
-            EXPECT_FALSE(escena->aleatorizandoSeleccion);
-            EXPECT_TRUE(escena->ciclandoSonido);
-            EXPECT_EQ(escena->rutaSonido->texto, QStringLiteral("/old.wav"));
+            EXPECT_EQ(escena->Valores().actividad, TipoActividad::narracion);
+            EXPECT_EQ(escena->Valores().etiquetas[0], QStringLiteral("go"));
+            EXPECT_TRUE(escena->Valores().variablePregunta.value_or(QString()).isEmpty());
+            EXPECT_FALSE(escena->Valores().aleatorizandoSeleccion);
+            EXPECT_TRUE(escena->Valores().ciclandoSonido);
+            EXPECT_EQ(escena->Valores().rutaSonido, QStringLiteral("/old.wav"));
             continue;
         }
-        EXPECT_EQ(escena->actividad, TipoActividad::pregunta);
-        EXPECT_EQ(escena->etiquetas[0], QStringLiteral(" Say it "));
-        EXPECT_EQ(escena->etiquetas[4], QStringLiteral("unused"));
-        EXPECT_EQ(escena->variablePregunta, QStringLiteral("nombre"));
-        EXPECT_TRUE(escena->aleatorizandoSeleccion);
-        EXPECT_FALSE(escena->ciclandoSonido);
-        EXPECT_EQ(escena->rutaSonido->texto, QStringLiteral("/new.wav"));
+        EXPECT_EQ(escena->Valores().actividad, TipoActividad::pregunta);
+        EXPECT_EQ(escena->Valores().etiquetas[0], QStringLiteral(" Say it "));
+        EXPECT_EQ(escena->Valores().etiquetas[4], QStringLiteral("unused"));
+        EXPECT_EQ(escena->Valores().variablePregunta, QStringLiteral("nombre"));
+        EXPECT_TRUE(escena->Valores().aleatorizandoSeleccion);
+        EXPECT_FALSE(escena->Valores().ciclandoSonido);
+        EXPECT_EQ(escena->Valores().rutaSonido, QStringLiteral("/new.wav"));
         // The holders stay apart: a later choice in the panel does not reach the scene.
         panel.RutaSonido()->texto = QStringLiteral("/other.wav");
-        EXPECT_EQ(escena->rutaSonido->texto, QStringLiteral("/new.wav"));
+        EXPECT_EQ(escena->Valores().rutaSonido, QStringLiteral("/new.wav"));
     }
     // Labels of exits the type does not use come back when the panel opens again.
     Abre();
@@ -185,7 +184,7 @@ TEST_F(ActividadTest, TheDelayIsTypedAndShownInTheDeviceNumberFormat)
         Pulsa(QStringLiteral("pasaConfiguracion"));
         Escribe(&Parte<QLineEdit>("retrasoSonido"), caso.escrito);
         Pulsa(QStringLiteral("aceptarActividad"));
-        EXPECT_EQ(escena->retrasoSonido, caso.guardado) << caso.escrito.toStdString();
+        EXPECT_EQ(escena->Valores().retrasoSonido, caso.guardado) << caso.escrito.toStdString();
         Abre();
         EXPECT_EQ(Parte<QLineEdit>("retrasoSonido").text(), caso.mostrado) << caso.escrito.toStdString();
         Pulsa(QStringLiteral("cerrarActividad"));
@@ -206,8 +205,10 @@ TEST_F(ActividadTest, ThePanelReopensOnThePageLastShown)
 TEST_F(ActividadTest, APreviewPlaysOnceAndPausesOnThePagesNextChange)
 {
     servidor.route_ok("/voz.wav", LoopbackServer::wav(), "audio/wav");
-    escena->rutaSonido->texto = Direccion("/voz.wav");
-    escena->retrasoSonido = 3;
+    escena->PoneSonido(Direccion("/voz.wav"));
+    DatosEscena retrasada = escena->Valores();
+    retrasada.retrasoSonido = 3;
+    escena->CambiaValores(retrasada);
     SoundPlayer& reproductor = *Control().reproductorSonido;
     for (const char* siguiente : {"elegirEleccion", "pasaActividad", "aceptarActividad", "cerrarActividad"}) {
         Abre();

@@ -47,7 +47,7 @@ protected:
     }
 
     EditorNovela& Editor() const { return *Control().editor; }
-    platform::Canvas& Lienzo() const { return *Editor().lienzo; }
+    platform::Canvas& Lienzo() const { return *Editor().Lienzo(); }
 
     static QPointingDevice* Dedos()
     {
@@ -150,10 +150,10 @@ TEST_F(EdicionTest, OneFingerStillTapsAndDragsThroughTheCanvas)
     Toques().release(0, {400, 380});
     Paso();
     ExpectCerca(escena->Posicion(), {400, 380});
-    EXPECT_EQ(Editor().escenaActual.get(), nullptr);
+    EXPECT_EQ(Editor().EscenaActual(), nullptr);
     Toques().press(0, {400, 380});
     Toques().release(0, {400, 380});
-    EXPECT_EQ(Editor().escenaActual.get(), escena);
+    EXPECT_EQ(Editor().EscenaActual(), escena);
 }
 
 TEST_F(EdicionTest, CtrlAndTheWheelZoomAboutThePointerAndTheConnectorsFollow)
@@ -164,7 +164,7 @@ TEST_F(EdicionTest, CtrlAndTheWheelZoomAboutThePointerAndTheConnectorsFollow)
     Pulsa(QStringLiteral("conectar"));
     Toca({300, 200});
     Toca({500, 500});
-    ASSERT_EQ(a->siguientes[0].get(), b);
+    ASSERT_EQ(a->Siguiente(0), b);
     Paso();
 
     Rueda({300, 200}, {0, 120}, Qt::ControlModifier);
@@ -182,7 +182,7 @@ TEST_F(EdicionTest, ThePlainWheelPansTheCanvas)
     Edita();
     Escena* a = CreaEn({300, 200});
     Escena* b = CreaEn({500, 500});
-    a->siguientes[2] = b;
+    a->Conecta(2, b);
     Rueda({600, 300}, {0, -120}, Qt::NoModifier);
     Paso();
     EXPECT_DOUBLE_EQ(Lienzo().scale_factor(), 1.0);
@@ -205,7 +205,7 @@ TEST_F(EdicionTest, TheInformationPanelLiesOverTheCanvasAndMovesNoSceneNorThinsA
     Pulsa(QStringLiteral("conectar"));
     Toca({200, 200});
     Toca({500, 450});
-    ASSERT_EQ(a->siguientes[1].get(), b);
+    ASSERT_EQ(a->Siguiente(1), b);
     const QPointF lugarA = a->Posicion();
     const QPointF lugarB = b->Posicion();
     // The screen's shape sets the thickness: 0.05 at 1280 by 720.
@@ -224,14 +224,16 @@ TEST_F(EdicionTest, TheInformationPanelLiesOverTheCanvasAndMovesNoSceneNorThinsA
     }
     EXPECT_TRUE(informacion.isVisible());
     // The editor's menus keep clear of the panel.
-    const QRect menus(Editor().menu->mapTo(pantalla.get(), QPoint()), Editor().menu->size());
+    const QWidget* menu = Objeto(QStringLiteral("menu"));
+    ASSERT_NE(menu, nullptr);
+    const QRect menus(menu->mapTo(pantalla.get(), QPoint()), menu->size());
     EXPECT_FALSE(menus.intersects(informacion.geometry()));
 }
 
 TEST_F(EdicionTest, ThePaletteStaysWhereATapPutItWhenItsLayerIsLaidOutAgain)
 {
     Edita();
-    Opciones& opciones = *Editor().opciones;
+    Opciones& opciones = *MenuAcciones();
     const QPointF primero = opciones.Posicion();
     Toca({300, 450});
     ExpectCerca(opciones.Posicion(), {300, 450}, 1);
@@ -250,15 +252,15 @@ TEST_F(EdicionTest, ADoubleClickOnTheEmptyCanvasMovesThePaletteButPressesNoneOfI
     ASSERT_NE(ventana, nullptr);
     const QPoint punto(300, 450);
     QTest::mouseClick(ventana, Qt::LeftButton, Qt::NoModifier, punto);
-    ExpectCerca(Editor().opciones->Posicion(), punto, 1);
+    ExpectCerca(MenuAcciones()->Posicion(), punto, 1);
     // The second click lands on the palette, on whichever button is now under the pointer.
-    ASSERT_TRUE(Editor().opciones->widget().isAncestorOf(pantalla->childAt(punto)));
+    ASSERT_TRUE(MenuAcciones()->widget().isAncestorOf(pantalla->childAt(punto)));
     QTest::mouseDClick(ventana, Qt::LeftButton, Qt::NoModifier, punto);
-    EXPECT_EQ(Editor().opciones->accion, Opciones::editando);
+    EXPECT_EQ(MenuAcciones()->AccionElegida(), Opciones::editando);
     // Later, a press on the palette is the palette's.
     QTest::qWait(QApplication::doubleClickInterval() + 50);
     QTest::mouseClick(ventana, Qt::LeftButton, Qt::NoModifier, punto);
-    EXPECT_NE(Editor().opciones->accion, Opciones::editando);
+    EXPECT_NE(MenuAcciones()->AccionElegida(), Opciones::editando);
 }
 
 TEST_F(EdicionTest, AnEmptyCanvasSaysHowToBeginAndTheHintTakesNoTap)
@@ -319,7 +321,7 @@ TEST_F(EdicionTest, TheConnectButtonNamesTheExitAndTheSourceSceneIsMarked)
     ASSERT_EQ(Editor().EscenaElegida(), a);
     EXPECT_EQ(marco(a), salida1.rgb());
     Toca({600, 450});
-    EXPECT_EQ(a->siguientes[1].get(), b);
+    EXPECT_EQ(a->Siguiente(1), b);
     EXPECT_EQ(marco(a), sinMarca);
     EXPECT_EQ(marco(b), salida1.rgb());
     // Leaving connecting drops the source and its mark, and the button says no exit.
@@ -337,7 +339,7 @@ TEST_F(EdicionTest, ASceneMadeCurrentInTheFrameItWasCreatedKeepsItsPlayAndActivi
     Editor().AccionaEscena(escena);
     Paso();
     Paso();
-    ASSERT_EQ(Editor().escenaActual.get(), escena);
+    ASSERT_EQ(Editor().EscenaActual(), escena);
     EXPECT_TRUE(escena->BotonReproducir()->isVisible());
     EXPECT_TRUE(escena->BotonActividad()->isVisible());
     EXPECT_TRUE(escena->BotonInicio()->isVisible());
@@ -355,7 +357,7 @@ TEST_F(EdicionTest, AnArrowHeadThatPointsIntoItsTargetIsSeenOverTheTargetsBody)
     // opens back over the target's body.
     Escena* a = CreaEn({650, 400});
     Escena* b = CreaEn({300, 300});
-    a->siguientes[0] = b;
+    a->Conecta(0, b);
     Editor().RefrescaConectores();
     const platform::Camera& camara = platform::Camera::main();
     const platform::Transform& flecha = Editor().ConectorDe(*a, 0)->Flecha().transform;

@@ -58,11 +58,11 @@ protected:
                                      .variable = QStringLiteral("nombre")});
         Escena* nodoSaludo = Crea({.dialogo = QStringLiteral("Hello %nombre%")});
         Escena* nodoFin = Crea({.dialogo = QStringLiteral("Bye")});
-        nodoPregunta->siguientes[0] = nodoSaludo;
-        nodoSaludo->siguientes[0] = nodoFin;
-        pregunta = nodoPregunta->identidad;
-        saludo = nodoSaludo->identidad;
-        fin = nodoFin->identidad;
+        nodoPregunta->Conecta(0, nodoSaludo);
+        nodoSaludo->Conecta(0, nodoFin);
+        pregunta = nodoPregunta->Identidad();
+        saludo = nodoSaludo->Identidad();
+        fin = nodoFin->Identidad();
     }
 
     // Reads the novel of `identidad` from its first scene.
@@ -256,7 +256,7 @@ TEST_F(EstadosTest, APositionSavedInSlotTwoComesBackAfterARestart)
 TEST_F(EstadosTest, ContinuingResumesTheSoundTheMenuPaused)
 {
     servidor.route_ok("/tema.wav", LoopbackServer::wav(2000), "audio/wav");
-    Nodo(pregunta).rutaSonido->texto = Direccion("/tema.wav");
+    Nodo(pregunta).PoneSonido(Direccion("/tema.wav"));
     Lee();
     ASSERT_TRUE(step_until([this] { return Control().reproductorSonido->is_playing(); }));
     Sale();

@@ -31,13 +31,13 @@ TEST_F(HistorialTest, TheMenuButtonsUndoAndRedoAnAcceptedActivityPanelAndANewNov
     Pulsa(QStringLiteral("pasaConfiguracion"));
     Pulsa(QStringLiteral("elegirPregunta"));
     Pulsa(QStringLiteral("aceptarActividad"));
-    ASSERT_EQ(escena->actividad, TipoActividad::pregunta);
+    ASSERT_EQ(escena->Valores().actividad, TipoActividad::pregunta);
 
     Pulsa(QStringLiteral("menuDeshacer"));
-    EXPECT_EQ(escena->actividad, TipoActividad::narracion);
-    EXPECT_EQ(escena->etiquetas[0], QStringLiteral("go"));
+    EXPECT_EQ(escena->Valores().actividad, TipoActividad::narracion);
+    EXPECT_EQ(escena->Valores().etiquetas[0], QStringLiteral("go"));
     Pulsa(QStringLiteral("menuRehacer"));
-    EXPECT_EQ(escena->actividad, TipoActividad::pregunta);
+    EXPECT_EQ(escena->Valores().actividad, TipoActividad::pregunta);
 
     // An activity panel accepted as it was opened is no change.
     escena->BotonActividad()->click();
@@ -76,14 +76,14 @@ TEST_F(HistorialTest, AChosenPictureIsUndoneAndRedoneWithTheNodesThumbnail)
     const auto cargada = [&] {
         return step_until([&] { return escena->MiniaturaEditada()->display_image() != nullptr; });
     };
-    ASSERT_EQ(escena->rutaImagen->texto, foto);
+    ASSERT_EQ(escena->Valores().rutaImagen, foto);
     ASSERT_TRUE(cargada());
 
     Pulsa(QStringLiteral("menuDeshacer"));
-    EXPECT_FALSE(escena->rutaImagen->texto.has_value());
+    EXPECT_FALSE(escena->Valores().rutaImagen.has_value());
     EXPECT_EQ(escena->MiniaturaEditada()->display_image(), nullptr);
     Pulsa(QStringLiteral("menuRehacer"));
-    EXPECT_EQ(escena->rutaImagen->texto, foto);
+    EXPECT_EQ(escena->Valores().rutaImagen, foto);
     EXPECT_TRUE(cargada());
 }
 
@@ -118,7 +118,7 @@ TEST_P(DescarteTest, UnsavedChangesAreThrownAwayOnlyOnceTheAuthorAgrees)
     Control().Edicion().EditaNovela();
     Paso();
 
-    editor.opciones->EligeAccion(Opciones::creando);
+    editor.EligeAccion(Opciones::creando);
     editor.AccionaLienzo();
     ASSERT_TRUE(editor.TieneCambiosSinGuardar());
     const int escenas = editor.CuentaEscenas();

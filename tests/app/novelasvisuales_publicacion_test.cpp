@@ -244,10 +244,10 @@ TEST_F(PublicacionTest, FilesFromOutsideTheNovelsFolderAreListedAndNothingGoesUn
     }
     AbrePanel();
     Escena* puerto = CreaConTitulo(QStringLiteral("Harbour"));
-    puerto->rutaImagen->texto = dentro;
+    puerto->PoneImagen(dentro);
     Escena* playa = CreaConTitulo(QStringLiteral("Beach"), {700, 300});
-    playa->rutaImagen->texto = mar;
-    playa->rutaSonido->texto = olas;
+    playa->PoneImagen(mar);
+    playa->PoneSonido(olas);
     Pulsa(QStringLiteral("menuNovelaBoton"));
     Pulsa(QStringLiteral("menuPublicar"));
     Publica().MuestraInformacion();
@@ -304,7 +304,7 @@ TEST_F(PublicacionTest, ANovelThatTakesNothingFromOutsideItsFolderIsPackagedWith
     archivo.write(LoopbackServer::png(4, 4));
     archivo.close();
     AbrePanel();
-    CreaConTitulo(QStringLiteral("Harbour"))->rutaImagen->texto = QUrl::fromLocalFile(dentro).toString();
+    CreaConTitulo(QStringLiteral("Harbour"))->PoneImagen(QUrl::fromLocalFile(dentro).toString());
     Pulsa(QStringLiteral("menuNovelaBoton"));
     Pulsa(QStringLiteral("menuPublicar"));
     Publica().MuestraInformacion();

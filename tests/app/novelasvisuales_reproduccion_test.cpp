@@ -120,7 +120,7 @@ TEST_F(NovelaTest, ChoiceShowsOneButtonPerLabelledExitInExitOrderEachTakingItsOw
         std::vector<Escena*> destinos;
         for (int salida = 0; salida < Escena::salidas_por_escena; ++salida) {
             destinos.push_back(Crea({.dialogo = QString::number(salida)}));
-            eleccion->siguientes[size_t(salida)] = destinos.back();
+            eleccion->Conecta(size_t(salida), destinos.back());
         }
         for (auto [salida, etiqueta] : caso.mostradas) {
             Reproduce(*eleccion);
@@ -195,7 +195,7 @@ TEST_F(NovelaTest, AQuestionStoresTheTrimmedAnswerForLaterTexts)
         Crea({.actividad = TipoActividad::pregunta, .dialogo = "Your name?", .variable = "nombre"});
     Escena* saludo =
         Crea({.nombre = "%nombre%", .dialogo = "Hello %nombre%! %Nombre%", .etiquetas = {"Bye %nombre%"}});
-    pregunta->siguientes[0] = saludo;
+    pregunta->Conecta(0, saludo);
     Reproduce(*pregunta);
     EsperaEscena();
     ASSERT_TRUE(Parte("pregunta")->isVisible());
@@ -213,7 +213,9 @@ TEST_F(NovelaTest, AQuestionStoresTheTrimmedAnswerForLaterTexts)
     EXPECT_EQ(Rotulo(Parte("opcionNarracion"), "opcion"), QStringLiteral("Bye Ana"));
 
     // Asked again, the field starts empty; without a variable name nothing is stored.
-    pregunta->variablePregunta.clear();
+    DatosEscena sinVariable = pregunta->Valores();
+    sinVariable.variablePregunta = std::nullopt;
+    pregunta->CambiaValores(sinVariable);
     Reproduce(*pregunta);
     EsperaEscena();
     EXPECT_TRUE(respuesta.text().isEmpty());
@@ -250,7 +252,7 @@ TEST_F(NovelaTest, AnExitToNowhereStoresTheAnswerAndReturnsToTheEditorAtOnce)
     Escena* pregunta =
         Crea({.actividad = TipoActividad::pregunta, .imagen = Imagen("a.png"), .variable = "v"});
     Escena* quitada = Crea({});
-    pregunta->siguientes[1] = quitada;
+    pregunta->Conecta(1, quitada);
     // Exit 1's target is removed while the scene is shown, exit 0 has none.
     for (const int salida : {1, 0}) {
         Reproduce(*pregunta);
@@ -283,7 +285,7 @@ TEST_F(NovelaTest, TheReaderGoesOnWhateverThePaletteIsOnAndTheEditorEditsWhereTh
         Control().editor->EligeAccion(Opciones::editando);
         Escena* primera = Crea({.dialogo = QStringLiteral("One")});
         Escena* segunda = Crea({.dialogo = QStringLiteral("Two")});
-        primera->siguientes[0] = segunda;
+        primera->Conecta(0, segunda);
         const DatosEscena antes = segunda->Valores();
         Reproduce(*primera);
         EsperaEscena();
@@ -293,9 +295,9 @@ TEST_F(NovelaTest, TheReaderGoesOnWhateverThePaletteIsOnAndTheEditorEditsWhereTh
         EXPECT_EQ(Rotulo(Parte("narracion"), "dialogo"), QStringLiteral("Two"));
         Toma(Parte("opcionNarracion"));
         EXPECT_TRUE(Control().editor->widget().isVisible());
-        EXPECT_EQ(Control().editor->escenaActual.get(), segunda);
+        EXPECT_EQ(Control().editor->EscenaActual(), segunda);
         EXPECT_EQ(segunda->Valores(), antes);
-        EXPECT_EQ(primera->siguientes[0], segunda);
+        EXPECT_EQ(primera->Siguiente(0), segunda);
     }
 }
 
@@ -324,7 +326,7 @@ TEST_F(NovelaTest, TheOldBackgroundFadesOutOverTheAnimationTimeAndTheNewOneEndsO
 {
     Escena* primera = Crea({.imagen = Imagen("1.png")});
     Escena* segunda = Crea({.imagen = Imagen("2.png", 0xff00ff00)});
-    primera->siguientes[0] = segunda;
+    primera->Conecta(0, segunda);
     Jugador().PoneSegundosAnimacion(1);
     Reproduce(*primera);
     EsperaEscena();
@@ -370,11 +372,11 @@ TEST_F(NovelaTest, TheCacheHoldsExactlyThePicturesOfTheScenesOneStepAhead)
     Escena* tercera = Crea({.imagen = c});
     Escena* cuarta = Crea({.imagen = d});
     Escena* sinImagen = Crea({});
-    primera->siguientes[0] = segunda;
-    primera->siguientes[2] = tercera;
-    primera->siguientes[4] = sinImagen;
-    segunda->siguientes[0] = cuarta;
-    segunda->siguientes[1] = cuarta;
+    primera->Conecta(0, segunda);
+    primera->Conecta(2, tercera);
+    primera->Conecta(4, sinImagen);
+    segunda->Conecta(0, cuarta);
+    segunda->Conecta(1, cuarta);
     Reproduce(*primera);
     EsperaEscena();
     ASSERT_TRUE(step_until([this] { return Quelt::Archivos::cargasSimultaneas == 0; }));
@@ -396,8 +398,8 @@ TEST_F(NovelaTest, APictureThatCannotBeLoadedLeavesTheSlotEmptyAndEachSceneThatN
     Escena* primera = Crea({.imagen = Imagen("a.png")});
     Escena* segunda = Crea({.imagen = falta});
     Escena* tercera = Crea({.imagen = falta});
-    primera->siguientes[0] = segunda;
-    segunda->siguientes[0] = tercera;
+    primera->Conecta(0, segunda);
+    segunda->Conecta(0, tercera);
     Reproduce(*primera);
     EsperaEscena();
     ASSERT_TRUE(step_until([this] { return Quelt::Archivos::cargasSimultaneas == 0; }));
@@ -644,8 +646,8 @@ TEST_F(NovelaTest, ALoopingSoundSharedByTheNextSceneGoesOnAndAnyOtherIsFetchedAg
         Escena* primera = Crea({.sonido = Direccion("/tema.wav"), .ciclando = caso.ciclando});
         Escena* segunda = Crea({.sonido = Direccion("/tema.wav"), .ciclando = caso.ciclando});
         Escena* muda = Crea({});
-        primera->siguientes[0] = segunda;
-        segunda->siguientes[0] = muda;
+        primera->Conecta(0, segunda);
+        segunda->Conecta(0, muda);
         Reproduce(*primera);
         EsperaEscena();
         SoundPlayer& reproductor = *Control().reproductorSonido;
@@ -672,8 +674,8 @@ TEST_F(NovelaTest, ASoundThatCannotBeLoadedLeavesTheSceneSilentAndEachSceneThatN
     Escena* conSonido = Crea({.sonido = Direccion("/tema.wav")});
     Escena* primera = Crea({.sonido = falta});
     Escena* segunda = Crea({.sonido = falta});
-    conSonido->siguientes[0] = primera;
-    primera->siguientes[0] = segunda;
+    conSonido->Conecta(0, primera);
+    primera->Conecta(0, segunda);
     Reproduce(*conSonido);
     EsperaEscena();
     SoundPlayer& reproductor = *Control().reproductorSonido;
@@ -707,10 +709,10 @@ TEST_F(NovelaTest, TheKeyboardGoesOnPicksShownOptionsAnswersAndLeaves)
     Escena* narracion = Crea({.dialogo = "n"});
     Escena* eleccion = Crea({.actividad = TipoActividad::eleccion, .etiquetas = {"", "b", "", "d", ""}});
     Escena* pregunta = Crea({.actividad = TipoActividad::pregunta, .variable = "v"});
-    narracion->siguientes[0] = eleccion;
-    eleccion->siguientes[3] = pregunta;
-    eleccion->siguientes[1] = narracion;
-    pregunta->siguientes[0] = narracion;
+    narracion->Conecta(0, eleccion);
+    eleccion->Conecta(3, pregunta);
+    eleccion->Conecta(1, narracion);
+    pregunta->Conecta(0, narracion);
     const auto teclea = [this](Qt::Key tecla) {
         QWidget* foco = QApplication::focusWidget();
         QTest::keyClick(foco && Jugador().widget().isAncestorOf(foco) ? foco : &Jugador().widget(), tecla);
@@ -985,7 +987,7 @@ TEST_F(NovelaTest, TheExitHelpShowsWhenAPlayStartsUntilTheReaderClosesIt)
 TEST_F(NovelaTest, LimpiaForgetsVariablesAndPictures)
 {
     Escena* primera = Crea({.imagen = Imagen("a.png")});
-    primera->siguientes[0] = Crea({.imagen = Imagen("b.png")});
+    primera->Conecta(0, Crea({.imagen = Imagen("b.png")}));
     Reproduce(*primera);
     EsperaEscena();
     ASSERT_TRUE(step_until([this] { return Quelt::Archivos::cargasSimultaneas == 0; }));
@@ -1007,7 +1009,7 @@ TEST_F(NovelaTest, ANovelReadFromTheStartScreenMakesNoNodeUntilTheEditorOpensIt)
     for (int numero = 0; numero < cuenta; ++numero) {
         Escena* escena = Crea({.dialogo = QStringLiteral("Scene %1").arg(numero)});
         if (anterior)
-            anterior->siguientes[0] = escena;
+            anterior->Conecta(0, escena);
         anterior = escena;
     }
     const QString ruta = datos.filePath(QStringLiteral("long.kolma"));

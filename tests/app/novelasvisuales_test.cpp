@@ -448,16 +448,18 @@ TEST_F(NovelasVisualesTest, MuestraMenuNovelaSwapsTheTwoMenus)
 {
     Carga();
     Pulsa(QStringLiteral("botonEditar"));
-    EditorNovela& editor = *Control().editor;
+    const QWidget* menu = Objeto(QStringLiteral("menu"));
+    const QWidget* menuNovela = Objeto(QStringLiteral("menuNovela"));
+    ASSERT_TRUE(menu && menuNovela);
     EXPECT_EQ(Control().estado, NovelasVisuales::editando);
-    ASSERT_TRUE(editor.menu->isVisible());
-    ASSERT_TRUE(editor.menuNovela->isHidden());
+    ASSERT_TRUE(menu->isVisible());
+    ASSERT_TRUE(menuNovela->isHidden());
     Control().Edicion().MuestraMenuNovela();
-    EXPECT_TRUE(editor.menuNovela->isVisible());
-    EXPECT_TRUE(editor.menu->isHidden());
+    EXPECT_TRUE(menuNovela->isVisible());
+    EXPECT_TRUE(menu->isHidden());
     Control().Edicion().MuestraMenuNovela();
-    EXPECT_TRUE(editor.menu->isVisible());
-    EXPECT_TRUE(editor.menuNovela->isHidden());
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_TRUE(menuNovela->isHidden());
 }
 
 TEST_F(NovelasVisualesTest, TheEditorPlacesConnectorsOnlyWhileTheApplicationIsEditing)
@@ -470,7 +472,7 @@ TEST_F(NovelasVisualesTest, TheEditorPlacesConnectorsOnlyWhileTheApplicationIsEd
     Escena* a = editor.CreaEscena();
     Escena* b = editor.CreaEscena();
     ASSERT_TRUE(a && b);
-    a->siguientes[0] = b;
+    a->Conecta(0, b);
     editor.RefrescaConectores();
     EXPECT_FALSE(editor.ConectorDe(*a, 0));
 
@@ -576,9 +578,10 @@ TEST_F(NovelasVisualesTest, TapsBesideTheEditorsMenusReachItsCanvas)
     Paso();
     QWidget* tocado = pantalla->childAt(300, 360);
     ASSERT_NE(tocado, nullptr);
-    EXPECT_TRUE(Control().editor->lienzo->isAncestorOf(tocado) || tocado == Control().editor->lienzo.data())
+    EXPECT_TRUE(Control().editor->Lienzo()->isAncestorOf(tocado) || tocado == Control().editor->Lienzo())
         << tocado->objectName().toStdString();
-    const QWidget* menu = Control().editor->menu;
+    const QWidget* menu = Objeto(QStringLiteral("menu"));
+    ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(menu->isAncestorOf(pantalla->childAt(menu->mapTo(pantalla.get(), QPoint(20, 20)))));
 }
 
@@ -594,7 +597,8 @@ TEST_F(NovelasVisualesTest, NoDestructiveButtonHoldsTheFocusWhenTheNovelMenuOpen
     };
     haz_clic("botonEditar");
     haz_clic("menuNovelaBoton");
-    ASSERT_TRUE(Control().editor->menuNovela->isVisible());
+    const QWidget* menuNovela = Objeto(QStringLiteral("menuNovela"));
+    ASSERT_TRUE(menuNovela && menuNovela->isVisible());
     // The focus leaves the pressed button as its menu hides; it must not land on a
     // button that empties the graph.
     QWidget* foco = QApplication::focusWidget();

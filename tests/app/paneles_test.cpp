@@ -88,8 +88,8 @@ TEST_F(PanelesTest, InformationPaintsTheEditorsInformationButtonWhenItOpensAndCl
     // The action menu is read when the editor first needs it; the light it shows is kept till then.
     Info().Cierra();
     Control().editor->PreparaHerramientas();
-    ASSERT_NE(Control().editor->opciones, nullptr) << "the editor binds its action menu";
-    const Opciones& opciones = *Control().editor->opciones;
+    ASSERT_NE(MenuAcciones(), nullptr) << "the screen has the action menu";
+    const Opciones& opciones = *MenuAcciones();
     ASSERT_NE(opciones.informar, nullptr);
     Info().Cierra();
     EXPECT_TRUE(

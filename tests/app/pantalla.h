@@ -73,6 +73,13 @@ protected:
         return pantalla->findChild<T*>(nombre);
     }
 
+    // The editor's action menu, the component on its palette in the screen description.
+    Opciones* MenuAcciones() const
+    {
+        QWidget* paleta = Objeto(QStringLiteral("opciones"));
+        return paleta ? paleta->findChild<Opciones*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+    }
+
     // Presses a button of the screen as a person would.
     void Pulsa(const QString& nombre) const
     {
@@ -87,7 +94,7 @@ protected:
     Escena* CreaConTitulo(const QString& titulo, const QPointF& punto = {400, 300})
     {
         EditorNovela& editor = *Control().editor;
-        editor.opciones->EligeAccion(Opciones::creando);
+        editor.EligeAccion(Opciones::creando);
         platform::Input::instance().set_pointer(punto);
         editor.AccionaLienzo();
         Escena* nueva = editor.EscenaEn(editor.CuentaEscenas());

@@ -164,7 +164,7 @@ TEST_F(RecuperacionTest, AChangeIsInTheCopyWithinTwoSecondsAndTypingOnDoesNotPut
     // Typing on, a key every half second: every change reaches the copy within two seconds.
     QString escrito = QStringLiteral("Faro");
     for (const QChar letra : QStringLiteral(" del norte")) {
-        QTest::keyClicks(Editor().escenaActual->CampoEditado(CambioEdicion::Campo::titulo)->editor(),
+        QTest::keyClicks(Editor().EscenaActual()->CampoEditado(CambioEdicion::Campo::titulo)->editor(),
                          QString(letra));
         escrito += letra;
         Paso(0.5);
@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Accion{"RemovingTheLastScene",
                            [](ReglaDeLaCopia& regla) {
                                EditorNovela& editor = regla.Editor();
-                               editor.opciones->EligeAccion(Opciones::quitando);
+                               editor.EligeAccion(Opciones::quitando);
                                editor.AccionaEscena(editor.EscenaEn(1));
                            },
                            true},

@@ -42,7 +42,7 @@ protected:
     // A press and release of the mouse on the canvas at a window point.
     void Toca(QPointF punto)
     {
-        QWidget* destino = Editor().lienzo->viewport();
+        QWidget* destino = Editor().Lienzo()->viewport();
         const QPointF local = destino->mapFrom(pantalla.get(), punto);
         for (const auto& [tipo, botones] :
              {std::pair{QEvent::MouseButtonPress, Qt::MouseButtons(Qt::LeftButton)},
@@ -89,8 +89,8 @@ TEST_F(RevisionTest, AFindingNamesItsSceneAndPressingItMakesThatSceneCurrentAndC
     QTest::mouseClick(Panel().Botones().at(1), Qt::LeftButton);
     Paso();
     EXPECT_FALSE(Panel().widget().isVisible());
-    EXPECT_EQ(Editor().escenaActual.get(), suelta);
-    const QPointF enVista = Editor().lienzo->world_to_local(suelta->Posicion());
+    EXPECT_EQ(Editor().EscenaActual(), suelta);
+    const QPointF enVista = Editor().Lienzo()->world_to_local(suelta->Posicion());
     EXPECT_NEAR(enVista.x(), 0.0, 1.0);
     EXPECT_NEAR(enVista.y(), 0.0, 1.0);
 
@@ -126,8 +126,8 @@ TEST_F(RevisionTest, AFileThatIsNoPictureOrSoundIsListedWhateverItsName)
     archivo.write("my bank account: 1234\n");
     archivo.close();
     Escena* faro = CreaConTitulo(QStringLiteral("Faro"), {400, 300});
-    faro->rutaImagen->texto = notas;
-    faro->rutaSonido->texto = QStringLiteral("/etc/passwd");
+    faro->PoneImagen(notas);
+    faro->PoneSonido(QStringLiteral("/etc/passwd"));
 
     Revisa();
     // Each path as the author chose it, not as it stands from the application's own folder.
@@ -149,7 +149,7 @@ TEST_F(RevisionTest, ALinkOnAnOptionTheSceneNeverShowsIsListedAndItsTargetIsNotR
         Pulsa(QStringLiteral("conectar"));
     Toca({300, 250});
     Toca({700, 500});
-    ASSERT_EQ(narracion->siguientes[3].get(), Editor().EscenaEn(2));
+    ASSERT_EQ(narracion->Siguiente(3), Editor().EscenaEn(2));
 
     Revisa();
     EXPECT_EQ(Textos(), (QStringList{QStringLiteral("#0 (0) \u201c\u201d: a link the reader can never take: "

@@ -83,8 +83,7 @@ TEST_P(PinchZoomTest, ScalesByTheChangeOfFingerDistance)
 {
     const Pellizco& caso = GetParam();
     QWidget anfitrion;
-    PinchZoom zoom(anfitrion);
-    zoom.canvas = lienzo.get();
+    PinchZoom zoom(anfitrion, *lienzo);
     lienzo->set_scale_factor(caso.inicial);
     platform::Input& entrada = platform::Input::instance();
     int id = 0;
@@ -110,9 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LienzoTest, CtrlWheelPinchesForOneFrame)
 {
     QWidget anfitrion;
-    PinchZoom zoom(anfitrion);
-    zoom.canvas = lienzo.get();
-    zoom.zoomSpeed = 0.01f;
+    PinchZoom zoom(anfitrion, *lienzo, 0.01f);
     platform::Input::instance().pinch({640, 360}, 20);
     zoom.update();
     EXPECT_NEAR(lienzo->scale_factor(), 1.2, 1e-6);

@@ -25,7 +25,7 @@ TEST_P(ConectorTest, RunsFromTheExitAnchorToTheEntryAnchorOnThePlaneTenUnitsAhea
     ASSERT_EQ(platform::Camera::main().screen_size(), QSizeF(GetParam().ancho, GetParam().alto));
     Escena* a = CreaEn({150, 150});
     Escena* b = CreaEn({500, 600});
-    a->siguientes[1] = b;
+    a->Conecta(1, b);
     editor->EditaEscena(b);
     const Conector& dibujo = *editor->ConectorDe(*a, 1);
     const platform::Camera& camara = platform::Camera::main();
@@ -72,7 +72,7 @@ protected:
         QImage imagen(1280, 720, QImage::Format_ARGB32_Premultiplied);
         imagen.fill(Qt::black);
         QPainter pintor(&imagen);
-        editor->lienzo->paint_into(pintor);
+        editor->Lienzo()->paint_into(pintor);
         pintor.end();
         return imagen;
     }
@@ -81,7 +81,7 @@ protected:
 TEST_F(ConectorPropioTest, ASceneLinkedToItselfRunsFromItsOwnExitToItsOwnEntry)
 {
     Escena* a = CreaEn({400, 300});
-    a->siguientes[4] = a;
+    a->Conecta(4, a);
     editor->RefrescaConectores();
     const platform::Camera& camara = platform::Camera::main();
     ExpectCerca(camara.world_to_screen(editor->ConectorDe(*a, 4)->Circulo().transform.position).toPointF(),
@@ -94,7 +94,7 @@ TEST_F(ConectorPropioTest, ConnectorsArePaintedUnderTheNodes)
 {
     Escena* a = CreaEn({300, 360});
     Escena* b = CreaEn({900, 360});
-    a->siguientes[0] = b;
+    a->Conecta(0, b);
     const QImage imagen = Pinta();
     // Halfway between the nodes the line shows in the colour of exit 0.
     const QPointF salida = CentroDeAncla(*editor, *a, QStringLiteral("salida0"));
@@ -107,7 +107,7 @@ TEST_F(ConectorPropioTest, AConnectorWhoseEndsAreBothOffTheScreenShowsWhereItCro
 {
     Escena* a = CreaEn({-2500, 300});
     Escena* b = CreaEn({3800, 420});
-    a->siguientes[2] = b;
+    a->Conecta(2, b);
     const QImage imagen = Pinta();
     const QPointF salida = CentroDeAncla(*editor, *a, QStringLiteral("salida2"));
     const QPointF entrada = CentroDeAncla(*editor, *b, QStringLiteral("entrada2"));

@@ -46,6 +46,12 @@ protected:
         return editor->CreaEscena();
     }
 
+    // A widget of the panel's screen description, by its name.
+    template <typename T = QWidget> T* Objeto(const QString& nombre) const
+    {
+        return montaje->panel->findChild<T*>(nombre);
+    }
+
     std::unique_ptr<EditorPanel> montaje;
     EditorNovela* editor = nullptr;
     Opciones* opciones = nullptr;

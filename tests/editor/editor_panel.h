@@ -26,14 +26,14 @@
 // description places it within the node; empty when the template has no such anchor.
 inline QPointF CentroDeAncla(EditorNovela& editor, const Escena& escena, const QString& nombre)
 {
-    if (!editor.Plantilla() || !editor.lienzo || !escena.Nodo())
+    if (!editor.Plantilla() || !editor.Lienzo() || !escena.Nodo())
         return {};
     const QWidget& plantilla = *editor.Plantilla();
     const auto* ancla = plantilla.findChild<QWidget*>(nombre);
     if (!ancla)
         return {};
     const QRectF enNodo(ancla->mapTo(&plantilla, QPointF()), QSizeF(ancla->size()));
-    return CanvasExtensions::ElementToScreen(editor.lienzo->placement_of(*escena.Nodo(), enNodo)).center();
+    return CanvasExtensions::ElementToScreen(editor.Lienzo()->placement_of(*escena.Nodo(), enNodo)).center();
 }
 
 struct EditorPanel {

@@ -79,12 +79,12 @@ TEST_F(DatosNovelaTest, ExitsAndTheStartSceneAreWrittenAsPositionsInTheSceneList
     Escena* b = CreaEn({400, 200});
     Escena* c = CreaEn({600, 200});
     editor->PoneEscenaInicio(b);
-    a->siguientes[0] = c;
-    a->siguientes[3] = b;
-    c->siguientes[1] = a;
-    c->etiquetas[1] = QStringLiteral("Back");
+    a->Conecta(0, c);
+    a->Conecta(3, b);
+    c->Conecta(1, a);
+    c->PoneEtiqueta(1, QStringLiteral("Back"));
     editor->QuitaEscena(a);
-    b->siguientes[2] = a;
+    b->Conecta(2, a);
 
     const std::optional<Tabla> tabla = editor->TomaDatos(Ruta("tale.kolma"), false, nullptr);
     ASSERT_TRUE(tabla);
@@ -107,8 +107,8 @@ TEST_F(DatosNovelaTest, ThreeScenesGiveTheirExitTargetsByPosition)
     Escena* b = CreaEn({400, 200});
     Escena* c = CreaEn({600, 200});
     editor->PoneEscenaInicio(b);
-    a->siguientes[0] = c;
-    a->siguientes[3] = b;
+    a->Conecta(0, c);
+    a->Conecta(3, b);
     const std::optional<Tabla> tabla = editor->TomaDatos(Ruta("tale.kolma"), false, nullptr);
     ASSERT_TRUE(tabla);
     const Lista& escenas = *(*tabla)[TablaNovela::escenas].lista();
@@ -117,8 +117,8 @@ TEST_F(DatosNovelaTest, ThreeScenesGiveTheirExitTargetsByPosition)
     EXPECT_EQ((*escenas[0].tabla())[TablaEscena::siguientes], Valor(Lista{2, -1, -1, 1, -1}));
     for (size_t posicion = 0; posicion < 3; ++posicion)
         EXPECT_EQ((*escenas[posicion].tabla())[TablaEscena::identidad], Valor(qint32(posicion)));
-    EXPECT_EQ(a->indice, 0);
-    EXPECT_EQ(c->indice, 2);
+    EXPECT_EQ(a->Indice(), 0);
+    EXPECT_EQ(c->Indice(), 2);
 }
 
 TEST_F(DatosNovelaTest, PathsAreStoredRelativeToTheNovelFileAndLoadAsFileAddresses)
@@ -126,9 +126,9 @@ TEST_F(DatosNovelaTest, PathsAreStoredRelativeToTheNovelFileAndLoadAsFileAddress
     Escena* a = CreaEn({200, 200});
     Escena* b = CreaEn({400, 200});
     CreaEn({600, 200});
-    a->rutaImagen->texto = QStringLiteral("/sdcard/Pictures/a.png");
-    b->rutaImagen->texto = QStringLiteral("/sdcard/Novels/img/b.png");
-    b->rutaSonido->texto = QStringLiteral("https://example.org/sea.ogg");
+    a->PoneImagen(QStringLiteral("/sdcard/Pictures/a.png"));
+    b->PoneImagen(QStringLiteral("/sdcard/Novels/img/b.png"));
+    b->PoneSonido(QStringLiteral("https://example.org/sea.ogg"));
     const QString novela = QStringLiteral("/sdcard/Novels/tale.kolma");
     const std::optional<Tabla> tabla = editor->TomaDatos(novela, false, nullptr);
     ASSERT_TRUE(tabla);
@@ -146,21 +146,21 @@ TEST_F(DatosNovelaTest, PathsAreStoredRelativeToTheNovelFileAndLoadAsFileAddress
     editor->Limpia();
     ASSERT_TRUE(editor->PoneDatos(&*tabla, novela));
     ASSERT_EQ(editor->CuentaEscenas(), 3);
-    EXPECT_EQ(editor->EscenaEn(1)->rutaImagen->texto, QStringLiteral("file:///sdcard/Pictures/a.png"));
-    EXPECT_EQ(editor->EscenaEn(2)->rutaImagen->texto, QStringLiteral("file:///sdcard/Novels/img/b.png"));
-    EXPECT_EQ(editor->EscenaEn(2)->rutaSonido->texto, QStringLiteral("https://example.org/sea.ogg"));
-    EXPECT_FALSE(editor->EscenaEn(3)->rutaImagen->texto.has_value());
-    EXPECT_FALSE(editor->EscenaEn(3)->rutaSonido->texto.has_value());
+    EXPECT_EQ(editor->EscenaEn(1)->Valores().rutaImagen, QStringLiteral("file:///sdcard/Pictures/a.png"));
+    EXPECT_EQ(editor->EscenaEn(2)->Valores().rutaImagen, QStringLiteral("file:///sdcard/Novels/img/b.png"));
+    EXPECT_EQ(editor->EscenaEn(2)->Valores().rutaSonido, QStringLiteral("https://example.org/sea.ogg"));
+    EXPECT_FALSE(editor->EscenaEn(3)->Valores().rutaImagen.has_value());
+    EXPECT_FALSE(editor->EscenaEn(3)->Valores().rutaSonido.has_value());
 }
 
 TEST_F(DatosNovelaTest, APackageNamesEachDistinctPathByItsEntryPicturesFirst)
 {
     Escena* a = CreaEn({200, 200});
     Escena* b = CreaEn({400, 200});
-    a->rutaImagen->texto = QStringLiteral("/sdcard/Pictures/sea.png");
-    b->rutaImagen->texto = QStringLiteral("/sdcard/Pictures/sea.png");
-    a->rutaSonido->texto = QStringLiteral("/sdcard/Music/waves.ogg");
-    b->rutaSonido->texto = QStringLiteral("/sdcard/Music/gulls.ogg");
+    a->PoneImagen(QStringLiteral("/sdcard/Pictures/sea.png"));
+    b->PoneImagen(QStringLiteral("/sdcard/Pictures/sea.png"));
+    a->PoneSonido(QStringLiteral("/sdcard/Music/waves.ogg"));
+    b->PoneSonido(QStringLiteral("/sdcard/Music/gulls.ogg"));
     Quelt::DiccionarioOrdenado<QString> rutas;
     const std::optional<Tabla> tabla = editor->TomaDatos(QStringLiteral("/sdcard/book.kolmax"), true, &rutas);
     ASSERT_TRUE(tabla);
@@ -181,15 +181,15 @@ TEST_F(DatosNovelaTest, LoadedIdentitiesKeepTheCounterAboveEveryOneAndVersionOne
     const Tabla tres = TablaDeNovela(Lista{TablaDeEscena(0), TablaDeEscena(5), TablaDeEscena(2)});
     ASSERT_TRUE(editor->PoneDatos(&tres, ruta));
     EXPECT_EQ(editor->Modelo().SiguienteIdentidad(), 7);
-    EXPECT_EQ(editor->EscenaEn(2)->identidad, 5);
-    EXPECT_EQ(editor->EscenaEn(3)->identidad, 2);
-    EXPECT_EQ(CreaEn({100, 100})->identidad, 7);
+    EXPECT_EQ(editor->EscenaEn(2)->Identidad(), 5);
+    EXPECT_EQ(editor->EscenaEn(3)->Identidad(), 2);
+    EXPECT_EQ(CreaEn({100, 100})->Identidad(), 7);
 
     editor->Limpia();
     const Tabla primera = TablaDeNovela(Lista{TablaDeEscena(40), TablaDeEscena(41), TablaDeEscena(42)}, 1);
     ASSERT_TRUE(editor->PoneDatos(&primera, ruta));
     for (int indice = 1; indice <= 3; ++indice)
-        EXPECT_EQ(editor->EscenaEn(indice)->identidad, indice - 1);
+        EXPECT_EQ(editor->EscenaEn(indice)->Identidad(), indice - 1);
     EXPECT_EQ(editor->Modelo().SiguienteIdentidad(), 3);
 
     editor->Limpia();
@@ -228,12 +228,12 @@ TEST_P(IdentidadesTest, EveryIdentityLoadsAndNoTwoScenesShareOne)
     ASSERT_TRUE(editor->PoneDatos(&tabla, Ruta("tale.kolma")));
     std::vector<qint32> cargadas;
     for (int indice = 1; indice <= editor->CuentaEscenas(); ++indice)
-        cargadas.push_back(editor->EscenaEn(indice)->identidad);
+        cargadas.push_back(editor->EscenaEn(indice)->Identidad());
     EXPECT_EQ(cargadas, caso.cargadas);
     EXPECT_EQ(avisos, caso.renovadas > 0 ? 1 : 0);
     EXPECT_EQ(renovadas, caso.renovadas);
     EXPECT_EQ(ErroresDelRegistro().size(), caso.renovadas > 0 ? 1 : 0);
-    EXPECT_EQ(CreaEn({100, 100})->identidad, caso.siguiente);
+    EXPECT_EQ(CreaEn({100, 100})->Identidad(), caso.siguiente);
 
     // Saved and loaded again, every scene keeps its identity and nothing repeats.
     const std::optional<Tabla> guardada = editor->TomaDatos(Ruta("tale.kolma"), false, nullptr);
@@ -243,7 +243,7 @@ TEST_P(IdentidadesTest, EveryIdentityLoadsAndNoTwoScenesShareOne)
     ASSERT_TRUE(editor->PoneDatos(&*guardada, Ruta("tale.kolma")));
     cargadas.push_back(caso.siguiente);
     for (int indice = 1; indice <= editor->CuentaEscenas(); ++indice)
-        EXPECT_EQ(editor->EscenaEn(indice)->identidad, cargadas[size_t(indice - 1)]);
+        EXPECT_EQ(editor->EscenaEn(indice)->Identidad(), cargadas[size_t(indice - 1)]);
     EXPECT_TRUE(ErroresDelRegistro().isEmpty());
     EXPECT_EQ(avisos, caso.renovadas > 0 ? 1 : 0);
 }
@@ -280,8 +280,8 @@ TEST_P(TablaDanadaTest, LoadsAsFalseAndTakesBackEveryScene)
         GetParam().danaNovela(novela);
     EXPECT_FALSE(editor->PoneDatos(&novela, Ruta("tale.kolma")));
     EXPECT_EQ(editor->CuentaEscenas(), 0);
-    EXPECT_EQ(editor->escenaInicio.get(), nullptr);
-    EXPECT_EQ(CreaEn({100, 100})->identidad, 0);
+    EXPECT_EQ(editor->EscenaInicio(), nullptr);
+    EXPECT_EQ(CreaEn({100, 100})->Identidad(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -322,22 +322,26 @@ TEST_F(DatosNovelaTest, ASavedNovelLoadsIntoAFreshEditorAsItWasBuilt)
         Escena* a = CreaEn({200, 150});
         Escena* b = CreaEn({500, 300});
         Escena* c = CreaEn({800, 450});
-        a->textoTitulo = QStringLiteral("Shore");
-        a->textoNombre = QStringLiteral("Ana");
-        a->textoDialogo = QStringLiteral("Hello %name%!\nWhere now?");
-        a->actividad = TipoActividad::eleccion;
-        a->aleatorizandoSeleccion = true;
-        a->etiquetas[0] = QStringLiteral("Lighthouse");
-        a->etiquetas[4] = QStringLiteral("");
-        a->siguientes[0] = b;
-        a->siguientes[4] = c;
-        a->rutaImagen->texto = Ruta("sea.png");
-        a->rutaSonido->texto = QStringLiteral("https://example.org/waves.ogg");
-        a->retrasoSonido = 1.5f;
-        a->ciclandoSonido = false;
-        b->actividad = TipoActividad::pregunta;
-        b->variablePregunta = QStringLiteral("name");
-        b->siguientes[0] = c;
+        a->PoneTitulo(QStringLiteral("Shore"));
+        a->PoneNombre(QStringLiteral("Ana"));
+        a->PoneDialogo(QStringLiteral("Hello %name%!\nWhere now?"));
+        a->PoneActividad(TipoActividad::eleccion);
+        a->PoneEtiqueta(0, QStringLiteral("Lighthouse"));
+        a->PoneEtiqueta(4, QStringLiteral(""));
+        a->Conecta(0, b);
+        a->Conecta(4, c);
+        a->PoneImagen(Ruta("sea.png"));
+        a->PoneSonido(QStringLiteral("https://example.org/waves.ogg"));
+        DatosEscena valores = a->Valores();
+        valores.aleatorizandoSeleccion = true;
+        valores.retrasoSonido = 1.5f;
+        valores.ciclandoSonido = false;
+        a->CambiaValores(valores);
+        b->PoneActividad(TipoActividad::pregunta);
+        DatosEscena pregunta = b->Valores();
+        pregunta.variablePregunta = QStringLiteral("name");
+        b->CambiaValores(pregunta);
+        b->Conecta(0, c);
         editor->PoneEscenaInicio(c);
         editor->PoneCabecera(&Quelt::CabeceraNovela::titulo, QStringLiteral("Sea"));
         editor->PoneCabecera(&Quelt::CabeceraNovela::autor, QStringLiteral("Ana"));
@@ -355,25 +359,25 @@ TEST_F(DatosNovelaTest, ASavedNovelLoadsIntoAFreshEditorAsItWasBuilt)
     EXPECT_EQ(editor->LeeCabecera(&Quelt::CabeceraNovela::identidad), identidad);
     EXPECT_EQ(editor->LeeCabecera(&Quelt::CabeceraNovela::titulo), QStringLiteral("Sea"));
     EXPECT_EQ(editor->LeeCabecera(&Quelt::CabeceraNovela::autor), QStringLiteral("Ana"));
-    EXPECT_EQ(editor->escenaInicio.get(), c);
+    EXPECT_EQ(editor->EscenaInicio(), c);
     EXPECT_EQ(a->Valores().titulo, QStringLiteral("Shore"));
     EXPECT_EQ(a->Valores().nombre, QStringLiteral("Ana"));
     EXPECT_EQ(a->Valores().dialogo, QStringLiteral("Hello %name%!\nWhere now?"));
-    EXPECT_EQ(a->actividad, TipoActividad::eleccion);
-    EXPECT_TRUE(a->aleatorizandoSeleccion);
-    EXPECT_EQ(a->etiquetas[0], QStringLiteral("Lighthouse"));
-    EXPECT_TRUE(a->etiquetas[1].isNull());
-    EXPECT_FALSE(a->etiquetas[4].isNull());
-    EXPECT_EQ(a->siguientes[0].get(), b);
-    EXPECT_EQ(a->siguientes[4].get(), c);
-    EXPECT_EQ(a->siguientes[1].get(), nullptr);
-    EXPECT_EQ(b->siguientes[0].get(), c);
-    EXPECT_EQ(a->rutaImagen->texto, QStringLiteral("file://") + Ruta("sea.png"));
-    EXPECT_EQ(a->rutaSonido->texto, QStringLiteral("https://example.org/waves.ogg"));
-    EXPECT_FLOAT_EQ(a->retrasoSonido, 1.5f);
-    EXPECT_FALSE(a->ciclandoSonido);
-    EXPECT_EQ(b->actividad, TipoActividad::pregunta);
-    EXPECT_EQ(b->variablePregunta, QStringLiteral("name"));
+    EXPECT_EQ(a->Valores().actividad, TipoActividad::eleccion);
+    EXPECT_TRUE(a->Valores().aleatorizandoSeleccion);
+    EXPECT_EQ(a->Valores().etiquetas[0], QStringLiteral("Lighthouse"));
+    EXPECT_FALSE(a->Valores().etiquetas[1].has_value());
+    EXPECT_TRUE(a->Valores().etiquetas[4].has_value());
+    EXPECT_EQ(a->Siguiente(0), b);
+    EXPECT_EQ(a->Siguiente(4), c);
+    EXPECT_EQ(a->Siguiente(1), nullptr);
+    EXPECT_EQ(b->Siguiente(0), c);
+    EXPECT_EQ(a->Valores().rutaImagen, QStringLiteral("file://") + Ruta("sea.png"));
+    EXPECT_EQ(a->Valores().rutaSonido, QStringLiteral("https://example.org/waves.ogg"));
+    EXPECT_FLOAT_EQ(a->Valores().retrasoSonido, 1.5f);
+    EXPECT_FALSE(a->Valores().ciclandoSonido);
+    EXPECT_EQ(b->Valores().actividad, TipoActividad::pregunta);
+    EXPECT_EQ(b->Valores().variablePregunta, QStringLiteral("name"));
     EXPECT_NEAR(a->Posicion().x(), 200, 1e-3);
     EXPECT_NEAR(c->Posicion().y(), 450, 1e-3);
     // The exits are drawn, once every scene is there.
@@ -492,9 +496,9 @@ TEST_F(DatosNovelaTest, APackageHoldsEveryPictureAndSoundAndAMissingOneKeepsTheE
     EscribeBytes(Ruta("waves.ogg"), sonido);
     Escena* a = CreaEn({200, 200});
     Escena* b = CreaEn({400, 200});
-    a->rutaImagen->texto = Ruta("sea.png");
-    b->rutaImagen->texto = QStringLiteral("file://") + Ruta("sea.png");
-    b->rutaSonido->texto = Ruta("waves.ogg");
+    a->PoneImagen(Ruta("sea.png"));
+    b->PoneImagen(QStringLiteral("file://") + Ruta("sea.png"));
+    b->PoneSonido(Ruta("waves.ogg"));
     const QString ruta = Ruta("book.kolmax");
     std::optional<platform::Expected<void>> resultado;
     editor->GuardaPaquete(ruta, Ruta("book.old.kolmax"), llave, false,
@@ -514,7 +518,7 @@ TEST_F(DatosNovelaTest, APackageHoldsEveryPictureAndSoundAndAMissingOneKeepsTheE
     EXPECT_EQ(BytesDe(extraido->carpeta + QStringLiteral("/2")), sonido);
 
     const QByteArray anterior = BytesDe(ruta);
-    b->rutaSonido->texto = Ruta("gone.ogg");
+    b->PoneSonido(Ruta("gone.ogg"));
     platform::Log::clear();
     resultado.reset();
     editor->GuardaPaquete(ruta, QString(), llave, false,
@@ -548,11 +552,10 @@ TEST_F(DatosNovelaTest, APackageTakesNoFileThatIsNoPictureOrSoundOfItsScene)
     };
     CreaEn({200, 200});
     Escena* puerto = CreaEn({400, 200});
-    puerto->textoTitulo = QStringLiteral("Harbour");
+    puerto->PoneTitulo(QStringLiteral("Harbour"));
     for (const auto& caso : casos) {
-        puerto->rutaImagen->texto =
-            caso.imagen.isEmpty() ? std::nullopt : std::optional<QString>(caso.imagen);
-        puerto->rutaSonido->texto = caso.sonido;
+        puerto->PoneImagen(caso.imagen.isEmpty() ? std::nullopt : std::optional<QString>(caso.imagen));
+        puerto->PoneSonido(caso.sonido);
         platform::Log::clear();
         std::optional<platform::Expected<void>> resultado;
         editor->GuardaPaquete(Ruta("book.kolmax"), Ruta("book.old.kolmax"), llave, false,
@@ -594,7 +597,7 @@ TEST_F(DatosNovelaTest, ALoadPaintsTheCanvasOnceItIsDone)
     const Tabla tabla = TablaDeNovela(std::move(escenas));
     CuentaPinturas lienzo;
     CuentaPinturas ventana;
-    editor->lienzo->viewport()->installEventFilter(&lienzo);
+    editor->Lienzo()->viewport()->installEventFilter(&lienzo);
     editor->widget().window()->installEventFilter(&ventana);
     ASSERT_TRUE(editor->PoneDatos(&tabla, Ruta("tale.kolma")));
     ASSERT_EQ(editor->CuentaEscenas(), 120);
@@ -685,7 +688,7 @@ TEST_F(MiniaturasTest, TheThumbnailsOfTheNodesInViewAreFetchedBeforeThoseFarOff)
     ASSERT_EQ(editor->CuentaEscenas(), lejanas + 2);
 
     // Where the nodes lie: the last two in view, the others well beyond its neighbourhood.
-    const QRectF vista = editor->lienzo->mapToScene(editor->lienzo->viewport()->rect()).boundingRect();
+    const QRectF vista = editor->Lienzo()->mapToScene(editor->Lienzo()->viewport()->rect()).boundingRect();
     const QRectF cerca = vista.adjusted(-vista.width(), -vista.height(), vista.width(), vista.height());
     for (int indice = 0; indice < lejanas + 2; ++indice) {
         const QRectF nodo = editor->EscenaEn(indice + 1)->Nodo()->sceneBoundingRect();

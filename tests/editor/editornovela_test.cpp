@@ -28,7 +28,7 @@ bool Visible(const QWidget* parte)
 // node's own fill there, where no other part lies.
 bool PintaMarcaDeInicio(const Escena& escena)
 {
-    QWidget* plantilla = escena.editor->Plantilla();
+    QWidget* plantilla = escena.Editor()->Plantilla();
     const auto* marca = plantilla ? plantilla->findChild<QWidget*>(QStringLiteral("iconoInicio")) : nullptr;
     if (!marca || !escena.Nodo())
         return false;
@@ -41,7 +41,7 @@ bool PintaMarcaDeInicio(const Escena& escena)
     for (int y = lugar.top(); y <= lugar.bottom(); ++y)
         for (int x = lugar.left(); x <= lugar.right(); ++x)
             if (const QColor color = imagen.pixelColor(x, y);
-                color.alpha() == 255 && color != escena.editor->ColorEscenaNormal())
+                color.alpha() == 255 && color != escena.Editor()->ColorEscenaNormal())
                 return true;
     return false;
 }
@@ -50,17 +50,17 @@ TEST_F(EditorNovelaTest, FirstSceneBecomesTheStartSceneAndShowsItsMarkerWhenItSt
 {
     Escena* a = CreaEn({300, 200});
     ASSERT_NE(a, nullptr);
-    EXPECT_EQ(editor->escenaInicio.get(), a);
-    EXPECT_EQ(a->identidad, 0);
-    EXPECT_TRUE(a->ciclandoSonido);
-    EXPECT_FALSE(a->rutaImagen->texto.has_value());
-    EXPECT_FALSE(a->rutaSonido->texto.has_value());
+    EXPECT_EQ(editor->EscenaInicio(), a);
+    EXPECT_EQ(a->Identidad(), 0);
+    EXPECT_TRUE(a->Valores().ciclandoSonido);
+    EXPECT_FALSE(a->Valores().rutaImagen.has_value());
+    EXPECT_FALSE(a->Valores().rutaSonido.has_value());
     paso();
     EXPECT_TRUE(PintaMarcaDeInicio(*a));
     Escena* b = CreaEn({600, 200});
     paso();
-    EXPECT_EQ(b->identidad, 1);
-    EXPECT_EQ(editor->escenaInicio.get(), a);
+    EXPECT_EQ(b->Identidad(), 1);
+    EXPECT_EQ(editor->EscenaInicio(), a);
     EXPECT_FALSE(PintaMarcaDeInicio(*b));
     EXPECT_EQ(editor->CuentaEscenas(), 2);
     // Edited, the start scene shows its marker and its start button among its widgets.
@@ -81,7 +81,7 @@ TEST_F(EditorNovelaTest, NewScenesArePlacedUnderThePointer)
     Escena* a = CreaEn({300, 200});
     EXPECT_NEAR(a->Posicion().x(), 300, 1e-6);
     EXPECT_NEAR(a->Posicion().y(), 200, 1e-6);
-    editor->lienzo->set_scale_factor(2);
+    editor->Lienzo()->set_scale_factor(2);
     Escena* b = CreaEn({500, 100});
     EXPECT_NEAR(b->Posicion().x(), 500, 1e-6);
     EXPECT_NEAR(b->Posicion().y(), 100, 1e-6);
@@ -94,19 +94,19 @@ TEST_F(EditorNovelaTest, RemovingTheStartSceneHandsTheRoleToTheSceneDrawnOnTop)
     Escena* c = CreaEn({300, 100});
     // Not the last child: the last child takes over.
     editor->QuitaEscena(a);
-    EXPECT_EQ(editor->escenaInicio.get(), c);
+    EXPECT_EQ(editor->EscenaInicio(), c);
     EXPECT_EQ(editor->CuentaEscenas(), 2);
     // The last child: the one before it takes over.
     editor->QuitaEscena(c);
-    EXPECT_EQ(editor->escenaInicio.get(), b);
+    EXPECT_EQ(editor->EscenaInicio(), b);
     EXPECT_TRUE(PintaMarcaDeInicio(*b));
     // The only scene: no start scene, until the next one is created.
     editor->QuitaEscena(b);
-    EXPECT_EQ(editor->escenaInicio.get(), nullptr);
+    EXPECT_EQ(editor->EscenaInicio(), nullptr);
     EXPECT_EQ(editor->CuentaEscenas(), 0);
     Escena* d = CreaEn({100, 100});
-    EXPECT_EQ(editor->escenaInicio.get(), d);
-    EXPECT_EQ(d->identidad, 3);
+    EXPECT_EQ(editor->EscenaInicio(), d);
+    EXPECT_EQ(d->Identidad(), 3);
     paso();
 }
 
@@ -122,32 +122,32 @@ TEST_F(EditorNovelaTest, ConnectingChainsLinksAndTappingTheSourceAgainUnlinks)
     editor->AccionaEscena(a);
     editor->AccionaEscena(b);
     editor->AccionaEscena(c);
-    EXPECT_EQ(a->siguientes[2].get(), b);
-    EXPECT_EQ(b->siguientes[2].get(), c);
-    EXPECT_EQ(c->siguientes[2].get(), nullptr);
+    EXPECT_EQ(a->Siguiente(2), b);
+    EXPECT_EQ(b->Siguiente(2), c);
+    EXPECT_EQ(c->Siguiente(2), nullptr);
     EXPECT_EQ(editor->EscenaElegida(), c);
     editor->AccionaEscena(c);
-    EXPECT_EQ(c->siguientes[2].get(), nullptr);
+    EXPECT_EQ(c->Siguiente(2), nullptr);
     EXPECT_EQ(editor->EscenaElegida(), nullptr);
-    EXPECT_EQ(b->siguientes[2].get(), c);
+    EXPECT_EQ(b->Siguiente(2), c);
 }
 
 TEST_F(EditorNovelaTest, ARemovedSceneReadsAsEmptyAtOnceAndItsConnectorGoesOnTheNextFrame)
 {
     Escena* a = CreaEn({100, 100});
     Escena* b = CreaEn({400, 300});
-    a->siguientes[3] = b;
+    a->Conecta(3, b);
     editor->RefrescaConectores();
     ASSERT_TRUE(editor->ConectorDe(*a, 3));
     EXPECT_TRUE(editor->ConectorDe(*a, 3)->is_shown());
     EXPECT_EQ(editor->ConectorDe(*a, 3)->line.material, editor->MaterialSalida(3));
-    b->siguientes[0] = a;
+    b->Conecta(0, a);
     editor->RefrescaConectores();
     const size_t dibujos = editor->CapaConectores()->drawing_count();
     editor->EditaEscena(b);
     editor->QuitaEscena(b);
-    EXPECT_EQ(a->siguientes[3].get(), nullptr);
-    EXPECT_EQ(editor->escenaActual.get(), nullptr);
+    EXPECT_EQ(a->Siguiente(3), nullptr);
+    EXPECT_EQ(editor->EscenaActual(), nullptr);
     EXPECT_EQ(editor->CuentaEscenas(), 1);
     // Its own drawings went with it; the one pointing at it stays until the next frame.
     EXPECT_EQ(editor->CapaConectores()->drawing_count(), dibujos - 1);
@@ -162,16 +162,16 @@ TEST_F(EditorNovelaTest, AReferenceToADestroyedSceneStaysEmptyWhenItsPlaceIsTake
 {
     Escena* a = CreaEn({100, 100});
     Escena* b = CreaEn({400, 300});
-    a->siguientes[1] = b;
+    a->Conecta(1, b);
     const quint32 lugar = b->Lugar();
     editor->QuitaEscena(b);
     paso();
     Escena* c = CreaEn({600, 300});
     ASSERT_EQ(c->Lugar(), lugar);
-    EXPECT_EQ(a->siguientes[1].get(), nullptr);
+    EXPECT_EQ(a->Siguiente(1), nullptr);
     EXPECT_EQ(editor->EscenaEn(2), c);
-    a->siguientes[1] = c;
-    EXPECT_EQ(a->siguientes[1].get(), c);
+    a->Conecta(1, c);
+    EXPECT_EQ(a->Siguiente(1), c);
     editor->RefrescaConectores();
     EXPECT_TRUE(editor->ConectorDe(*a, 1)->is_shown());
     EXPECT_EQ(editor->ConectorDe(*c, 1), nullptr);
@@ -182,13 +182,13 @@ TEST_F(EditorNovelaTest, RelinkingReusesTheSameDrawing)
     Escena* a = CreaEn({100, 100});
     Escena* b = CreaEn({400, 100});
     Escena* c = CreaEn({400, 400});
-    a->siguientes[3] = b;
+    a->Conecta(3, b);
     editor->RefrescaConectores();
     const Conector* dibujo = editor->ConectorDe(*a, 3);
-    a->siguientes[3] = nullptr;
+    a->Conecta(3, nullptr);
     editor->RefrescaConectores();
     EXPECT_FALSE(dibujo->is_shown());
-    a->siguientes[3] = c;
+    a->Conecta(3, c);
     editor->RefrescaConectores();
     EXPECT_EQ(editor->ConectorDe(*a, 3), dibujo);
     EXPECT_TRUE(dibujo->is_shown());
@@ -200,7 +200,7 @@ TEST_F(EditorNovelaTest, EditingEnlargesRaisesAndReleasingRestores)
     Escena* b = CreaEn({400, 100});
     paso();
     editor->AccionaEscena(a);
-    EXPECT_EQ(editor->escenaActual.get(), a);
+    EXPECT_EQ(editor->EscenaActual(), a);
     EXPECT_DOUBLE_EQ(a->Nodo()->scale(), 1.5);
     EXPECT_EQ(editor->NodoEncima(), a->Nodo()) << "drawn on top";
     EXPECT_EQ(editor->EscenaEn(1), a) << "the save order is the order the scenes were made in";
@@ -208,13 +208,13 @@ TEST_F(EditorNovelaTest, EditingEnlargesRaisesAndReleasingRestores)
     EXPECT_NEAR(a->Posicion().x(), 100, 1e-6);
     // A second scene takes over: the first goes back to normal.
     editor->AccionaEscena(b);
-    EXPECT_EQ(editor->escenaActual.get(), b);
+    EXPECT_EQ(editor->EscenaActual(), b);
     EXPECT_DOUBLE_EQ(a->Nodo()->scale(), 1.0);
     EXPECT_EQ(a->BotonReproducir(), nullptr);
     // The start marker stays on the start scene only.
     EXPECT_TRUE(PintaMarcaDeInicio(*a));
-    EXPECT_EQ(a->identidad, 0);
-    EXPECT_EQ(b->identidad, 1);
+    EXPECT_EQ(a->Identidad(), 0);
+    EXPECT_EQ(b->Identidad(), 1);
 }
 
 TEST_F(EditorNovelaTest, TapsOnTheEmptyCanvasFollowTheAction)
@@ -223,7 +223,7 @@ TEST_F(EditorNovelaTest, TapsOnTheEmptyCanvasFollowTheAction)
     editor->AccionaEscena(a);
     platform::Input::instance().set_pointer({640, 500});
     editor->AccionaLienzo();
-    EXPECT_EQ(editor->escenaActual.get(), nullptr);
+    EXPECT_EQ(editor->EscenaActual(), nullptr);
     editor->AccionaLienzo();
     EXPECT_NEAR(opciones->Posicion().x(), 640, 1);
     EXPECT_NEAR(opciones->Posicion().y(), 500, 1);
@@ -232,19 +232,19 @@ TEST_F(EditorNovelaTest, TapsOnTheEmptyCanvasFollowTheAction)
     editor->AccionaLienzo();
     editor->AccionaLienzo();
     EXPECT_EQ(editor->CuentaEscenas(), 3);
-    EXPECT_EQ(opciones->accion, Opciones::creando);
+    EXPECT_EQ(opciones->AccionElegida(), Opciones::creando);
     // A tap on a scene while creating edits it.
     editor->AccionaEscena(a);
-    EXPECT_EQ(opciones->accion, Opciones::editando);
-    EXPECT_EQ(editor->escenaActual.get(), a);
+    EXPECT_EQ(opciones->AccionElegida(), Opciones::editando);
+    EXPECT_EQ(editor->EscenaActual(), a);
 
     opciones->EligeAccion(Opciones::quitando);
     editor->AccionaEscena(editor->EscenaEn(1));
     editor->AccionaEscena(editor->EscenaEn(1));
     EXPECT_EQ(editor->CuentaEscenas(), 1);
-    EXPECT_EQ(opciones->accion, Opciones::quitando);
+    EXPECT_EQ(opciones->AccionElegida(), Opciones::quitando);
     editor->AccionaLienzo();
-    EXPECT_EQ(opciones->accion, Opciones::editando);
+    EXPECT_EQ(opciones->AccionElegida(), Opciones::editando);
 }
 
 TEST_F(EditorNovelaTest, LimpiaEmptiesTheNovelButKeepsTheTitle)
@@ -267,8 +267,8 @@ TEST_F(EditorNovelaTest, LimpiaEmptiesTheNovelButKeepsTheTitle)
     EXPECT_EQ(editor->LeeCabecera(&Quelt::CabeceraNovela::version), QStringLiteral("1"));
     EXPECT_EQ(editor->SalidaConexion(), 0);
     EXPECT_EQ(editor->CuentaEscenas(), 0);
-    EXPECT_EQ(editor->escenaInicio.get(), nullptr);
-    EXPECT_EQ(CreaEn({100, 100})->identidad, 0);
+    EXPECT_EQ(editor->EscenaInicio(), nullptr);
+    EXPECT_EQ(CreaEn({100, 100})->Identidad(), 0);
     paso();
 }
 
@@ -276,7 +276,7 @@ TEST_F(EditorNovelaTest, DraggingANodeRaisesItAndMovesItsConnectors)
 {
     Escena* a = CreaEn({200, 200});
     Escena* b = CreaEn({600, 200});
-    a->siguientes[0] = b;
+    a->Conecta(0, b);
     editor->RefrescaConectores();
     const QVector3D antes = editor->ConectorDe(*a, 0)->arrow_head.transform.position;
     b->EmpiezaArrastre({610, 210});
@@ -332,7 +332,7 @@ TEST_F(EscenaTextosTest, TheSceneBeingEditedTakesTypedTextsAndKeepsThemWhenRelea
     EXPECT_EQ(a->CampoEditado(CambioEdicion::Campo::titulo), nullptr) << "its fields are given back";
     EXPECT_EQ(a->Valores().titulo, QStringLiteral("El puerto"));
     // Texts set from outside reach the editor too.
-    a->textoNombre = QStringLiteral("Ana");
+    a->PoneNombre(QStringLiteral("Ana"));
     editor->AccionaEscena(a);
     EXPECT_EQ(static_cast<QLineEdit*>(a->CampoEditado(CambioEdicion::Campo::nombre)->editor())->text(),
               QStringLiteral("Ana"));
@@ -347,7 +347,7 @@ class ToquesTest : public EditorFixture {
 protected:
     void Envia(QEvent::Type tipo, QPointF punto, Qt::MouseButtons botones)
     {
-        QWidget* destino = editor->lienzo->viewport();
+        QWidget* destino = editor->Lienzo()->viewport();
         QMouseEvent evento(tipo, punto, destino->mapToGlobal(punto), Qt::LeftButton, botones, Qt::NoModifier);
         QApplication::sendEvent(destino, &evento);
     }
@@ -377,13 +377,13 @@ TEST_F(ToquesTest, TapsCreateConnectAndEditScenesThroughTheCanvas)
     opciones->EligeAccion(Opciones::conectando);
     Toca({300, 300});
     Toca({800, 300});
-    EXPECT_EQ(a->siguientes[0].get(), b);
+    EXPECT_EQ(a->Siguiente(0), b);
     opciones->EligeAccion(Opciones::editando);
     Toca({800, 300});
-    EXPECT_EQ(editor->escenaActual.get(), b);
+    EXPECT_EQ(editor->EscenaActual(), b);
     // A tap on the empty canvas releases it.
     Toca({600, 650});
-    EXPECT_EQ(editor->escenaActual.get(), nullptr);
+    EXPECT_EQ(editor->EscenaActual(), nullptr);
 }
 
 TEST_F(ToquesTest, ANodesOwnButtonsEditItMakeItTheStartAndAskForPlayOrActivity)
@@ -399,9 +399,9 @@ TEST_F(ToquesTest, ANodesOwnButtonsEditItMakeItTheStartAndAskForPlayOrActivity)
     });
 
     Toca(b->Posicion());
-    ASSERT_EQ(editor->escenaActual.get(), b);
+    ASSERT_EQ(editor->EscenaActual(), b);
     QTest::mouseClick(b->BotonInicio(), Qt::LeftButton);
-    EXPECT_EQ(editor->escenaInicio.get(), b);
+    EXPECT_EQ(editor->EscenaInicio(), b);
     QTest::mouseClick(b->BotonReproducir(), Qt::LeftButton);
     QTest::mouseClick(b->BotonActividad(), Qt::LeftButton);
     EXPECT_EQ(pedidos, (std::vector<std::pair<QString, Escena*>>{{QStringLiteral("play"), b},
@@ -412,12 +412,12 @@ TEST_F(ToquesTest, DraggingMovesANodeOrTheWholeCanvasWithoutTapping)
 {
     Escena* a = CreaEn({300, 300});
     Escena* b = CreaEn({800, 300});
-    a->siguientes[0] = b;
+    a->Conecta(0, b);
     Arrastra({300, 300}, {400, 450});
     EXPECT_NEAR(a->Posicion().x(), 400, 1e-6);
     EXPECT_NEAR(a->Posicion().y(), 450, 1e-6);
     // The drag did not count as a tap on the scene.
-    EXPECT_EQ(editor->escenaActual.get(), nullptr);
+    EXPECT_EQ(editor->EscenaActual(), nullptr);
     const QVector3D circulo = editor->ConectorDe(*a, 0)->Circulo().transform.position;
     Arrastra({600, 650}, {650, 600});
     EXPECT_NEAR(a->Posicion().x(), 450, 1e-6);
@@ -439,8 +439,8 @@ TEST_F(ToquesTest, APanMovesTheViewAndNoNode)
     EXPECT_NEAR(a->Posicion().y(), 250, 1e-6);
     EXPECT_EQ(a->Nodo()->pos(), sitio);
     EXPECT_EQ(a->Nodo()->parentItem(), nullptr);
-    const QRectF enVista = editor->lienzo->mapToScene(editor->lienzo->viewport()->rect()).boundingRect();
-    const QList<QGraphicsItem*> vistos = editor->lienzo->graphics().items(enVista);
+    const QRectF enVista = editor->Lienzo()->mapToScene(editor->Lienzo()->viewport()->rect()).boundingRect();
+    const QList<QGraphicsItem*> vistos = editor->Lienzo()->graphics().items(enVista);
     EXPECT_TRUE(vistos.contains(a->Nodo()));
     EXPECT_FALSE(vistos.contains(lejos->Nodo()));
 }
@@ -452,10 +452,10 @@ TEST_F(ToquesTest, DraggingANodePlacesOnlyItsOwnConnectors)
     Escena* b = CreaEn({800, 300});
     Escena* c = CreaEn({300, 600});
     Escena* d = CreaEn({800, 600});
-    a->siguientes[0] = b;
-    c->siguientes[1] = a;
-    c->siguientes[2] = d;
-    b->siguientes[3] = d;
+    a->Conecta(0, b);
+    c->Conecta(1, a);
+    c->Conecta(2, d);
+    b->Conecta(3, d);
     paso();
     const QVector3D lejano = editor->ConectorDe(*b, 3)->Circulo().transform.position;
     const quint64 antes = editor->ConectoresColocados();
@@ -490,18 +490,18 @@ TEST_F(ToquesTest, ScenesMadeManyInOneFrameAnswerTapsAndRepaintTheirChanges)
     const QPointF relleno(40, 59);
     const QPointF borde(-104.5, -42);
     const auto colorEn = [this](const Escena& escena, QPointF punto, double escala = 1) {
-        const QImage imagen = editor->lienzo->viewport()->grab().toImage();
+        const QImage imagen = editor->Lienzo()->viewport()->grab().toImage();
         return imagen.pixelColor((escena.Posicion() + punto * escala).toPoint());
     };
     Escena* tocada = escenas[17];
     EXPECT_EQ(colorEn(*tocada, relleno), editor->ColorEscenaNormal());
     Toca(tocada->Posicion());
-    ASSERT_EQ(editor->escenaActual.get(), tocada);
+    ASSERT_EQ(editor->EscenaActual(), tocada);
     paso();
     EXPECT_EQ(colorEn(*tocada, relleno, 1.5), editor->ColorEscenaEditada());
     EXPECT_EQ(colorEn(*escenas[3], relleno), editor->ColorEscenaNormal());
     // The node paints its anchors where the description places them, exits in their colours.
-    const QImage pintado = editor->lienzo->viewport()->grab().toImage();
+    const QImage pintado = editor->Lienzo()->viewport()->grab().toImage();
     EXPECT_EQ(pintado.pixelColor(CentroDeAncla(*editor, *escenas[3], QStringLiteral("salida2")).toPoint()),
               editor->MaterialSalida(2)->color);
     editor->LiberaEscena();
@@ -539,18 +539,18 @@ TEST_F(ToquesTest, ANodeNotEditedShowsItsThumbnailAndFieldsAsTheyPaintThemselves
             if (nombre == QLatin1String(campo))
                 static_cast<platform::TextField*>(parte.get())->setText(texto);
         const QImage lienzo =
-            editor->lienzo->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            editor->Lienzo()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QRectF enNodo(modelo->mapTo(editor->Plantilla(), QPointF()), QSizeF(modelo->size()));
         const QRect enLienzo =
-            CanvasExtensions::ElementToScreen(editor->lienzo->placement_of(*a->Nodo(), enNodo)).toRect();
+            CanvasExtensions::ElementToScreen(editor->Lienzo()->placement_of(*a->Nodo(), enNodo)).toRect();
         const QImage propio = parte->grab().toImage().convertToFormat(QImage::Format_RGB32);
         return lienzo.copy(enLienzo.adjusted(3, 3, -3, -3)) ==
                propio.copy(QRect(QPoint(), parte->size()).adjusted(3, 3, -3, -3));
     };
     const std::pair<QString, std::function<void()>> cambios[] = {
-        {QStringLiteral("titulo"), [a] { a->textoTitulo = QStringLiteral("Lighthouse"); }},
-        {QStringLiteral("nombre"), [a] { a->textoNombre = QStringLiteral("Ana"); }},
-        {QStringLiteral("dialogo"), [a] { a->textoDialogo = QStringLiteral("The lamp turns above us."); }},
+        {QStringLiteral("titulo"), [a] { a->PoneTitulo(QStringLiteral("Lighthouse")); }},
+        {QStringLiteral("nombre"), [a] { a->PoneNombre(QStringLiteral("Ana")); }},
+        {QStringLiteral("dialogo"), [a] { a->PoneDialogo(QStringLiteral("The lamp turns above us.")); }},
         {QStringLiteral("dialogo"),
          [a] {
              DatosEscena nuevos = a->Valores();
@@ -582,8 +582,8 @@ TEST_F(ToquesTest, ATapOnTheStartMarkerIsATapOnItsScene)
     const QWidget* marca = editor->Plantilla()->findChild<QWidget*>(QStringLiteral("iconoInicio"));
     ASSERT_NE(marca, nullptr);
     const QRectF enNodo(marca->mapTo(editor->Plantilla(), QPointF()), QSizeF(marca->size()));
-    Toca(CanvasExtensions::ElementToScreen(editor->lienzo->placement_of(*a->Nodo(), enNodo)).center());
-    EXPECT_EQ(editor->escenaActual.get(), a);
+    Toca(CanvasExtensions::ElementToScreen(editor->Lienzo()->placement_of(*a->Nodo(), enNodo)).center());
+    EXPECT_EQ(editor->EscenaActual(), a);
 }
 
 // One tap on the dialogue of a node not being edited opens the node for editing and lands in
@@ -602,7 +602,7 @@ TEST_F(ToquesTest, OneTapOnTheDialogueOfANodeNotEditedEditsItWithTheCaretWhereTa
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         Escena* a = CreaEn({400, 300});
-        a->textoDialogo = texto;
+        a->PoneDialogo(texto);
         paso();
         ASSERT_EQ(a->Edicion(), nullptr);
         EXPECT_EQ(a->Widgets(), nullptr);
@@ -611,9 +611,9 @@ TEST_F(ToquesTest, OneTapOnTheDialogueOfANodeNotEditedEditsItWithTheCaretWhereTa
         const QRectF campo(dialogo->mapTo(editor->Plantilla(), QPointF()), QSizeF(dialogo->size()));
         const QPointF enNodo(campo.left() + campo.width() * caso.fraccion, campo.top() + 10);
         Toca(CanvasExtensions::ElementToScreen(
-                 editor->lienzo->placement_of(*a->Nodo(), QRectF(enNodo - QPointF(1, 1), QSizeF(2, 2))))
+                 editor->Lienzo()->placement_of(*a->Nodo(), QRectF(enNodo - QPointF(1, 1), QSizeF(2, 2))))
                  .center());
-        ASSERT_EQ(editor->escenaActual.get(), a);
+        ASSERT_EQ(editor->EscenaActual(), a);
         const QPointer<QGraphicsProxyWidget> edicion = a->Edicion();
         ASSERT_NE(edicion, nullptr);
         EXPECT_EQ(edicion->parentItem(), a->Nodo());
@@ -625,8 +625,8 @@ TEST_F(ToquesTest, OneTapOnTheDialogueOfANodeNotEditedEditsItWithTheCaretWhereTa
         EXPECT_EQ(escrito->textCursor().position(), caso.cursor);
         // What is typed on the canvas goes into the dialogue there.
         EXPECT_EQ(a->Widgets()->focusWidget(), escrito);
-        EXPECT_EQ(editor->lienzo->graphics().focusItem(), edicion.data());
-        QTest::keyClick(editor->lienzo->viewport(), Qt::Key_Q);
+        EXPECT_EQ(editor->Lienzo()->graphics().focusItem(), edicion.data());
+        QTest::keyClick(editor->Lienzo()->viewport(), Qt::Key_Q);
         QString escrita = texto;
         escrita.insert(caso.cursor, u'q');
         EXPECT_EQ(a->Valores().dialogo, escrita);
@@ -652,17 +652,17 @@ TEST_F(ToquesTest, TheNodeBeingEditedIsDraggedByItsFrame)
     const QPointF enNodo(160, 136);
     const auto enPantalla = [this, a](QPointF punto) {
         return CanvasExtensions::ElementToScreen(
-                   editor->lienzo->placement_of(*a->Nodo(), QRectF(punto - QPointF(1, 1), QSizeF(2, 2))))
+                   editor->Lienzo()->placement_of(*a->Nodo(), QRectF(punto - QPointF(1, 1), QSizeF(2, 2))))
             .center();
     };
     const QPointF desde = enPantalla(enNodo);
     Toca(desde);
-    EXPECT_EQ(editor->escenaActual.get(), a);
+    EXPECT_EQ(editor->EscenaActual(), a);
     EXPECT_NEAR(a->Posicion().x(), 400, 1e-6);
     Arrastra(desde, desde + QPointF(60, 40));
     EXPECT_NEAR(a->Posicion().x(), 460, 1e-6);
     EXPECT_NEAR(a->Posicion().y(), 340, 1e-6);
-    EXPECT_EQ(editor->escenaActual.get(), a);
+    EXPECT_EQ(editor->EscenaActual(), a);
     EXPECT_NE(a->Edicion(), nullptr);
 }
 
@@ -700,7 +700,7 @@ TEST_F(ToquesTest, TheEditedNodesWidgetsComeWithTheEditingAndGoWithIt)
     // The widgets the canvas shows, each in an item of its own with all its parts under it.
     const auto widgetsEnLienzo = [this] {
         std::vector<std::pair<const QGraphicsItem*, qsizetype>> enLienzo;
-        for (QGraphicsItem* item : editor->lienzo->graphics().items())
+        for (QGraphicsItem* item : editor->Lienzo()->graphics().items())
             if (auto* proxy = dynamic_cast<QGraphicsProxyWidget*>(item); proxy && proxy->widget())
                 enLienzo.emplace_back(proxy->parentItem(),
                                       proxy->widget()->findChildren<QWidget*>().size() + 1);
@@ -714,7 +714,7 @@ TEST_F(ToquesTest, TheEditedNodesWidgetsComeWithTheEditingAndGoWithIt)
     Escena* c = editor->EscenaEn(3);
 
     Toca(b->Posicion());
-    ASSERT_EQ(editor->escenaActual.get(), b);
+    ASSERT_EQ(editor->EscenaActual(), b);
     auto enLienzo = widgetsEnLienzo();
     ASSERT_EQ(enLienzo.size(), 1u);
     EXPECT_EQ(enLienzo[0].first, b->Nodo());
@@ -727,7 +727,7 @@ TEST_F(ToquesTest, TheEditedNodesWidgetsComeWithTheEditingAndGoWithIt)
     // Another node taken up: the first one's widgets go, and the new one has as many.
     Toca(a->Posicion());
     entrega();
-    ASSERT_EQ(editor->escenaActual.get(), a);
+    ASSERT_EQ(editor->EscenaActual(), a);
     enLienzo = widgetsEnLienzo();
     ASSERT_EQ(enLienzo.size(), 1u);
     EXPECT_EQ(enLienzo[0].first, a->Nodo());
@@ -738,7 +738,7 @@ TEST_F(ToquesTest, TheEditedNodesWidgetsComeWithTheEditingAndGoWithIt)
     // A tap on the empty canvas leaves the node: no widget stays behind.
     Toca({1000, 650});
     entrega();
-    EXPECT_EQ(editor->escenaActual.get(), nullptr);
+    EXPECT_EQ(editor->EscenaActual(), nullptr);
     EXPECT_TRUE(widgetsEnLienzo().empty());
     EXPECT_EQ(a->Widgets(), nullptr);
     EXPECT_EQ(QApplication::allWidgets().size(), sinEdicion);
@@ -747,21 +747,21 @@ TEST_F(ToquesTest, TheEditedNodesWidgetsComeWithTheEditingAndGoWithIt)
 TEST_F(ToquesTest, CtrlAndTheWheelZoomTheCanvasOnTheNextFrame)
 {
     Escena* a = CreaEn({400, 200});
-    QWidget* destino = editor->lienzo->viewport();
+    QWidget* destino = editor->Lienzo()->viewport();
     const QPointF punto(640, 360);
     QWheelEvent rueda(punto, destino->mapToGlobal(punto), QPoint(), QPoint(0, 120), Qt::NoButton,
                       Qt::ControlModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(destino, &rueda);
     paso();
-    EXPECT_GT(editor->lienzo->scale_factor(), 1.0);
+    EXPECT_GT(editor->Lienzo()->scale_factor(), 1.0);
     // The scene grows about the screen centre; the wheel alone does nothing.
     EXPECT_LT(a->Posicion().x(), 400);
-    const double escala = editor->lienzo->scale_factor();
+    const double escala = editor->Lienzo()->scale_factor();
     QWheelEvent sola(punto, destino->mapToGlobal(punto), QPoint(), QPoint(0, 120), Qt::NoButton,
                      Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(destino, &sola);
     paso();
-    EXPECT_DOUBLE_EQ(editor->lienzo->scale_factor(), escala);
+    EXPECT_DOUBLE_EQ(editor->Lienzo()->scale_factor(), escala);
 }
 
 } // namespace

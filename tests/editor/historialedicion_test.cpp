@@ -31,8 +31,8 @@ public:
         b = CreaEn({600, 200});
         c = CreaEn({900, 400});
         // a -> b on exit 0, b -> c on exit 1; b is the start scene.
-        a->siguientes[0] = b;
-        b->siguientes[1] = c;
+        a->Conecta(0, b);
+        b->Conecta(1, c);
         editor->PoneEscenaInicio(b);
         paso();
     }
@@ -42,8 +42,8 @@ public:
         Grafo grafo;
         grafo.escenas = editor->Modelo().Escenas();
         std::ranges::sort(grafo.escenas, {}, &DatosEscena::identidad);
-        grafo.inicio = editor->escenaInicio ? editor->escenaInicio->identidad : -1;
-        grafo.lienzo = editor->lienzo->pan();
+        grafo.inicio = editor->EscenaInicio() ? editor->EscenaInicio()->Identidad() : -1;
+        grafo.lienzo = editor->Lienzo()->pan();
         return grafo;
     }
 
@@ -152,10 +152,10 @@ const CambioDeAutor cambiosDeAutor[] = {
     {"activity, picture and sound",
      [](HistorialEdicionTest& t) {
          const DatosEscena antes = t.a->Valores();
-         t.a->actividad = TipoActividad::eleccion;
-         t.a->etiquetas[2] = QStringLiteral("Huir");
-         t.a->rutaImagen->texto = QStringLiteral("puerto.png");
-         t.a->rutaSonido->texto = QStringLiteral("lluvia.ogg");
+         t.a->PoneActividad(TipoActividad::eleccion);
+         t.a->PoneEtiqueta(2, QStringLiteral("Huir"));
+         t.a->PoneImagen(QStringLiteral("puerto.png"));
+         t.a->PoneSonido(QStringLiteral("lluvia.ogg"));
          t.editor->AnotaValores(*t.a, antes);
      }},
 };
@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(, CadaCambio, testing::ValuesIn(cambiosDeAutor),
 
 TEST_F(HistorialEdicionTest, ARemovedSceneComesBackWithItsIdentitySoLaterStepsStillFindIt)
 {
-    const qint32 identidadB = b->identidad;
+    const qint32 identidadB = b->Identidad();
     editor->EditaEscena(b);
     QTest::keyClicks(b->CampoEditado(CambioEdicion::Campo::titulo)->editor(), QStringLiteral("Muelle"));
     editor->LiberaEscena();
@@ -182,16 +182,16 @@ TEST_F(HistorialEdicionTest, ARemovedSceneComesBackWithItsIdentitySoLaterStepsSt
     Escena* vuelta = editor->EscenaDeIdentidad(identidadB);
     ASSERT_NE(vuelta, nullptr);
     EXPECT_EQ(vuelta->Valores().titulo, QStringLiteral("Muelle"));
-    EXPECT_EQ(a->siguientes[0].get(), vuelta);
-    EXPECT_EQ(vuelta->siguientes[1].get(), c);
-    EXPECT_EQ(editor->escenaInicio.get(), vuelta);
+    EXPECT_EQ(a->Siguiente(0), vuelta);
+    EXPECT_EQ(vuelta->Siguiente(1), c);
+    EXPECT_EQ(editor->EscenaInicio(), vuelta);
     // The title typed before the removal is undone on the scene made again.
     Deshaz();
     EXPECT_EQ(vuelta->Valores().titulo, QString());
     // A new scene does not take the identity back.
     opciones->EligeAccion(Opciones::creando);
     editor->AccionaLienzo();
-    EXPECT_EQ(editor->EscenaEn(editor->CuentaEscenas())->identidad, identidadB + 2);
+    EXPECT_EQ(editor->EscenaEn(editor->CuentaEscenas())->Identidad(), identidadB + 2);
 }
 
 TEST_F(HistorialEdicionTest, EachEditOfAFieldIsOneStepAndANewChangeDropsWhatWasUndone)

@@ -39,7 +39,7 @@ TEST_F(NodosAccesiblesTest, PaintedNodesAreNamedByTitleAndSpeakerAndFollowTheMod
     ASSERT_NE(campo, nullptr);
     const QString sinTitulo = campo->placeholderText();
     ASSERT_FALSE(sinTitulo.isEmpty());
-    EXPECT_EQ(NombresEnLienzo(*editor->lienzo), QStringList({sinTitulo, sinTitulo}));
+    EXPECT_EQ(NombresEnLienzo(*editor->Lienzo()), QStringList({sinTitulo, sinTitulo}));
 
     const struct {
         QString titulo, nombre, leido;
@@ -51,23 +51,23 @@ TEST_F(NodosAccesiblesTest, PaintedNodesAreNamedByTitleAndSpeakerAndFollowTheMod
     };
     for (const auto& caso : casos) {
         PoneTextos(*a, caso.titulo, caso.nombre);
-        EXPECT_EQ(NombresEnLienzo(*editor->lienzo), QStringList({caso.leido, sinTitulo}))
+        EXPECT_EQ(NombresEnLienzo(*editor->Lienzo()), QStringList({caso.leido, sinTitulo}))
             << caso.leido.toStdString();
     }
 
     // A point on a node finds the node.
     PoneTextos(*b, "Harbour", "");
-    QAccessibleInterface* vista = QAccessible::queryAccessibleInterface(editor->lienzo);
+    QAccessibleInterface* vista = QAccessible::queryAccessibleInterface(editor->Lienzo());
     QAccessibleInterface* bajo = vista->childAt(vista->rect().x() + 700, vista->rect().y() + 400);
     ASSERT_NE(bajo, nullptr);
     EXPECT_EQ(bajo->text(QAccessible::Name), "Harbour");
     EXPECT_EQ(vista->rect().intersected(bajo->rect()), bajo->rect());
 
     editor->QuitaEscena(b);
-    EXPECT_EQ(NombresEnLienzo(*editor->lienzo), QStringList({sinTitulo})) << "hidden at once";
+    EXPECT_EQ(NombresEnLienzo(*editor->Lienzo()), QStringList({sinTitulo})) << "hidden at once";
     paso();
     paso();
-    EXPECT_EQ(NombresEnLienzo(*editor->lienzo), QStringList({sinTitulo})) << "and gone";
+    EXPECT_EQ(NombresEnLienzo(*editor->Lienzo()), QStringList({sinTitulo})) << "and gone";
 }
 
 } // namespace

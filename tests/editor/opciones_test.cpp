@@ -19,7 +19,7 @@ TEST_P(OpcionesTest, ExactlyOneActionButtonShowsTheChoice)
     opciones->informar->setProperty("kolma_color", QColor(1, 2, 3));
     for (qint32 eleccion : caso.elecciones)
         opciones->EligeAccion(eleccion);
-    EXPECT_EQ(opciones->accion, caso.accion);
+    EXPECT_EQ(opciones->AccionElegida(), caso.accion);
     EXPECT_EQ(editor->SalidaConexion(), caso.salida);
     for (QAbstractButton* boton : {opciones->editar.data(), opciones->crear.data(), opciones->quitar.data(),
                                    opciones->conectar.data()}) {
@@ -58,10 +58,10 @@ TEST_F(OpcionesEstadoTest, ChoosingEditingTwiceReleasesTheCurrentScene)
     editor->EditaEscena(a);
     // Coming from another action, editing releases nothing.
     opciones->EligeAccion(Opciones::editando);
-    EXPECT_EQ(editor->escenaActual.get(), a);
+    EXPECT_EQ(editor->EscenaActual(), a);
     opciones->EligeAccion(Opciones::editando);
-    EXPECT_EQ(editor->escenaActual.get(), nullptr);
-    EXPECT_EQ(opciones->accion, Opciones::editando);
+    EXPECT_EQ(editor->EscenaActual(), nullptr);
+    EXPECT_EQ(opciones->AccionElegida(), Opciones::editando);
 }
 
 TEST_F(OpcionesEstadoTest, OtherActionsReleaseTheCurrentScene)
@@ -71,7 +71,7 @@ TEST_F(OpcionesEstadoTest, OtherActionsReleaseTheCurrentScene)
         opciones->EligeAccion(Opciones::editando);
         editor->EditaEscena(a);
         opciones->EligeAccion(eleccion);
-        EXPECT_EQ(editor->escenaActual.get(), nullptr) << eleccion;
+        EXPECT_EQ(editor->EscenaActual(), nullptr) << eleccion;
     }
 }
 
