@@ -429,7 +429,7 @@ TEST_F(NovelaTest, APictureRefusedOnceIsAskedForAgainByTheSceneThatNeedsIt)
         servidor.route(ruta, rechazo);
         Escena* primera = Crea({.imagen = Imagen("a.png")});
         Escena* segunda = Crea({.dialogo = "second", .imagen = Direccion(ruta)});
-        primera->siguientes[0] = segunda;
+        primera->Conecta(0, segunda);
         Reproduce(*primera);
         EsperaEscena();
         if (enCurso)
@@ -464,9 +464,11 @@ TEST_F(NovelaTest, APictureTheReaderNoLongerNeedsIsNeitherKeptNorTakenForAFailur
     Escena* dos = Crea({.dialogo = "two", .imagen = compartida});
     Escena* aparte = Crea({.dialogo = "away"});
     Escena* despues = Crea({.dialogo = "after", .imagen = otra});
-    primera->siguientes = {una, dos, aparte, nullptr, nullptr};
-    aparte->siguientes[0] = despues;
-    despues->siguientes[0] = una;
+    primera->Conecta(0, una);
+    primera->Conecta(1, dos);
+    primera->Conecta(2, aparte);
+    aparte->Conecta(0, despues);
+    despues->Conecta(0, una);
     Reproduce(*primera);
     EsperaEscena();
     ASSERT_TRUE(step_until([this] { return servidor.held_count() == 1; }));
@@ -508,10 +510,10 @@ TEST_F(NovelaTest, TheCurrentPictureStaysWhileTheNextLoadsAndThenFadesIntoIt)
     Escena* tercera = Crea({.dialogo = "third", .imagen = Direccion("/tercera.png")});
     Escena* cuarta = Crea({.dialogo = "fourth", .imagen = Imagen("4.png", verde)});
     Escena* quinta = Crea({.dialogo = "fifth", .imagen = Imagen("5.png", rojo)});
-    primera->siguientes[0] = segunda;
-    segunda->siguientes[0] = tercera;
-    tercera->siguientes[0] = cuarta;
-    cuarta->siguientes[0] = quinta;
+    primera->Conecta(0, segunda);
+    segunda->Conecta(0, tercera);
+    tercera->Conecta(0, cuarta);
+    cuarta->Conecta(0, quinta);
     Jugador().PoneSegundosAnimacion(1);
     QWidget& fondos = *Objeto(QStringLiteral("fondos"));
     Reproduce(*primera);
@@ -574,7 +576,7 @@ TEST_F(NovelaTest, ASoundArrivingAfterTheReaderWentOnIsDropped)
         SCOPED_TRACE(siguiente.isEmpty() ? "a silent scene" : "a scene with its own sound");
         Escena* primera = Crea({.sonido = Direccion("/lenta.wav")});
         Escena* segunda = Crea({.dialogo = "second", .sonido = siguiente});
-        primera->siguientes[0] = segunda;
+        primera->Conecta(0, segunda);
         Reproduce(*primera);
         ASSERT_TRUE(step_until([this] { return servidor.held_count() == 1; }));
         EsperaEscena();
@@ -759,10 +761,10 @@ TEST_F(NovelaTest, UnderThePlayMenuOnlyTheMenuTakesKeys)
     Escena* pregunta = Crea({.actividad = TipoActividad::pregunta, .variable = "v"});
     Escena* eleccion = Crea({.actividad = TipoActividad::eleccion, .etiquetas = {"a", "b", "c", "d", "e"}});
     Escena* narracion = Crea({.dialogo = "n"});
-    pregunta->siguientes[0] = eleccion;
+    pregunta->Conecta(0, eleccion);
     for (int salida = 0; salida < Escena::salidas_por_escena; ++salida)
-        eleccion->siguientes[size_t(salida)] = narracion;
-    narracion->siguientes[0] = pregunta;
+        eleccion->Conecta(size_t(salida), narracion);
+    narracion->Conecta(0, pregunta);
     Control().editor->PoneCabecera(&Quelt::CabeceraNovela::identidad, QStringLiteral("novela-teclas"));
     QWidget& menu = *Objeto(QStringLiteral("reproduccion"));
     for (Escena* escena : {narracion, eleccion, pregunta}) {
@@ -817,11 +819,11 @@ TEST_F(NovelaTest, AClickSoonAfterTheStoryMovedOnTakesNoExitNorDoesAHeldKey)
     Escena* pregunta = Crea({.actividad = TipoActividad::pregunta, .variable = "v"});
     Escena* eleccion = Crea({.actividad = TipoActividad::eleccion, .etiquetas = {"a", "b", "c", "d", "e"}});
     Escena* fin = Crea({.dialogo = "end"});
-    inicio->siguientes[0] = narracion;
-    narracion->siguientes[0] = pregunta;
-    pregunta->siguientes[0] = eleccion;
+    inicio->Conecta(0, narracion);
+    narracion->Conecta(0, pregunta);
+    pregunta->Conecta(0, eleccion);
     for (int salida = 0; salida < Escena::salidas_por_escena; ++salida)
-        eleccion->siguientes[size_t(salida)] = fin;
+        eleccion->Conecta(size_t(salida), fin);
     Reproduce(*inicio);
     EsperaEscena();
     Teclea(Qt::Key_Escape);
@@ -866,7 +868,7 @@ TEST_F(NovelaTest, SpaceGoesOnWhicheverButtonOfTheReadingHoldsTheKeyboardAndShow
     for (int numero = 0; numero < 6; ++numero) {
         escenas.push_back(Crea({.dialogo = QString::number(numero)}));
         if (numero > 0)
-            escenas[size_t(numero - 1)]->siguientes[0] = escenas.back();
+            escenas[size_t(numero - 1)]->Conecta(0, escenas.back());
     }
     Reproduce(*escenas[0]);
     EsperaEscena();
@@ -903,8 +905,8 @@ TEST_F(NovelaTest, TheMenuSaysTheEndOnlyAtAnEndAndOffersToReadAgainThere)
     Escena* medio = Crea({.dialogo = "middle"});
     Escena* ultima = Crea({.dialogo = "last"});
     Escena* rompecabezas = Crea({.actividad = TipoActividad::rompecabezas});
-    inicio->siguientes[0] = medio;
-    medio->siguientes[0] = ultima;
+    inicio->Conecta(0, medio);
+    medio->Conecta(0, ultima);
     Control().editor->PoneEscenaInicio(inicio);
     QWidget& menu = *Objeto(QStringLiteral("reproduccion"));
     const auto titulo = [this] { return Objeto<QLabel>(QStringLiteral("reproduccionTitulo"))->text(); };
@@ -950,8 +952,8 @@ TEST_F(NovelaTest, AnswersAndTheNovelsTextsAreShownAsWritten)
                              .variable = "v"});
     Escena* saludo = Crea({.nombre = "%v%", .dialogo = "Hello %v%", .etiquetas = {"Bye %v%"}});
     Escena* eleccion = Crea({.actividad = TipoActividad::eleccion, .etiquetas = {"<s>%v%</s>"}});
-    pregunta->siguientes[0] = saludo;
-    saludo->siguientes[0] = eleccion;
+    pregunta->Conecta(0, saludo);
+    saludo->Conecta(0, eleccion);
     const auto comoEscrito = [](const QWidget* parte, const char* rotulo) {
         const auto* etiqueta = parte->findChild<QLabel*>(QString::fromLatin1(rotulo));
         return etiqueta->textFormat() == Qt::PlainText ||
