@@ -14,5 +14,5 @@ AjustesAplicacion AjustesAplicacion::Lee(platform::Binder& binder)
 
 QString AjustesAplicacion::Llave(const QString& llaveUsuario) const
 {
-    return Quelt::TextoNovela::Llave(llave1, llaveUsuario, llave2);
+    return Documento::TextoNovela::Llave(llave1, llaveUsuario, llave2);
 }

@@ -17,7 +17,7 @@
 
 namespace {
 
-using Quelt::ExtensionesNovela;
+using Documento::ExtensionesNovela;
 
 struct Textos {
     const char* titulo;

@@ -167,7 +167,7 @@ void ArchivosNovela::CargaEnEditor()
 {
     KOLMA_ASSERT(m_partes.ruta, return);
     const QString rutaCargada = m_partes.ruta->texto.value_or(QString());
-    if (Quelt::ExtensionesNovela::EsPaquete(rutaCargada)) {
+    if (Documento::ExtensionesNovela::EsPaquete(rutaCargada)) {
         platform::Log::error(QStringLiteral("Failed load ") + rutaCargada +
                              QStringLiteral(": a package is read, not edited"));
         m_entorno.olvidaLlaveUsuario();

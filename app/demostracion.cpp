@@ -166,7 +166,7 @@ bool Demostracion::Construye(NovelasVisuales& control, const QString& carpeta, i
         escena->PoneImagen(rutas[size_t(dato.fondo)]);
         escenas.push_back(escena);
     }
-    DatosEscena pregunta = escenas[0]->Valores();
+    Documento::DatosEscena pregunta = escenas[0]->Valores();
     pregunta.variablePregunta = QStringLiteral("nombre");
     escenas[0]->CambiaValores(pregunta);
     escenas[0]->Conecta(0, escenas[1]);

@@ -73,7 +73,7 @@ void EdicionActividad::AceptaActividad()
     // Without a scene being edited there is nothing to copy into; the edit is dropped.
     EditorNovela* editor = m_partes.editor;
     if (Escena* escena = editor ? editor->EscenaActual() : nullptr) {
-        const DatosEscena antes = escena->Valores();
+        const Documento::DatosEscena antes = escena->Valores();
         // The scene's record changes once, with every value the panel holds.
         escena->CambiaValores(actividad->Acepta(antes));
         editor->AnotaValores(*escena, antes);
@@ -161,7 +161,7 @@ void EdicionActividad::AceptaImagen(const QString& rutaImagen)
 {
     EditorNovela* editor = m_partes.editor;
     // The path goes into the scene the panel was opened for, as one change of its values.
-    const std::optional<DatosEscena> antes = std::exchange(m_imagenAntes, std::nullopt);
+    const std::optional<Documento::DatosEscena> antes = std::exchange(m_imagenAntes, std::nullopt);
     if (editor && antes) {
         if (Escena* elegida = editor->EscenaDeIdentidad(antes->identidad)) {
             elegida->PoneImagen(m_imagenElegida->texto);

@@ -66,7 +66,7 @@ private:
 
     Partes m_partes;
     // A scene's values as the picture panel opened for it, until the chosen picture is accepted.
-    std::optional<DatosEscena> m_imagenAntes;
+    std::optional<Documento::DatosEscena> m_imagenAntes;
     // The picture path the file panel chooses for the scene being edited.
     std::shared_ptr<Texto> m_imagenElegida = std::make_shared<Texto>();
 };

@@ -282,7 +282,7 @@ void EdicionNovela::RestauraNovela(const QString& identidad)
         return;
     const QString llave = LlaveCopias();
     const std::optional<QString> texto = dejada->Lee();
-    const Quelt::LecturaNovela lectura = Quelt::TextoNovela::Lee(texto.value_or(QString()), llave);
+    const Documento::LecturaNovela lectura = Documento::TextoNovela::Lee(texto.value_or(QString()), llave);
     // A copy that cannot be read stays as it is, and stays offered: the keys may come back.
     if (!texto || !lectura.tabla) {
         platform::Log::error(QStringLiteral("Failed to restore the recovery copy ") + dejada->rutaCopia +

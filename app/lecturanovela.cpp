@@ -60,24 +60,25 @@ void LecturaNovela::Lee(const QString& rutaLeida)
     Termina();
     m_entorno.cambiaEstado(Estado::reproduciendo);
     m_partes.editor->Suelta();
-    if (!Quelt::ExtensionesNovela::EsPaquete(rutaLeida))
+    if (!Documento::ExtensionesNovela::EsPaquete(rutaLeida))
         return MuestraLectura(rutaLeida);
     // A package of its own folder, which goes when the reading ends, extracted off the
     // interface thread while the start screen stays; one that cannot be extracted is not read
     // (the reason is logged).
-    Quelt::PaqueteNovela::ExtraeAparte(rutaLeida, platform::Directories::cache(),
-                                       [lectura = QPointer<LecturaNovela>(this), empezada = m_lectura](
-                                           platform::Expected<Quelt::PaqueteExtraido> extraido) {
-                                           if (lectura) {
-                                               lectura->TerminaExtraccion(empezada, std::move(extraido));
-                                               return;
-                                           }
-                                           if (extraido)
-                                               QDir(extraido->carpeta).removeRecursively();
-                                       });
+    Documento::PaqueteNovela::ExtraeAparte(rutaLeida, platform::Directories::cache(),
+                                           [lectura = QPointer<LecturaNovela>(this), empezada = m_lectura](
+                                               platform::Expected<Documento::PaqueteExtraido> extraido) {
+                                               if (lectura) {
+                                                   lectura->TerminaExtraccion(empezada, std::move(extraido));
+                                                   return;
+                                               }
+                                               if (extraido)
+                                                   QDir(extraido->carpeta).removeRecursively();
+                                           });
 }
 
-void LecturaNovela::TerminaExtraccion(quint64 empezada, platform::Expected<Quelt::PaqueteExtraido> extraido)
+void LecturaNovela::TerminaExtraccion(quint64 empezada,
+                                      platform::Expected<Documento::PaqueteExtraido> extraido)
 {
     KOLMA_ASSERT(m_partes.inicio, return);
     // A reading that ended, or gave way to another, while its package was extracted is not shown.
@@ -142,11 +143,11 @@ bool LecturaNovela::CargaLectura(const QString& texto, const QString& nombre)
     const QString llave = m_partes.ajustes.Llave(m_entorno.llaveUsuario());
     // An empty file is refused before anything is emptied.
     if (texto.isEmpty())
-        return bool(CargaModelo::Carga(m_partes.modelo, texto, nombre, llave, m_entorno.estado()));
+        return bool(Documento::CargaModelo::Carga(m_partes.modelo, texto, nombre, llave, m_entorno.estado()));
     m_partes.novela->Limpia();
     m_partes.editor->Limpia();
     m_partes.editor->Inicia();
-    return bool(CargaModelo::Carga(m_partes.modelo, texto, nombre, llave, m_entorno.estado()));
+    return bool(Documento::CargaModelo::Carga(m_partes.modelo, texto, nombre, llave, m_entorno.estado()));
 }
 
 void LecturaNovela::Termina()

@@ -16,7 +16,9 @@
 
 class EditorNovela;
 class Inicio;
+namespace Documento {
 class ModeloNovela;
+} // namespace Documento
 class Novela;
 
 namespace platform {
@@ -34,7 +36,7 @@ public:
     // What reading works on, as the controller keeps it. Read when used, since the screen binds
     // the panels and the settings after the controller is made.
     struct Partes {
-        ModeloNovela& modelo;
+        Documento::ModeloNovela& modelo;
         const QPointer<Inicio>& inicio;
         const QPointer<EditorNovela>& editor;
         const QPointer<Novela>& novela;
@@ -80,7 +82,7 @@ public:
     const QString& CarpetaPaquete() const;
 
 private:
-    void TerminaExtraccion(quint64 empezada, platform::Expected<Quelt::PaqueteExtraido> extraido);
+    void TerminaExtraccion(quint64 empezada, platform::Expected<Documento::PaqueteExtraido> extraido);
     // Shows the player and fetches the novel text at nombre into it.
     void MuestraLectura(const QString& nombre);
     void TerminaCargaLectura(const QString& nombre, const platform::ResourceRequest* respuesta);

@@ -107,7 +107,7 @@ public:
     QPointer<QWidget> interfaz;
     QPointer<Inicio> inicio;
     // The one model of the novel, of which the editor and the player are views.
-    ModeloNovela modelo;
+    Documento::ModeloNovela modelo;
     QPointer<EditorNovela> editor;
     std::vector<platform::ImageElement*> fondos;
     QPointer<Novela> novela;

@@ -11,7 +11,8 @@ PosicionesLectura::Entorno NovelasVisuales::EntornoPosiciones()
         .jugador = [this] { return novela.data(); },
         .identidad =
             [this] {
-                return editor ? std::optional<QString>(editor->LeeCabecera(&Quelt::CabeceraNovela::identidad))
+                return editor ? std::optional<QString>(
+                                    editor->LeeCabecera(&Documento::CabeceraNovela::identidad))
                               : std::nullopt;
             },
         .continua =

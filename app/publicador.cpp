@@ -45,7 +45,7 @@ void Publicador::PreparaPaquete()
     Quelt::DiccionarioOrdenado<QString> rutas;
     if (!editor->TomaDatos(m_rutaPublicacion->texto.value_or(QString()), true, &rutas))
         return EmpaquetaNovela();
-    const QStringList fuera = Quelt::PaqueteNovela::ArchivosFuera(rutas, archivo->rutaBase);
+    const QStringList fuera = Documento::PaqueteNovela::ArchivosFuera(rutas, archivo->rutaBase);
     if (fuera.isEmpty())
         return EmpaquetaNovela();
     platform::Log::info(
@@ -66,9 +66,9 @@ void Publicador::EmpaquetaNovela()
             QStringLiteral("Package not written: the title, author or version holds a line feed"));
         return;
     }
-    editor->PoneCabecera(&Quelt::CabeceraNovela::titulo, formulario->titulo);
-    editor->PoneCabecera(&Quelt::CabeceraNovela::autor, formulario->autor);
-    editor->PoneCabecera(&Quelt::CabeceraNovela::version, formulario->version);
+    editor->PoneCabecera(&Documento::CabeceraNovela::titulo, formulario->titulo);
+    editor->PoneCabecera(&Documento::CabeceraNovela::autor, formulario->autor);
+    editor->PoneCabecera(&Documento::CabeceraNovela::version, formulario->version);
     m_llaveUsuario = formulario->clave;
     AbreArchivo(Archivo::publicandoNovela);
 }

@@ -106,7 +106,7 @@ bool Recuperacion::Tiene(const QString& identidad) const
 QString Recuperacion::TituloDe(const CopiaDejada& copia) const
 {
     const std::optional<QString> texto = copia.Lee();
-    return texto ? Quelt::TextoNovela::Lee(*texto, llave).cabecera.titulo.value_or(QString()) : QString();
+    return texto ? Documento::TextoNovela::Lee(*texto, llave).cabecera.titulo.value_or(QString()) : QString();
 }
 
 std::optional<CopiaDejada> Recuperacion::Antigua() const

@@ -18,33 +18,33 @@ QString Localizado(const char* clave)
 }
 
 // The kind of a finding in the author's words.
-QString Clase(Quelt::TipoHallazgo tipo)
+QString Clase(Documento::TipoHallazgo tipo)
 {
     switch (tipo) {
-    case Quelt::TipoHallazgo::inalcanzable:
+    case Documento::TipoHallazgo::inalcanzable:
         return Localizado("FindingUnreachable");
-    case Quelt::TipoHallazgo::variableSinValor:
+    case Documento::TipoHallazgo::variableSinValor:
         return Localizado("FindingUnsetVariable");
-    case Quelt::TipoHallazgo::archivoFaltante:
+    case Documento::TipoHallazgo::archivoFaltante:
         return Localizado("FindingMissingFile");
-    case Quelt::TipoHallazgo::archivoAjeno:
+    case Documento::TipoHallazgo::archivoAjeno:
         return Localizado("FindingNotMedia");
-    case Quelt::TipoHallazgo::sinOpciones:
+    case Documento::TipoHallazgo::sinOpciones:
         return Localizado("FindingNoOptions");
-    case Quelt::TipoHallazgo::sinVariable:
+    case Documento::TipoHallazgo::sinVariable:
         return Localizado("FindingNoVariable");
-    case Quelt::TipoHallazgo::etiquetaSinUso:
+    case Documento::TipoHallazgo::etiquetaSinUso:
         return Localizado("FindingUnusedLabel");
-    case Quelt::TipoHallazgo::salidaNoOfrecida:
+    case Documento::TipoHallazgo::salidaNoOfrecida:
         return Localizado("FindingUnofferedExit");
-    case Quelt::TipoHallazgo::demasiadoGrande:
+    case Documento::TipoHallazgo::demasiadoGrande:
         return Localizado("FindingTooLarge");
     }
     return {};
 }
 
 // "#ID (P)": the identity the node shows and the place in the novel's order.
-QString Escena(const ModeloNovela& modelo, qint32 escena)
+QString Escena(const Documento::ModeloNovela& modelo, qint32 escena)
 {
     return QStringLiteral("#%1 (%2)").arg(escena).arg(modelo.Indice(escena).value_or(-1));
 }
@@ -63,16 +63,16 @@ QString RutaMostrada(const QString& ruta)
     return direccion.isLocalFile() ? direccion.toLocalFile() : ruta;
 }
 
-QString Detalle(const Quelt::Hallazgo& hallazgo, const ModeloNovela& modelo)
+QString Detalle(const Documento::Hallazgo& hallazgo, const Documento::ModeloNovela& modelo)
 {
     switch (hallazgo.tipo) {
-    case Quelt::TipoHallazgo::archivoFaltante:
-    case Quelt::TipoHallazgo::archivoAjeno:
-    case Quelt::TipoHallazgo::demasiadoGrande:
+    case Documento::TipoHallazgo::archivoFaltante:
+    case Documento::TipoHallazgo::archivoAjeno:
+    case Documento::TipoHallazgo::demasiadoGrande:
         return RutaMostrada(hallazgo.detalle);
-    case Quelt::TipoHallazgo::etiquetaSinUso:
+    case Documento::TipoHallazgo::etiquetaSinUso:
         return Salida(hallazgo.salida) + QStringLiteral(": ") + hallazgo.detalle;
-    case Quelt::TipoHallazgo::salidaNoOfrecida:
+    case Documento::TipoHallazgo::salidaNoOfrecida:
         return Salida(hallazgo.salida) + QStringLiteral(" \u2192 ") +
                Escena(modelo, hallazgo.destino.value_or(-1));
     default:
@@ -82,9 +82,10 @@ QString Detalle(const Quelt::Hallazgo& hallazgo, const ModeloNovela& modelo)
 
 } // namespace
 
-Revision::Renglon Revision::RenglonDe(const Quelt::Hallazgo& hallazgo, const ModeloNovela& modelo)
+Revision::Renglon Revision::RenglonDe(const Documento::Hallazgo& hallazgo,
+                                      const Documento::ModeloNovela& modelo)
 {
-    const DatosEscena* escena = modelo.DatosDe(hallazgo.escena);
+    const Documento::DatosEscena* escena = modelo.DatosDe(hallazgo.escena);
     QString texto =
         Escena(modelo, hallazgo.escena) +
         QStringLiteral(" \u201c%1\u201d: %2").arg(escena ? escena->titulo : QString(), Clase(hallazgo.tipo));

@@ -25,7 +25,7 @@ public:
     // A finding of the novel in `modelo` as the panel lists it: the scene as "#ID (P)", its title,
     // the kind in the author's words, and the detail: an exit as the editor counts its options,
     // a picture or sound by the path as the editor shows it.
-    static Renglon RenglonDe(const Quelt::Hallazgo& hallazgo, const ModeloNovela& modelo);
+    static Renglon RenglonDe(const Documento::Hallazgo& hallazgo, const Documento::ModeloNovela& modelo);
 
     explicit Revision(QWidget& panel);
     void bind(platform::Binder& binder) override;

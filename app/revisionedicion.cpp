@@ -53,12 +53,12 @@ void RevisionEdicion::RevisaNovela()
     // as a save and a load would.
     const QString rutaTexto = platform::Directories::data() + QStringLiteral("/revision.kolma");
     std::vector<Revision::Renglon> renglones;
-    ModeloNovela modelo;
+    Documento::ModeloNovela modelo;
     if (const std::optional<Quelt::Tabla> tabla = m_editor->TomaDatos(rutaTexto, false, nullptr))
         if (modelo.PoneDatos(&*tabla, rutaTexto, Estado::reproduciendo))
-            for (const Quelt::Hallazgo& hallazgo :
-                 Quelt::RevisionNovela::Revisa(modelo, [&rutaTexto](const QString& ruta) {
-                     return Quelt::RevisionNovela::Ubica(rutaTexto, ruta);
+            for (const Documento::Hallazgo& hallazgo :
+                 Documento::RevisionNovela::Revisa(modelo, [&rutaTexto](const QString& ruta) {
+                     return Documento::RevisionNovela::Ubica(rutaTexto, ruta);
                  }))
                 renglones.push_back(Revision::RenglonDe(hallazgo, modelo));
     m_panel->Muestra(renglones);

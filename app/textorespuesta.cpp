@@ -9,5 +9,5 @@ std::optional<QString> TextoRespuesta(const platform::ResourceRequest* respuesta
         return std::nullopt;
     // A byte that is not UTF-8 costs one character of a header text, as in kolma-cli; a file
     // that is no novel text fails at its cipher line.
-    return Quelt::TextoNovela::Decodifica(respuesta->body());
+    return Documento::TextoNovela::Decodifica(respuesta->body());
 }

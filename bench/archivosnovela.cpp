@@ -33,10 +33,10 @@
 namespace {
 
 using Banco::MideContraSuelo;
-using Quelt::TablaEscena;
+using Documento::TablaEscena;
 
-const QString llave = Quelt::TextoNovela::Llave(QStringLiteral("Tq7·#LupRk;.mwd?"), QString(),
-                                                QStringLiteral("·hiyGrtN=+[)kb.>"));
+const QString llave = Documento::TextoNovela::Llave(QStringLiteral("Tq7·#LupRk;.mwd?"), QString(),
+                                                    QStringLiteral("·hiyGrtN=+[)kb.>"));
 
 bool EscribeBytes(const QString& ruta, const QByteArray& bytes)
 {
@@ -48,9 +48,9 @@ void GuardaNovela(benchmark::State& state)
 {
     QTemporaryDir carpeta;
     const Quelt::Valor tabla(Banco::Novela(qint32(state.range(0))));
-    const Quelt::CabeceraNovela cabecera{QString(64, u'a'), QStringLiteral("Sea"), QStringLiteral("Ana"),
-                                         QStringLiteral("1"), QStringLiteral("2024-03-07")};
-    const Quelt::FirmaNovela firma{2016, QStringLiteral("Quelt"), 1000, QDate::currentDate()};
+    const Documento::CabeceraNovela cabecera{QString(64, u'a'), QStringLiteral("Sea"), QStringLiteral("Ana"),
+                                             QStringLiteral("1"), QStringLiteral("2024-03-07")};
+    const Documento::FirmaNovela firma{2016, QStringLiteral("Quelt"), 1000, QDate::currentDate()};
     const QString ruta = carpeta.filePath(QStringLiteral("tale.kolma"));
     const QString respaldo = carpeta.filePath(QStringLiteral("tale.old.kolma"));
     const QString suelo = carpeta.filePath(QStringLiteral("floor"));
@@ -64,8 +64,8 @@ void GuardaNovela(benchmark::State& state)
         },
         [&] {
             const QString texto =
-                Quelt::TextoNovela::Escribe(tabla, cabecera, firma, Quelt::UsoNovela::archivo,
-                                            Quelt::Proteccion::libre, llave)
+                Documento::TextoNovela::Escribe(tabla, cabecera, firma, Documento::UsoNovela::archivo,
+                                                Documento::Proteccion::libre, llave)
                     .value();
             if (!Quelt::Archivos::GuardaTexto(ruta, texto, respaldo))
                 return qsizetype(0);
@@ -126,9 +126,9 @@ void GuardaPaquete(benchmark::State& state)
             return bien;
         },
         [&] {
-            const auto recursos = Quelt::PaqueteNovela::LeeRecursos(Quelt::Tabla(), diccionario);
+            const auto recursos = Documento::PaqueteNovela::LeeRecursos(Quelt::Tabla(), diccionario);
             bien = bien && recursos &&
-                   Quelt::PaqueteNovela::Escribe(paquete, {}, QStringLiteral("text"), *recursos);
+                   Documento::PaqueteNovela::Escribe(paquete, {}, QStringLiteral("text"), *recursos);
             return bien;
         });
     if (!bien)

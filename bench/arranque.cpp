@@ -138,8 +138,8 @@ const std::vector<qint32> cuentas{1, 1000, 5000, 20000};
 QString Llave()
 {
     const platform::Configuration configuracion = platform::Configuration::standard();
-    return Quelt::TextoNovela::Llave(configuracion.text(QStringLiteral("llave1")), QString(),
-                                     configuracion.text(QStringLiteral("llave2")));
+    return Documento::TextoNovela::Llave(configuracion.text(QStringLiteral("llave1")), QString(),
+                                         configuracion.text(QStringLiteral("llave2")));
 }
 
 // Copies every file of the sample's folder `nombre` into `destino`, and gives their paths
@@ -164,13 +164,14 @@ struct Novelas {
         const QStringList imagenes = CopiaMuestra(QStringLiteral("img"), carpeta.path());
         const QStringList sonidos = CopiaMuestra(QStringLiteral("sounds"), carpeta.path());
         bien = !imagenes.isEmpty() && !sonidos.isEmpty();
-        const Quelt::CabeceraNovela cabecera{QString(64, u'a'), QStringLiteral("Sea"), QStringLiteral("Ana"),
-                                             QStringLiteral("1"), QStringLiteral("2024-03-07")};
-        const Quelt::FirmaNovela firma{2016, QStringLiteral("Quelt"), 1000, QDate(2024, 3, 7)};
+        const Documento::CabeceraNovela cabecera{QString(64, u'a'), QStringLiteral("Sea"),
+                                                 QStringLiteral("Ana"), QStringLiteral("1"),
+                                                 QStringLiteral("2024-03-07")};
+        const Documento::FirmaNovela firma{2016, QStringLiteral("Quelt"), 1000, QDate(2024, 3, 7)};
         for (const qint32 cuenta : cuentas) {
-            const auto texto = Quelt::TextoNovela::Escribe(
+            const auto texto = Documento::TextoNovela::Escribe(
                 Quelt::Valor(Banco::Novela(cuenta, imagenes, sonidos)), cabecera, firma,
-                Quelt::UsoNovela::archivo, Quelt::Proteccion::libre, llave);
+                Documento::UsoNovela::archivo, Documento::Proteccion::libre, llave);
             const QString ruta = Ruta(cuenta);
             QFile archivo(ruta);
             bien = bien && texto && archivo.open(QIODevice::WriteOnly) &&
@@ -198,7 +199,8 @@ const Novelas& LasNovelas()
 QString TextoDe(const QString& ruta)
 {
     QFile archivo(ruta);
-    return archivo.open(QIODevice::ReadOnly) ? Quelt::TextoNovela::Decodifica(archivo.readAll()) : QString();
+    return archivo.open(QIODevice::ReadOnly) ? Documento::TextoNovela::Decodifica(archivo.readAll())
+                                             : QString();
 }
 
 // The floor's work: the body of the novel text deciphered and read.

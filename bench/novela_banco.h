@@ -19,40 +19,40 @@ inline Quelt::Tabla Novela(qint32 escenas, const QStringList& imagenes = {}, con
     for (qint32 escena = 0; escena < escenas; ++escena) {
         Quelt::Lista siguientes;
         Quelt::Lista etiquetas;
-        for (qint32 salida = 0; salida < Quelt::TablaEscena::salidas; ++salida) {
+        for (qint32 salida = 0; salida < Documento::TablaEscena::salidas; ++salida) {
             siguientes.emplace_back((escena + salida + 1) % escenas);
             etiquetas.emplace_back(QStringLiteral("Option %1 of scene %2").arg(salida).arg(escena));
         }
         Quelt::Tabla tabla;
-        tabla.Pon(Quelt::TablaEscena::identidad, escena);
-        tabla.Pon(Quelt::TablaEscena::posicion,
+        tabla.Pon(Documento::TablaEscena::identidad, escena);
+        tabla.Pon(Documento::TablaEscena::posicion,
                   Quelt::Lista{float(escena % 40) * 240.5f + 40.f, float(escena / 40) * 180.25f + 100.f});
-        tabla.Pon(Quelt::TablaEscena::actividad, escena % 4);
-        tabla.Pon(Quelt::TablaEscena::titulo, QStringLiteral("Scene %1").arg(escena));
-        tabla.Pon(Quelt::TablaEscena::nombre, QStringLiteral("Ana"));
-        tabla.Pon(Quelt::TablaEscena::dialogo,
+        tabla.Pon(Documento::TablaEscena::actividad, escena % 4);
+        tabla.Pon(Documento::TablaEscena::titulo, QStringLiteral("Scene %1").arg(escena));
+        tabla.Pon(Documento::TablaEscena::nombre, QStringLiteral("Ana"));
+        tabla.Pon(Documento::TablaEscena::dialogo,
                   QStringLiteral("The tide came in slowly, %name%, and the lanterns of the "
                                  "harbour were lit one by one. ¿Volverá el barco? 物語は続く。"));
-        tabla.Pon(Quelt::TablaEscena::aleatorizandoSeleccion, escena % 2 == 0);
-        tabla.Pon(Quelt::TablaEscena::variablePregunta,
+        tabla.Pon(Documento::TablaEscena::aleatorizandoSeleccion, escena % 2 == 0);
+        tabla.Pon(Documento::TablaEscena::variablePregunta,
                   escena % 4 == 2 ? Quelt::Valor(QStringLiteral("name")) : Quelt::Valor());
-        tabla.Pon(Quelt::TablaEscena::rutaImagen, imagenes.isEmpty()
-                                                      ? QStringLiteral("img/harbour %1.png").arg(escena % 50)
-                                                      : imagenes[escena % imagenes.size()]);
-        tabla.Pon(Quelt::TablaEscena::rutaSonido,
+        tabla.Pon(Documento::TablaEscena::rutaImagen,
+                  imagenes.isEmpty() ? QStringLiteral("img/harbour %1.png").arg(escena % 50)
+                                     : imagenes[escena % imagenes.size()]);
+        tabla.Pon(Documento::TablaEscena::rutaSonido,
                   sonidos.isEmpty() ? QStringLiteral("../Music/waves %1.ogg").arg(escena % 20)
                                     : sonidos[escena % sonidos.size()]);
-        tabla.Pon(Quelt::TablaEscena::retrasoSonido, 0.5f);
-        tabla.Pon(Quelt::TablaEscena::ciclandoSonido, true);
-        tabla.Pon(Quelt::TablaEscena::siguientes, std::move(siguientes));
-        tabla.Pon(Quelt::TablaEscena::etiquetas, std::move(etiquetas));
+        tabla.Pon(Documento::TablaEscena::retrasoSonido, 0.5f);
+        tabla.Pon(Documento::TablaEscena::ciclandoSonido, true);
+        tabla.Pon(Documento::TablaEscena::siguientes, std::move(siguientes));
+        tabla.Pon(Documento::TablaEscena::etiquetas, std::move(etiquetas));
         lista.emplace_back(std::move(tabla));
     }
     Quelt::Tabla novela;
-    novela.Pon(Quelt::TablaNovela::version, Quelt::TablaNovela::versionNovela);
-    novela.Pon(Quelt::TablaNovela::publicada, false);
-    novela.Pon(Quelt::TablaNovela::escenas, std::move(lista));
-    novela.Pon(Quelt::TablaNovela::escenaInicio, 0);
+    novela.Pon(Documento::TablaNovela::version, Documento::TablaNovela::versionNovela);
+    novela.Pon(Documento::TablaNovela::publicada, false);
+    novela.Pon(Documento::TablaNovela::escenas, std::move(lista));
+    novela.Pon(Documento::TablaNovela::escenaInicio, 0);
     return novela;
 }
 

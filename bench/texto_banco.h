@@ -11,18 +11,19 @@ namespace Banco {
 
 inline const QString& Llave()
 {
-    static const QString llave = Quelt::TextoNovela::Llave(QStringLiteral("Tq7\u00b7#LupRk;.mwd?"), QString(),
-                                                           QStringLiteral("\u00b7hiyGrtN=+[)kb.>"));
+    static const QString llave = Documento::TextoNovela::Llave(
+        QStringLiteral("Tq7\u00b7#LupRk;.mwd?"), QString(), QStringLiteral("\u00b7hiyGrtN=+[)kb.>"));
     return llave;
 }
 
 inline QString TextoNovela(qint32 escenas)
 {
-    const Quelt::CabeceraNovela cabecera{QString(64, u'a'), QStringLiteral("Sea"), QStringLiteral("Ana"),
-                                         QStringLiteral("1"), QStringLiteral("2024-03-07")};
-    const Quelt::FirmaNovela firma{2016, QStringLiteral("Quelt"), 1000, QDate::currentDate()};
-    return Quelt::TextoNovela::Escribe(Quelt::Valor(Novela(escenas)), cabecera, firma,
-                                       Quelt::UsoNovela::archivo, Quelt::Proteccion::libre, Llave())
+    const Documento::CabeceraNovela cabecera{QString(64, u'a'), QStringLiteral("Sea"), QStringLiteral("Ana"),
+                                             QStringLiteral("1"), QStringLiteral("2024-03-07")};
+    const Documento::FirmaNovela firma{2016, QStringLiteral("Quelt"), 1000, QDate::currentDate()};
+    return Documento::TextoNovela::Escribe(Quelt::Valor(Novela(escenas)), cabecera, firma,
+                                           Documento::UsoNovela::archivo, Documento::Proteccion::libre,
+                                           Llave())
         .value();
 }
 

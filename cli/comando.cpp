@@ -84,7 +84,7 @@ platform::Expected<Opciones> Comando::LeeOpciones(QStringList argumentos, bool c
 
 QString Comando::Llave(const QString& llaveUsuario) const
 {
-    return Quelt::TextoNovela::Llave(m_llave1, llaveUsuario, m_llave2);
+    return Documento::TextoNovela::Llave(m_llave1, llaveUsuario, m_llave2);
 }
 
 platform::Expected<ArchivoNovela> Comando::LeeNovela(const QString& ruta) const
@@ -97,11 +97,12 @@ platform::Expected<ArchivoNovela> Comando::LeeNovela(const QString& ruta, const 
 {
     ArchivoNovela archivo;
     QString rutaTexto = ruta;
-    if (Quelt::ExtensionesNovela::EsPaquete(ruta)) {
+    if (Documento::ExtensionesNovela::EsPaquete(ruta)) {
         if (!cache.isValid())
             return platform::unexpected(QStringLiteral("cannot make a temporary folder: ") +
                                         cache.errorString());
-        platform::Expected<Quelt::PaqueteExtraido> paquete = Quelt::PaqueteNovela::Extrae(ruta, cache.path());
+        platform::Expected<Documento::PaqueteExtraido> paquete =
+            Documento::PaqueteNovela::Extrae(ruta, cache.path());
         if (!paquete)
             return platform::unexpected(ruta + QStringLiteral(": ") + paquete.error());
         rutaTexto = paquete->rutaTexto;
@@ -113,14 +114,15 @@ platform::Expected<ArchivoNovela> Comando::LeeNovela(const QString& ruta, const 
     archivo.rutaTexto = QFileInfo(rutaTexto).absoluteFilePath();
     // Decoded as the application decodes a novel file it reads.
     archivo.lectura =
-        Quelt::TextoNovela::Lee(Quelt::TextoNovela::Decodifica(texto.readAll()), Llave(QString()));
+        Documento::TextoNovela::Lee(Documento::TextoNovela::Decodifica(texto.readAll()), Llave(QString()));
     if (!archivo.lectura.tabla)
         return platform::unexpected(ruta + QStringLiteral(": ") + archivo.lectura.tabla.error());
     return archivo;
 }
 
-std::variant<ModeloLeido, Salida>
-Comando::LeeModelo(const QStringList& argumentos, const QTemporaryDir& cache, ModeloNovela::FormaRutas forma)
+std::variant<ModeloLeido, Salida> Comando::LeeModelo(const QStringList& argumentos,
+                                                     const QTemporaryDir& cache,
+                                                     Documento::ModeloNovela::FormaRutas forma)
 {
     const platform::Expected<Opciones> opciones = LeeOpciones(argumentos, false);
     if (!opciones)
@@ -130,16 +132,16 @@ Comando::LeeModelo(const QStringList& argumentos, const QTemporaryDir& cache, Mo
     const platform::Expected<ArchivoNovela> archivo = LeeNovela(opciones->entrada, cache);
     if (!archivo)
         return Falla(Salida::ilegible, archivo.error());
-    platform::Expected<std::unique_ptr<ModeloNovela>> modelo = ModeloDe(*archivo, forma);
+    platform::Expected<std::unique_ptr<Documento::ModeloNovela>> modelo = ModeloDe(*archivo, forma);
     if (!modelo)
         return Falla(Salida::ilegible, opciones->entrada + QStringLiteral(": ") + modelo.error());
     return ModeloLeido{archivo->rutaTexto, std::move(*modelo)};
 }
 
-platform::Expected<std::unique_ptr<ModeloNovela>> Comando::ModeloDe(const ArchivoNovela& archivo,
-                                                                    ModeloNovela::FormaRutas forma)
+platform::Expected<std::unique_ptr<Documento::ModeloNovela>>
+Comando::ModeloDe(const ArchivoNovela& archivo, Documento::ModeloNovela::FormaRutas forma)
 {
-    auto modelo = std::make_unique<ModeloNovela>();
+    auto modelo = std::make_unique<Documento::ModeloNovela>();
     modelo->CambiaCabecera(archivo.lectura.cabecera);
     // Read as the player reads it, so that a published novel loads too.
     if (const platform::Expected<void> leida =
@@ -157,7 +159,7 @@ platform::Expected<void> Comando::GuardaArchivo(const QString& ruta, const QByte
     return {};
 }
 
-Quelt::FirmaNovela Comando::Firma()
+Documento::FirmaNovela Comando::Firma()
 {
     // As the application's screen description gives its identity object.
     return {2016, QStringLiteral("Quelt"), versionAplicacion, QDate::currentDate()};
@@ -168,7 +170,7 @@ QString Comando::NombraSalida(qint32 salida)
     return QStringLiteral("option %1 (exit %2)").arg(salida + 1).arg(salida);
 }
 
-QString Comando::NombraEscena(const ModeloNovela& modelo, qint32 escena)
+QString Comando::NombraEscena(const Documento::ModeloNovela& modelo, qint32 escena)
 {
     return QStringLiteral("scene #%1 (position %2)").arg(escena).arg(modelo.Indice(escena).value_or(-1));
 }

@@ -42,7 +42,7 @@ struct Opciones {
 
 // A novel or package file as read: the novel text's reading, and a package's entries.
 struct ArchivoNovela {
-    Quelt::LecturaNovela lectura;
+    Documento::LecturaNovela lectura;
     // Where the novel text was read: the novel file, or a package's entry "_" in the folder
     // it was extracted to, against which the stored paths resolve.
     QString rutaTexto;
@@ -52,7 +52,7 @@ struct ArchivoNovela {
 // A novel's model, and where its novel text was read; its paths resolve against that file.
 struct ModeloLeido {
     QString rutaTexto;
-    std::unique_ptr<ModeloNovela> modelo;
+    std::unique_ptr<Documento::ModeloNovela> modelo;
 };
 
 // One command of kolma-cli. Each reads its arguments after the command name, writes its
@@ -75,7 +75,7 @@ public:
     // as in "option 3 (exit 2)".
     static QString NombraSalida(qint32 salida);
     // A scene by its identity and its place in the model's order: "scene #7 (position 2)".
-    static QString NombraEscena(const ModeloNovela& modelo, qint32 escena);
+    static QString NombraEscena(const Documento::ModeloNovela& modelo, qint32 escena);
 
 protected:
     // The bytes of the file named by the only argument, or of standard input without one
@@ -99,12 +99,12 @@ protected:
     // into `cache`; or the exit status of a failure, said on standard error.
     std::variant<ModeloLeido, Salida>
     LeeModelo(const QStringList& argumentos, const QTemporaryDir& cache,
-              ModeloNovela::FormaRutas forma = ModeloNovela::FormaRutas::resueltas);
+              Documento::ModeloNovela::FormaRutas forma = Documento::ModeloNovela::FormaRutas::resueltas);
     // The model of a file read, its header and its scenes, as the player reads them (a
     // published novel too); fails naming the scene and the key of a table that lacks a key or
     // holds another kind there.
-    static platform::Expected<std::unique_ptr<ModeloNovela>> ModeloDe(const ArchivoNovela& archivo,
-                                                                      ModeloNovela::FormaRutas forma);
+    static platform::Expected<std::unique_ptr<Documento::ModeloNovela>>
+    ModeloDe(const ArchivoNovela& archivo, Documento::ModeloNovela::FormaRutas forma);
     // Writes bytes as the whole file; an earlier file is replaced only by a complete one.
     static platform::Expected<void> GuardaArchivo(const QString& ruta, const QByteArray& bytes);
     // The application's identity and version number, as its screen description gives them to
@@ -112,7 +112,7 @@ protected:
     static inline const QString identidadAplicacion = QStringLiteral("co.quelt.kolma");
     static constexpr qint32 versionAplicacion = 1000;
     // The identity the application writes into a novel header, and today.
-    static Quelt::FirmaNovela Firma();
+    static Documento::FirmaNovela Firma();
     // "kolma-cli COMMAND: problem" on standard error.
     Salida Falla(Salida salida, const QString& problema) const;
 

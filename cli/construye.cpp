@@ -46,14 +46,15 @@ Salida Construye::Ejecuta(const QStringList& argumentos)
     const platform::Expected<NovelaJson> novela = JsonNovela::Lee(*entrada);
     if (!novela)
         return Falla(Salida::erronea, novela.error());
-    const Quelt::Proteccion proteccion =
-        opciones->contrasenna.isEmpty() ? novela->proteccion : Quelt::Proteccion::bloqueada;
+    const Documento::Proteccion proteccion =
+        opciones->contrasenna.isEmpty() ? novela->proteccion : Documento::Proteccion::bloqueada;
     // The table the editor's save takes from the model, with the paths as the JSON gives them.
-    const std::optional<Quelt::Tabla> tabla = novela->modelo->TomaDatos(
-        QString(), novela->uso == Quelt::UsoNovela::paquete, nullptr, ModeloNovela::FormaRutas::guardadas);
-    const platform::Expected<QString> texto =
-        Quelt::TextoNovela::Escribe(tabla ? Quelt::Valor(*tabla) : Quelt::Valor(), novela->modelo->Cabecera(),
-                                    Firma(), novela->uso, proteccion, Llave(opciones->contrasenna));
+    const std::optional<Quelt::Tabla> tabla =
+        novela->modelo->TomaDatos(QString(), novela->uso == Documento::UsoNovela::paquete, nullptr,
+                                  Documento::ModeloNovela::FormaRutas::guardadas);
+    const platform::Expected<QString> texto = Documento::TextoNovela::Escribe(
+        tabla ? Quelt::Valor(*tabla) : Quelt::Valor(), novela->modelo->Cabecera(), Firma(), novela->uso,
+        proteccion, Llave(opciones->contrasenna));
     if (!texto)
         return Falla(Salida::erronea, texto.error());
     if (const platform::Expected<void> escrito = GuardaArchivo(opciones->salida, texto->toUtf8()); !escrito)

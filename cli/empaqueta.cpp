@@ -16,19 +16,20 @@ namespace {
 void EnrutaEscenas(Quelt::Tabla& novela, const QString& rutaNovela, const QString& rutaPaquete,
                    Quelt::DiccionarioOrdenado<QString>& rutas)
 {
-    Quelt::Lista* escenas = novela[Quelt::TablaNovela::escenas].lista();
+    Quelt::Lista* escenas = novela[Documento::TablaNovela::escenas].lista();
     if (!escenas)
         return;
     for (Quelt::Valor& escena : *escenas) {
         Quelt::Tabla* tabla = escena.tabla();
         if (!tabla)
             continue;
-        for (const QString& clave : {Quelt::TablaEscena::rutaImagen, Quelt::TablaEscena::rutaSonido}) {
+        for (const QString& clave :
+             {Documento::TablaEscena::rutaImagen, Documento::TablaEscena::rutaSonido}) {
             Quelt::Valor* guardada = tabla->Toma(clave);
             if (!guardada || !guardada->texto())
                 continue;
-            const std::optional<QString> nombre = Quelt::RutasNovela::Enruta(
-                rutaPaquete, Quelt::RutasNovela::Resuelve(rutaNovela, *guardada->texto()), &rutas);
+            const std::optional<QString> nombre = Documento::RutasNovela::Enruta(
+                rutaPaquete, Documento::RutasNovela::Resuelve(rutaNovela, *guardada->texto()), &rutas);
             *guardada = nombre ? Quelt::Valor(*nombre) : Quelt::Valor();
         }
     }
@@ -75,20 +76,20 @@ Salida Empaqueta::Ejecuta(const QStringList& argumentos)
     Quelt::DiccionarioOrdenado<QString> rutas;
     EnrutaEscenas(novela, QFileInfo(opciones->entrada).absoluteFilePath(),
                   QFileInfo(opciones->salida).absoluteFilePath(), rutas);
-    novela.Pon(Quelt::TablaNovela::publicada, true);
+    novela.Pon(Documento::TablaNovela::publicada, true);
     const platform::Expected<QList<platform::ZipEntry>> recursos =
-        Quelt::PaqueteNovela::LeeRecursos(novela, rutas);
+        Documento::PaqueteNovela::LeeRecursos(novela, rutas);
     if (!recursos)
         return Falla(Salida::ilegible, recursos.error());
-    const Quelt::Proteccion proteccion =
-        opciones->contrasenna.isEmpty() ? Quelt::Proteccion::libre : Quelt::Proteccion::bloqueada;
-    const platform::Expected<QString> texto =
-        Quelt::TextoNovela::Escribe(novela, archivo->lectura.cabecera, Firma(), Quelt::UsoNovela::paquete,
-                                    proteccion, Llave(opciones->contrasenna));
+    const Documento::Proteccion proteccion =
+        opciones->contrasenna.isEmpty() ? Documento::Proteccion::libre : Documento::Proteccion::bloqueada;
+    const platform::Expected<QString> texto = Documento::TextoNovela::Escribe(
+        novela, archivo->lectura.cabecera, Firma(), Documento::UsoNovela::paquete, proteccion,
+        Llave(opciones->contrasenna));
     if (!texto)
         return Falla(Salida::erronea, texto.error());
     const platform::Expected<void> escrito =
-        Quelt::PaqueteNovela::Escribe(opciones->salida, {}, *texto, *recursos);
+        Documento::PaqueteNovela::Escribe(opciones->salida, {}, *texto, *recursos);
     if (!escrito)
         return Falla(Salida::ilegible, escrito.error());
     return Salida::correcta;

@@ -49,16 +49,16 @@ Salida Exporta::Ejecuta(const QStringList& argumentos)
     if (!archivo)
         return Falla(Salida::ilegible, archivo.error());
     const bool publicada =
-        archivo->lectura.uso == Quelt::UsoNovela::paquete ||
-        (*archivo->lectura.tabla)[Quelt::TablaNovela::publicada].booleano().value_or(false);
+        archivo->lectura.uso == Documento::UsoNovela::paquete ||
+        (*archivo->lectura.tabla)[Documento::TablaNovela::publicada].booleano().value_or(false);
     if (publicada)
         return Falla(Salida::ilegible,
                      opciones->entrada + QStringLiteral(": a published novel is not exported"));
-    const platform::Expected<std::unique_ptr<ModeloNovela>> modelo =
-        ModeloDe(*archivo, ModeloNovela::FormaRutas::resueltas);
+    const platform::Expected<std::unique_ptr<Documento::ModeloNovela>> modelo =
+        ModeloDe(*archivo, Documento::ModeloNovela::FormaRutas::resueltas);
     if (!modelo)
         return Falla(Salida::ilegible, opciones->entrada + QStringLiteral(": ") + modelo.error());
-    const QString texto = Quelt::EscritorTwee::Escribe(
+    const QString texto = Documento::EscritorTwee::Escribe(
         **modelo, QFileInfo(opciones->salida).absoluteFilePath(), archivo->lectura.actualizacion);
     if (const platform::Expected<void> escrito = GuardaArchivo(opciones->salida, texto.toUtf8()); !escrito)
         return Falla(Salida::ilegible, escrito.error());

@@ -11,13 +11,13 @@ namespace {
 
 // A finding as the check prints one: the scene, or the passage that became none, its kind and
 // its detail.
-QString Linea(const Quelt::AvisoTwee& aviso, const ModeloNovela& modelo)
+QString Linea(const Documento::AvisoTwee& aviso, const Documento::ModeloNovela& modelo)
 {
-    const DatosEscena* escena = aviso.escena ? modelo.DatosDe(*aviso.escena) : nullptr;
+    const Documento::DatosEscena* escena = aviso.escena ? modelo.DatosDe(*aviso.escena) : nullptr;
     QString linea = escena ? Comando::NombraEscena(modelo, escena->identidad) +
                                  QStringLiteral(" \"%1\"").arg(QString(escena->titulo).replace(u'\n', u' '))
                            : QStringLiteral("passage \"%1\"").arg(aviso.pasaje);
-    linea += QStringLiteral(": ") + Quelt::LectorTwee::Clase(aviso.tipo);
+    linea += QStringLiteral(": ") + Documento::LectorTwee::Clase(aviso.tipo);
     if (aviso.salida)
         linea += QStringLiteral(": %1 to \"%2\"").arg(Comando::NombraSalida(*aviso.salida), aviso.detalle);
     else if (!aviso.detalle.isEmpty())
@@ -82,27 +82,27 @@ Salida Importa::Ejecuta(const QStringList& argumentos)
     // Paths in the story are relative to it; standard input stands in the current folder.
     const QString rutaTwee = opciones->entrada == u"-" ? QDir::current().filePath(QStringLiteral("-"))
                                                        : QFileInfo(opciones->entrada).absoluteFilePath();
-    const platform::Expected<Quelt::LecturaTwee> lectura =
-        Quelt::LectorTwee::Lee(Quelt::TextoNovela::Decodifica(*entrada), rutaTwee);
+    const platform::Expected<Documento::LecturaTwee> lectura =
+        Documento::LectorTwee::Lee(Documento::TextoNovela::Decodifica(*entrada), rutaTwee);
     if (!lectura)
         return Falla(Salida::ilegible, opciones->entrada + QStringLiteral(": ") + lectura.error());
-    const ModeloNovela& modelo = *lectura->modelo;
+    const Documento::ModeloNovela& modelo = *lectura->modelo;
     const std::optional<Quelt::Tabla> tabla =
         modelo.TomaDatos(QFileInfo(opciones->salida).absoluteFilePath(), false, nullptr);
     // Signed on the day StoryData gives, or on a fixed one: the same story, the same bytes.
-    Quelt::FirmaNovela firma = Firma();
+    Documento::FirmaNovela firma = Firma();
     firma.hoy = lectura->actualizacion.value_or(QDate(firma.anno, 1, 1));
-    const Quelt::Proteccion proteccion =
-        opciones->contrasenna.isEmpty() ? Quelt::Proteccion::libre : Quelt::Proteccion::bloqueada;
-    const platform::Expected<QString> texto =
-        Quelt::TextoNovela::Escribe(tabla ? Quelt::Valor(*tabla) : Quelt::Valor(), modelo.Cabecera(), firma,
-                                    Quelt::UsoNovela::archivo, proteccion, Llave(opciones->contrasenna));
+    const Documento::Proteccion proteccion =
+        opciones->contrasenna.isEmpty() ? Documento::Proteccion::libre : Documento::Proteccion::bloqueada;
+    const platform::Expected<QString> texto = Documento::TextoNovela::Escribe(
+        tabla ? Quelt::Valor(*tabla) : Quelt::Valor(), modelo.Cabecera(), firma,
+        Documento::UsoNovela::archivo, proteccion, Llave(opciones->contrasenna));
     if (!texto)
         return Falla(Salida::ilegible, texto.error());
     if (const platform::Expected<void> escrito = GuardaArchivo(opciones->salida, texto->toUtf8()); !escrito)
         return Falla(Salida::ilegible, escrito.error());
     QString avisos;
-    for (const Quelt::AvisoTwee& aviso : lectura->avisos)
+    for (const Documento::AvisoTwee& aviso : lectura->avisos)
         avisos += Linea(aviso, modelo);
     EscribeSalida(avisos.toUtf8());
     return lectura->avisos.empty() ? Salida::correcta : Salida::hallazgos;

@@ -25,7 +25,7 @@ namespace Cli {
 namespace {
 
 using Json = nlohmann::ordered_json;
-using Quelt::TablaEscena;
+using Documento::TablaEscena;
 
 const std::array<const char*, 4> actividades = {"narration", "choice", "question", "puzzle"};
 
@@ -87,7 +87,7 @@ void Imprime(const Json& json, int sangria, std::string& salida)
     salida += json.is_array() ? ']' : '}';
 }
 
-Json Salidas(const ModeloNovela& modelo, const DatosEscena& escena)
+Json Salidas(const Documento::ModeloNovela& modelo, const Documento::DatosEscena& escena)
 {
     Json salidas = Json::array();
     for (std::size_t salida = 0; salida < std::size_t(TablaEscena::salidas); ++salida) {
@@ -99,7 +99,7 @@ Json Salidas(const ModeloNovela& modelo, const DatosEscena& escena)
     return salidas;
 }
 
-Json Escena(const ModeloNovela& modelo, const DatosEscena& escena)
+Json Escena(const Documento::ModeloNovela& modelo, const Documento::DatosEscena& escena)
 {
     return Json{{"id", escena.identidad},
                 {"position",
@@ -128,7 +128,7 @@ Json Escena(const ModeloNovela& modelo, const DatosEscena& escena)
 // A scene as the JSON gives it: its values, and its exits by the position of their targets in
 // "scenes", which name their identities once every scene is read.
 struct EscenaJson {
-    DatosEscena datos;
+    Documento::DatosEscena datos;
     std::array<std::optional<qsizetype>, TablaEscena::salidas> destinos{};
 };
 
@@ -312,7 +312,7 @@ platform::Expected<EscenaJson> LeeEscena(const Json& json, const Json::json_poin
     KOLMA_TOMA(ciclando, escena.Booleano("soundLoop", false));
 
     EscenaJson leida;
-    DatosEscena& datos = leida.datos;
+    Documento::DatosEscena& datos = leida.datos;
     datos.identidad = *identidad;
     datos.posicion = QPointF(x, y);
     datos.actividad = TipoActividad(tipo - actividades.begin());
@@ -360,7 +360,7 @@ platform::Expected<std::vector<EscenaJson>> LeeEscenas(LectorObjeto& novela)
 }
 
 // The scenes in their order, then their exits, once every target is there.
-void PoneEscenas(ModeloNovela& modelo, std::vector<EscenaJson>& escenas, qsizetype inicio)
+void PoneEscenas(Documento::ModeloNovela& modelo, std::vector<EscenaJson>& escenas, qsizetype inicio)
 {
     for (const EscenaJson& escena : escenas)
         modelo.AgregaEscena(escena.datos);
@@ -375,15 +375,15 @@ void PoneEscenas(ModeloNovela& modelo, std::vector<EscenaJson>& escenas, qsizety
 
 } // namespace
 
-QByteArray JsonNovela::Escribe(const ModeloNovela& modelo, const Quelt::LecturaNovela& lectura,
+QByteArray JsonNovela::Escribe(const Documento::ModeloNovela& modelo, const Documento::LecturaNovela& lectura,
                                qint32 version, bool publicada,
                                const std::optional<QList<platform::ZipEntryInfo>>& entradas)
 {
     Json escenas = Json::array();
-    for (const DatosEscena& escena : modelo.Escenas())
+    for (const Documento::DatosEscena& escena : modelo.Escenas())
         escenas.push_back(Escena(modelo, escena));
     const std::optional<qsizetype> inicio = modelo.Inicio() ? modelo.Indice(*modelo.Inicio()) : std::nullopt;
-    const Quelt::CabeceraNovela& cabecera = modelo.Cabecera();
+    const Documento::CabeceraNovela& cabecera = modelo.Cabecera();
     Json json = {{"format", version},
                  {"id", TextoONulo(cabecera.identidad)},
                  {"title", TextoONulo(cabecera.titulo)},
@@ -392,7 +392,7 @@ QByteArray JsonNovela::Escribe(const ModeloNovela& modelo, const Quelt::LecturaN
                  {"created", TextoONulo(cabecera.creacion)},
                  {"updated", TextoONulo(lectura.actualizacion)},
                  {"published", publicada},
-                 {"protected", lectura.proteccion == Quelt::Proteccion::bloqueada},
+                 {"protected", lectura.proteccion == Documento::Proteccion::bloqueada},
                  {"start", inicio ? Json(*inicio) : Json(nullptr)},
                  {"scenes", std::move(escenas)}};
     if (entradas) {
@@ -431,7 +431,7 @@ platform::Expected<NovelaJson> JsonNovela::Lee(const QByteArray& texto)
     if (*inicio < 0 || *inicio >= qsizetype(escenas->size()))
         return FallaCampo(novela.Donde("start"), QStringLiteral("the position of a scene in \"scenes\""));
     KOLMA_TOMA(completa, novela.SinDesconocidas());
-    const Quelt::CabeceraNovela cabecera{*identidad, *titulo, *autor, *version, *creacion};
+    const Documento::CabeceraNovela cabecera{*identidad, *titulo, *autor, *version, *creacion};
     const std::pair<const char*, const std::optional<QString>*> lineas[] = {{"id", &cabecera.identidad},
                                                                             {"title", &cabecera.titulo},
                                                                             {"author", &cabecera.autor},
@@ -443,8 +443,8 @@ platform::Expected<NovelaJson> JsonNovela::Lee(const QByteArray& texto)
     NovelaJson leida;
     leida.modelo->CambiaCabecera(cabecera);
     PoneEscenas(*leida.modelo, *escenas, *inicio);
-    leida.uso = *publicada ? Quelt::UsoNovela::paquete : Quelt::UsoNovela::archivo;
-    leida.proteccion = *protegida ? Quelt::Proteccion::bloqueada : Quelt::Proteccion::libre;
+    leida.uso = *publicada ? Documento::UsoNovela::paquete : Documento::UsoNovela::archivo;
+    leida.proteccion = *protegida ? Documento::Proteccion::bloqueada : Documento::Proteccion::libre;
     return leida;
 }
 

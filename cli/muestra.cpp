@@ -46,14 +46,14 @@ Salida Muestra::Ejecuta(const QStringList& argumentos)
     if (!archivo)
         return Falla(Salida::ilegible, archivo.error());
     // Paths are shown as stored, not resolved against the file.
-    platform::Expected<std::unique_ptr<ModeloNovela>> modelo =
-        ModeloDe(*archivo, ModeloNovela::FormaRutas::guardadas);
+    platform::Expected<std::unique_ptr<Documento::ModeloNovela>> modelo =
+        ModeloDe(*archivo, Documento::ModeloNovela::FormaRutas::guardadas);
     if (!modelo)
         return Falla(Salida::ilegible, opciones->entrada + QStringLiteral(": ") + modelo.error());
     // The model keeps neither the format version nor the published flag: the table gives them.
     Quelt::Tabla& tabla = *archivo->lectura.tabla;
-    const qint32 version = tabla[Quelt::TablaNovela::version].entero().value_or(0);
-    const bool publicada = tabla[Quelt::TablaNovela::publicada].booleano().value_or(false);
+    const qint32 version = tabla[Documento::TablaNovela::version].entero().value_or(0);
+    const bool publicada = tabla[Documento::TablaNovela::publicada].booleano().value_or(false);
     // The model holds the novel now: its table goes before the JSON is made.
     tabla = Quelt::Tabla();
     const QByteArray json =

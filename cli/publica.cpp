@@ -70,9 +70,9 @@ platform::Expected<Argumentos> LeeArgumentos(QStringList argumentos, platform::C
 // A package is a zip archive that holds the novel text "_", found without extracting it.
 platform::Expected<void> CompruebaPaquete(const QString& ruta)
 {
-    const auto texto = platform::ZipArchive::read_entry(ruta, Quelt::PaqueteNovela::entradaTexto,
+    const auto texto = platform::ZipArchive::read_entry(ruta, Documento::PaqueteNovela::entradaTexto,
                                                         platform::ResourceRequest::limits().largest_text,
-                                                        Quelt::PaqueteNovela::limitesPaquete);
+                                                        Documento::PaqueteNovela::limitesPaquete);
     if (!texto)
         return platform::unexpected(QStringLiteral("cannot read %1: %2").arg(ruta, texto.error()));
     if (!*texto)

@@ -35,12 +35,12 @@ platform::Expected<std::vector<qint32>> LeeElecciones(const QString& texto, Form
     for (const QString& parte : texto.split(QLatin1Char(','))) {
         bool numero = false;
         const qint32 salida = parte.trimmed().toInt(&numero) - forma.primera;
-        if (!numero || salida < 0 || salida >= Quelt::TablaEscena::salidas)
+        if (!numero || salida < 0 || salida >= Documento::TablaEscena::salidas)
             return platform::unexpected(
                 QStringLiteral("%1 takes numbers from %2 to %3 separated by commas, not %4")
                     .arg(QString::fromLatin1(forma.opcion))
                     .arg(forma.primera)
-                    .arg(forma.primera + Quelt::TablaEscena::salidas - 1)
+                    .arg(forma.primera + Documento::TablaEscena::salidas - 1)
                     .arg(texto));
         elecciones.push_back(salida);
     }
@@ -91,14 +91,14 @@ platform::Expected<OpcionesRecorrido> LeeArgumentos(const QStringList& argumento
     return opciones;
 }
 
-QString Titulo(const ModeloNovela& modelo, qint32 escena)
+QString Titulo(const Documento::ModeloNovela& modelo, qint32 escena)
 {
-    const DatosEscena* datos = modelo.DatosDe(escena);
+    const Documento::DatosEscena* datos = modelo.DatosDe(escena);
     return Comando::NombraEscena(modelo, escena) +
            QStringLiteral(" \"%1\"").arg(datos ? datos->titulo : QString());
 }
 
-qint32 Posicion(const ModeloNovela& modelo, qint32 escena)
+qint32 Posicion(const Documento::ModeloNovela& modelo, qint32 escena)
 {
     return qint32(modelo.Indice(escena).value_or(-1));
 }
@@ -109,7 +109,7 @@ QString Sangra(QString texto)
     return texto.replace(QLatin1Char('\n'), QStringLiteral("\n    "));
 }
 
-QString EtiquetaMostrada(const Quelt::OpcionLeida& opcion, TipoActividad actividad)
+QString EtiquetaMostrada(const Documento::OpcionLeida& opcion, TipoActividad actividad)
 {
     if (opcion.etiqueta)
         return *opcion.etiqueta;
@@ -125,45 +125,45 @@ QString Elecciones(const std::vector<qint32>& elecciones, qint32 primera, const 
     return textos.join(separador);
 }
 
-QString Final(const Quelt::Lectura& lectura, const ModeloNovela& modelo)
+QString Final(const Documento::Lectura& lectura, const Documento::ModeloNovela& modelo)
 {
-    const Quelt::PasoLectura* ultimo = lectura.pasos.empty() ? nullptr : &lectura.pasos.back();
+    const Documento::PasoLectura* ultimo = lectura.pasos.empty() ? nullptr : &lectura.pasos.back();
     switch (lectura.fin) {
-    case Quelt::FinLectura::fin:
+    case Documento::FinLectura::fin:
         return QStringLiteral("the end");
-    case Quelt::FinLectura::rompecabezas:
+    case Documento::FinLectura::rompecabezas:
         return QStringLiteral("a puzzle: the reading stops here");
-    case Quelt::FinLectura::sinEleccion: {
+    case Documento::FinLectura::sinEleccion: {
         std::vector<qint32> salidas;
-        for (const Quelt::OpcionLeida& opcion : ultimo->opciones)
+        for (const Documento::OpcionLeida& opcion : ultimo->opciones)
             salidas.push_back(opcion.salida);
         return QStringLiteral("waits for a choice: --option one of %1 (--choose one of %2)")
             .arg(Elecciones(salidas, 1, QStringLiteral(", ")), Elecciones(salidas, 0, QStringLiteral(", ")));
     }
-    case Quelt::FinLectura::sinRespuesta:
+    case Documento::FinLectura::sinRespuesta:
         return QStringLiteral("waits for an answer: --answer TEXT");
-    case Quelt::FinLectura::eleccionAjena:
+    case Documento::FinLectura::eleccionAjena:
         return QStringLiteral("stops: the choice is no option this scene offers");
-    case Quelt::FinLectura::circulo:
+    case Documento::FinLectura::circulo:
         return QStringLiteral("goes round for ever from %1 without asking the reader")
             .arg(Comando::NombraEscena(modelo, lectura.pasos.back().escena));
-    case Quelt::FinLectura::vacia:
+    case Documento::FinLectura::vacia:
         return QStringLiteral("the novel has no scenes");
     }
     return {};
 }
 
-QByteArray TextoLectura(const Quelt::Lectura& lectura, const ModeloNovela& modelo)
+QByteArray TextoLectura(const Documento::Lectura& lectura, const Documento::ModeloNovela& modelo)
 {
     QString texto;
-    for (const Quelt::PasoLectura& paso : lectura.pasos) {
-        const DatosEscena* datos = modelo.DatosDe(paso.escena);
+    for (const Documento::PasoLectura& paso : lectura.pasos) {
+        const Documento::DatosEscena* datos = modelo.DatosDe(paso.escena);
         const TipoActividad actividad = datos ? datos->actividad : TipoActividad::narracion;
         texto += Titulo(modelo, paso.escena) + QLatin1Char('\n');
         texto += QStringLiteral("  ") +
                  (paso.nombre.isEmpty() ? QString() : paso.nombre + QStringLiteral(": ")) +
                  Sangra(paso.dialogo) + QLatin1Char('\n');
-        for (const Quelt::OpcionLeida& opcion : paso.opciones)
+        for (const Documento::OpcionLeida& opcion : paso.opciones)
             texto += QStringLiteral("  ") + Comando::NombraSalida(opcion.salida) + QStringLiteral(": ") +
                      EtiquetaMostrada(opcion, actividad) + QLatin1Char('\n');
         if (paso.respuesta)
@@ -174,12 +174,12 @@ QByteArray TextoLectura(const Quelt::Lectura& lectura, const ModeloNovela& model
     return (texto + Final(lectura, modelo) + QLatin1Char('\n')).toUtf8();
 }
 
-QByteArray JsonLectura(const Quelt::Lectura& lectura, const ModeloNovela& modelo)
+QByteArray JsonLectura(const Documento::Lectura& lectura, const Documento::ModeloNovela& modelo)
 {
     Json pasos = Json::array();
-    for (const Quelt::PasoLectura& paso : lectura.pasos) {
+    for (const Documento::PasoLectura& paso : lectura.pasos) {
         Json opciones = Json::array();
-        for (const Quelt::OpcionLeida& opcion : paso.opciones)
+        for (const Documento::OpcionLeida& opcion : paso.opciones)
             opciones.push_back(
                 {{"exit", opcion.salida},
                  {"label", opcion.etiqueta ? Json(opcion.etiqueta->toStdString()) : Json(nullptr)}});
@@ -191,11 +191,11 @@ QByteArray JsonLectura(const Quelt::Lectura& lectura, const ModeloNovela& modelo
     return QByteArray::fromStdString(pasos.dump(2, ' ', false, Json::error_handler_t::replace) + "\n");
 }
 
-QByteArray TextoExploracion(const Quelt::Exploracion& exploracion, const ModeloNovela& modelo,
+QByteArray TextoExploracion(const Documento::Exploracion& exploracion, const Documento::ModeloNovela& modelo,
                             qint32 profundidad)
 {
     QString texto = QStringLiteral("endings:\n");
-    for (const Quelt::Desenlace& desenlace : exploracion.desenlaces) {
+    for (const Documento::Desenlace& desenlace : exploracion.desenlaces) {
         texto +=
             QStringLiteral("  ") + Titulo(modelo, desenlace.escena) + QStringLiteral(": ") +
             (desenlace.salida ? Comando::NombraSalida(*desenlace.salida) + QStringLiteral(" leads nowhere")
@@ -215,10 +215,10 @@ QByteArray TextoExploracion(const Quelt::Exploracion& exploracion, const ModeloN
     return texto.toUtf8();
 }
 
-QByteArray JsonExploracion(const Quelt::Exploracion& exploracion, const ModeloNovela& modelo)
+QByteArray JsonExploracion(const Documento::Exploracion& exploracion, const Documento::ModeloNovela& modelo)
 {
     Json desenlaces = Json::array();
-    for (const Quelt::Desenlace& desenlace : exploracion.desenlaces)
+    for (const Documento::Desenlace& desenlace : exploracion.desenlaces)
         desenlaces.push_back({{"scene", Posicion(modelo, desenlace.escena)},
                               {"exit", desenlace.salida ? Json(*desenlace.salida) : Json(nullptr)},
                               {"depth", desenlace.profundidad},
@@ -278,18 +278,18 @@ Salida Recorre::Ejecuta(const QStringList& argumentos)
     std::variant<ModeloLeido, Salida> leido = LeeModelo(recorrido->resto, cache);
     if (const Salida* falla = std::get_if<Salida>(&leido))
         return *falla;
-    const ModeloNovela& modelo = *std::get<ModeloLeido>(leido).modelo;
+    const Documento::ModeloNovela& modelo = *std::get<ModeloLeido>(leido).modelo;
     if (recorrido->explorando) {
-        const Quelt::Exploracion exploracion =
-            Quelt::RecorridoNovela::Explora(modelo, recorrido->profundidad);
+        const Documento::Exploracion exploracion =
+            Documento::RecorridoNovela::Explora(modelo, recorrido->profundidad);
         EscribeSalida(recorrido->comoJson ? JsonExploracion(exploracion, modelo)
                                           : TextoExploracion(exploracion, modelo, recorrido->profundidad));
         return Salida::correcta;
     }
-    const Quelt::Lectura lectura =
-        Quelt::RecorridoNovela::Lee(modelo, recorrido->elecciones, recorrido->respuestas);
+    const Documento::Lectura lectura =
+        Documento::RecorridoNovela::Lee(modelo, recorrido->elecciones, recorrido->respuestas);
     EscribeSalida(recorrido->comoJson ? JsonLectura(lectura, modelo) : TextoLectura(lectura, modelo));
-    if (lectura.fin == Quelt::FinLectura::eleccionAjena)
+    if (lectura.fin == Documento::FinLectura::eleccionAjena)
         return Falla(
             Salida::erronea,
             QStringLiteral("%1 offers no %2")

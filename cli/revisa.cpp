@@ -17,12 +17,12 @@ QString EnUnaLinea(QString texto)
 }
 
 // An exit is named as the editor counts it and as the exits count; a path as the novel stores it.
-QString Detalle(const Quelt::Hallazgo& hallazgo, const ModeloNovela& modelo)
+QString Detalle(const Documento::Hallazgo& hallazgo, const Documento::ModeloNovela& modelo)
 {
     switch (hallazgo.tipo) {
-    case Quelt::TipoHallazgo::etiquetaSinUso:
+    case Documento::TipoHallazgo::etiquetaSinUso:
         return Comando::NombraSalida(hallazgo.salida.value_or(0)) + QStringLiteral(": ") + hallazgo.detalle;
-    case Quelt::TipoHallazgo::salidaNoOfrecida:
+    case Documento::TipoHallazgo::salidaNoOfrecida:
         return Comando::NombraSalida(hallazgo.salida.value_or(0)) + QStringLiteral(" to ") +
                Comando::NombraEscena(modelo, hallazgo.destino.value_or(-1));
     default:
@@ -30,25 +30,25 @@ QString Detalle(const Quelt::Hallazgo& hallazgo, const ModeloNovela& modelo)
     }
 }
 
-QString Titulo(const ModeloNovela& modelo, qint32 escena)
+QString Titulo(const Documento::ModeloNovela& modelo, qint32 escena)
 {
-    const DatosEscena* datos = modelo.DatosDe(escena);
+    const Documento::DatosEscena* datos = modelo.DatosDe(escena);
     return datos ? datos->titulo : QString();
 }
 
-qint32 Posicion(const ModeloNovela& modelo, qint32 escena)
+qint32 Posicion(const Documento::ModeloNovela& modelo, qint32 escena)
 {
     return qint32(modelo.Indice(escena).value_or(-1));
 }
 
-QByteArray Texto(const std::vector<Quelt::Hallazgo>& hallazgos, const Cli::ModeloLeido& novela)
+QByteArray Texto(const std::vector<Documento::Hallazgo>& hallazgos, const Cli::ModeloLeido& novela)
 {
     QString texto;
-    for (const Quelt::Hallazgo& hallazgo : hallazgos) {
+    for (const Documento::Hallazgo& hallazgo : hallazgos) {
         texto += Comando::NombraEscena(*novela.modelo, hallazgo.escena) +
                  QStringLiteral(" \"%1\": %2")
                      .arg(EnUnaLinea(Titulo(*novela.modelo, hallazgo.escena)),
-                          Quelt::RevisionNovela::Clase(hallazgo.tipo));
+                          Documento::RevisionNovela::Clase(hallazgo.tipo));
         const QString detalle = Detalle(hallazgo, *novela.modelo);
         if (!detalle.isEmpty())
             texto += QStringLiteral(": ") + EnUnaLinea(detalle);
@@ -57,12 +57,12 @@ QByteArray Texto(const std::vector<Quelt::Hallazgo>& hallazgos, const Cli::Model
     return texto.toUtf8();
 }
 
-QByteArray ComoJson(const std::vector<Quelt::Hallazgo>& hallazgos, const Cli::ModeloLeido& novela)
+QByteArray ComoJson(const std::vector<Documento::Hallazgo>& hallazgos, const Cli::ModeloLeido& novela)
 {
     Json lista = Json::array();
-    for (const Quelt::Hallazgo& hallazgo : hallazgos) {
+    for (const Documento::Hallazgo& hallazgo : hallazgos) {
         const QString detalle = Detalle(hallazgo, *novela.modelo);
-        lista.push_back({{"kind", Quelt::RevisionNovela::Clase(hallazgo.tipo).toStdString()},
+        lista.push_back({{"kind", Documento::RevisionNovela::Clase(hallazgo.tipo).toStdString()},
                          {"scene", Posicion(*novela.modelo, hallazgo.escena)},
                          {"title", Titulo(*novela.modelo, hallazgo.escena).toStdString()},
                          {"detail", detalle.isEmpty() ? Json(nullptr) : Json(detalle.toStdString())}});
@@ -120,14 +120,15 @@ Salida Revisa::Ejecuta(const QStringList& argumentos)
     // A package's pictures and sounds are checked in the folder it is extracted to.
     const QTemporaryDir cache;
     // The paths stay as the file stores them, which is how the author typed them.
-    std::variant<ModeloLeido, Salida> leido = LeeModelo(resto, cache, ModeloNovela::FormaRutas::guardadas);
+    std::variant<ModeloLeido, Salida> leido =
+        LeeModelo(resto, cache, Documento::ModeloNovela::FormaRutas::guardadas);
     if (const Salida* falla = std::get_if<Salida>(&leido))
         return *falla;
     const ModeloLeido& novela = std::get<ModeloLeido>(leido);
     const QString& rutaTexto = novela.rutaTexto;
-    const std::vector<Quelt::Hallazgo> hallazgos =
-        Quelt::RevisionNovela::Revisa(*novela.modelo, [&rutaTexto](const QString& ruta) {
-            return Quelt::RevisionNovela::Ubica(rutaTexto, ruta);
+    const std::vector<Documento::Hallazgo> hallazgos =
+        Documento::RevisionNovela::Revisa(*novela.modelo, [&rutaTexto](const QString& ruta) {
+            return Documento::RevisionNovela::Ubica(rutaTexto, ruta);
         });
     EscribeSalida(comoJson ? ComoJson(hallazgos, novela) : Texto(hallazgos, novela));
     return hallazgos.empty() ? Salida::correcta : Salida::hallazgos;

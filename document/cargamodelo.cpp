@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace Documento {
+
 namespace {
 
 void Sobrepone(std::optional<QString>& valor, const std::optional<QString>& leido)
@@ -39,9 +41,9 @@ platform::Expected<void> CargaModelo::Carga(ModeloNovela& modelo, const QString&
 {
     if (texto.isEmpty())
         return Falla(ruta, QStringLiteral("the file is empty"));
-    Quelt::LecturaNovela lectura = Quelt::TextoNovela::Lee(texto, llave);
+    LecturaNovela lectura = TextoNovela::Lee(texto, llave);
     // A header line the file lacks keeps the new novel's value.
-    Quelt::CabeceraNovela cabecera = modelo.Cabecera();
+    CabeceraNovela cabecera = modelo.Cabecera();
     Sobrepone(cabecera.identidad, lectura.cabecera.identidad);
     Sobrepone(cabecera.titulo, lectura.cabecera.titulo);
     Sobrepone(cabecera.autor, lectura.cabecera.autor);
@@ -51,10 +53,12 @@ platform::Expected<void> CargaModelo::Carga(ModeloNovela& modelo, const QString&
     if (!lectura.tabla)
         return Falla(ruta, lectura.tabla.error());
     const bool puesta = modelo.PoneDatos(&*lectura.tabla, ruta, estado);
-    const bool publicada = (*lectura.tabla)[Quelt::TablaNovela::publicada].booleano().value_or(false);
+    const bool publicada = (*lectura.tabla)[TablaNovela::publicada].booleano().value_or(false);
     SueltaAparte(std::move(*lectura.tabla));
     if (!puesta)
         return Falla(ruta, publicada ? QStringLiteral("a published novel is read, not edited")
                                      : QStringLiteral("the novel table lacks a key or holds another kind"));
     return {};
 }
+
+} // namespace Documento

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace Documento {
+
 class ModeloNovela;
 
 // A novel text read into the model: what the reader and the editor both do to a novel or package
@@ -18,3 +20,5 @@ public:
                                                         const QString& ruta, const QString& llave,
                                                         Estado estado);
 };
+
+} // namespace Documento

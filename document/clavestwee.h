@@ -7,7 +7,7 @@
 
 #include <array>
 
-namespace Quelt {
+namespace Documento {
 
 // The names a story in Twee 3 is written with: the passages and tags a story format keeps for
 // itself, and the keys that carry what a scene holds beyond a passage's name, text and links.
@@ -61,4 +61,4 @@ public:
     static QString Actividad(TipoActividad actividad) { return actividades[size_t(actividad)]; }
 };
 
-} // namespace Quelt
+} // namespace Documento

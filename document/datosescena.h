@@ -9,11 +9,13 @@
 #include <array>
 #include <optional>
 
+namespace Documento {
+
 // Everything an author sets in one scene, as one plain value: what the novel table stores of it,
 // with its exits naming their targets by identity.
 struct DatosEscena {
-    using Siguientes = std::array<std::optional<qint32>, Quelt::TablaEscena::salidas>;
-    using Etiquetas = std::array<std::optional<QString>, Quelt::TablaEscena::salidas>;
+    using Siguientes = std::array<std::optional<qint32>, TablaEscena::salidas>;
+    using Etiquetas = std::array<std::optional<QString>, TablaEscena::salidas>;
 
     // Unique within the novel; the model hands it out.
     qint32 identidad = 0;
@@ -41,3 +43,5 @@ struct DatosEscena {
 
     bool operator==(const DatosEscena&) const = default;
 };
+
+} // namespace Documento

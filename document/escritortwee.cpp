@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-namespace Quelt {
+namespace Documento {
 
 namespace {
 
@@ -193,7 +193,7 @@ QString PasajeDe(const DatosEscena& escena, const QString& nombre, const QHash<q
 // An IFID made from the novel's identity: a version 4 UUID in capitals.
 QString Ifid(const std::optional<QString>& identidad)
 {
-    QString cifras = Textos::MD5(identidad.value_or(QString())).toUpper();
+    QString cifras = Quelt::Textos::MD5(identidad.value_or(QString())).toUpper();
     cifras[12] = u'4';
     cifras[16] = QStringLiteral("89AB")[cifras.mid(16, 1).toInt(nullptr, 16) % 4];
     return QStringLiteral("%1-%2-%3-%4-%5")
@@ -239,4 +239,4 @@ QString EscritorTwee::Escribe(const ModeloNovela& modelo, const QString& rutaTwe
     return pasajes.join(QStringLiteral("\n\n")) + u'\n';
 }
 
-} // namespace Quelt
+} // namespace Documento

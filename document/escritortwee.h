@@ -6,7 +6,7 @@
 
 #include <optional>
 
-namespace Quelt {
+namespace Documento {
 
 // Writes a novel as a story in Twee 3: each scene a passage in the model's order, its links the
 // exits that lead somewhere. What Twee cannot hold goes into each passage's tags and metadata
@@ -19,4 +19,4 @@ public:
                            const std::optional<QString>& actualizacion);
 };
 
-} // namespace Quelt
+} // namespace Documento

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace Quelt {
+namespace Documento {
 
 namespace {
 
@@ -46,4 +46,4 @@ QString ExtensionesNovela::RespaldoPaquete(const QString& rutaPaquete)
     return SinExtension(rutaPaquete, extensionPaquete) + extensionPaqueteRespaldo;
 }
 
-} // namespace Quelt
+} // namespace Documento

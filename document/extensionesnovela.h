@@ -2,7 +2,7 @@
 
 #include <QString>
 
-namespace Quelt {
+namespace Documento {
 
 // The extensions of novel and package files and the backup path of each. Extensions compare
 // at the end of a path without regard to case.
@@ -24,4 +24,4 @@ public:
     static QString RespaldoPaquete(const QString& rutaPaquete);
 };
 
-} // namespace Quelt
+} // namespace Documento

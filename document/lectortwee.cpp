@@ -15,7 +15,7 @@
 #include <charconv>
 #include <limits>
 
-namespace Quelt {
+namespace Documento {
 
 namespace {
 
@@ -471,7 +471,7 @@ platform::Expected<LecturaTwee> LectorTwee::Lee(const QString& texto, const QStr
         const std::optional<QString> ifid = valores.Texto(ClavesTwee::ifid);
         if (!ifid)
             Avisa(avisos, TipoAvisoTwee::sinIfid, std::nullopt, nombreDatos);
-        cabecera.identidad = Textos::MD5(ifid ? ifid->trimmed().toUpper() : texto);
+        cabecera.identidad = Quelt::Textos::MD5(ifid ? ifid->trimmed().toUpper() : texto);
     }
     cabecera.autor = valores.Linea(ClavesTwee::autor);
     cabecera.version = valores.Linea(ClavesTwee::version).value_or(QStringLiteral("1"));
@@ -504,4 +504,4 @@ QString LectorTwee::Clase(TipoAvisoTwee tipo)
     return {};
 }
 
-} // namespace Quelt
+} // namespace Documento

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-namespace Quelt {
+namespace Documento {
 
 // What the import of a story tells its author, in the order of the passages.
 enum class TipoAvisoTwee {
@@ -78,4 +78,4 @@ public:
     static QString Clase(TipoAvisoTwee tipo);
 };
 
-} // namespace Quelt
+} // namespace Documento

@@ -18,12 +18,12 @@
 #include <memory>
 #include <vector>
 
+namespace Documento {
+
 namespace {
 
 using Quelt::Lista;
 using Quelt::Tabla;
-using Quelt::TablaEscena;
-using Quelt::TablaNovela;
 using Quelt::Valor;
 
 constexpr qint64 identidadMayor = std::numeric_limits<qint32>::max();
@@ -188,8 +188,8 @@ platform::Expected<DatosEscena> LeeGuardados(const DatosEscena& actual, const Ta
 
 void ResuelveRutas(DatosEscena& datos, const QString& ruta)
 {
-    datos.rutaImagen = Quelt::RutasNovela::Resuelve(ruta, datos.rutaImagen);
-    datos.rutaSonido = Quelt::RutasNovela::Resuelve(ruta, datos.rutaSonido);
+    datos.rutaImagen = RutasNovela::Resuelve(ruta, datos.rutaImagen);
+    datos.rutaSonido = RutasNovela::Resuelve(ruta, datos.rutaSonido);
 }
 
 // Below this many scenes a novel is read on one thread; above, in parts of this many.
@@ -241,7 +241,7 @@ std::vector<std::optional<DatosEscena>> LeeGuardadosAparte(const Lista& guardada
 
 ModeloNovela::ModeloNovela(QObject* parent) : QObject(parent) {}
 
-void ModeloNovela::PoneCabecera(const Quelt::CabeceraNovela& cabecera)
+void ModeloNovela::PoneCabecera(const CabeceraNovela& cabecera)
 {
     const auto pone = [](std::optional<QString>& propio, const std::optional<QString>& dado) {
         if (dado)
@@ -255,7 +255,7 @@ void ModeloNovela::PoneCabecera(const Quelt::CabeceraNovela& cabecera)
     emit cabeceraCambiada();
 }
 
-void ModeloNovela::CambiaCabecera(const Quelt::CabeceraNovela& cabecera)
+void ModeloNovela::CambiaCabecera(const CabeceraNovela& cabecera)
 {
     if (m_cabecera.identidad == cabecera.identidad && m_cabecera.titulo == cabecera.titulo &&
         m_cabecera.autor == cabecera.autor && m_cabecera.version == cabecera.version &&
@@ -459,7 +459,7 @@ std::optional<Tabla> ModeloNovela::TomaDatos(const QString& ruta, bool publicada
     RehaceIndices();
     Lista escenasGuardadas;
     escenasGuardadas.reserve(m_escenas.size());
-    Quelt::RutasNovela::Relativas relativas;
+    RutasNovela::Relativas relativas;
     for (const DatosEscena& escena : m_escenas)
         escenasGuardadas.emplace_back(TablaDe(escena, ruta, rutas, &relativas, forma));
     Tabla tabla;
@@ -586,7 +586,7 @@ platform::Expected<void> ModeloNovela::LeeDatos(const Tabla* tabla, const QStrin
 
 std::optional<Tabla> ModeloNovela::TomaDatosEscena(qint32 identidad, const QString& ruta,
                                                    Quelt::DiccionarioOrdenado<QString>* rutas,
-                                                   Quelt::RutasNovela::Relativas* relativas) const
+                                                   RutasNovela::Relativas* relativas) const
 {
     const DatosEscena* escena = DatosDe(identidad);
     if (!escena)
@@ -686,12 +686,11 @@ void ModeloNovela::LimpiaSalidas(DatosEscena& datos) const
 }
 
 Tabla ModeloNovela::TablaDe(const DatosEscena& escena, const QString& ruta,
-                            Quelt::DiccionarioOrdenado<QString>* rutas,
-                            Quelt::RutasNovela::Relativas* relativas, FormaRutas forma) const
+                            Quelt::DiccionarioOrdenado<QString>* rutas, RutasNovela::Relativas* relativas,
+                            FormaRutas forma) const
 {
     const auto guardada = [&](const std::optional<QString>& camino) {
-        return forma == FormaRutas::guardadas ? camino
-                                              : Quelt::RutasNovela::Enruta(ruta, camino, rutas, relativas);
+        return forma == FormaRutas::guardadas ? camino : RutasNovela::Enruta(ruta, camino, rutas, relativas);
     };
     Lista siguientes;
     Lista etiquetas;
@@ -752,3 +751,5 @@ platform::Expected<DatosEscena::Siguientes> ModeloNovela::LeeSalidas(const Datos
     }
     return siguientes;
 }
+
+} // namespace Documento

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+namespace Documento {
+
 // The one model of a novel: its header texts, its scenes keyed by identity in a stable order and
 // its start scene. The order is the order in which scenes were made or loaded; editing a scene,
 // drawing it or playing it never changes it, and it is the order the novel table lists them in.
@@ -40,10 +42,10 @@ public:
 
     explicit ModeloNovela(QObject* parent = nullptr);
 
-    const Quelt::CabeceraNovela& Cabecera() const { return m_cabecera; }
-    void PoneCabecera(const Quelt::CabeceraNovela& cabecera);
+    const CabeceraNovela& Cabecera() const { return m_cabecera; }
+    void PoneCabecera(const CabeceraNovela& cabecera);
     // The header becomes this one whole: a text of none is none now.
-    void CambiaCabecera(const Quelt::CabeceraNovela& cabecera);
+    void CambiaCabecera(const CabeceraNovela& cabecera);
     // A new novel: a new identity, no author, version "1", created today. Title and scenes stay.
     void Inicia();
     // No scene, no start scene, identities handed out from 0 again; the header loses its
@@ -109,7 +111,7 @@ public:
     // One scene as its table; exit targets by their position in the model's order.
     std::optional<Quelt::Tabla> TomaDatosEscena(qint32 identidad, const QString& ruta,
                                                 Quelt::DiccionarioOrdenado<QString>* rutas,
-                                                Quelt::RutasNovela::Relativas* relativas = nullptr) const;
+                                                RutasNovela::Relativas* relativas = nullptr) const;
     // Fills a scene from its table read from a file at ruta: pass 1 its own values (and from
     // version 2 on its stored identity), pass 2 its exits by position in the model's order.
     // False when the table lacks a key or holds another kind there, or the stored identity is
@@ -144,7 +146,7 @@ private:
     // Each exit to no scene of the model leads nowhere.
     void LimpiaSalidas(DatosEscena& datos) const;
     Quelt::Tabla TablaDe(const DatosEscena& escena, const QString& ruta,
-                         Quelt::DiccionarioOrdenado<QString>* rutas, Quelt::RutasNovela::Relativas* relativas,
+                         Quelt::DiccionarioOrdenado<QString>* rutas, RutasNovela::Relativas* relativas,
                          FormaRutas forma = FormaRutas::resueltas) const;
     // Fails naming the key of what is wrong.
     platform::Expected<DatosEscena> LeeValores(const DatosEscena& actual, const Quelt::Tabla& tabla,
@@ -154,7 +156,7 @@ private:
     platform::Expected<DatosEscena::Siguientes>
     LeeSalidas(const DatosEscena& actual, const Quelt::Tabla& tabla, qsizetype desde, qsizetype cuenta) const;
 
-    Quelt::CabeceraNovela m_cabecera = {};
+    CabeceraNovela m_cabecera = {};
     std::vector<DatosEscena> m_escenas;
     // Each scene's place in the order, parallel to m_escenas and rising along it.
     std::vector<quint64> m_lugares;
@@ -168,3 +170,5 @@ private:
     // Every identity from 0 below this is a scene's: where the search for a free one resumes.
     qint64 m_libreDesde = 0;
 };
+
+} // namespace Documento

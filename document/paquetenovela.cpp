@@ -16,7 +16,7 @@
 
 #include <memory>
 
-namespace Quelt {
+namespace Documento {
 
 namespace {
 
@@ -39,14 +39,14 @@ struct UsoRecurso {
 };
 
 // Every use the scenes of a package's novel table make of each entry name, in scene order.
-QHash<QString, QList<UsoRecurso>> UsosDeEntradas(const Tabla& novela)
+QHash<QString, QList<UsoRecurso>> UsosDeEntradas(const Quelt::Tabla& novela)
 {
     QHash<QString, QList<UsoRecurso>> usos;
-    const Lista* escenas = novela[TablaNovela::escenas].lista();
+    const Quelt::Lista* escenas = novela[TablaNovela::escenas].lista();
     if (!escenas)
         return usos;
     for (qsizetype posicion = 0; posicion < qsizetype(escenas->size()); ++posicion) {
-        const Tabla* escena = (*escenas)[size_t(posicion)].tabla();
+        const Quelt::Tabla* escena = (*escenas)[size_t(posicion)].tabla();
         if (!escena)
             continue;
         // One line a refusal, whatever the title holds.
@@ -149,7 +149,7 @@ platform::Expected<QByteArray> PaqueteNovela::LeeRecurso(const QString& ruta)
 }
 
 platform::Expected<QList<platform::ZipEntry>>
-PaqueteNovela::LeeRecursos(const Tabla& novela, const DiccionarioOrdenado<QString>& rutas,
+PaqueteNovela::LeeRecursos(const Quelt::Tabla& novela, const Quelt::DiccionarioOrdenado<QString>& rutas,
                            const QHash<QString, QByteArray>& traidos)
 {
     const QHash<QString, QList<UsoRecurso>> usos = UsosDeEntradas(novela);
@@ -168,7 +168,8 @@ PaqueteNovela::LeeRecursos(const Tabla& novela, const DiccionarioOrdenado<QStrin
     return recursos;
 }
 
-QStringList PaqueteNovela::ArchivosFuera(const DiccionarioOrdenado<QString>& rutas, const QString& carpeta)
+QStringList PaqueteNovela::ArchivosFuera(const Quelt::DiccionarioOrdenado<QString>& rutas,
+                                         const QString& carpeta)
 {
     // The folder may be given as a file URI, as the file panel keeps it.
     const QString dentro = QFileInfo(ArchivoLocal(carpeta).value_or(QString())).canonicalFilePath();
@@ -240,4 +241,4 @@ void PaqueteNovela::ExtraeAparte(const QString& rutaPaquete, const QString& dire
     });
 }
 
-} // namespace Quelt
+} // namespace Documento

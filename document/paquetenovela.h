@@ -13,7 +13,7 @@
 
 #include <functional>
 
-namespace Quelt {
+namespace Documento {
 
 // A package read from disk: the folder of its own it was extracted into, the novel text's file
 // there, and the entries in archive order.
@@ -45,13 +45,14 @@ public:
     // other file of the machine travels with a package. Fails at the first path that cannot be
     // read or holds anything else, naming the scene and the path.
     static platform::Expected<QList<platform::ZipEntry>>
-    LeeRecursos(const Tabla& novela, const DiccionarioOrdenado<QString>& rutas,
+    LeeRecursos(const Quelt::Tabla& novela, const Quelt::DiccionarioOrdenado<QString>& rutas,
                 const QHash<QString, QByteArray>& traidos = {});
 
     // The local files among the paths of rutas that lie outside carpeta (a path or a file URI)
     // once their symbolic links are resolved, in rutas' order: what a package would carry away
     // from elsewhere on the machine. Web addresses are not files.
-    static QStringList ArchivosFuera(const DiccionarioOrdenado<QString>& rutas, const QString& carpeta);
+    static QStringList ArchivosFuera(const Quelt::DiccionarioOrdenado<QString>& rutas,
+                                     const QString& carpeta);
 
     // Writes the package at ruta. An existing file there is first copied over rutaRespaldo when
     // that is not empty (a failed copy is logged, and the package is written all the same).
@@ -75,4 +76,4 @@ public:
                              std::function<void(platform::Expected<PaqueteExtraido>)> termina);
 };
 
-} // namespace Quelt
+} // namespace Documento

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <deque>
 
-namespace Quelt {
+namespace Documento {
 
 namespace {
 
-PasoLectura Paso(const DatosEscena& escena, const DiccionarioOrdenado<QString>& variables)
+PasoLectura Paso(const DatosEscena& escena, const Quelt::DiccionarioOrdenado<QString>& variables)
 {
     const ReglasEscena::Etiquetas etiquetas = EtiquetasEscena::De(escena);
     PasoLectura paso;
@@ -42,7 +42,7 @@ Lectura RecorridoNovela::Lee(const ModeloNovela& modelo, const std::vector<qint3
     Lectura lectura;
     if (!modelo.Inicio())
         return lectura;
-    DiccionarioOrdenado<QString> variables;
+    Quelt::DiccionarioOrdenado<QString> variables;
     // The scenes read since the reader was last asked: meeting one again means the route
     // will go round them for ever.
     QSet<qint32> sinPreguntar;
@@ -160,4 +160,4 @@ Exploracion RecorridoNovela::Explora(const ModeloNovela& modelo, qint32 profundi
     return exploracion;
 }
 
-} // namespace Quelt
+} // namespace Documento

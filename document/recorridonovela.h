@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-namespace Quelt {
+namespace Documento {
 
 // One button the reader sees: the exit it takes and its label with the variables put in; none
 // where the player shows its own word ("Continue", "Answer").
@@ -90,4 +90,4 @@ public:
     static Exploracion Explora(const ModeloNovela& modelo, qint32 profundidad);
 };
 
-} // namespace Quelt
+} // namespace Documento

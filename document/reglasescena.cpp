@@ -1,15 +1,16 @@
 #include "document/reglasescena.h"
 
-namespace Quelt {
+namespace Documento {
 
-QString ReglasEscena::ReemplazaVariables(QString texto, const DiccionarioOrdenado<QString>& variables)
+QString ReglasEscena::ReemplazaVariables(QString texto, const Quelt::DiccionarioOrdenado<QString>& variables)
 {
     for (const QString& nombre : variables.keys())
         texto.replace(QLatin1Char('%') + nombre + QLatin1Char('%'), *variables.find(nombre));
     return texto;
 }
 
-QString ReglasEscena::DialogoMostrado(const QString& dialogo, const DiccionarioOrdenado<QString>& variables)
+QString ReglasEscena::DialogoMostrado(const QString& dialogo,
+                                      const Quelt::DiccionarioOrdenado<QString>& variables)
 {
     return dialogo.isEmpty() ? QString(QChar(0x2026)) : ReemplazaVariables(dialogo, variables);
 }
@@ -49,4 +50,4 @@ ReglasEscena::Movimiento ReglasEscena::MueveOpcion(bool aleatorizando, QRandomGe
     }
 }
 
-} // namespace Quelt
+} // namespace Documento

@@ -10,7 +10,7 @@
 #include <array>
 #include <vector>
 
-namespace Quelt {
+namespace Documento {
 
 // How a scene reads to the reader, apart from any widget: the texts with the variables put in,
 // the exits whose buttons it offers, and where a choice's option goes when the options are laid
@@ -24,9 +24,10 @@ public:
 
     // Every "%name%" of a variable replaced by its value, variable by variable in the order they
     // were first stored; a later variable's pass also replaces what an earlier value brought in.
-    static QString ReemplazaVariables(QString texto, const DiccionarioOrdenado<QString>& variables);
+    static QString ReemplazaVariables(QString texto, const Quelt::DiccionarioOrdenado<QString>& variables);
     // The dialogue as shown: an empty one is an ellipsis, which no variable touches.
-    static QString DialogoMostrado(const QString& dialogo, const DiccionarioOrdenado<QString>& variables);
+    static QString DialogoMostrado(const QString& dialogo,
+                                   const Quelt::DiccionarioOrdenado<QString>& variables);
     // The exits whose buttons the scene shows, in exit order: exit 0 for a narration and a
     // question, the labelled exits of a choice (exit 0 when none is labelled), none for a puzzle.
     static std::vector<qint32> SalidasOfrecidas(TipoActividad actividad, const Etiquetas& etiquetas);
@@ -36,4 +37,4 @@ public:
     static Movimiento MueveOpcion(bool aleatorizando, QRandomGenerator& azar);
 };
 
-} // namespace Quelt
+} // namespace Documento

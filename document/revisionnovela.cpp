@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <deque>
 
-namespace Quelt {
+namespace Documento {
 
 namespace {
 
@@ -235,4 +235,4 @@ UbicacionRecurso RevisionNovela::Ubica(const QString& rutaTexto, const QString& 
     return {UbicacionRecurso::Tipo::archivo, direccion.toLocalFile()};
 }
 
-} // namespace Quelt
+} // namespace Documento

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-namespace Quelt {
+namespace Documento {
 
 // What the check of a story finds, in the order a scene's findings are listed.
 enum class TipoHallazgo {
@@ -76,4 +76,4 @@ public:
     static UbicacionRecurso Ubica(const QString& rutaTexto, const QString& guardada);
 };
 
-} // namespace Quelt
+} // namespace Documento

@@ -3,10 +3,10 @@
 #include "platform/engine/log.h"
 #include "quelt/rutas.h"
 
-namespace Quelt {
+namespace Documento {
 
 std::optional<QString> RutasNovela::Enruta(const QString& rutaBase, const std::optional<QString>& ruta,
-                                           DiccionarioOrdenado<QString>* rutas, Relativas* relativas)
+                                           Quelt::DiccionarioOrdenado<QString>* rutas, Relativas* relativas)
 {
     if (!ruta || ruta->isEmpty())
         return std::nullopt;
@@ -14,7 +14,7 @@ std::optional<QString> RutasNovela::Enruta(const QString& rutaBase, const std::o
         if (relativas)
             if (const auto hecha = relativas->constFind(*ruta); hecha != relativas->constEnd())
                 return *hecha;
-        const platform::Expected<QString> relativa = Rutas::Relativa(rutaBase, *ruta);
+        const platform::Expected<QString> relativa = Quelt::Rutas::Relativa(rutaBase, *ruta);
         std::optional<QString> guardada;
         if (relativa)
             guardada = *relativa;
@@ -36,7 +36,7 @@ std::optional<QString> RutasNovela::Resuelve(const QString& rutaBase, const std:
 {
     if (!guardada || guardada->isEmpty())
         return std::nullopt;
-    const platform::Expected<QString> combinada = Rutas::Combinada(rutaBase, *guardada);
+    const platform::Expected<QString> combinada = Quelt::Rutas::Combinada(rutaBase, *guardada);
     if (!combinada) {
         platform::Log::error(QStringLiteral("Cannot resolve ") + *guardada + QStringLiteral(" against ") +
                              rutaBase + QStringLiteral(": ") + combinada.error());
@@ -45,4 +45,4 @@ std::optional<QString> RutasNovela::Resuelve(const QString& rutaBase, const std:
     return *combinada;
 }
 
-} // namespace Quelt
+} // namespace Documento

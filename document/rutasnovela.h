@@ -7,7 +7,7 @@
 
 #include <optional>
 
-namespace Quelt {
+namespace Documento {
 
 // How a novel stores the paths of its pictures and sounds. A novel file keeps them relative to
 // itself, a package names them by their entries, and a loaded novel holds them as absolute URIs.
@@ -22,11 +22,12 @@ public:
     // name of ruta in the package: the one it already has, or the next number, recorded.
     // relativas, when given, remembers the relative forms against this one rutaBase.
     static std::optional<QString> Enruta(const QString& rutaBase, const std::optional<QString>& ruta,
-                                         DiccionarioOrdenado<QString>* rutas, Relativas* relativas = nullptr);
+                                         Quelt::DiccionarioOrdenado<QString>* rutas,
+                                         Relativas* relativas = nullptr);
 
     // The absolute URI text of a stored path read from a file at rutaBase; none for an empty or
     // missing one, or one that is no URI reference.
     static std::optional<QString> Resuelve(const QString& rutaBase, const std::optional<QString>& guardada);
 };
 
-} // namespace Quelt
+} // namespace Documento

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
-namespace Quelt {
+namespace Documento {
 
 // The scene table inside the novel table: its keys in the order they are written.
 class TablaEscena {
@@ -40,4 +40,4 @@ public:
     static inline const QString etiquetas = QStringLiteral("le");
 };
 
-} // namespace Quelt
+} // namespace Documento

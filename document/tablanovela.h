@@ -3,7 +3,7 @@
 #include <QString>
 #include <QtGlobal>
 
-namespace Quelt {
+namespace Documento {
 
 // The novel table, the enciphered body of novel and package files: its keys in the order they
 // are written, and the format versions a reader tells apart.
@@ -26,4 +26,4 @@ public:
     static inline const QString escenaInicio = QStringLiteral("ei");
 };
 
-} // namespace Quelt
+} // namespace Documento

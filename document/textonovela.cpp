@@ -12,7 +12,7 @@
 
 #include <utility>
 
-namespace Quelt {
+namespace Documento {
 
 namespace {
 
@@ -45,10 +45,10 @@ platform::Expected<void> CabeceraDeUnaLinea(const CabeceraNovela& cabecera)
     return {};
 }
 
-qsizetype CuentaEscenas(const Valor& tabla)
+qsizetype CuentaEscenas(const Quelt::Valor& tabla)
 {
-    const Tabla* novela = tabla.tabla();
-    const Lista* escenas = novela ? (*novela)[TablaNovela::escenas].lista() : nullptr;
+    const Quelt::Tabla* novela = tabla.tabla();
+    const Quelt::Lista* escenas = novela ? (*novela)[TablaNovela::escenas].lista() : nullptr;
     return escenas ? static_cast<qsizetype>(escenas->size()) : 0;
 }
 
@@ -84,20 +84,20 @@ void LeeCabecera(const QList<QStringView>& lineas, LecturaNovela& lectura)
     }
 }
 
-platform::Expected<Tabla> LeeCuerpo(const QString& lineaCifrada, const QString& llave)
+platform::Expected<Quelt::Tabla> LeeCuerpo(const QString& lineaCifrada, const QString& llave)
 {
     if (lineaCifrada.isEmpty())
         return platform::unexpected(
             QStringLiteral("the cipher line is missing: the text ends with a line feed"));
-    const std::optional<QString> descifrado = Rijndael::DecryptData(lineaCifrada, llave);
+    const std::optional<QString> descifrado = Quelt::Rijndael::DecryptData(lineaCifrada, llave);
     if (!descifrado)
         return platform::unexpected(QStringLiteral("the cipher line cannot be deciphered: it is damaged, cut "
                                                    "short or enciphered under another key"));
-    Serializacion::Lectura leida = Serializacion::Lee(*descifrado);
+    Quelt::Serializacion::Lectura leida = Quelt::Serializacion::Lee(*descifrado);
     if (!leida.valor)
         return platform::unexpected(QStringLiteral("the deciphered body is unreadable: ") +
-                                    Serializacion::TextoFallo(leida.fallo));
-    if (Tabla* tabla = leida.valor->tabla())
+                                    Quelt::Serializacion::TextoFallo(leida.fallo));
+    if (Quelt::Tabla* tabla = leida.valor->tabla())
         return std::move(*tabla);
     if (leida.valor->esNulo())
         return platform::unexpected(
@@ -113,16 +113,16 @@ QString TextoNovela::Llave(const QString& llave1, const QString& llaveUsuario, c
     return llave1 + llaveUsuario + llave2;
 }
 
-platform::Expected<QString> TextoNovela::Escribe(const Valor& tabla, const CabeceraNovela& cabecera,
+platform::Expected<QString> TextoNovela::Escribe(const Quelt::Valor& tabla, const CabeceraNovela& cabecera,
                                                  const FirmaNovela& firma, UsoNovela uso,
                                                  Proteccion proteccion, const QString& llave)
 {
     if (const platform::Expected<void> unaLinea = CabeceraDeUnaLinea(cabecera); !unaLinea)
         return platform::unexpected(unaLinea.error());
-    const platform::Expected<QString> serializado = Serializacion::Serializa(tabla);
+    const platform::Expected<QString> serializado = Quelt::Serializacion::Serializa(tabla);
     if (!serializado)
         return serializado;
-    const platform::Expected<QString> lineaCifrada = Rijndael::EncryptData(*serializado, llave);
+    const platform::Expected<QString> lineaCifrada = Quelt::Rijndael::EncryptData(*serializado, llave);
     if (!lineaCifrada)
         return lineaCifrada;
 
@@ -130,8 +130,8 @@ platform::Expected<QString> TextoNovela::Escribe(const Valor& tabla, const Cabec
     texto.reserve(lineaCifrada->size() + 512);
     texto += banner;
     texto += finLinea;
-    texto +=
-        QStringLiteral("(c) ") + Textos::TextoRangoAnnos(firma.anno, firma.hoy) + u' ' + firma.desarrollador;
+    texto += QStringLiteral("(c) ") + Quelt::Textos::TextoRangoAnnos(firma.anno, firma.hoy) + u' ' +
+             firma.desarrollador;
     texto += uso == UsoNovela::paquete ? QStringLiteral("\n\n") + marcaPublicada + finLinea
                                        : QStringLiteral("\n\n");
     if (proteccion == Proteccion::bloqueada)
@@ -143,7 +143,7 @@ platform::Expected<QString> TextoNovela::Escribe(const Valor& tabla, const Cabec
     AgregaLinea(texto, etiquetaAutor, cabecera.autor);
     AgregaLinea(texto, etiquetaVersion, cabecera.version);
     AgregaLinea(texto, etiquetaCreacion, cabecera.creacion);
-    AgregaLinea(texto, etiquetaActualizacion, Tiempo::TextoFecha(QStringLiteral("-"), firma.hoy));
+    AgregaLinea(texto, etiquetaActualizacion, Quelt::Tiempo::TextoFecha(QStringLiteral("-"), firma.hoy));
     AgregaLinea(texto, QStringLiteral("scenes: "), QString::number(CuentaEscenas(tabla)));
     texto += QStringLiteral("\n\n");
     texto += *lineaCifrada;
@@ -174,4 +174,4 @@ QString TextoNovela::Decodifica(const QByteArray& bytes)
     return decodificador.decode(bytes);
 }
 
-} // namespace Quelt
+} // namespace Documento

@@ -9,7 +9,7 @@
 
 #include <optional>
 
-namespace Quelt {
+namespace Documento {
 
 // The header texts of a novel: a value that is none is written as nothing after its label,
 // and reading gives only those it finds.
@@ -44,7 +44,7 @@ struct LecturaNovela {
     std::optional<QString> actualizacion;
     UsoNovela uso = UsoNovela::archivo;
     Proteccion proteccion = Proteccion::libre;
-    platform::Expected<Tabla> tabla = platform::unexpected(QString());
+    platform::Expected<Quelt::Tabla> tabla = platform::unexpected(QString());
 };
 
 // The novel text of novel files and of a package's entry "_": header lines for people, then the
@@ -69,7 +69,7 @@ public:
     // The whole novel text of tabla, which is a novel table or none (a novel without scenes,
     // which will not load). Fails when a header text holds a line feed (it would begin a header
     // line of its own), when the table nests too deep or when the key text is too short.
-    static platform::Expected<QString> Escribe(const Valor& tabla, const CabeceraNovela& cabecera,
+    static platform::Expected<QString> Escribe(const Quelt::Valor& tabla, const CabeceraNovela& cabecera,
                                                const FirmaNovela& firma, UsoNovela uso, Proteccion proteccion,
                                                const QString& llave);
 
@@ -83,4 +83,4 @@ public:
     static QString Decodifica(const QByteArray& bytes);
 };
 
-} // namespace Quelt
+} // namespace Documento

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace Quelt {
+namespace Documento {
 
 namespace {
 
@@ -162,4 +162,4 @@ std::vector<QStringList> VariablesPrevias::SinValor(const std::vector<Escena>& e
     return sinValor;
 }
 
-} // namespace Quelt
+} // namespace Documento

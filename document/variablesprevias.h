@@ -5,7 +5,7 @@
 
 #include <vector>
 
-namespace Quelt {
+namespace Documento {
 
 // Which of the names a scene shows no route from the start stores before it. A name has a
 // value at a scene when a question that keeps it lies on some route there, the scene itself
@@ -32,4 +32,4 @@ public:
     static std::vector<QStringList> SinValor(const std::vector<Escena>& escenas);
 };
 
-} // namespace Quelt
+} // namespace Documento

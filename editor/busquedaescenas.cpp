@@ -7,7 +7,7 @@ bool BusquedaEscenas::Contiene(const Escena& escena, const QString& texto)
 {
     const auto tiene = [&texto](const QString& campo) { return campo.contains(texto, Qt::CaseInsensitive); };
     // The scene's record holds what its node shows.
-    const DatosEscena& datos = escena.Valores();
+    const Documento::DatosEscena& datos = escena.Valores();
     for (const QString* campo : {&datos.titulo, &datos.nombre, &datos.dialogo})
         if (tiene(*campo))
             return true;

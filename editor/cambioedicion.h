@@ -18,12 +18,12 @@ inline constexpr qint32 ninguna = -1;
 
 // The scene as it was made, with its place in the model's order and whether it began as the start.
 struct Creacion {
-    ModeloNovela::Quitada escena;
+    Documento::ModeloNovela::Quitada escena;
 };
 
 // The scene as it was removed, with the exits of other scenes that led to it.
 struct Quita {
-    ModeloNovela::Quitada escena;
+    Documento::ModeloNovela::Quitada escena;
 };
 
 struct Conexion {
@@ -60,8 +60,8 @@ struct Texto {
 
 // The activity, picture or sound of a scene, as the activity panel or a picker left them.
 struct Valores {
-    DatosEscena antes;
-    DatosEscena despues;
+    Documento::DatosEscena antes;
+    Documento::DatosEscena despues;
 };
 
 using Cambio = std::variant<Creacion, Quita, Conexion, Movimiento, Inicio, Texto, Valores>;

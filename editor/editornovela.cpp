@@ -38,7 +38,7 @@ constexpr float distanciaConectores = 10.0f;
 
 EditorNovela::EditorNovela(QWidget& panel) : platform::Component(panel)
 {
-    for (const quint32 color : ColoresSalidas::rgb)
+    for (const quint32 color : Documento::ColoresSalidas::rgb)
         m_materialesConectores.push_back(platform::make_material(QColor(QRgb(color))));
     m_conectores = new platform::ConnectorLayer(this);
     m_conector = std::make_unique<Conector>(*m_conectores);
@@ -51,7 +51,7 @@ EditorNovela::EditorNovela(QWidget& panel) : platform::Component(panel)
             [this] { BorraQuitados(); });
 }
 
-void EditorNovela::PoneModelo(ModeloNovela& modelo)
+void EditorNovela::PoneModelo(Documento::ModeloNovela& modelo)
 {
     if (&modelo == m_modelo)
         return;
@@ -88,23 +88,25 @@ void EditorNovela::Suelta()
 void EditorNovela::EscuchaIdentidades()
 {
     // A load renews identities whether or not the nodes are made.
-    m_conexionIdentidades = connect(&Modelo(), &ModeloNovela::identidadesRenovadas, this,
+    m_conexionIdentidades = connect(&Modelo(), &Documento::ModeloNovela::identidadesRenovadas, this,
                                     [this](int cuantas) { emit identidadesRenovadas(cuantas); });
 }
 
 void EditorNovela::EscuchaModelo()
 {
     m_vista = Vista::unida;
-    ModeloNovela* modelo = &Modelo();
+    Documento::ModeloNovela* modelo = &Modelo();
     m_conexionesModelo = {
-        connect(modelo, &ModeloNovela::escenaCreada, this, [this](qint32 creada) { HazNodo(creada); }),
-        connect(modelo, &ModeloNovela::escenaQuitada, this, [this](qint32 quitada) { QuitaNodo(quitada); }),
-        connect(modelo, &ModeloNovela::escenaCambiada, this,
+        connect(modelo, &Documento::ModeloNovela::escenaCreada, this,
+                [this](qint32 creada) { HazNodo(creada); }),
+        connect(modelo, &Documento::ModeloNovela::escenaQuitada, this,
+                [this](qint32 quitada) { QuitaNodo(quitada); }),
+        connect(modelo, &Documento::ModeloNovela::escenaCambiada, this,
                 [this](qint32 cambiada) { CambiaNodo(cambiada); }),
-        connect(modelo, &ModeloNovela::salidaConectada, this, [this] { PideRefresco(); }),
-        connect(modelo, &ModeloNovela::inicioCambiado, this, [this] { PintaInicio(); }),
-        connect(modelo, &ModeloNovela::reiniciado, this, [this] { RehaceNodos(); }),
-        connect(modelo, &ModeloNovela::identidadCambiada, this,
+        connect(modelo, &Documento::ModeloNovela::salidaConectada, this, [this] { PideRefresco(); }),
+        connect(modelo, &Documento::ModeloNovela::inicioCambiado, this, [this] { PintaInicio(); }),
+        connect(modelo, &Documento::ModeloNovela::reiniciado, this, [this] { RehaceNodos(); }),
+        connect(modelo, &Documento::ModeloNovela::identidadCambiada, this,
                 [this](qint32 antigua, qint32 nueva) {
                     QPointer<Escena> nodo = m_nodos.take(antigua);
                     if (!nodo)
@@ -164,7 +166,7 @@ void EditorNovela::QuitaNodos()
 void EditorNovela::RehaceNodos()
 {
     QuitaNodos();
-    for (const DatosEscena& datos : Modelo().Escenas())
+    for (const Documento::DatosEscena& datos : Modelo().Escenas())
         HazNodo(datos.identidad);
     PintaInicio();
 }
@@ -495,7 +497,7 @@ int EditorNovela::CuentaEscenas() const
 
 Escena* EditorNovela::EscenaEn(int indice) const
 {
-    const std::vector<DatosEscena>& escenasModelo = Modelo().Escenas();
+    const std::vector<Documento::DatosEscena>& escenasModelo = Modelo().Escenas();
     if (indice < 1 || size_t(indice) > escenasModelo.size())
         return nullptr;
     return EscenaDeIdentidad(escenasModelo[size_t(indice - 1)].identidad);
@@ -797,7 +799,8 @@ void EditorNovela::AccionaLienzo()
     switch (m_opciones->AccionElegida()) {
     case Opciones::creando:
         if (Escena* nueva = CreaEscena())
-            if (const std::optional<ModeloNovela::Quitada> hecha = Modelo().ComoQuitada(nueva->Identidad()))
+            if (const std::optional<Documento::ModeloNovela::Quitada> hecha =
+                    Modelo().ComoQuitada(nueva->Identidad()))
                 Anota(CambioEdicion::Creacion{*hecha});
         break;
     case Opciones::quitando:

@@ -67,8 +67,8 @@ public:
     void MuestraMenuEdicion();
     void AlternaMenuNovela();
     // The novel's model, of which the editor is a view: its own until its owner gives it one.
-    ModeloNovela& Modelo() const { return m_modelo ? *m_modelo : *m_modeloPropio; }
-    void PoneModelo(ModeloNovela& modelo);
+    Documento::ModeloNovela& Modelo() const { return m_modelo ? *m_modelo : *m_modeloPropio; }
+    void PoneModelo(Documento::ModeloNovela& modelo);
     // The node map: a node for each scene of the model while the editor is open; none while the
     // editor is left for a reading or the start screen. Showing the editor makes them.
     void Une();
@@ -102,7 +102,7 @@ public:
     // The novel holds work that no novel file has, as a restored recovery copy does.
     void MarcaCambiada() { m_sinGuardar = true; }
     // A scene's activity, picture or sound changed from `antes` by a panel of the application.
-    void AnotaValores(const Escena& escena, const DatosEscena& antes);
+    void AnotaValores(const Escena& escena, const Documento::DatosEscena& antes);
     // A node dragged by the author: where it stood as the drag began, and where it stands now.
     void EmpiezaMovimiento(const Escena& movida);
     void AnotaMovimiento(const Escena& movida);
@@ -167,7 +167,7 @@ public:
 
     // A text of the novel's header, which is the model's: a text of none reads as the null text,
     // and the null text written is none.
-    using TextoCabecera = std::optional<QString> Quelt::CabeceraNovela::*;
+    using TextoCabecera = std::optional<QString> Documento::CabeceraNovela::*;
     QString LeeCabecera(TextoCabecera campo) const;
     void PoneCabecera(TextoCabecera campo, const QString& texto);
     // The scene template: read when the first scene needs it, not when the editor is made. It
@@ -312,8 +312,8 @@ private:
     QPointF m_posicionInicial;
     // What a new author reads on an empty canvas.
     QPointer<QWidget> m_pistaLienzo;
-    std::unique_ptr<ModeloNovela> m_modeloPropio = std::make_unique<ModeloNovela>();
-    QPointer<ModeloNovela> m_modelo = m_modeloPropio.get();
+    std::unique_ptr<Documento::ModeloNovela> m_modeloPropio = std::make_unique<Documento::ModeloNovela>();
+    QPointer<Documento::ModeloNovela> m_modelo = m_modeloPropio.get();
     std::vector<QMetaObject::Connection> m_conexionesModelo;
     QMetaObject::Connection m_conexionIdentidades;
     enum class Vista { unida, suelta };

@@ -21,7 +21,7 @@ using Quelt::Lista;
 using Quelt::Tabla;
 using Quelt::Valor;
 
-Quelt::FirmaNovela Firma()
+Documento::FirmaNovela Firma()
 {
     const QDate hoy = QDate::currentDate();
     // Without the identity object (a measurement) the header names this year only.
@@ -62,9 +62,9 @@ platform::Expected<void> EditorNovela::GuardaNovela(const QString& ruta, const Q
                                                     const QString& llave, bool bloqueada)
 {
     const std::optional<Tabla> tabla = TomaDatos(ruta, false, nullptr);
-    const platform::Expected<QString> texto = Quelt::TextoNovela::Escribe(
-        tabla ? Valor(*tabla) : Valor(), Modelo().Cabecera(), Firma(), Quelt::UsoNovela::archivo,
-        bloqueada ? Quelt::Proteccion::bloqueada : Quelt::Proteccion::libre, llave);
+    const platform::Expected<QString> texto = Documento::TextoNovela::Escribe(
+        tabla ? Valor(*tabla) : Valor(), Modelo().Cabecera(), Firma(), Documento::UsoNovela::archivo,
+        bloqueada ? Documento::Proteccion::bloqueada : Documento::Proteccion::libre, llave);
     if (!texto) {
         platform::Log::error(QStringLiteral("Failed save ") + ruta + QStringLiteral(": ") + texto.error());
         return platform::unexpected(texto.error());
@@ -77,9 +77,9 @@ void EditorNovela::GuardaPaquete(const QString& ruta, const QString& rutaRespald
 {
     auto rutas = std::make_shared<Quelt::DiccionarioOrdenado<QString>>();
     const std::optional<Tabla> tabla = TomaDatos(ruta, true, rutas.get());
-    const platform::Expected<QString> texto = Quelt::TextoNovela::Escribe(
-        tabla ? Valor(*tabla) : Valor(), Modelo().Cabecera(), Firma(), Quelt::UsoNovela::paquete,
-        bloqueada ? Quelt::Proteccion::bloqueada : Quelt::Proteccion::libre, llave);
+    const platform::Expected<QString> texto = Documento::TextoNovela::Escribe(
+        tabla ? Valor(*tabla) : Valor(), Modelo().Cabecera(), Firma(), Documento::UsoNovela::paquete,
+        bloqueada ? Documento::Proteccion::bloqueada : Documento::Proteccion::libre, llave);
     const auto termina = [ruta, hecho](platform::Expected<void> resultado) {
         if (!resultado)
             platform::Log::error(QStringLiteral("Failed save ") + ruta + QStringLiteral(": ") +
@@ -107,10 +107,10 @@ void EditorNovela::GuardaPaquete(const QString& ruta, const QString& rutaRespald
                     pendiente, termina] {
         if (!pendiente->fallo.isEmpty())
             return termina(platform::unexpected(pendiente->fallo));
-        const auto m_recursos = Quelt::PaqueteNovela::LeeRecursos(novela, *rutas, pendiente->traidos);
+        const auto m_recursos = Documento::PaqueteNovela::LeeRecursos(novela, *rutas, pendiente->traidos);
         if (!m_recursos)
             return termina(platform::unexpected(m_recursos.error()));
-        termina(Quelt::PaqueteNovela::Escribe(ruta, rutaRespaldo, textoNovela, *m_recursos));
+        termina(Documento::PaqueteNovela::Escribe(ruta, rutaRespaldo, textoNovela, *m_recursos));
     };
     if (direcciones.isEmpty())
         return escribe();
@@ -136,11 +136,11 @@ bool EditorNovela::CargaNovela(const QString& texto, const QString& ruta, const 
 {
     // An empty file is refused before anything is emptied.
     if (texto.isEmpty())
-        return bool(CargaModelo::Carga(Modelo(), texto, ruta, llave, Estado::editando));
+        return bool(Documento::CargaModelo::Carga(Modelo(), texto, ruta, llave, Estado::editando));
     emit cargaEmpezada();
     Limpia();
     Inicia();
-    return bool(CargaModelo::Carga(Modelo(), texto, ruta, llave, EstadoDeCarga()));
+    return bool(Documento::CargaModelo::Carga(Modelo(), texto, ruta, llave, EstadoDeCarga()));
 }
 
 QString EditorNovela::LeeCabecera(TextoCabecera campo) const
@@ -150,7 +150,7 @@ QString EditorNovela::LeeCabecera(TextoCabecera campo) const
 
 void EditorNovela::PoneCabecera(TextoCabecera campo, const QString& texto)
 {
-    Quelt::CabeceraNovela cabecera = Modelo().Cabecera();
+    Documento::CabeceraNovela cabecera = Modelo().Cabecera();
     cabecera.*campo = texto.isNull() ? std::nullopt : std::optional<QString>(texto);
     Modelo().CambiaCabecera(cabecera);
 }

@@ -62,9 +62,9 @@ void EditorNovela::AnotaTexto(const Escena& escrita, CambioEdicion::Campo campo,
     Anota(std::move(cambio));
 }
 
-void EditorNovela::AnotaValores(const Escena& escena, const DatosEscena& antes)
+void EditorNovela::AnotaValores(const Escena& escena, const Documento::DatosEscena& antes)
 {
-    DatosEscena despues = escena.Valores();
+    Documento::DatosEscena despues = escena.Valores();
     if (despues == antes)
         return;
     Anota(CambioEdicion::Valores{antes, std::move(despues)});
@@ -76,7 +76,7 @@ void EditorNovela::EmpiezaMovimiento(const Escena& movida)
         m_movimientoAntes = movida.Nodo()->pos();
     ++m_gesto;
     m_entrantes.clear();
-    for (const DatosEscena& datos : Modelo().Escenas())
+    for (const Documento::DatosEscena& datos : Modelo().Escenas())
         for (size_t k = 0; k < datos.siguientes.size(); ++k)
             if (datos.siguientes[k] == movida.Identidad() && datos.identidad != movida.Identidad())
                 m_entrantes.emplace_back(datos.identidad, k);
@@ -101,7 +101,7 @@ void EditorNovela::AnotaMovimiento(const Escena& movida)
 
 void EditorNovela::AnotaQuita(Escena& quitada)
 {
-    if (std::optional<ModeloNovela::Quitada> cambio = Modelo().QuitaEscena(quitada.Identidad()))
+    if (std::optional<Documento::ModeloNovela::Quitada> cambio = Modelo().QuitaEscena(quitada.Identidad()))
         Anota(CambioEdicion::Quita{std::move(*cambio)});
 }
 
@@ -236,7 +236,7 @@ void EditorNovela::Aplica(const CambioEdicion::Cambio& cambio, Sentido sentido)
     const bool deshaciendo = sentido == Sentido::deshaciendo;
     m_aplicando = true;
     ++m_gesto;
-    ModeloNovela& modelo = Modelo();
+    Documento::ModeloNovela& modelo = Modelo();
     const auto escena = [](qint32 identidad) {
         return identidad == ninguna ? std::nullopt : std::optional<qint32>(identidad);
     };
@@ -264,16 +264,16 @@ void EditorNovela::Aplica(const CambioEdicion::Cambio& cambio, Sentido sentido)
             } else if constexpr (std::is_same_v<Paso, Inicio>) {
                 modelo.PoneInicio(escena(deshaciendo ? paso.antes : paso.despues));
             } else if constexpr (std::is_same_v<Paso, CambioEdicion::Texto>) {
-                if (const DatosEscena* actuales = modelo.DatosDe(paso.escena)) {
-                    DatosEscena escrita = *actuales;
+                if (const Documento::DatosEscena* actuales = modelo.DatosDe(paso.escena)) {
+                    Documento::DatosEscena escrita = *actuales;
                     QString* campos[] = {&escrita.titulo, &escrita.nombre, &escrita.dialogo};
                     *campos[size_t(paso.campo)] = deshaciendo ? paso.antes : paso.despues;
                     modelo.PoneEscena(escrita);
                 }
             } else if constexpr (std::is_same_v<Paso, Valores>) {
                 // The values the panel set; the node stays where it stands and its exits as they are.
-                if (const DatosEscena* actuales = modelo.DatosDe(paso.antes.identidad)) {
-                    DatosEscena puestos = deshaciendo ? paso.antes : paso.despues;
+                if (const Documento::DatosEscena* actuales = modelo.DatosDe(paso.antes.identidad)) {
+                    Documento::DatosEscena puestos = deshaciendo ? paso.antes : paso.despues;
                     puestos.posicion = actuales->posicion;
                     puestos.siguientes = actuales->siguientes;
                     modelo.PoneEscena(puestos);

@@ -98,15 +98,15 @@ void Escena::ConectaPartes()
         if (boton)
             connect(boton, &QAbstractButton::clicked, this, [this, cual = cual] { Pide(cual); });
     // What is typed in a field goes into the scene's record.
-    const std::pair<platform::TextField*, QString DatosEscena::*> campos[] = {
-        {partes.titulo, &DatosEscena::titulo},
-        {partes.nombre, &DatosEscena::nombre},
-        {partes.dialogo, &DatosEscena::dialogo}};
+    const std::pair<platform::TextField*, QString Documento::DatosEscena::*> campos[] = {
+        {partes.titulo, &Documento::DatosEscena::titulo},
+        {partes.nombre, &Documento::DatosEscena::nombre},
+        {partes.dialogo, &Documento::DatosEscena::dialogo}};
     for (const auto& [campo, miembro] : campos)
         if (campo)
             connect(campo, &platform::TextField::textChanged, this,
                     [this, miembro = miembro](const QString& texto) {
-                        DatosEscena nuevos = Valores();
+                        Documento::DatosEscena nuevos = Valores();
                         if (nuevos.*miembro == texto)
                             return;
                         nuevos.*miembro = texto;
@@ -340,7 +340,7 @@ void Escena::AsientaPosicion()
     const QPointF aqui = Posicion();
     if (aqui == Valores().posicion)
         return;
-    DatosEscena nuevos = Valores();
+    Documento::DatosEscena nuevos = Valores();
     nuevos.posicion = aqui;
     CambiaValores(nuevos);
 }
@@ -414,7 +414,7 @@ void Escena::PintaPartes(QPainter& pintor) const
     if (!plantilla)
         return;
     const AspectoNodo& aspecto = m_editor->Aspecto();
-    const DatosEscena& datos = Valores();
+    const Documento::DatosEscena& datos = Valores();
     // Each part as the template's own would paint it, clipped to the part.
     const auto enSuLugar = [&pintor, plantilla](const QWidget& parte, const auto& pinta) {
         const QRect lugar = LugarEnNodo(parte, *plantilla);

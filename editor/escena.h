@@ -117,16 +117,16 @@ public:
     // paths relative to the novel file at ruta, or named by their package entries when rutas
     // collects them; exit targets by their place in the model's order.
     Quelt::Tabla TomaDatos(const QString& ruta, Quelt::DiccionarioOrdenado<QString>* rutas,
-                           Quelt::RutasNovela::Relativas* relativas = nullptr) const;
+                           Documento::RutasNovela::Relativas* relativas = nullptr) const;
     // Fills the scene in the model from its table read from a file at ruta: pass 1 its own values,
     // pass 2 its exits, once every scene of the novel exists. False when the table lacks a key or
     // holds another kind there; a table of none leaves the scene as made.
     bool PoneDatos(const Quelt::Tabla* tabla, const QString& ruta, qint32 version, qint32 paso);
 
     // The scene's record in its editor's model; an empty record for a node no scene has.
-    const DatosEscena& Valores() const;
+    const Documento::DatosEscena& Valores() const;
     // Writes the record back to the model, which tells every view.
-    void CambiaValores(const DatosEscena& nuevos);
+    void CambiaValores(const Documento::DatosEscena& nuevos);
     // The three texts typed in the node, from the record; and the node's place.
     void MuestraValores();
 
@@ -163,7 +163,7 @@ private:
     // The edited node's widgets: a copy of the template, its parts found and wired to the scene.
     bool HazWidgets();
     // The edited node's widgets show the scene's values.
-    void MuestraEnPartes(const DatosEscena& datos);
+    void MuestraEnPartes(const Documento::DatosEscena& datos);
     void DejaWidgets();
     void BuscaPartes();
     void ConectaPartes();
@@ -174,7 +174,7 @@ private:
     QAbstractButton* PideBoton(QPointer<QAbstractButton>& boton, const QString& nombre, Pedido cual);
     bool EsInicio() const;
     // Writes one value of the scene's record through the model.
-    template <typename Valor> void Pone(Valor DatosEscena::*miembro, const Valor& valor);
+    template <typename Valor> void Pone(Valor Documento::DatosEscena::*miembro, const Valor& valor);
     // What the node's buttons and taps ask of its editor: thousands of nodes keep no connection.
     void Pide(Pedido cual);
     void PintaNodo();

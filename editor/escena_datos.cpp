@@ -5,14 +5,14 @@
 
 #include <QAccessible>
 
-const DatosEscena& Escena::Valores() const
+const Documento::DatosEscena& Escena::Valores() const
 {
-    static const DatosEscena ninguna;
-    const DatosEscena* datos = m_editor ? m_editor->Modelo().DatosDe(m_identidad) : nullptr;
+    static const Documento::DatosEscena ninguna;
+    const Documento::DatosEscena* datos = m_editor ? m_editor->Modelo().DatosDe(m_identidad) : nullptr;
     return datos ? *datos : ninguna;
 }
 
-void Escena::CambiaValores(const DatosEscena& nuevos)
+void Escena::CambiaValores(const Documento::DatosEscena& nuevos)
 {
     if (m_editor)
         m_editor->Modelo().PoneEscena(nuevos);
@@ -24,7 +24,7 @@ qint32 Escena::Indice() const
 }
 
 Quelt::Tabla Escena::TomaDatos(const QString& ruta, Quelt::DiccionarioOrdenado<QString>* rutas,
-                               Quelt::RutasNovela::Relativas* relativas) const
+                               Documento::RutasNovela::Relativas* relativas) const
 {
     KOLMA_ASSERT(m_editor, return {});
     return m_editor->Modelo().TomaDatosEscena(m_identidad, ruta, rutas, relativas).value_or(Quelt::Tabla());
@@ -36,49 +36,49 @@ bool Escena::PoneDatos(const Quelt::Tabla* tabla, const QString& ruta, qint32 ve
     return m_editor->Modelo().PoneDatosEscena(m_identidad, tabla, ruta, version, paso);
 }
 
-template <typename Valor> void Escena::Pone(Valor DatosEscena::*miembro, const Valor& valor)
+template <typename Valor> void Escena::Pone(Valor Documento::DatosEscena::*miembro, const Valor& valor)
 {
-    DatosEscena nuevos = Valores();
+    Documento::DatosEscena nuevos = Valores();
     nuevos.*miembro = valor;
     CambiaValores(nuevos);
 }
 
 void Escena::PoneActividad(TipoActividad actividad)
 {
-    Pone(&DatosEscena::actividad, actividad);
+    Pone(&Documento::DatosEscena::actividad, actividad);
 }
 
 void Escena::PoneTitulo(const QString& titulo)
 {
-    Pone(&DatosEscena::titulo, titulo);
+    Pone(&Documento::DatosEscena::titulo, titulo);
 }
 
 void Escena::PoneNombre(const QString& nombre)
 {
-    Pone(&DatosEscena::nombre, nombre);
+    Pone(&Documento::DatosEscena::nombre, nombre);
 }
 
 void Escena::PoneDialogo(const QString& dialogo)
 {
-    Pone(&DatosEscena::dialogo, dialogo);
+    Pone(&Documento::DatosEscena::dialogo, dialogo);
 }
 
 void Escena::PoneEtiqueta(size_t salida, const QString& etiqueta)
 {
     KOLMA_ASSERT(salida < size_t(salidas_por_escena), return);
-    DatosEscena nuevos = Valores();
+    Documento::DatosEscena nuevos = Valores();
     nuevos.etiquetas[salida] = etiqueta.isNull() ? std::nullopt : std::optional<QString>(etiqueta);
     CambiaValores(nuevos);
 }
 
 void Escena::PoneImagen(const std::optional<QString>& ruta)
 {
-    Pone(&DatosEscena::rutaImagen, ruta);
+    Pone(&Documento::DatosEscena::rutaImagen, ruta);
 }
 
 void Escena::PoneSonido(const std::optional<QString>& ruta)
 {
-    Pone(&DatosEscena::rutaSonido, ruta);
+    Pone(&Documento::DatosEscena::rutaSonido, ruta);
 }
 
 Escena* Escena::Siguiente(size_t salida) const
@@ -93,7 +93,7 @@ void Escena::Conecta(size_t salida, Escena* destino)
     KOLMA_ASSERT(salida < size_t(salidas_por_escena), return);
     if (!m_editor)
         return;
-    ModeloNovela& modelo = m_editor->Modelo();
+    Documento::ModeloNovela& modelo = m_editor->Modelo();
     // A scene taken out of the novel is no target: the exit leads nowhere.
     const bool vigente = destino && !destino->EstaQuitada() && modelo.DatosDe(destino->Identidad());
     modelo.ConectaSalida(m_identidad, int(salida),
@@ -102,7 +102,7 @@ void Escena::Conecta(size_t salida, Escena* destino)
 
 void Escena::MuestraValores()
 {
-    const DatosEscena& datos = Valores();
+    const Documento::DatosEscena& datos = Valores();
     if (m_partes)
         MuestraEnPartes(datos);
     // The item paints the scene's values: any change of the scene repaints it, and may rename it.
@@ -115,7 +115,7 @@ void Escena::MuestraValores()
         PonePosicion(datos.posicion);
 }
 
-void Escena::MuestraEnPartes(const DatosEscena& datos)
+void Escena::MuestraEnPartes(const Documento::DatosEscena& datos)
 {
     const PartesEdicion& partes = *m_partes;
     const std::pair<platform::TextField*, const QString*> campos[] = {

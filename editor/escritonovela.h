@@ -7,13 +7,13 @@
 // turning it into text touches no widget, so it can be done away from the interface thread.
 struct EscritoNovela {
     Quelt::Valor tabla;
-    Quelt::CabeceraNovela cabecera;
-    Quelt::FirmaNovela firma;
+    Documento::CabeceraNovela cabecera;
+    Documento::FirmaNovela firma;
 
     // The novel text for a novel file, unlocked, under llave.
     platform::Expected<QString> Escribe(const QString& llave) const
     {
-        return Quelt::TextoNovela::Escribe(tabla, cabecera, firma, Quelt::UsoNovela::archivo,
-                                           Quelt::Proteccion::libre, llave);
+        return Documento::TextoNovela::Escribe(tabla, cabecera, firma, Documento::UsoNovela::archivo,
+                                               Documento::Proteccion::libre, llave);
     }
 };

@@ -26,7 +26,7 @@ QString NodoEscena::accessible_name() const
 {
     if (!m_escena)
         return {};
-    const DatosEscena& datos = m_escena->Valores();
+    const Documento::DatosEscena& datos = m_escena->Valores();
     if (!datos.titulo.isEmpty() && !datos.nombre.isEmpty())
         return datos.titulo + QStringLiteral(" \u2014 ") + datos.nombre;
     if (!datos.titulo.isEmpty() || !datos.nombre.isEmpty())

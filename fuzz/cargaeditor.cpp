@@ -16,10 +16,10 @@
 
 namespace {
 
+using Documento::TablaEscena;
+using Documento::TablaNovela;
 using Quelt::Lista;
 using Quelt::Tabla;
-using Quelt::TablaEscena;
-using Quelt::TablaNovela;
 using Quelt::Valor;
 
 const QString ruta = QStringLiteral("/tmp/fuzz/tale.kolma");

@@ -50,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t can
         paquete.write(reinterpret_cast<const char*>(datos), qint64(cantidad));
     }
     const QString cache = base.filePath(QStringLiteral("cache"));
-    const platform::Expected<Quelt::PaqueteExtraido> extraido =
-        Quelt::PaqueteNovela::Extrae(rutaPaquete, cache, limites);
+    const platform::Expected<Documento::PaqueteExtraido> extraido =
+        Documento::PaqueteNovela::Extrae(rutaPaquete, cache, limites);
     // Outside the cache only the package itself.
     Comprueba(CuentaArchivos(base.path()) - CuentaArchivos(cache) == 1);
     const QStringList carpetas =

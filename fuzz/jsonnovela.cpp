@@ -10,8 +10,8 @@
 
 namespace {
 
-using Quelt::CabeceraNovela;
-using Quelt::TextoNovela;
+using Documento::CabeceraNovela;
+using Documento::TextoNovela;
 
 const QString llave =
     TextoNovela::Llave(QStringLiteral("Tq7·#LupRk;.mwd?"), QString(), QStringLiteral("·hiyGrtN=+[)kb.>"));
@@ -36,14 +36,14 @@ bool MismaCabecera(const CabeceraNovela& escrita, const CabeceraNovela& leida)
 }
 
 // The novel text build writes, read as show reads it.
-Quelt::LecturaNovela Escribe(const Cli::NovelaJson& novela)
+Documento::LecturaNovela Escribe(const Cli::NovelaJson& novela)
 {
-    const Quelt::FirmaNovela firma{2016, QStringLiteral("Quelt"), 1000, QDate(2024, 3, 7)};
+    const Documento::FirmaNovela firma{2016, QStringLiteral("Quelt"), 1000, QDate(2024, 3, 7)};
     const platform::Expected<QString> texto =
-        TextoNovela::Escribe(Quelt::Valor(novela.tabla), novela.cabecera, firma, Quelt::UsoNovela::archivo,
-                             novela.proteccion, llave);
+        TextoNovela::Escribe(Quelt::Valor(novela.tabla), novela.cabecera, firma,
+                             Documento::UsoNovela::archivo, novela.proteccion, llave);
     Comprueba(texto.has_value());
-    Quelt::LecturaNovela lectura = TextoNovela::Lee(*texto, llave);
+    Documento::LecturaNovela lectura = TextoNovela::Lee(*texto, llave);
     Comprueba(lectura.tabla.has_value() && *lectura.tabla == novela.tabla);
     Comprueba(MismaCabecera(novela.cabecera, lectura.cabecera));
     Comprueba(lectura.proteccion == novela.proteccion);
@@ -60,14 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t can
         Comprueba(!novela.error().isEmpty() && !novela.error().contains(u'\n'));
         return 0;
     }
-    const Quelt::LecturaNovela lectura = Escribe(*novela);
+    const Documento::LecturaNovela lectura = Escribe(*novela);
     const platform::Expected<QByteArray> mostrada =
         Cli::JsonNovela::Escribe(lectura, *lectura.tabla, std::nullopt);
     Comprueba(mostrada.has_value());
     const platform::Expected<Cli::NovelaJson> releida = Cli::JsonNovela::Lee(*mostrada);
     Comprueba(releida.has_value());
     Comprueba(releida->tabla == novela->tabla && releida->proteccion == novela->proteccion);
-    const Quelt::LecturaNovela segunda = Escribe(*releida);
+    const Documento::LecturaNovela segunda = Escribe(*releida);
     const platform::Expected<QByteArray> otra =
         Cli::JsonNovela::Escribe(segunda, *segunda.tabla, std::nullopt);
     Comprueba(otra.has_value() && *otra == *mostrada);

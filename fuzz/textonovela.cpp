@@ -11,7 +11,7 @@
 
 namespace {
 
-using Quelt::TextoNovela;
+using Documento::TextoNovela;
 
 const QString llave =
     TextoNovela::Llave(QStringLiteral("Tq7·#LupRk;.mwd?"), QString(), QStringLiteral("·hiyGrtN=+[)kb.>"));
@@ -22,13 +22,13 @@ void Comprueba(bool cierto)
         __builtin_trap();
 }
 
-Quelt::LecturaNovela Reescribe(const Quelt::LecturaNovela& lectura)
+Documento::LecturaNovela Reescribe(const Documento::LecturaNovela& lectura)
 {
-    const Quelt::FirmaNovela firma{2016, QStringLiteral("Quelt"), 1000, QDate(2024, 3, 7)};
+    const Documento::FirmaNovela firma{2016, QStringLiteral("Quelt"), 1000, QDate(2024, 3, 7)};
     const platform::Expected<QString> escrito =
         TextoNovela::Escribe(*lectura.tabla, lectura.cabecera, firma, lectura.uso, lectura.proteccion, llave);
     Comprueba(escrito.has_value());
-    Quelt::LecturaNovela releida = TextoNovela::Lee(*escrito, llave);
+    Documento::LecturaNovela releida = TextoNovela::Lee(*escrito, llave);
     Comprueba(releida.tabla.has_value());
     Comprueba(releida.uso == lectura.uso && releida.proteccion == lectura.proteccion);
     return releida;
@@ -36,12 +36,12 @@ Quelt::LecturaNovela Reescribe(const Quelt::LecturaNovela& lectura)
 
 // A read table writes and reads again; from then on writing and reading are stable. (The first
 // writing may still change a text: a lone surrogate has no UTF-8 form.)
-void ReleeLoLeido(const Quelt::LecturaNovela& lectura)
+void ReleeLoLeido(const Documento::LecturaNovela& lectura)
 {
     if (!lectura.tabla)
         return;
-    const Quelt::LecturaNovela segunda = Reescribe(lectura);
-    const Quelt::LecturaNovela tercera = Reescribe(segunda);
+    const Documento::LecturaNovela segunda = Reescribe(lectura);
+    const Documento::LecturaNovela tercera = Reescribe(segunda);
     Comprueba(*tercera.tabla == *segunda.tabla);
     // A header text with a line feed is cut on reading, so only one without comes back whole.
     const auto Igual = [](const std::optional<QString>& antes, const std::optional<QString>& despues) {

@@ -66,7 +66,7 @@ QString Actividad::TextoRetraso(float segundos, const QLocale& formato)
     return formato.toString(double(segundos), 'g', 9);
 }
 
-void Actividad::Abre(const DatosEscena& escena)
+void Actividad::Abre(const Documento::DatosEscena& escena)
 {
     // The panel's widgets are read when it is first needed.
     platform::DeferredContents::prepare(widget());
@@ -90,7 +90,7 @@ void Actividad::Abre(const DatosEscena& escena)
     widget().show();
 }
 
-DatosEscena Actividad::Acepta(DatosEscena datos) const
+Documento::DatosEscena Actividad::Acepta(Documento::DatosEscena datos) const
 {
     // The panel's widgets are read when it is first needed.
     platform::DeferredContents::prepare(widget());

@@ -32,9 +32,9 @@ public:
     void bind(platform::Binder& binder) override;
 
     // Copies the scene's values into the controls and opens on the page last shown.
-    void Abre(const DatosEscena& escena);
+    void Abre(const Documento::DatosEscena& escena);
     // The scene's values with those of the controls in their place.
-    [[nodiscard]] DatosEscena Acepta(DatosEscena escena) const;
+    [[nodiscard]] Documento::DatosEscena Acepta(Documento::DatosEscena escena) const;
     void MuestraPagina(Pagina pagina1);
 
     // The delay as the field shows it: the number in the device's format, empty for 0 or less.

@@ -34,18 +34,18 @@ QString Ruta(const std::optional<QString>& ruta)
     return ruta ? ruta->trimmed() : QString();
 }
 
-QString Etiqueta(const DatosEscena& escena, size_t salida)
+QString Etiqueta(const Documento::DatosEscena& escena, size_t salida)
 {
     return escena.etiquetas[salida].value_or(QString());
 }
 
-Quelt::ReglasEscena::Etiquetas Etiquetas(const DatosEscena& escena)
+Documento::ReglasEscena::Etiquetas Etiquetas(const Documento::DatosEscena& escena)
 {
     return {Etiqueta(escena, 0), Etiqueta(escena, 1), Etiqueta(escena, 2), Etiqueta(escena, 3),
             Etiqueta(escena, 4)};
 }
 
-constexpr int salidas = Quelt::TablaEscena::salidas;
+constexpr int salidas = Documento::TablaEscena::salidas;
 
 } // namespace
 
@@ -72,7 +72,7 @@ void Novela::bind(platform::Binder& binder)
         ayudaSalida->widget().installEventFilter(this);
 }
 
-void Novela::PoneModelo(ModeloNovela& modelo)
+void Novela::PoneModelo(Documento::ModeloNovela& modelo)
 {
     m_modelo = &modelo;
 }
@@ -82,7 +82,7 @@ std::optional<qint32> Novela::Actual() const
     return EscenaActual() ? m_actual : std::nullopt;
 }
 
-const DatosEscena* Novela::EscenaActual() const
+const Documento::DatosEscena* Novela::EscenaActual() const
 {
     return m_modelo && m_actual ? m_modelo->DatosDe(*m_actual) : nullptr;
 }
@@ -127,7 +127,7 @@ QColor Novela::ColorSalida(int salida)
 {
     if (salida < 0 || salida >= salidas)
         return Qt::white;
-    return QColor(QRgb(ColoresSalidas::rgb[size_t(salida)]));
+    return QColor(QRgb(Documento::ColoresSalidas::rgb[size_t(salida)]));
 }
 
 void Novela::Inicia()
@@ -141,7 +141,7 @@ void Novela::Inicia()
 
 void Novela::ReproduceEscena()
 {
-    const DatosEscena* escena = EscenaActual();
+    const Documento::DatosEscena* escena = EscenaActual();
     if (!escena)
         return;
     const quint64 peticion = ++m_escenaPedida;
@@ -199,7 +199,7 @@ void Novela::PoneFondo(const std::shared_ptr<platform::Picture>& imagen)
 
 void Novela::MuestraEscena()
 {
-    const DatosEscena* escena = EscenaActual();
+    const Documento::DatosEscena* escena = EscenaActual();
     if (!escena)
         return;
     Inicia();
@@ -233,12 +233,12 @@ size_t Novela::FondoAnterior() const
     return fondo == 0 ? fondos.size() - 1 : size_t(fondo - 1);
 }
 
-void Novela::PrecargaSiguientes(const DatosEscena& escena)
+void Novela::PrecargaSiguientes(const Documento::DatosEscena& escena)
 {
     QStringList conservadas;
     for (int salida = salidas - 1; salida >= 0; --salida) {
         const std::optional<qint32> destino = escena.siguientes[size_t(salida)];
-        const DatosEscena* siguiente = destino ? m_modelo->DatosDe(*destino) : nullptr;
+        const Documento::DatosEscena* siguiente = destino ? m_modelo->DatosDe(*destino) : nullptr;
         if (!siguiente)
             continue;
         const QString ruta = Ruta(siguiente->rutaImagen);
@@ -254,7 +254,7 @@ void Novela::PrecargaSiguientes(const DatosEscena& escena)
         recursos.Limpia(conservadas);
 }
 
-void Novela::ReproduceSonido(const DatosEscena& escena)
+void Novela::ReproduceSonido(const Documento::DatosEscena& escena)
 {
     const std::optional<QString> ruta = escena.rutaSonido;
     std::optional<QString> sinRuta;
@@ -287,12 +287,12 @@ void Novela::ReproduceSonido(const DatosEscena& escena)
         false);
 }
 
-void Novela::MuestraActividad(const DatosEscena& escena)
+void Novela::MuestraActividad(const Documento::DatosEscena& escena)
 {
     if (!presentacion || !platform::DeferredContents::prepare(presentacion->widget()))
         return;
     const QString nombre = ReemplazaVariables(escena.nombre);
-    const QString dialogo = Quelt::ReglasEscena::DialogoMostrado(escena.dialogo, variables);
+    const QString dialogo = Documento::ReglasEscena::DialogoMostrado(escena.dialogo, variables);
     m_final = Final::abierto;
     switch (escena.actividad) {
     case TipoActividad::pregunta:
@@ -317,17 +317,18 @@ void Novela::MuestraActividad(const DatosEscena& escena)
     EnfocaSuperior();
 }
 
-bool Novela::OfreceSalida(const DatosEscena& escena) const
+bool Novela::OfreceSalida(const Documento::DatosEscena& escena) const
 {
     const std::vector<qint32> ofrecidas =
-        Quelt::ReglasEscena::SalidasOfrecidas(escena.actividad, Etiquetas(escena));
+        Documento::ReglasEscena::SalidasOfrecidas(escena.actividad, Etiquetas(escena));
     return std::any_of(ofrecidas.begin(), ofrecidas.end(), [&](qint32 salida) {
         const std::optional<qint32> destino = escena.siguientes[size_t(salida)];
         return destino && m_modelo && m_modelo->DatosDe(*destino);
     });
 }
 
-void Novela::MuestraPregunta(const DatosEscena& escena, const QString& nombre, const QString& dialogo)
+void Novela::MuestraPregunta(const Documento::DatosEscena& escena, const QString& nombre,
+                             const QString& dialogo)
 {
     const QString etiqueta = Etiqueta(escena, 0);
     presentacion->PoneOpcion(TipoActividad::pregunta, 0,
@@ -336,10 +337,11 @@ void Novela::MuestraPregunta(const DatosEscena& escena, const QString& nombre, c
     presentacion->MuestraCaja(TipoActividad::pregunta, nombre, dialogo);
 }
 
-void Novela::MuestraEleccion(const DatosEscena& escena, const QString& nombre, const QString& dialogo)
+void Novela::MuestraEleccion(const Documento::DatosEscena& escena, const QString& nombre,
+                             const QString& dialogo)
 {
     const std::vector<qint32> ofrecidas =
-        Quelt::ReglasEscena::SalidasOfrecidas(escena.actividad, Etiquetas(escena));
+        Documento::ReglasEscena::SalidasOfrecidas(escena.actividad, Etiquetas(escena));
     for (int salida = salidas - 1; salida >= 0; --salida) {
         std::optional<QString> texto;
         // Only an unlabelled choice offers an exit without a label: its one "Continue".
@@ -353,24 +355,25 @@ void Novela::MuestraEleccion(const DatosEscena& escena, const QString& nombre, c
     presentacion->MuestraCaja(TipoActividad::eleccion, nombre, dialogo);
 }
 
-void Novela::OrdenaOpciones(const DatosEscena& escena)
+void Novela::OrdenaOpciones(const Documento::DatosEscena& escena)
 {
     for (int salida = salidas - 1; salida >= 0; --salida) {
-        switch (
-            Quelt::ReglasEscena::MueveOpcion(escena.aleatorizandoSeleccion, *QRandomGenerator::global())) {
-        case Quelt::ReglasEscena::Movimiento::alPrincipio:
+        switch (Documento::ReglasEscena::MueveOpcion(escena.aleatorizandoSeleccion,
+                                                     *QRandomGenerator::global())) {
+        case Documento::ReglasEscena::Movimiento::alPrincipio:
             presentacion->MueveOpcionAlPrincipio(salida);
             break;
-        case Quelt::ReglasEscena::Movimiento::alFinal:
+        case Documento::ReglasEscena::Movimiento::alFinal:
             presentacion->MueveOpcionAlFinal(salida);
             break;
-        case Quelt::ReglasEscena::Movimiento::quieto:
+        case Documento::ReglasEscena::Movimiento::quieto:
             break;
         }
     }
 }
 
-void Novela::MuestraNarracion(const DatosEscena& escena, const QString& nombre, const QString& dialogo)
+void Novela::MuestraNarracion(const Documento::DatosEscena& escena, const QString& nombre,
+                              const QString& dialogo)
 {
     const QString etiqueta = Etiqueta(escena, 0);
     presentacion->PoneOpcion(TipoActividad::narracion, 0,
@@ -381,7 +384,7 @@ void Novela::MuestraNarracion(const DatosEscena& escena, const QString& nombre, 
 
 void Novela::ReproduceEscenaSiguiente(qint32 escena)
 {
-    const DatosEscena* leida = EscenaActual();
+    const Documento::DatosEscena* leida = EscenaActual();
     if (!leida)
         return;
     if (escena < 0 || escena >= salidas) {
@@ -389,7 +392,7 @@ void Novela::ReproduceEscenaSiguiente(qint32 escena)
         return;
     }
     // A copy: the end of the reading may empty the model.
-    const DatosEscena actual = *leida;
+    const Documento::DatosEscena actual = *leida;
     const std::optional<QString> variable = actual.variablePregunta;
     if (actual.actividad == TipoActividad::pregunta && variable && !variable->isEmpty() && presentacion)
         if (const std::optional<QString> respuesta = presentacion->Respuesta())
@@ -406,7 +409,7 @@ void Novela::ReproduceEscenaSiguiente(qint32 escena)
     ReproduceEscena();
 }
 
-void Novela::OcultaBotones(const DatosEscena& escena)
+void Novela::OcultaBotones(const Documento::DatosEscena& escena)
 {
     if (presentacion)
         presentacion->OcultaOpciones(escena.actividad);
@@ -414,7 +417,7 @@ void Novela::OcultaBotones(const DatosEscena& escena)
 
 QString Novela::ReemplazaVariables(QString texto) const
 {
-    return Quelt::ReglasEscena::ReemplazaVariables(std::move(texto), variables);
+    return Documento::ReglasEscena::ReemplazaVariables(std::move(texto), variables);
 }
 
 void Novela::Limpia()

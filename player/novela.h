@@ -19,7 +19,9 @@
 
 class Ayuda;
 class QKeyEvent;
+namespace Documento {
 class ModeloNovela;
+} // namespace Documento
 class Presentacion;
 class Reproduccion;
 
@@ -54,7 +56,7 @@ public:
     static QColor ColorSalida(int salida);
 
     // The novel read, which the owner keeps for longer than the player reads it.
-    void PoneModelo(ModeloNovela& modelo);
+    void PoneModelo(Documento::ModeloNovela& modelo);
     // The identity of the scene being read; none before a reading, or when it named no scene.
     std::optional<qint32> Actual() const;
     void PoneActual(std::optional<qint32> identidad) { m_actual = identidad; }
@@ -110,7 +112,7 @@ private:
     enum class Final { abierto, alcanzado };
 
     // The values of the scene being read; null when there is none.
-    const DatosEscena* EscenaActual() const;
+    const Documento::DatosEscena* EscenaActual() const;
     // Whether a scene's own picture request that comes back empty asks once more.
     enum class Reintento { unaVez, ninguno };
     void PideFondo(const QString& ruta, quint64 peticion, Reintento reintento);
@@ -119,16 +121,17 @@ private:
     void PoneFondo(const std::shared_ptr<platform::Picture>& imagen);
     void IniciaFundido();
     size_t FondoAnterior() const;
-    void PrecargaSiguientes(const DatosEscena& escena);
-    void ReproduceSonido(const DatosEscena& escena);
-    void MuestraActividad(const DatosEscena& escena);
-    void MuestraPregunta(const DatosEscena& escena, const QString& nombre, const QString& dialogo);
-    void MuestraEleccion(const DatosEscena& escena, const QString& nombre, const QString& dialogo);
-    void MuestraNarracion(const DatosEscena& escena, const QString& nombre, const QString& dialogo);
-    void OrdenaOpciones(const DatosEscena& escena);
-    void OcultaBotones(const DatosEscena& escena);
+    void PrecargaSiguientes(const Documento::DatosEscena& escena);
+    void ReproduceSonido(const Documento::DatosEscena& escena);
+    void MuestraActividad(const Documento::DatosEscena& escena);
+    void MuestraPregunta(const Documento::DatosEscena& escena, const QString& nombre, const QString& dialogo);
+    void MuestraEleccion(const Documento::DatosEscena& escena, const QString& nombre, const QString& dialogo);
+    void MuestraNarracion(const Documento::DatosEscena& escena, const QString& nombre,
+                          const QString& dialogo);
+    void OrdenaOpciones(const Documento::DatosEscena& escena);
+    void OcultaBotones(const Documento::DatosEscena& escena);
     // Whether one of the exits the scene shows leads to a scene of the novel.
-    bool OfreceSalida(const DatosEscena& escena) const;
+    bool OfreceSalida(const Documento::DatosEscena& escena) const;
 
     // Only the panel on top takes the keyboard: the exit help, else the play menu, else the
     // reading. None when the reading is on top.
@@ -159,7 +162,7 @@ private:
     // The reading's buttons pass their keys to the reading; they are joined once.
     bool m_tecladoUnido = false;
 
-    QPointer<ModeloNovela> m_modelo;
+    QPointer<Documento::ModeloNovela> m_modelo;
     std::optional<qint32> m_actual;
     // Counts the scenes asked for, so that a picture or sound arriving for a scene the reader
     // has left, or a reading left, is dropped.

@@ -39,7 +39,7 @@ bool Novela::PoneDatos(const Quelt::Tabla* tabla, qint32 version)
         if (!entrada.clave.texto() || !entrada.valor.texto())
             return false;
     m_actual.reset();
-    const std::vector<DatosEscena>& escenas = m_modelo->Escenas();
+    const std::vector<Documento::DatosEscena>& escenas = m_modelo->Escenas();
     for (auto candidata = escenas.rbegin(); candidata != escenas.rend(); ++candidata) {
         platform::Log::info(QStringLiteral(">>> 6"));
         if (candidata->identidad == *escena)

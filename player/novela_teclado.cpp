@@ -53,7 +53,7 @@ void Novela::MuestraMenu()
         return;
     reproduccion->widget().show();
     UneTeclado(reproduccion->widget());
-    const DatosEscena* escena = EscenaActual();
+    const Documento::DatosEscena* escena = EscenaActual();
     reproduccion->PoneMomento(m_final == Final::alcanzado || !escena || !OfreceSalida(*escena)
                                   ? Reproduccion::Momento::fin
                                   : Reproduccion::Momento::pausa);

@@ -435,7 +435,7 @@ TEST_F(ArchivoTest, PublishingWritesThePackageThenShowsTheApplicationSectionAndU
     ASSERT_TRUE(step_until([&] { return QFile::exists(Ruta("book.kolmax")); }));
     EXPECT_TRUE(publicacion.aplicacion->isVisible());
     EXPECT_TRUE(Control().PublicadorNovela().LlaveUsuario().isEmpty());
-    const auto extraido = Quelt::PaqueteNovela::Extrae(Ruta("book.kolmax"), Ruta("cache"));
+    const auto extraido = Documento::PaqueteNovela::Extrae(Ruta("book.kolmax"), Ruta("cache"));
     ASSERT_TRUE(extraido);
     EXPECT_EQ(BytesDe(extraido->carpeta + QStringLiteral("/0")), LoopbackServer::png(16, 16));
     const QString texto = QString::fromUtf8(BytesDe(extraido->rutaTexto));
@@ -478,7 +478,7 @@ TEST_F(ArchivoTest, APackageIsReadInThePlayerFromAFolderOfItsOwnAndRefusedInTheE
     Pulsa(QStringLiteral("aceptarArchivo"));
     EXPECT_EQ(Control().estado, NovelasVisuales::reproduciendo);
     ASSERT_TRUE(step_until([&] { return Control().novela->Actual().has_value(); }));
-    const ModeloNovela& modelo = Control().modelo;
+    const Documento::ModeloNovela& modelo = Control().modelo;
     EXPECT_EQ(modelo.Cuenta(), 2);
     ASSERT_EQ(Control().novela->Actual(), modelo.Inicio());
     const QString carpetaPaquete = Control().Lectura().CarpetaPaquete();
@@ -694,8 +694,8 @@ TEST_F(ArchivoTest, ASaveWhoseBackupCannotBeMadeIsLoggedAndCountsAsDone)
     const QStringList errores = ErroresDelRegistro();
     ASSERT_EQ(errores.size(), 1) << errores.join(u'\n').toStdString();
     EXPECT_TRUE(errores[0].startsWith(QStringLiteral("Saved without a backup ") + Ruta("tale.kolma")));
-    const Quelt::LecturaNovela lectura =
-        Quelt::TextoNovela::Lee(QString::fromUtf8(BytesDe(Ruta("tale.kolma"))), Llave());
+    const Documento::LecturaNovela lectura =
+        Documento::TextoNovela::Lee(QString::fromUtf8(BytesDe(Ruta("tale.kolma"))), Llave());
     ASSERT_TRUE(lectura.tabla);
 }
 
@@ -808,10 +808,10 @@ TEST_F(ArchivoTest, ANovelWhoseScenesRepeatAnIdentityLoadsAndTheLaterSceneTakesA
     // The model holds each identity once: a file that repeats one is written from its table.
     EscritoNovela escrito = Editor().TomaEscrito(Ruta("twins.kolma"));
     ASSERT_TRUE(escrito.tabla.tabla());
-    Quelt::Lista* escenas = (*escrito.tabla.tabla())[Quelt::TablaNovela::escenas].lista();
+    Quelt::Lista* escenas = (*escrito.tabla.tabla())[Documento::TablaNovela::escenas].lista();
     ASSERT_TRUE(escenas && escenas->size() == 3);
     for (Quelt::Valor& escena : *escenas)
-        escena.tabla()->Pon(Quelt::TablaEscena::identidad, 7);
+        escena.tabla()->Pon(Documento::TablaEscena::identidad, 7);
     const platform::Expected<QString> texto = escrito.Escribe(Llave());
     ASSERT_TRUE(texto);
     EscribeBytes(Ruta("twins.kolma"), texto->toUtf8());
@@ -838,7 +838,7 @@ TEST_F(ArchivoTest, TheCompanionShowsOfASavedFileWhatTheEditorHeld)
 {
     Edita();
     EscribeNovela();
-    Editor().PoneCabecera(&Quelt::CabeceraNovela::titulo, QStringLiteral("Sea"));
+    Editor().PoneCabecera(&Documento::CabeceraNovela::titulo, QStringLiteral("Sea"));
     Editor().EscenaEn(1)->PoneEtiqueta(0, QStringLiteral("Climb"));
     Pulsa(QStringLiteral("menuGuardar"));
     Acepta(Ruta("tale"));

@@ -57,14 +57,14 @@ TEST_F(CabeceraTest, TheFormSaysALineFeedIsRefusedAndWritesNoPackageUntilItIsGon
     const QLabel& aviso = *Publica().avisoCabecera;
     EXPECT_FALSE(Visible(aviso));
     EXPECT_EQ(aviso.text(), platform::Localization::instance().text(QStringLiteral("HeaderOneLine")));
-    Control().editor->PoneCabecera(&Quelt::CabeceraNovela::titulo, QStringLiteral("Before"));
+    Control().editor->PoneCabecera(&Documento::CabeceraNovela::titulo, QStringLiteral("Before"));
     for (QLineEdit* campo : {Publica().titulo.data(), Publica().autor.data(), Publica().version.data()}) {
         Pega(*campo, QStringLiteral("Sea\nPASSWORD PROTECTED"));
         Paso();
         EXPECT_TRUE(Visible(aviso)) << campo->objectName().toStdString();
         Pulsa(QStringLiteral("publicacionEmpaquetar"));
         EXPECT_FALSE(Control().archivo->widget().isVisible()) << "no file panel opens for the package";
-        EXPECT_EQ(Control().editor->LeeCabecera(&Quelt::CabeceraNovela::titulo), QStringLiteral("Before"))
+        EXPECT_EQ(Control().editor->LeeCabecera(&Documento::CabeceraNovela::titulo), QStringLiteral("Before"))
             << "the editor takes none of the texts";
         // A carriage return or any other character may stay.
         Pega(*campo, QStringLiteral("Sea\r\u2028"));
@@ -74,14 +74,15 @@ TEST_F(CabeceraTest, TheFormSaysALineFeedIsRefusedAndWritesNoPackageUntilItIsGon
     EXPECT_TRUE(platform::Log::messages().join(u'\n').contains(QStringLiteral("holds a line feed")));
     Pulsa(QStringLiteral("publicacionEmpaquetar"));
     EXPECT_TRUE(Control().archivo->widget().isVisible());
-    EXPECT_EQ(Control().editor->LeeCabecera(&Quelt::CabeceraNovela::titulo), QStringLiteral("Sea\r\u2028"));
+    EXPECT_EQ(Control().editor->LeeCabecera(&Documento::CabeceraNovela::titulo),
+              QStringLiteral("Sea\r\u2028"));
 }
 
 TEST_F(CabeceraTest, AHeaderByteThatIsNotUtf8ReadsAsOneReplacementCharacter)
 {
     Pulsa(QStringLiteral("botonEditar"));
     Control().editor->CreaEscena();
-    Control().editor->PoneCabecera(&Quelt::CabeceraNovela::titulo, QStringLiteral("Sea"));
+    Control().editor->PoneCabecera(&Documento::CabeceraNovela::titulo, QStringLiteral("Sea"));
     const QString ruta = datos.filePath(QStringLiteral("sea.kolma"));
     ASSERT_TRUE(Control().editor->GuardaNovela(ruta, QString(), Control().Ajustes().Llave(QString()), false));
     QFile archivo(ruta);
@@ -107,9 +108,9 @@ TEST_F(CabeceraTest, AHeaderByteThatIsNotUtf8ReadsAsOneReplacementCharacter)
     Pulsa(QStringLiteral("aceptarArchivo"));
     ASSERT_TRUE(step_until([this] {
         return Control().inicio->widget().isVisible() ||
-               Control().editor->LeeCabecera(&Quelt::CabeceraNovela::titulo) != QString();
+               Control().editor->LeeCabecera(&Documento::CabeceraNovela::titulo) != QString();
     }));
-    EXPECT_EQ(Control().editor->LeeCabecera(&Quelt::CabeceraNovela::titulo), QStringLiteral("S\uFFFDa"));
+    EXPECT_EQ(Control().editor->LeeCabecera(&Documento::CabeceraNovela::titulo), QStringLiteral("S\uFFFDa"));
     EXPECT_EQ(Control().estado, NovelasVisuales::reproduciendo);
     EXPECT_FALSE(Control().inicio->widget().isVisible());
     EXPECT_EQ(Control().editor->CuentaEscenas(), 1);

@@ -66,7 +66,7 @@ protected:
             escena->PoneImagen(datos.imagen);
         if (!datos.sonido.isEmpty())
             escena->PoneSonido(datos.sonido);
-        DatosEscena valores = escena->Valores();
+        Documento::DatosEscena valores = escena->Valores();
         valores.ciclandoSonido = datos.ciclando;
         valores.retrasoSonido = datos.retraso;
         if (!datos.variable.isNull())

@@ -206,7 +206,7 @@ TEST_F(ActividadTest, APreviewPlaysOnceAndPausesOnThePagesNextChange)
 {
     servidor.route_ok("/voz.wav", LoopbackServer::wav(), "audio/wav");
     escena->PoneSonido(Direccion("/voz.wav"));
-    DatosEscena retrasada = escena->Valores();
+    Documento::DatosEscena retrasada = escena->Valores();
     retrasada.retrasoSonido = 3;
     escena->CambiaValores(retrasada);
     SoundPlayer& reproductor = *Control().reproductorSonido;

@@ -68,7 +68,7 @@ protected:
     // Reads the novel of `identidad` from its first scene.
     void Lee(const QString& identidad = uno)
     {
-        Control().editor->PoneCabecera(&Quelt::CabeceraNovela::identidad, identidad);
+        Control().editor->PoneCabecera(&Documento::CabeceraNovela::identidad, identidad);
         Reproduce(Nodo(pregunta));
         Control().estado = NovelasVisuales::reproduciendo;
         EsperaEscena();
@@ -395,7 +395,7 @@ TEST_F(EstadosTest, EachNovelKeepsItsOwnSlots)
     EXPECT_EQ(Leida(), pregunta);
     Usa("guardar", 2, QString());
 
-    Control().editor->PoneCabecera(&Quelt::CabeceraNovela::identidad, QStringLiteral("novela-dos"));
+    Control().editor->PoneCabecera(&Documento::CabeceraNovela::identidad, QStringLiteral("novela-dos"));
     Usa("cargar", 2, QString());
     EXPECT_EQ(Leida(), saludo);
     EXPECT_EQ(Variable(QStringLiteral("nombre")), QStringLiteral("Eva"));
@@ -538,7 +538,7 @@ TEST_F(EstadosTest, ARecordOfASceneNoLongerThereRestoresTheVariables)
 // the application started anew, the same file read again and the position loaded.
 TEST_F(EstadosTest, APositionSavedWhileReadingAFileComesBackWhenTheFileIsReadAgain)
 {
-    Control().editor->PoneCabecera(&Quelt::CabeceraNovela::identidad, uno);
+    Control().editor->PoneCabecera(&Documento::CabeceraNovela::identidad, uno);
     const QString ruta = datos.filePath(QStringLiteral("faro.kolma"));
     ASSERT_TRUE(Control().editor->GuardaNovela(ruta, QString(), Control().Ajustes().Llave(QString()), false));
 

@@ -213,7 +213,7 @@ TEST_F(NovelaTest, AQuestionStoresTheTrimmedAnswerForLaterTexts)
     EXPECT_EQ(Rotulo(Parte("opcionNarracion"), "opcion"), QStringLiteral("Bye Ana"));
 
     // Asked again, the field starts empty; without a variable name nothing is stored.
-    DatosEscena sinVariable = pregunta->Valores();
+    Documento::DatosEscena sinVariable = pregunta->Valores();
     sinVariable.variablePregunta = std::nullopt;
     pregunta->CambiaValores(sinVariable);
     Reproduce(*pregunta);
@@ -286,7 +286,7 @@ TEST_F(NovelaTest, TheReaderGoesOnWhateverThePaletteIsOnAndTheEditorEditsWhereTh
         Escena* primera = Crea({.dialogo = QStringLiteral("One")});
         Escena* segunda = Crea({.dialogo = QStringLiteral("Two")});
         primera->Conecta(0, segunda);
-        const DatosEscena antes = segunda->Valores();
+        const Documento::DatosEscena antes = segunda->Valores();
         Reproduce(*primera);
         EsperaEscena();
         Control().editor->EligeAccion(accion);
@@ -765,7 +765,7 @@ TEST_F(NovelaTest, UnderThePlayMenuOnlyTheMenuTakesKeys)
     for (int salida = 0; salida < Escena::salidas_por_escena; ++salida)
         eleccion->Conecta(size_t(salida), narracion);
     narracion->Conecta(0, pregunta);
-    Control().editor->PoneCabecera(&Quelt::CabeceraNovela::identidad, QStringLiteral("novela-teclas"));
+    Control().editor->PoneCabecera(&Documento::CabeceraNovela::identidad, QStringLiteral("novela-teclas"));
     QWidget& menu = *Objeto(QStringLiteral("reproduccion"));
     for (Escena* escena : {narracion, eleccion, pregunta}) {
         LeeComoLector(*escena);
@@ -1029,7 +1029,7 @@ TEST_F(NovelaTest, ANovelReadFromTheStartScreenMakesNoNodeUntilTheEditorOpensIt)
         Pulsa(QStringLiteral("aceptarArchivo"));
     };
     abre("botonReproducir", ruta);
-    const ModeloNovela& modelo = Control().modelo;
+    const Documento::ModeloNovela& modelo = Control().modelo;
     for (int numero = 0; numero < 5; ++numero) {
         ASSERT_TRUE(step_until([&] {
             return modelo.Cuenta() > numero && Leida() == modelo.Escenas()[size_t(numero)].identidad &&

@@ -52,8 +52,8 @@ protected:
     // The key the screen reads from its configuration, also while no screen is loaded.
     QString Llave() const
     {
-        return Quelt::TextoNovela::Llave(configuracion.text(QStringLiteral("llave1")), QString(),
-                                         configuracion.text(QStringLiteral("llave2")));
+        return Documento::TextoNovela::Llave(configuracion.text(QStringLiteral("llave1")), QString(),
+                                             configuracion.text(QStringLiteral("llave2")));
     }
     // This run's copy.
     bool HayCopia() const { return QFile::exists(Control().recuperacion.Ruta()); }
@@ -98,15 +98,16 @@ protected:
     // The scene titles a copy holds, in order; none when it does not read.
     std::optional<QStringList> TitulosDe(const QString& ruta) const
     {
-        const Quelt::LecturaNovela lectura = Quelt::TextoNovela::Lee(QString::fromUtf8(Bytes(ruta)), Llave());
+        const Documento::LecturaNovela lectura =
+            Documento::TextoNovela::Lee(QString::fromUtf8(Bytes(ruta)), Llave());
         const Quelt::Lista* escenas =
-            lectura.tabla ? (*lectura.tabla)[Quelt::TablaNovela::escenas].lista() : nullptr;
+            lectura.tabla ? (*lectura.tabla)[Documento::TablaNovela::escenas].lista() : nullptr;
         if (!escenas)
             return std::nullopt;
         QStringList titulos;
         for (const Quelt::Valor& escena : *escenas) {
             const Quelt::Tabla* tabla = escena.tabla();
-            const QString* titulo = tabla ? (*tabla)[Quelt::TablaEscena::titulo].texto() : nullptr;
+            const QString* titulo = tabla ? (*tabla)[Documento::TablaEscena::titulo].texto() : nullptr;
             titulos << (titulo ? *titulo : QString());
         }
         return titulos;
@@ -359,10 +360,10 @@ TEST_F(RecuperacionTest, ACopyThatCannotBeWrittenLeavesTheEarlierCopyWhole)
         recuperacion.llave = llave;
         QString relleno;
         recuperacion.toma = [&relleno](const QString&) -> std::optional<EscritoNovela> {
-            Quelt::CabeceraNovela cabecera;
+            Documento::CabeceraNovela cabecera;
             cabecera.titulo = QStringLiteral("Faro");
             return EscritoNovela{Quelt::Valor(Quelt::Tabla{{QStringLiteral("relleno"), relleno}}), cabecera,
-                                 Quelt::FirmaNovela{}};
+                                 Documento::FirmaNovela{}};
         };
         recuperacion.Empieza();
         const auto escribe = [&recuperacion](double ahora) {
@@ -495,7 +496,7 @@ TEST_F(CorridaMatada, ItsCopyOutlivesNewWorkLoadsAFailedRestoreAndOtherRunsUntil
     Control().Archivos().EditaArchivo(sea);
     for (int cuadro = 0; cuadro < 5; ++cuadro)
         Paso();
-    ASSERT_EQ(Editor().LeeCabecera(&Quelt::CabeceraNovela::titulo), QStringLiteral("Sea"));
+    ASSERT_EQ(Editor().LeeCabecera(&Documento::CabeceraNovela::titulo), QStringLiteral("Sea"));
     EXPECT_NE(FilaDe(QStringLiteral("copiasOfrecidas"), identidad), nullptr);
     EXPECT_TRUE(intacta());
     // A restore under another key fails, says so on its row, and keeps the copy.
@@ -507,7 +508,7 @@ TEST_F(CorridaMatada, ItsCopyOutlivesNewWorkLoadsAFailedRestoreAndOtherRunsUntil
     Paso();
     Control().PoneAjustes(ajustes);
     EXPECT_TRUE(FilaDe(QStringLiteral("copiasOfrecidas"), identidad)->aviso->isVisible());
-    EXPECT_EQ(Editor().LeeCabecera(&Quelt::CabeceraNovela::titulo), QStringLiteral("Sea"));
+    EXPECT_EQ(Editor().LeeCabecera(&Documento::CabeceraNovela::titulo), QStringLiteral("Sea"));
     EXPECT_TRUE(intacta());
     Pulsa(QStringLiteral("posponerCopias"));
     // A second run reads a novel into its editor and ends.

@@ -18,23 +18,25 @@ namespace {
 using Pruebas::Corre;
 using Pruebas::Corrida;
 
-const QString llave = Quelt::TextoNovela::Llave(QStringLiteral("Tq7·#LupRk;.mwd?"), QString(),
-                                                QStringLiteral("·hiyGrtN=+[)kb.>"));
+const QString llave = Documento::TextoNovela::Llave(QStringLiteral("Tq7·#LupRk;.mwd?"), QString(),
+                                                    QStringLiteral("·hiyGrtN=+[)kb.>"));
 
 class Muestra : public Pruebas::CarpetaCli {
 public:
     // A novel text of the table as the application writes it.
-    QByteArray Texto(const Quelt::Valor& tabla, Quelt::UsoNovela uso = Quelt::UsoNovela::archivo) const
+    QByteArray Texto(const Quelt::Valor& tabla,
+                     Documento::UsoNovela uso = Documento::UsoNovela::archivo) const
     {
-        const Quelt::FirmaNovela firma{2016, QStringLiteral("Quelt"), 1000, QDate(2024, 3, 7)};
-        const Quelt::CabeceraNovela cabecera{QStringLiteral("abc"), QStringLiteral("Sea"),
-                                             QStringLiteral("Ana"), QStringLiteral("1"),
-                                             QStringLiteral("2024-03-07")};
-        return Quelt::TextoNovela::Escribe(tabla, cabecera, firma, uso, Quelt::Proteccion::libre, llave)
+        const Documento::FirmaNovela firma{2016, QStringLiteral("Quelt"), 1000, QDate(2024, 3, 7)};
+        const Documento::CabeceraNovela cabecera{QStringLiteral("abc"), QStringLiteral("Sea"),
+                                                 QStringLiteral("Ana"), QStringLiteral("1"),
+                                                 QStringLiteral("2024-03-07")};
+        return Documento::TextoNovela::Escribe(tabla, cabecera, firma, uso, Documento::Proteccion::libre,
+                                               llave)
             ->toUtf8();
     }
 
-    Quelt::Tabla DosEscenas(qint32 version = Quelt::TablaNovela::versionNovela) const
+    Quelt::Tabla DosEscenas(qint32 version = Documento::TablaNovela::versionNovela) const
     {
         Pruebas::EscenaDePrueba primera = Pruebas::Escena(4, QStringLiteral("0"));
         primera.siguientes = {1, -1, -1, -1, -1};
@@ -58,13 +60,13 @@ TEST_F(Muestra, AVersionOneTableNumbersItsScenesByPosition)
 TEST_F(Muestra, APackageShowsItsEntryNamesAsPathsAndListsItsEntries)
 {
     const QList<platform::ZipEntry> recursos = {{"0", "picture bytes"}};
-    ASSERT_TRUE(Quelt::PaqueteNovela::Escribe(
-        Ruta("book.kolmax"), {}, QString::fromUtf8(Texto(DosEscenas(), Quelt::UsoNovela::paquete)),
+    ASSERT_TRUE(Documento::PaqueteNovela::Escribe(
+        Ruta("book.kolmax"), {}, QString::fromUtf8(Texto(DosEscenas(), Documento::UsoNovela::paquete)),
         recursos));
     const Corrida corrida = Corre({"show", Ruta("book.kolmax")});
     ASSERT_EQ(corrida.salida, 0) << corrida.errores.toStdString();
     EXPECT_TRUE(corrida.salidaEstandar.contains("\"picture\": \"0\","));
-    const qsizetype tamannoTexto = Texto(DosEscenas(), Quelt::UsoNovela::paquete).size();
+    const qsizetype tamannoTexto = Texto(DosEscenas(), Documento::UsoNovela::paquete).size();
     EXPECT_TRUE(corrida.salidaEstandar.endsWith(QStringLiteral("  \"entries\": [\n"
                                                                "    {\"name\": \"_\", \"size\": %1},\n"
                                                                "    {\"name\": \"0\", \"size\": 13}\n"
@@ -96,7 +98,7 @@ TEST_P(ArchivoIlegible, ExitsOneWithOneLineSayingWhy)
 
 Quelt::Tabla SinClave(Quelt::Tabla tabla, const QString& clave)
 {
-    Quelt::Tabla* escena = (*tabla.Toma(Quelt::TablaNovela::escenas)->lista())[1].tabla();
+    Quelt::Tabla* escena = (*tabla.Toma(Documento::TablaNovela::escenas)->lista())[1].tabla();
     escena->Quita(clave);
     return tabla;
 }
@@ -116,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoIlegible{"LacksAKey", "lacks.kolma",
                      [](const Muestra& m) {
                          m.Escribe("lacks.kolma",
-                                   m.Texto(SinClave(m.DosEscenas(), Quelt::TablaEscena::siguientes)));
+                                   m.Texto(SinClave(m.DosEscenas(), Documento::TablaEscena::siguientes)));
                      },
                      "scene 1: \"ls\" is not a list of five scene positions"},
         CasoIlegible{"NotAZip", "book.kolmax",
@@ -141,7 +143,7 @@ TEST_F(Muestra, AMalformedTableIsNamedByItsKeyAndSceneInShowCheckAndPlay)
 {
     using Quelt::Lista;
     using Quelt::Tabla;
-    using Escena = Quelt::TablaEscena;
+    using Escena = Documento::TablaEscena;
     const auto novela = [this](const std::function<void(Tabla&)>& cambio) {
         Tabla tabla = DosEscenas();
         cambio(tabla);
@@ -149,7 +151,7 @@ TEST_F(Muestra, AMalformedTableIsNamedByItsKeyAndSceneInShowCheckAndPlay)
     };
     const auto escena = [&](size_t posicion, const std::function<void(Tabla&)>& cambio) {
         return novela([&](Tabla& tabla) {
-            cambio(*(*tabla.Toma(Quelt::TablaNovela::escenas)->lista())[posicion].tabla());
+            cambio(*(*tabla.Toma(Documento::TablaNovela::escenas)->lista())[posicion].tabla());
         });
     };
     const struct {
@@ -157,13 +159,13 @@ TEST_F(Muestra, AMalformedTableIsNamedByItsKeyAndSceneInShowCheckAndPlay)
         Tabla tabla;
         const char* motivo;
     } casos[] = {
-        {"no version", novela([](Tabla& t) { t.Quita(Quelt::TablaNovela::version); }),
+        {"no version", novela([](Tabla& t) { t.Quita(Documento::TablaNovela::version); }),
          R"("v" is not a 32-bit integer)"},
-        {"a published flag of text", novela([](Tabla& t) { t.Pon(Quelt::TablaNovela::publicada, "no"); }),
+        {"a published flag of text", novela([](Tabla& t) { t.Pon(Documento::TablaNovela::publicada, "no"); }),
          R"("p" is not a boolean)"},
-        {"scenes that are no list", novela([](Tabla& t) { t.Pon(Quelt::TablaNovela::escenas, 2); }),
+        {"scenes that are no list", novela([](Tabla& t) { t.Pon(Documento::TablaNovela::escenas, 2); }),
          R"("le" is not a list of scene tables)"},
-        {"a start past the scenes", novela([](Tabla& t) { t.Pon(Quelt::TablaNovela::escenaInicio, 2); }),
+        {"a start past the scenes", novela([](Tabla& t) { t.Pon(Documento::TablaNovela::escenaInicio, 2); }),
          R"("ei" is not the position of a scene)"},
         {"no identity", escena(1, [](Tabla& t) { t.Quita(Escena::identidad); }),
          R"(scene 1: "i" is not a 32-bit integer)"},

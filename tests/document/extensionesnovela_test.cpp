@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-using Quelt::ExtensionesNovela;
+using Documento::ExtensionesNovela;
 
 namespace {
 

@@ -10,9 +10,10 @@ namespace Pruebas {
 
 // A model holding these scenes in this order, scene k with identity k, so that exit targets
 // and the start name scenes by their place in the list.
-inline std::unique_ptr<ModeloNovela> Modelo(std::vector<DatosEscena> escenas, std::optional<qint32> inicio)
+inline std::unique_ptr<Documento::ModeloNovela> Modelo(std::vector<Documento::DatosEscena> escenas,
+                                                       std::optional<qint32> inicio)
 {
-    auto modelo = std::make_unique<ModeloNovela>();
+    auto modelo = std::make_unique<Documento::ModeloNovela>();
     for (size_t posicion = 0; posicion < escenas.size(); ++posicion)
         modelo->CreaEscena();
     for (size_t posicion = 0; posicion < escenas.size(); ++posicion) {

@@ -19,10 +19,10 @@
 #include <functional>
 #include <limits>
 
+using Documento::TablaEscena;
+using Documento::TablaNovela;
 using Quelt::Lista;
 using Quelt::Tabla;
-using Quelt::TablaEscena;
-using Quelt::TablaNovela;
 using Quelt::Valor;
 
 namespace {
@@ -52,10 +52,10 @@ void EsperaIgual(const Tabla& dada, const Tabla& esperada)
     EXPECT_EQ(Serializado(dada), Serializado(esperada));
 }
 
-std::vector<qint32> Orden(const ModeloNovela& modelo)
+std::vector<qint32> Orden(const Documento::ModeloNovela& modelo)
 {
     std::vector<qint32> orden;
-    for (const DatosEscena& escena : modelo.Escenas())
+    for (const Documento::DatosEscena& escena : modelo.Escenas())
         orden.push_back(escena.identidad);
     return orden;
 }
@@ -69,14 +69,14 @@ protected:
             modelo.CreaEscena(QPointF(10.0 * k, -5.0 * k));
     }
 
-    ModeloNovela modelo;
+    Documento::ModeloNovela modelo;
 };
 
 TEST_F(Modelo, CreatingGivesTheNextIdentityLastInTheOrderAndTheFirstSceneStarts)
 {
-    ModeloNovela nuevo;
-    QSignalSpy creadas(&nuevo, &ModeloNovela::escenaCreada);
-    QSignalSpy inicios(&nuevo, &ModeloNovela::inicioCambiado);
+    Documento::ModeloNovela nuevo;
+    QSignalSpy creadas(&nuevo, &Documento::ModeloNovela::escenaCreada);
+    QSignalSpy inicios(&nuevo, &Documento::ModeloNovela::inicioCambiado);
 
     EXPECT_EQ(nuevo.CreaEscena(QPointF(3, 4)), 0);
     EXPECT_EQ(nuevo.CreaEscena(), 1);
@@ -94,11 +94,11 @@ TEST_F(Modelo, CreatingGivesTheNextIdentityLastInTheOrderAndTheFirstSceneStarts)
 
 TEST_F(Modelo, SettingValuesConnectingAndStartingNeverReorderAndEachSaysSoOnce)
 {
-    QSignalSpy cambiadas(&modelo, &ModeloNovela::escenaCambiada);
-    QSignalSpy conectadas(&modelo, &ModeloNovela::salidaConectada);
-    QSignalSpy inicios(&modelo, &ModeloNovela::inicioCambiado);
+    QSignalSpy cambiadas(&modelo, &Documento::ModeloNovela::escenaCambiada);
+    QSignalSpy conectadas(&modelo, &Documento::ModeloNovela::salidaConectada);
+    QSignalSpy inicios(&modelo, &Documento::ModeloNovela::inicioCambiado);
 
-    DatosEscena datos = *modelo.DatosDe(0);
+    Documento::DatosEscena datos = *modelo.DatosDe(0);
     datos.titulo = QStringLiteral("Shore");
     datos.etiquetas[2] = QStringLiteral("Swim");
     datos.siguientes[1] = 2;
@@ -116,7 +116,7 @@ TEST_F(Modelo, SettingValuesConnectingAndStartingNeverReorderAndEachSaysSoOnce)
     EXPECT_EQ(conectadas[0][0].toInt(), 1);
     EXPECT_EQ(conectadas[0][1].toInt(), 4);
     EXPECT_EQ(inicios.count(), 1);
-    const DatosEscena& puesta = *modelo.DatosDe(0);
+    const Documento::DatosEscena& puesta = *modelo.DatosDe(0);
     EXPECT_EQ(puesta.titulo, QStringLiteral("Shore"));
     EXPECT_EQ(puesta.etiquetas[2], QStringLiteral("Swim"));
     EXPECT_EQ(puesta.siguientes[1], 2);
@@ -127,9 +127,9 @@ TEST_F(Modelo, SettingValuesConnectingAndStartingNeverReorderAndEachSaysSoOnce)
 
 TEST_F(Modelo, OperationsOnWhatTheModelLacksRefuseAndChangeNothing)
 {
-    QSignalSpy cambiadas(&modelo, &ModeloNovela::escenaCambiada);
-    QSignalSpy conectadas(&modelo, &ModeloNovela::salidaConectada);
-    DatosEscena ajena;
+    QSignalSpy cambiadas(&modelo, &Documento::ModeloNovela::escenaCambiada);
+    QSignalSpy conectadas(&modelo, &Documento::ModeloNovela::salidaConectada);
+    Documento::DatosEscena ajena;
     ajena.identidad = 7;
 
     EXPECT_FALSE(modelo.PoneEscena(ajena));
@@ -153,11 +153,11 @@ TEST_F(Modelo, RemovingEmptiesTheExitsToTheSceneAndPuttingItBackRestoresItsPlace
     ASSERT_TRUE(modelo.ConectaSalida(1, 1, 2));
     ASSERT_TRUE(modelo.ConectaSalida(0, 4, 2));
     const std::optional<Tabla> antes = modelo.TomaDatos(rutaNovela, false, nullptr);
-    QSignalSpy quitadas(&modelo, &ModeloNovela::escenaQuitada);
-    QSignalSpy conectadas(&modelo, &ModeloNovela::salidaConectada);
-    QSignalSpy creadas(&modelo, &ModeloNovela::escenaCreada);
+    QSignalSpy quitadas(&modelo, &Documento::ModeloNovela::escenaQuitada);
+    QSignalSpy conectadas(&modelo, &Documento::ModeloNovela::salidaConectada);
+    QSignalSpy creadas(&modelo, &Documento::ModeloNovela::escenaCreada);
 
-    const std::optional<ModeloNovela::Quitada> quitada = modelo.QuitaEscena(1);
+    const std::optional<Documento::ModeloNovela::Quitada> quitada = modelo.QuitaEscena(1);
 
     ASSERT_TRUE(quitada);
     EXPECT_EQ(Orden(modelo), (std::vector<qint32>{0, 2}));
@@ -205,17 +205,17 @@ TEST_F(Modelo, RemovingTheStartSceneHandsTheRoleToTheLastSceneLeftInTheOrder)
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.caso);
-        ModeloNovela tres;
+        Documento::ModeloNovela tres;
         for (int k = 0; k < 3; ++k)
             tres.CreaEscena();
         ASSERT_TRUE(tres.PoneInicio(caso.inicio));
         // Editing a scene leaves the order alone, so the last created stays last.
-        DatosEscena editada = *tres.DatosDe(0);
+        Documento::DatosEscena editada = *tres.DatosDe(0);
         editada.dialogo = QStringLiteral("edited");
         ASSERT_TRUE(tres.PoneEscena(editada));
-        QSignalSpy inicios(&tres, &ModeloNovela::inicioCambiado);
+        QSignalSpy inicios(&tres, &Documento::ModeloNovela::inicioCambiado);
 
-        const std::optional<ModeloNovela::Quitada> quitada = tres.QuitaEscena(caso.quitada);
+        const std::optional<Documento::ModeloNovela::Quitada> quitada = tres.QuitaEscena(caso.quitada);
 
         ASSERT_TRUE(quitada);
         EXPECT_EQ(tres.Inicio(), caso.sucesora);
@@ -227,7 +227,7 @@ TEST_F(Modelo, RemovingTheStartSceneHandsTheRoleToTheLastSceneLeftInTheOrder)
 
 TEST(ModeloNovela, RemovingTheOnlySceneLeavesNoStartUntilTheNextSceneIsMade)
 {
-    ModeloNovela modelo;
+    Documento::ModeloNovela modelo;
     modelo.CreaEscena();
     ASSERT_TRUE(modelo.QuitaEscena(0));
     EXPECT_EQ(modelo.Inicio(), std::nullopt);
@@ -245,7 +245,7 @@ TEST_F(Modelo, ResettingEmptiesTheScenesAndTheHeaderButTheTitle)
     modelo.PoneCabecera({std::nullopt, std::nullopt, QStringLiteral("Eva"), std::nullopt, std::nullopt});
     EXPECT_EQ(modelo.Cabecera().titulo, QStringLiteral("Sea")) << "a text not given stays";
     EXPECT_EQ(modelo.Cabecera().autor, QStringLiteral("Eva"));
-    QSignalSpy reinicios(&modelo, &ModeloNovela::reiniciado);
+    QSignalSpy reinicios(&modelo, &Documento::ModeloNovela::reiniciado);
 
     modelo.Limpia();
 
@@ -303,8 +303,8 @@ TEST(ModeloNovela, IdentitiesLoadWhateverTheirValueAndNoTwoScenesShareOne)
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.caso);
-        ModeloNovela modelo;
-        QSignalSpy renovadas(&modelo, &ModeloNovela::identidadesRenovadas);
+        Documento::ModeloNovela modelo;
+        QSignalSpy renovadas(&modelo, &Documento::ModeloNovela::identidadesRenovadas);
         platform::Log::clear();
 
         ASSERT_TRUE(modelo.PoneDatos(&caso.tabla, rutaNovela, Estado::editando));
@@ -328,8 +328,8 @@ TEST(ModeloNovela, AfterARepeatedIdentityIsRenewedTheExitsStillFollowTheirPositi
     Pruebas::EscenaDePrueba segunda = Pruebas::Escena(4);
     segunda.siguientes = {0, 1, -1, -1, -1};
     const Tabla tabla = Pruebas::TablaNovela({primera, segunda}, 1);
-    ModeloNovela modelo;
-    QSignalSpy reinicios(&modelo, &ModeloNovela::reiniciado);
+    Documento::ModeloNovela modelo;
+    QSignalSpy reinicios(&modelo, &Documento::ModeloNovela::reiniciado);
 
     ASSERT_TRUE(modelo.PoneDatos(&tabla, rutaNovela, Estado::editando));
 
@@ -346,10 +346,10 @@ TEST(ModeloNovela, AfterARepeatedIdentityIsRenewedTheExitsStillFollowTheirPositi
 // The sample novel as the program wrote it, and its table read with the document's own readers.
 struct Muestra {
     QString ruta = QStringLiteral(KOLMA_SOURCE_DIR "/samples/faro/faro.kolma");
-    QString llave = Quelt::TextoNovela::Llave(QStringLiteral("Tq7·#LupRk;.mwd?"), QString(),
-                                              QStringLiteral("·hiyGrtN=+[)kb.>"));
+    QString llave = Documento::TextoNovela::Llave(QStringLiteral("Tq7·#LupRk;.mwd?"), QString(),
+                                                  QStringLiteral("·hiyGrtN=+[)kb.>"));
     QByteArray bytes;
-    Quelt::LecturaNovela lectura;
+    Documento::LecturaNovela lectura;
 };
 
 Muestra LeeMuestra()
@@ -358,7 +358,7 @@ Muestra LeeMuestra()
     QFile archivo(muestra.ruta);
     EXPECT_TRUE(archivo.open(QIODevice::ReadOnly));
     muestra.bytes = archivo.readAll();
-    muestra.lectura = Quelt::TextoNovela::Lee(QString::fromUtf8(muestra.bytes), muestra.llave);
+    muestra.lectura = Documento::TextoNovela::Lee(QString::fromUtf8(muestra.bytes), muestra.llave);
     return muestra;
 }
 
@@ -367,7 +367,7 @@ TEST(ModeloNovela, TheSampleNovelLoadedAndTakenBackIsItsOwnTableValueForValue)
     const Muestra muestra = LeeMuestra();
     ASSERT_TRUE(muestra.lectura.tabla) << muestra.lectura.tabla.error().toStdString();
     const Tabla& archivo = *muestra.lectura.tabla;
-    ModeloNovela modelo;
+    Documento::ModeloNovela modelo;
 
     ASSERT_TRUE(modelo.PoneDatos(&archivo, muestra.ruta, Estado::editando));
 
@@ -392,7 +392,7 @@ TEST(ModeloNovela, ASceneTableReadsTheSameWhateverTheOrderOfItsKeys)
     const Muestra muestra = LeeMuestra();
     ASSERT_TRUE(muestra.lectura.tabla) << muestra.lectura.tabla.error().toStdString();
     const Tabla& archivo = *muestra.lectura.tabla;
-    ModeloNovela enOrden;
+    Documento::ModeloNovela enOrden;
     ASSERT_TRUE(enOrden.PoneDatos(&archivo, muestra.ruta, Estado::editando));
 
     const auto reordena = [&](auto orden) {
@@ -416,7 +416,7 @@ TEST(ModeloNovela, ASceneTableReadsTheSameWhateverTheOrderOfItsKeys)
     const Tabla girada = reordena(
         [](std::vector<const Quelt::Entrada*>& e) { std::rotate(e.begin(), e.begin() + 5, e.end()); });
     for (const Tabla* tabla : {&invertida, &girada}) {
-        ModeloNovela modelo;
+        Documento::ModeloNovela modelo;
         ASSERT_TRUE(modelo.PoneDatos(tabla, muestra.ruta, Estado::editando));
         EXPECT_EQ(modelo.Escenas(), enOrden.Escenas());
         EXPECT_EQ(modelo.Inicio(), enOrden.Inicio());
@@ -430,7 +430,7 @@ TEST(ModeloNovela, TheSampleNovelSavedAgainOnItsDayIsTheSameFileByteForByte)
     const Muestra muestra = LeeMuestra();
     ASSERT_TRUE(muestra.lectura.tabla) << muestra.lectura.tabla.error().toStdString();
     ASSERT_TRUE(muestra.lectura.actualizacion);
-    ModeloNovela modelo;
+    Documento::ModeloNovela modelo;
     modelo.PoneCabecera(muestra.lectura.cabecera);
     ASSERT_TRUE(modelo.PoneDatos(&*muestra.lectura.tabla, muestra.ruta, Estado::editando));
 
@@ -438,11 +438,11 @@ TEST(ModeloNovela, TheSampleNovelSavedAgainOnItsDayIsTheSameFileByteForByte)
     ASSERT_TRUE(tomada);
     // The signature the sample's header names: the identity object's first year, developer and
     // editor version, and the day it was saved.
-    const Quelt::FirmaNovela firma{2016, QStringLiteral("Quelt"), 1000,
-                                   QDate::fromString(*muestra.lectura.actualizacion, Qt::ISODate)};
-    const platform::Expected<QString> texto =
-        Quelt::TextoNovela::Escribe(Valor(*tomada), modelo.Cabecera(), firma, Quelt::UsoNovela::archivo,
-                                    Quelt::Proteccion::libre, muestra.llave);
+    const Documento::FirmaNovela firma{2016, QStringLiteral("Quelt"), 1000,
+                                       QDate::fromString(*muestra.lectura.actualizacion, Qt::ISODate)};
+    const platform::Expected<QString> texto = Documento::TextoNovela::Escribe(
+        Valor(*tomada), modelo.Cabecera(), firma, Documento::UsoNovela::archivo, Documento::Proteccion::libre,
+        muestra.llave);
 
     ASSERT_TRUE(texto) << texto.error().toStdString();
     EXPECT_EQ(texto->toUtf8(), muestra.bytes);
@@ -450,7 +450,7 @@ TEST(ModeloNovela, TheSampleNovelSavedAgainOnItsDayIsTheSameFileByteForByte)
 
 TEST(ModeloNovela, APackageTableNamesEachDistinctPathByItsEntryPicturesFirst)
 {
-    ModeloNovela modelo;
+    Documento::ModeloNovela modelo;
     const Tabla tabla = Pruebas::TablaNovela(
         {Pruebas::Escena(0, QStringLiteral("img/a.png"), QStringLiteral("a.ogg")),
          Pruebas::Escena(1, QStringLiteral("img/a.png"), QStringLiteral("b.ogg")), Pruebas::Escena(2)});
@@ -496,12 +496,12 @@ TEST(ModeloNovela, EarlierVersionsGiveTheSameTableApartFromTheVersionAndTheIdent
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.caso);
         const Tabla guardada = Pruebas::TablaNovela({a, b, c}, 1, false, caso.version);
-        ModeloNovela modelo;
+        Documento::ModeloNovela modelo;
 
         ASSERT_TRUE(modelo.PoneDatos(&guardada, rutaNovela, Estado::editando));
 
         ASSERT_EQ(Orden(modelo), caso.identidades);
-        const DatosEscena& primera = modelo.Escenas()[0];
+        const Documento::DatosEscena& primera = modelo.Escenas()[0];
         EXPECT_EQ(primera.siguientes[0], caso.identidades[2]);
         EXPECT_EQ(primera.siguientes[3], caso.identidades[1]);
         EXPECT_EQ(primera.rutaImagen, QStringLiteral("file:///srv/img/sea.png"));
@@ -557,9 +557,9 @@ TEST(ModeloNovela, ATableItMustNotOrCannotLoadLeavesTheModelAsItWas)
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.caso);
-        ModeloNovela modelo;
+        Documento::ModeloNovela modelo;
         modelo.CreaEscena();
-        QSignalSpy reinicios(&modelo, &ModeloNovela::reiniciado);
+        QSignalSpy reinicios(&modelo, &Documento::ModeloNovela::reiniciado);
 
         EXPECT_FALSE(modelo.PoneDatos(&caso.tabla, rutaNovela, caso.estado));
 
@@ -568,7 +568,7 @@ TEST(ModeloNovela, ATableItMustNotOrCannotLoadLeavesTheModelAsItWas)
         EXPECT_EQ(reinicios.count(), 0);
         EXPECT_EQ(modelo.CreaEscena(), 1) << "the identities it counted are taken back";
     }
-    ModeloNovela modelo;
+    Documento::ModeloNovela modelo;
     EXPECT_FALSE(modelo.PoneDatos(nullptr, rutaNovela, Estado::reproduciendo));
     const Tabla publicada = Pruebas::TablaNovela({Pruebas::Escena(0)}, 0, true);
     EXPECT_TRUE(modelo.PoneDatos(&publicada, rutaNovela, Estado::reproduciendo)) << "a package is read";
@@ -592,12 +592,12 @@ TEST(ModeloNovela, ALargeNovelLoadsEveryScenePartByPartOrNotAtAll)
         escena.siguientes[0] = (k + 1) % cuenta;
         escenas.append(escena);
     }
-    ModeloNovela modelo;
+    Documento::ModeloNovela modelo;
     const Tabla tabla = Pruebas::TablaNovela(escenas, 3);
     ASSERT_TRUE(modelo.PoneDatos(&tabla, rutaNovela, Estado::reproduciendo));
     ASSERT_EQ(modelo.Cuenta(), cuenta);
     for (qint32 k = 0; k < cuenta; ++k) {
-        const DatosEscena& escena = modelo.Escenas()[size_t(k)];
+        const Documento::DatosEscena& escena = modelo.Escenas()[size_t(k)];
         ASSERT_EQ(escena.identidad, cuenta - 1 - k);
         ASSERT_EQ(escena.dialogo, QString::number(k));
         ASSERT_EQ(escena.rutaImagen, QStringLiteral("file:///srv/novelas/img/%1.png").arg(k % 7));
@@ -608,7 +608,7 @@ TEST(ModeloNovela, ALargeNovelLoadsEveryScenePartByPartOrNotAtAll)
 
     escenas[cuenta - 2].actividad = 4;
     const Tabla rota = Pruebas::TablaNovela(escenas);
-    ModeloNovela otro;
+    Documento::ModeloNovela otro;
     otro.CreaEscena();
     EXPECT_FALSE(otro.PoneDatos(&rota, rutaNovela, Estado::reproduciendo));
     EXPECT_EQ(Orden(otro), std::vector<qint32>{0});
@@ -622,7 +622,7 @@ TEST_F(Modelo, ASceneTableFillsOneSceneInTwoPasses)
     guardada.dialogo = QStringLiteral("Here");
     const Tabla tabla = Pruebas::TablaEscena(guardada);
     ASSERT_TRUE(modelo.ConectaSalida(1, 1, 0));
-    QSignalSpy cambiadas(&modelo, &ModeloNovela::escenaCambiada);
+    QSignalSpy cambiadas(&modelo, &Documento::ModeloNovela::escenaCambiada);
 
     ASSERT_TRUE(modelo.PoneDatosEscena(1, &tabla, rutaNovela, 3, 1));
     EXPECT_EQ(modelo.DatosDe(1)->dialogo, QStringLiteral("Here"));
@@ -636,8 +636,8 @@ TEST_F(Modelo, ASceneTableFillsOneSceneInTwoPasses)
     EXPECT_FALSE(modelo.PoneDatosEscena(1, &ajena, rutaNovela, 3, 1)) << "another scene's identity";
 
     EXPECT_EQ(cambiadas.count(), 2);
-    const DatosEscena& escena = *modelo.DatosDe(1);
-    EXPECT_EQ(escena.siguientes, (DatosEscena::Siguientes{2, 0, 0, std::nullopt, std::nullopt}))
+    const Documento::DatosEscena& escena = *modelo.DatosDe(1);
+    EXPECT_EQ(escena.siguientes, (Documento::DatosEscena::Siguientes{2, 0, 0, std::nullopt, std::nullopt}))
         << "a negative position leaves the exit as it was";
     EXPECT_EQ(escena.rutaImagen, QStringLiteral("file:///srv/novelas/img/b.png"));
     EXPECT_EQ(Serializado(*modelo.TomaDatosEscena(1, rutaNovela, nullptr)), Serializado([&] {

@@ -21,12 +21,12 @@
 
 #include <functional>
 
-using Quelt::PaqueteNovela;
+using Documento::PaqueteNovela;
 
 namespace {
 
-const QString llave = Quelt::TextoNovela::Llave(QStringLiteral("Tq7·#LupRk;.mwd?"), QStringLiteral("secret"),
-                                                QStringLiteral("·hiyGrtN=+[)kb.>"));
+const QString llave = Documento::TextoNovela::Llave(
+    QStringLiteral("Tq7·#LupRk;.mwd?"), QStringLiteral("secret"), QStringLiteral("·hiyGrtN=+[)kb.>"));
 
 class PaqueteNovelaTest : public testing::Test {
 public:
@@ -56,17 +56,18 @@ public:
         const QString mar = QUrl::fromLocalFile(Ruta("img/sea.png")).toString();
         QList<Pruebas::EscenaDePrueba> escenas;
         for (const char* sonido : {"waves.ogg", "gulls.ogg"}) {
-            escenas.append(Pruebas::Escena(escenas.size(), Quelt::RutasNovela::Enruta(paquete, mar, &rutas),
-                                           Quelt::RutasNovela::Enruta(paquete, Ruta(sonido), &rutas)));
+            escenas.append(Pruebas::Escena(escenas.size(),
+                                           Documento::RutasNovela::Enruta(paquete, mar, &rutas),
+                                           Documento::RutasNovela::Enruta(paquete, Ruta(sonido), &rutas)));
         }
         return Pruebas::TablaNovela(escenas, 0, true);
     }
 
     static QString Texto(const Quelt::Tabla& novela)
     {
-        const Quelt::FirmaNovela firma{2016, QStringLiteral("Quelt"), 1000, QDate(2024, 3, 7)};
-        return *Quelt::TextoNovela::Escribe(novela, {}, firma, Quelt::UsoNovela::paquete,
-                                            Quelt::Proteccion::libre, llave);
+        const Documento::FirmaNovela firma{2016, QStringLiteral("Quelt"), 1000, QDate(2024, 3, 7)};
+        return *Documento::TextoNovela::Escribe(novela, {}, firma, Documento::UsoNovela::paquete,
+                                                Documento::Proteccion::libre, llave);
     }
 
     QTemporaryDir carpeta;
@@ -97,17 +98,18 @@ TEST_F(PaqueteNovelaTest, SharedPicturesBecomeOneEntryAndTheExtractedNovelFindsE
     EXPECT_EQ(nombres, QStringList({"_", "0", "1", "2"}));
     EXPECT_EQ(LeeArchivo(extraido->rutaTexto), texto.toUtf8());
 
-    const Quelt::LecturaNovela lectura =
-        Quelt::TextoNovela::Lee(QString::fromUtf8(LeeArchivo(extraido->rutaTexto)), llave);
+    const Documento::LecturaNovela lectura =
+        Documento::TextoNovela::Lee(QString::fromUtf8(LeeArchivo(extraido->rutaTexto)), llave);
     ASSERT_TRUE(lectura.tabla);
-    EXPECT_EQ(lectura.uso, Quelt::UsoNovela::paquete);
-    const Quelt::Lista& escenas = *(*lectura.tabla)[Quelt::TablaNovela::escenas].lista();
+    EXPECT_EQ(lectura.uso, Documento::UsoNovela::paquete);
+    const Quelt::Lista& escenas = *(*lectura.tabla)[Documento::TablaNovela::escenas].lista();
     const QList<QByteArray> esperados = {mar, olas, mar, gaviotas};
     QList<QByteArray> hallados;
     for (const Quelt::Valor& escena : escenas) {
-        for (const QString& clave : {Quelt::TablaEscena::rutaImagen, Quelt::TablaEscena::rutaSonido}) {
+        for (const QString& clave :
+             {Documento::TablaEscena::rutaImagen, Documento::TablaEscena::rutaSonido}) {
             const std::optional<QString> ruta =
-                Quelt::RutasNovela::Resuelve(extraido->rutaTexto, (*escena.tabla())[clave].textoO());
+                Documento::RutasNovela::Resuelve(extraido->rutaTexto, (*escena.tabla())[clave].textoO());
             hallados.append(LeeArchivo(QUrl(ruta.value_or(QString())).toLocalFile()));
         }
     }
@@ -172,8 +174,8 @@ TEST_P(PaqueteAjenoTest, APathIsTakenOnlyForThePictureOrSoundItsScenesUseItFor)
     Pruebas::EscenaDePrueba puerto = caso.esImagen ? Pruebas::Escena(1, QStringLiteral("1"))
                                                    : Pruebas::Escena(1, std::nullopt, QStringLiteral("1"));
     Quelt::Tabla novela = Pruebas::TablaNovela({primera, puerto}, 0, true);
-    (*novela[Quelt::TablaNovela::escenas].lista())[1].tabla()->Pon(Quelt::TablaEscena::titulo,
-                                                                   QStringLiteral("Harbour\nat dusk"));
+    (*novela[Documento::TablaNovela::escenas].lista())[1].tabla()->Pon(Documento::TablaEscena::titulo,
+                                                                       QStringLiteral("Harbour\nat dusk"));
     QHash<QString, QByteArray> traidos = caso.traidos;
     traidos.insert(QStringLiteral("https://example.org/opening.png"), mar);
 
@@ -321,7 +323,7 @@ TEST_F(PaqueteNovelaTest, EachExtractionHasAFolderOfItsOwnAndAFailedOneLeavesNot
 class ExtraccionAparteTest : public FetchFixture {
 protected:
     struct Respuesta {
-        std::optional<platform::Expected<Quelt::PaqueteExtraido>> extraido;
+        std::optional<platform::Expected<Documento::PaqueteExtraido>> extraido;
         QThread* hilo = nullptr;
     };
 
@@ -329,7 +331,7 @@ protected:
     {
         auto respuesta = std::make_shared<Respuesta>();
         PaqueteNovela::ExtraeAparte(paquete, cache(),
-                                    [respuesta](platform::Expected<Quelt::PaqueteExtraido> hecho) {
+                                    [respuesta](platform::Expected<Documento::PaqueteExtraido> hecho) {
                                         respuesta->extraido = std::move(hecho);
                                         respuesta->hilo = QThread::currentThread();
                                     });

@@ -5,25 +5,26 @@
 
 #include <gtest/gtest.h>
 
-using Quelt::FinLectura;
-using Quelt::Lectura;
-using Quelt::RecorridoNovela;
+using Documento::FinLectura;
+using Documento::Lectura;
+using Documento::RecorridoNovela;
 
 namespace {
 
 constexpr std::nullopt_t ninguna = std::nullopt;
 
-DatosEscena Narracion(std::optional<qint32> siguiente)
+Documento::DatosEscena Narracion(std::optional<qint32> siguiente)
 {
     return {.siguientes = {siguiente}};
 }
 
-DatosEscena Eleccion(DatosEscena::Siguientes siguientes, DatosEscena::Etiquetas etiquetas)
+Documento::DatosEscena Eleccion(Documento::DatosEscena::Siguientes siguientes,
+                                Documento::DatosEscena::Etiquetas etiquetas)
 {
     return {.actividad = TipoActividad::eleccion, .siguientes = siguientes, .etiquetas = etiquetas};
 }
 
-DatosEscena Pregunta(std::optional<qint32> siguiente, QString variable)
+Documento::DatosEscena Pregunta(std::optional<qint32> siguiente, QString variable)
 {
     return {.actividad = TipoActividad::pregunta,
             .variablePregunta = std::move(variable),
@@ -33,19 +34,20 @@ DatosEscena Pregunta(std::optional<qint32> siguiente, QString variable)
 std::vector<qint32> Escenas(const Lectura& lectura)
 {
     std::vector<qint32> escenas;
-    for (const Quelt::PasoLectura& paso : lectura.pasos)
+    for (const Documento::PasoLectura& paso : lectura.pasos)
         escenas.push_back(paso.escena);
     return escenas;
 }
 
 TEST(RecorridoNovela, AReadingShowsWhatTheReaderSeesWithTheAnswersPutIn)
 {
-    DatosEscena bienvenida = Narracion(1);
+    Documento::DatosEscena bienvenida = Narracion(1);
     bienvenida.nombre = QStringLiteral("%name%");
-    DatosEscena cruce = Eleccion({ninguna, 3, ninguna, ninguna}, {"", "Home, %name%", "", "Sea %Name%"});
+    Documento::DatosEscena cruce =
+        Eleccion({ninguna, 3, ninguna, ninguna}, {"", "Home, %name%", "", "Sea %Name%"});
     cruce.nombre = QStringLiteral("%name%");
     cruce.dialogo = QStringLiteral("Where, %name%?");
-    DatosEscena despedida = Narracion(ninguna);
+    Documento::DatosEscena despedida = Narracion(ninguna);
     despedida.dialogo = QStringLiteral("Bye %name%");
     const auto modelo =
         Pruebas::Modelo({bienvenida, Pregunta(2, QStringLiteral("name")), cruce, despedida}, 0);
@@ -76,7 +78,7 @@ TEST(RecorridoNovela, AReadingStopsWhereTheReaderCannotGoOn)
 {
     const struct {
         const char* caso;
-        std::vector<DatosEscena> novela;
+        std::vector<Documento::DatosEscena> novela;
         std::optional<qint32> inicio;
         std::vector<qint32> elecciones;
         QStringList respuestas;
@@ -162,7 +164,8 @@ TEST(RecorridoNovela, ExploringFindsEveryEndingWithinTheDepthAndTheScenesNoRoute
                                         0);
     const auto desenlaces = [&](qint32 profundidad) {
         std::vector<std::tuple<qint32, std::optional<qint32>, qint32, std::vector<qint32>>> vistos;
-        for (const Quelt::Desenlace& desenlace : RecorridoNovela::Explora(*modelo, profundidad).desenlaces)
+        for (const Documento::Desenlace& desenlace :
+             RecorridoNovela::Explora(*modelo, profundidad).desenlaces)
             vistos.emplace_back(desenlace.escena, desenlace.salida, desenlace.profundidad,
                                 desenlace.elecciones);
         return vistos;

@@ -6,8 +6,8 @@
 
 #include <set>
 
+using Documento::ReglasEscena;
 using Quelt::DiccionarioOrdenado;
-using Quelt::ReglasEscena;
 
 namespace {
 

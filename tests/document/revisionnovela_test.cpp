@@ -13,11 +13,11 @@
 
 #include <gtest/gtest.h>
 
-using Quelt::Hallazgo;
-using Quelt::RevisionNovela;
+using Documento::Hallazgo;
+using Documento::RevisionNovela;
 
-using Quelt::TipoHallazgo;
-using Quelt::UbicacionRecurso;
+using Documento::TipoHallazgo;
+using Documento::UbicacionRecurso;
 
 namespace {
 
@@ -66,7 +66,8 @@ protected:
             QFile::link(QStringLiteral("/etc/passwd"), carpeta.filePath(QStringLiteral("passwd.ogg"))));
     }
 
-    std::vector<Esperado> Revisa(const std::vector<DatosEscena>& escenas, std::optional<qint32> inicio) const
+    std::vector<Esperado> Revisa(const std::vector<Documento::DatosEscena>& escenas,
+                                 std::optional<qint32> inicio) const
     {
         const QDir base(carpeta.path());
         const auto localiza = [&base](const QString& guardada) {
@@ -84,7 +85,7 @@ protected:
     QTemporaryDir carpeta;
 };
 
-DatosEscena Narracion(std::optional<qint32> siguiente, QString dialogo = {})
+Documento::DatosEscena Narracion(std::optional<qint32> siguiente, QString dialogo = {})
 {
     return {.dialogo = std::move(dialogo), .siguientes = {siguiente}};
 }
@@ -93,7 +94,7 @@ TEST_F(RevisionNovelaTest, EachKindIsFoundOnANovelMadeForIt)
 {
     const struct {
         const char* caso;
-        std::vector<DatosEscena> escenas;
+        std::vector<Documento::DatosEscena> escenas;
         std::optional<qint32> inicio;
         std::vector<Esperado> esperados;
     } casos[] = {
@@ -197,14 +198,14 @@ TEST_F(RevisionNovelaTest, ANameIsSetWhereARouteFromItsQuestionLeadsAndOnlyThere
 {
     // A question that keeps "a" and shows dialogo.
     const auto pregunta = [](std::optional<qint32> siguiente, QString dialogo) {
-        return DatosEscena{.actividad = TipoActividad::pregunta,
-                           .dialogo = std::move(dialogo),
-                           .variablePregunta = QStringLiteral("a"),
-                           .siguientes = {siguiente}};
+        return Documento::DatosEscena{.actividad = TipoActividad::pregunta,
+                                      .dialogo = std::move(dialogo),
+                                      .variablePregunta = QStringLiteral("a"),
+                                      .siguientes = {siguiente}};
     };
     const struct {
         const char* caso;
-        std::vector<DatosEscena> escenas;
+        std::vector<Documento::DatosEscena> escenas;
         std::optional<qint32> inicio;
         std::vector<Esperado> esperados;
     } casos[] = {

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+using Documento::RutasNovela;
 using Quelt::DiccionarioOrdenado;
-using Quelt::RutasNovela;
 
 namespace {
 

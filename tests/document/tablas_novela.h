@@ -40,7 +40,7 @@ inline EscenaDePrueba Escena(qint32 identidad, std::optional<QString> imagen = s
 
 inline Quelt::Tabla TablaEscena(const EscenaDePrueba& escena)
 {
-    using Quelt::TablaEscena;
+    using Documento::TablaEscena;
     Quelt::Lista siguientes;
     for (const qint32 siguiente : escena.siguientes)
         siguientes.emplace_back(siguiente);
@@ -66,20 +66,21 @@ inline Quelt::Tabla TablaEscena(const EscenaDePrueba& escena)
 }
 
 inline Quelt::Tabla TablaNovela(const QList<EscenaDePrueba>& escenas, qint32 inicio = 0,
-                                bool publicada = false, qint32 version = Quelt::TablaNovela::versionNovela)
+                                bool publicada = false,
+                                qint32 version = Documento::TablaNovela::versionNovela)
 {
     Quelt::Lista lista;
     for (const EscenaDePrueba& escena : escenas) {
         Quelt::Tabla tabla = TablaEscena(escena);
-        if (version < Quelt::TablaNovela::versionIdentidades)
-            tabla.Quita(Quelt::TablaEscena::identidad);
+        if (version < Documento::TablaNovela::versionIdentidades)
+            tabla.Quita(Documento::TablaEscena::identidad);
         lista.emplace_back(std::move(tabla));
     }
     Quelt::Tabla novela;
-    novela.Pon(Quelt::TablaNovela::version, version);
-    novela.Pon(Quelt::TablaNovela::publicada, publicada);
-    novela.Pon(Quelt::TablaNovela::escenas, std::move(lista));
-    novela.Pon(Quelt::TablaNovela::escenaInicio, inicio);
+    novela.Pon(Documento::TablaNovela::version, version);
+    novela.Pon(Documento::TablaNovela::publicada, publicada);
+    novela.Pon(Documento::TablaNovela::escenas, std::move(lista));
+    novela.Pon(Documento::TablaNovela::escenaInicio, inicio);
     return novela;
 }
 

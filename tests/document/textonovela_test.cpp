@@ -10,12 +10,12 @@
 #include <functional>
 #include <utility>
 
-using Quelt::CabeceraNovela;
-using Quelt::FirmaNovela;
-using Quelt::LecturaNovela;
-using Quelt::Proteccion;
-using Quelt::TextoNovela;
-using Quelt::UsoNovela;
+using Documento::CabeceraNovela;
+using Documento::FirmaNovela;
+using Documento::LecturaNovela;
+using Documento::Proteccion;
+using Documento::TextoNovela;
+using Documento::UsoNovela;
 
 namespace {
 

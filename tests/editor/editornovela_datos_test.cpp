@@ -22,14 +22,14 @@
 
 namespace {
 
+using Documento::TablaEscena;
+using Documento::TablaNovela;
 using Quelt::Lista;
 using Quelt::Tabla;
-using Quelt::TablaEscena;
-using Quelt::TablaNovela;
 using Quelt::Valor;
 
-const QString llave = Quelt::TextoNovela::Llave(QStringLiteral("0123456789abcdef"), QString(),
-                                                QStringLiteral("fedcba9876543210"));
+const QString llave = Documento::TextoNovela::Llave(QStringLiteral("0123456789abcdef"), QString(),
+                                                    QStringLiteral("fedcba9876543210"));
 
 class DatosNovelaTest : public EditorFixture {
 protected:
@@ -332,23 +332,23 @@ TEST_F(DatosNovelaTest, ASavedNovelLoadsIntoAFreshEditorAsItWasBuilt)
         a->Conecta(4, c);
         a->PoneImagen(Ruta("sea.png"));
         a->PoneSonido(QStringLiteral("https://example.org/waves.ogg"));
-        DatosEscena valores = a->Valores();
+        Documento::DatosEscena valores = a->Valores();
         valores.aleatorizandoSeleccion = true;
         valores.retrasoSonido = 1.5f;
         valores.ciclandoSonido = false;
         a->CambiaValores(valores);
         b->PoneActividad(TipoActividad::pregunta);
-        DatosEscena pregunta = b->Valores();
+        Documento::DatosEscena pregunta = b->Valores();
         pregunta.variablePregunta = QStringLiteral("name");
         b->CambiaValores(pregunta);
         b->Conecta(0, c);
         editor->PoneEscenaInicio(c);
-        editor->PoneCabecera(&Quelt::CabeceraNovela::titulo, QStringLiteral("Sea"));
-        editor->PoneCabecera(&Quelt::CabeceraNovela::autor, QStringLiteral("Ana"));
+        editor->PoneCabecera(&Documento::CabeceraNovela::titulo, QStringLiteral("Sea"));
+        editor->PoneCabecera(&Documento::CabeceraNovela::autor, QStringLiteral("Ana"));
         ASSERT_TRUE(editor->GuardaNovela(ruta, Ruta("tale.old.kolma"), llave, false));
     }
     const QByteArray guardado = BytesDe(ruta);
-    const QString identidad = editor->LeeCabecera(&Quelt::CabeceraNovela::identidad);
+    const QString identidad = editor->LeeCabecera(&Documento::CabeceraNovela::identidad);
     Prepara(1280, 720);
     ASSERT_TRUE(editor->CargaNovela(QString::fromUtf8(guardado), ruta, llave));
     paso();
@@ -356,9 +356,9 @@ TEST_F(DatosNovelaTest, ASavedNovelLoadsIntoAFreshEditorAsItWasBuilt)
     Escena* a = editor->EscenaEn(1);
     Escena* b = editor->EscenaEn(2);
     Escena* c = editor->EscenaEn(3);
-    EXPECT_EQ(editor->LeeCabecera(&Quelt::CabeceraNovela::identidad), identidad);
-    EXPECT_EQ(editor->LeeCabecera(&Quelt::CabeceraNovela::titulo), QStringLiteral("Sea"));
-    EXPECT_EQ(editor->LeeCabecera(&Quelt::CabeceraNovela::autor), QStringLiteral("Ana"));
+    EXPECT_EQ(editor->LeeCabecera(&Documento::CabeceraNovela::identidad), identidad);
+    EXPECT_EQ(editor->LeeCabecera(&Documento::CabeceraNovela::titulo), QStringLiteral("Sea"));
+    EXPECT_EQ(editor->LeeCabecera(&Documento::CabeceraNovela::autor), QStringLiteral("Ana"));
     EXPECT_EQ(editor->EscenaInicio(), c);
     EXPECT_EQ(a->Valores().titulo, QStringLiteral("Shore"));
     EXPECT_EQ(a->Valores().nombre, QStringLiteral("Ana"));
@@ -389,15 +389,15 @@ TEST_F(DatosNovelaTest, TheHeaderSaysWhatThePeopleReadingTheFileNeed)
 {
     CreaEn({200, 200});
     CreaEn({400, 200});
-    editor->PoneCabecera(&Quelt::CabeceraNovela::titulo, QStringLiteral("Sea"));
-    editor->PoneCabecera(&Quelt::CabeceraNovela::autor, QStringLiteral("Ana"));
+    editor->PoneCabecera(&Documento::CabeceraNovela::titulo, QStringLiteral("Sea"));
+    editor->PoneCabecera(&Documento::CabeceraNovela::autor, QStringLiteral("Ana"));
     const QString ruta = Ruta("tale.kolma");
     ASSERT_TRUE(editor->GuardaNovela(ruta, QString(), llave, true));
     const QStringList lineas = QString::fromUtf8(BytesDe(ruta)).split(u'\n');
     ASSERT_EQ(lineas.size(), 15);
     EXPECT_EQ(lineas[0], QStringLiteral("KOLMA \u2013 Visual Novel Engine"));
     EXPECT_EQ(lineas[3], QStringLiteral("PASSWORD PROTECTED"));
-    EXPECT_EQ(lineas[6], QStringLiteral("id: ") + editor->LeeCabecera(&Quelt::CabeceraNovela::identidad));
+    EXPECT_EQ(lineas[6], QStringLiteral("id: ") + editor->LeeCabecera(&Documento::CabeceraNovela::identidad));
     EXPECT_EQ(lineas[7], QStringLiteral("novel: Sea"));
     EXPECT_EQ(lineas[8], QStringLiteral("autor: Ana"));
     EXPECT_EQ(lineas[12], QStringLiteral("scenes: 2"));
@@ -411,7 +411,7 @@ TEST_F(DatosNovelaTest, AFileThatCannotBeReadLoadsNothingAndTheLogSaysWhyInOneLi
     ASSERT_TRUE(editor->GuardaNovela(ruta, QString(), llave, false));
     const QString bueno = QString::fromUtf8(BytesDe(ruta));
     const QString otraLlave =
-        Quelt::TextoNovela::Llave(QStringLiteral("ffffffffffffffff"), QString(), QStringLiteral("0"));
+        Documento::TextoNovela::Llave(QStringLiteral("ffffffffffffffff"), QString(), QStringLiteral("0"));
     const struct {
         const char* nombre;
         QString texto;
@@ -427,7 +427,7 @@ TEST_F(DatosNovelaTest, AFileThatCannotBeReadLoadsNothingAndTheLogSaysWhyInOneLi
     };
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nombre);
-        editor->PoneCabecera(&Quelt::CabeceraNovela::titulo, QStringLiteral("kept?"));
+        editor->PoneCabecera(&Documento::CabeceraNovela::titulo, QStringLiteral("kept?"));
         platform::Log::clear();
         EXPECT_FALSE(editor->CargaNovela(caso.texto, ruta, caso.llave));
         EXPECT_EQ(editor->CuentaEscenas(), caso.escenasQuedan);
@@ -504,7 +504,7 @@ TEST_F(DatosNovelaTest, APackageHoldsEveryPictureAndSoundAndAMissingOneKeepsTheE
     editor->GuardaPaquete(ruta, Ruta("book.old.kolmax"), llave, false,
                           [&](platform::Expected<void> hecho) { resultado = std::move(hecho); });
     ASSERT_TRUE(resultado && *resultado);
-    const auto extraido = Quelt::PaqueteNovela::Extrae(ruta, Ruta("cache"));
+    const auto extraido = Documento::PaqueteNovela::Extrae(ruta, Ruta("cache"));
     ASSERT_TRUE(extraido) << extraido.error().toStdString();
     QStringList nombres;
     for (const platform::ZipEntryInfo& entrada : extraido->entradas)

@@ -249,22 +249,22 @@ TEST_F(EditorNovelaTest, TapsOnTheEmptyCanvasFollowTheAction)
 
 TEST_F(EditorNovelaTest, LimpiaEmptiesTheNovelButKeepsTheTitle)
 {
-    editor->PoneCabecera(&Quelt::CabeceraNovela::titulo, QStringLiteral("Mi novela"));
+    editor->PoneCabecera(&Documento::CabeceraNovela::titulo, QStringLiteral("Mi novela"));
     editor->Inicia();
-    EXPECT_EQ(editor->LeeCabecera(&Quelt::CabeceraNovela::identidad).size(), 64);
-    EXPECT_EQ(editor->LeeCabecera(&Quelt::CabeceraNovela::identidad),
-              editor->LeeCabecera(&Quelt::CabeceraNovela::identidad).toLower());
-    EXPECT_EQ(editor->LeeCabecera(&Quelt::CabeceraNovela::creacion).size(), 10);
-    editor->PoneCabecera(&Quelt::CabeceraNovela::autor, QStringLiteral("Ana"));
+    EXPECT_EQ(editor->LeeCabecera(&Documento::CabeceraNovela::identidad).size(), 64);
+    EXPECT_EQ(editor->LeeCabecera(&Documento::CabeceraNovela::identidad),
+              editor->LeeCabecera(&Documento::CabeceraNovela::identidad).toLower());
+    EXPECT_EQ(editor->LeeCabecera(&Documento::CabeceraNovela::creacion).size(), 10);
+    editor->PoneCabecera(&Documento::CabeceraNovela::autor, QStringLiteral("Ana"));
     CreaEn({100, 100});
     CreaEn({300, 100});
     editor->PoneSalidaConexion(3);
     editor->Limpia();
-    EXPECT_EQ(editor->LeeCabecera(&Quelt::CabeceraNovela::titulo), QStringLiteral("Mi novela"));
-    EXPECT_TRUE(editor->LeeCabecera(&Quelt::CabeceraNovela::identidad).isEmpty());
-    EXPECT_TRUE(editor->LeeCabecera(&Quelt::CabeceraNovela::autor).isEmpty());
-    EXPECT_TRUE(editor->LeeCabecera(&Quelt::CabeceraNovela::creacion).isEmpty());
-    EXPECT_EQ(editor->LeeCabecera(&Quelt::CabeceraNovela::version), QStringLiteral("1"));
+    EXPECT_EQ(editor->LeeCabecera(&Documento::CabeceraNovela::titulo), QStringLiteral("Mi novela"));
+    EXPECT_TRUE(editor->LeeCabecera(&Documento::CabeceraNovela::identidad).isEmpty());
+    EXPECT_TRUE(editor->LeeCabecera(&Documento::CabeceraNovela::autor).isEmpty());
+    EXPECT_TRUE(editor->LeeCabecera(&Documento::CabeceraNovela::creacion).isEmpty());
+    EXPECT_EQ(editor->LeeCabecera(&Documento::CabeceraNovela::version), QStringLiteral("1"));
     EXPECT_EQ(editor->SalidaConexion(), 0);
     EXPECT_EQ(editor->CuentaEscenas(), 0);
     EXPECT_EQ(editor->EscenaInicio(), nullptr);
@@ -532,7 +532,7 @@ TEST_F(ToquesTest, ANodeNotEditedShowsItsThumbnailAndFieldsAsTheyPaintThemselves
         const std::unique_ptr<QWidget> parte(*copia);
         parte->setFont(modelo->font());
         parte->setPalette(modelo->palette());
-        const DatosEscena& datos = a->Valores();
+        const Documento::DatosEscena& datos = a->Valores();
         const std::pair<const char*, QString> textos[] = {
             {"titulo", datos.titulo}, {"nombre", datos.nombre}, {"dialogo", datos.dialogo}};
         for (const auto& [campo, texto] : textos)
@@ -553,7 +553,7 @@ TEST_F(ToquesTest, ANodeNotEditedShowsItsThumbnailAndFieldsAsTheyPaintThemselves
         {QStringLiteral("dialogo"), [a] { a->PoneDialogo(QStringLiteral("The lamp turns above us.")); }},
         {QStringLiteral("dialogo"),
          [a] {
-             DatosEscena nuevos = a->Valores();
+             Documento::DatosEscena nuevos = a->Valores();
              nuevos.dialogo = QStringLiteral("The tide is coming in.");
              a->CambiaValores(nuevos);
          }},

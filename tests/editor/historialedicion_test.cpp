@@ -12,7 +12,7 @@ namespace {
 // The whole graph as an author sees it: every scene's values, place and exits, the start
 // scene and where the canvas stands.
 struct Grafo {
-    std::vector<DatosEscena> escenas;
+    std::vector<Documento::DatosEscena> escenas;
     qint32 inicio = -1;
     QPointF lienzo;
     bool operator==(const Grafo&) const = default;
@@ -41,7 +41,7 @@ public:
     {
         Grafo grafo;
         grafo.escenas = editor->Modelo().Escenas();
-        std::ranges::sort(grafo.escenas, {}, &DatosEscena::identidad);
+        std::ranges::sort(grafo.escenas, {}, &Documento::DatosEscena::identidad);
         grafo.inicio = editor->EscenaInicio() ? editor->EscenaInicio()->Identidad() : -1;
         grafo.lienzo = editor->Lienzo()->pan();
         return grafo;
@@ -151,7 +151,7 @@ const CambioDeAutor cambiosDeAutor[] = {
      }},
     {"activity, picture and sound",
      [](HistorialEdicionTest& t) {
-         const DatosEscena antes = t.a->Valores();
+         const Documento::DatosEscena antes = t.a->Valores();
          t.a->PoneActividad(TipoActividad::eleccion);
          t.a->PoneEtiqueta(2, QStringLiteral("Huir"));
          t.a->PoneImagen(QStringLiteral("puerto.png"));

@@ -24,7 +24,7 @@ QStringList NombresEnLienzo(platform::Canvas& lienzo)
 
 void PoneTextos(Escena& escena, const QString& titulo, const QString& nombre)
 {
-    DatosEscena nuevos = escena.Valores();
+    Documento::DatosEscena nuevos = escena.Valores();
     nuevos.titulo = titulo;
     nuevos.nombre = nombre;
     escena.CambiaValores(nuevos);

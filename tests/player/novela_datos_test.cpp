@@ -21,7 +21,7 @@ protected:
         platform::Log::clear();
     }
 
-    ModeloNovela modelo;
+    Documento::ModeloNovela modelo;
     std::array<qint32, 3> escenas{};
     QWidget panel;
     Novela& novela = *new Novela(panel);
