@@ -196,6 +196,8 @@ void EditorNovela::QuitaNodos()
     }
     m_nodos.clear();
     escenaInicio = nullptr;
+    if (nodos.empty())
+        return;
     ApartaNodos(std::move(nodos));
     if (m_conectores)
         m_conectores->request_repaint();
