@@ -25,8 +25,10 @@
 
 #include <QGraphicsProxyWidget>
 #include <QRandomGenerator>
+#include <QSignalBlocker>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -152,15 +154,71 @@ void EditorNovela::BorraQuitados()
     m_quitados.clear();
     for (const QPointer<NodoEscena>& nodo : quitados)
         delete nodo.data();
+    BorraApartados();
+}
+
+void EditorNovela::BorraApartados()
+{
+    const size_t borrables = std::min(m_apartados.size(), apartadosPorCuadro);
+    m_apartados.resize(m_apartados.size() - borrables);
+    {
+        // Hidden already: their going needs no repaint.
+        const QSignalBlocker callado(m_conectores);
+        const size_t conectores =
+            std::min(m_conectoresApartados.size(), apartadosPorCuadro * size_t(Escena::salidas_por_escena));
+        m_conectoresApartados.resize(m_conectoresApartados.size() - conectores);
+    }
+    // The scenes go with the frame, so that nothing reaches them after it.
+    for (const std::unique_ptr<NodoEscena>& nodo : m_apartadosAhora)
+        delete nodo->EscenaDelNodo();
+    std::move(m_apartadosAhora.begin(), m_apartadosAhora.end(), std::back_inserter(m_apartados));
+    m_apartadosAhora.clear();
 }
 
 void EditorNovela::QuitaNodos()
 {
-    // The last first, as a novel is emptied.
-    const QList<qint32> identidades = m_nodos.keys();
-    for (const qint32 identidad : identidades)
-        QuitaNodo(identidad);
+    std::vector<NodoEscena*> nodos;
+    nodos.reserve(size_t(m_nodos.size()));
+    {
+        // One repaint for all the connectors that go, not one each.
+        const QSignalBlocker callado(m_conectores);
+        for (const QPointer<Escena>& quitada : std::as_const(m_nodos)) {
+            if (!quitada || quitada->EstaQuitada())
+                continue;
+            for (std::unique_ptr<Conector>& conector : m_registro.ConectoresDe(quitada->Lugar()))
+                if (conector) {
+                    conector->set_shown(false);
+                    m_conectoresApartados.push_back(std::move(conector));
+                }
+            m_registro.Anula(quitada->Lugar());
+            quitada->Aparta();
+            if (NodoEscena* nodo = quitada->Nodo())
+                nodos.push_back(nodo);
+        }
+    }
+    m_nodos.clear();
     m_escenaInicio = nullptr;
+    if (nodos.empty())
+        return;
+    ApartaNodos(std::move(nodos));
+    if (m_conectores)
+        m_conectores->request_repaint();
+    PideRefresco();
+}
+
+void EditorNovela::ApartaNodos(std::vector<NodoEscena*> nodos)
+{
+    // The canvas keeps its items from the lowest up: taken out in that order, each leaves from
+    // the front at no cost, where any other order searches the whole canvas for each.
+    std::sort(nodos.begin(), nodos.end(),
+              [](const NodoEscena* a, const NodoEscena* b) { return a->zValue() < b->zValue(); });
+    for (NodoEscena* nodo : nodos) {
+        if (QGraphicsScene* grafico = nodo->scene())
+            grafico->removeItem(nodo);
+        m_apartadosAhora.emplace_back(nodo);
+    }
+    if (m_encima && !m_encima->scene())
+        m_encima = nullptr;
 }
 
 void EditorNovela::RehaceNodos()
@@ -202,7 +260,12 @@ void EditorNovela::AsientaPosiciones()
 }
 
 // The connectors, kept in the record, go with the editor, before the layer they are drawn in.
-EditorNovela::~EditorNovela() = default;
+// The scenes of nodes taken out go while the record is there.
+EditorNovela::~EditorNovela()
+{
+    for (const std::unique_ptr<NodoEscena>& nodo : m_apartadosAhora)
+        delete nodo->EscenaDelNodo();
+}
 
 void EditorNovela::bind(platform::Binder& binder)
 {

@@ -253,7 +253,10 @@ private:
     Escena* HazNodo(qint32 identidad);
     void QuitaNodo(qint32 identidad);
     void QuitaNodos();
+    // Takes a whole novel's nodes off the canvas in one pass; they go in later frames.
+    void ApartaNodos(std::vector<NodoEscena*> nodos);
     void BorraQuitados();
+    void BorraApartados();
     void RehaceNodos();
     void PintaInicio();
     void CambiaNodo(qint32 identidad);
@@ -355,4 +358,12 @@ private:
     // The items of the nodes taken out in this frame, which may be answering an event of their
     // own: they go, and their records with them, at the end of the frame.
     std::vector<QPointer<NodoEscena>> m_quitados;
+    // The items of a whole novel taken out at once, already off the canvas: their scenes go at
+    // the end of the frame, the items a few at a time in the frames after, once the next novel
+    // is painted, so that no frame pays for them all.
+    std::vector<std::unique_ptr<NodoEscena>> m_apartadosAhora;
+    std::vector<std::unique_ptr<NodoEscena>> m_apartados;
+    // Their connectors, hidden: they go as their items do.
+    std::vector<std::unique_ptr<Conector>> m_conectoresApartados;
+    static constexpr size_t apartadosPorCuadro = 500;
 };

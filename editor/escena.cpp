@@ -300,10 +300,15 @@ void Escena::OcultaInicio()
 
 void Escena::Quita()
 {
-    m_quitada = true;
-    DejaWidgets();
+    Aparta();
     if (m_nodo)
         m_nodo->hide();
+}
+
+void Escena::Aparta()
+{
+    m_quitada = true;
+    DejaWidgets();
 }
 
 void Escena::SituaAnclas(const platform::Canvas& lienzo, RegistroEscenas::Anclas& anclas) const

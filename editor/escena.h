@@ -76,6 +76,8 @@ public:
 
     // Takes this node off the canvas; its editor destroys it with its item at the end of the frame.
     void Quita();
+    // Taken out with the whole novel: its item leaves the canvas with every other at once.
+    void Aparta();
     // The screen centres of the ten anchors, from the node's current placement on `lienzo`.
     void SituaAnclas(const platform::Canvas& lienzo, RegistroEscenas::Anclas& anclas) const;
 

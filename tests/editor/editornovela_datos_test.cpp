@@ -14,6 +14,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGraphicsItem>
+#include <QPointer>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -385,6 +387,62 @@ TEST_F(DatosNovelaTest, ASavedNovelLoadsIntoAFreshEditorAsItWasBuilt)
     EXPECT_TRUE(editor->ConectorDe(*a, 4)->is_shown());
 }
 
+// A novel loaded over one that is open, its scene being edited: the first frame shows the new
+// novel's nodes and connectors alone, nothing answers where an old node stood, every old scene
+// reads as gone, and the old items go in the frames after.
+TEST_F(DatosNovelaTest, ALoadOverAnOpenNovelShowsOnlyTheNewNodesAndLetsTheOldOnesGo)
+{
+    const QString ruta = Ruta("tale.kolma");
+    const size_t sinConectores = editor->CapaConectores()->drawing_count();
+    {
+        Escena* a = CreaEn({200, 150});
+        Escena* b = CreaEn({500, 300});
+        a->Conecta(0, b);
+        ASSERT_TRUE(editor->GuardaNovela(ruta, Ruta("tale.old.kolma"), llave, false));
+    }
+    const QByteArray guardado = BytesDe(ruta);
+    editor->Limpia();
+    std::vector<QPointer<Escena>> viejas;
+    std::vector<QPointer<NodoEscena>> viejos;
+    for (int indice = 0; indice < 4; ++indice) {
+        Escena* vieja = CreaEn({900 + 60.0 * indice, 600});
+        if (!viejas.empty())
+            viejas.back()->Conecta(1, vieja);
+        viejas.emplace_back(vieja);
+        viejos.emplace_back(vieja->Nodo());
+    }
+    editor->EditaEscena(viejas.front());
+    paso();
+    ASSERT_NE(viejas.front()->Edicion(), nullptr);
+    const QPoint dondeVieja = editor->Lienzo()->mapFromScene(viejos.back()->sceneBoundingRect().center());
+    ASSERT_FALSE(editor->Lienzo()->items(dondeVieja).isEmpty());
+
+    ASSERT_TRUE(editor->CargaNovela(QString::fromUtf8(guardado), ruta, llave));
+    paso();
+    ASSERT_EQ(editor->CuentaEscenas(), 2);
+    QSet<const Escena*> nuevas{editor->EscenaEn(1), editor->EscenaEn(2)};
+    QSet<const Escena*> enLienzo;
+    for (QGraphicsItem* item : editor->Lienzo()->graphics().items())
+        if (const auto* nodo = dynamic_cast<const NodoEscena*>(item))
+            enLienzo.insert(nodo->EscenaDelNodo());
+    EXPECT_EQ(enLienzo, nuevas);
+    EXPECT_TRUE(editor->Lienzo()->items(dondeVieja).isEmpty());
+    size_t mostrados = 0;
+    for (const platform::ConnectorDrawing* dibujo : editor->CapaConectores()->drawings())
+        mostrados += dibujo->is_shown();
+    EXPECT_EQ(mostrados, 1u);
+    for (const QPointer<Escena>& vieja : viejas)
+        EXPECT_EQ(vieja, nullptr);
+    EXPECT_EQ(editor->EscenaActual(), nullptr);
+    const auto* encima = dynamic_cast<const NodoEscena*>(editor->NodoEncima());
+    ASSERT_NE(encima, nullptr);
+    EXPECT_TRUE(nuevas.contains(encima->EscenaDelNodo()));
+    paso();
+    for (const QPointer<NodoEscena>& viejo : viejos)
+        EXPECT_EQ(viejo, nullptr);
+    EXPECT_EQ(editor->CapaConectores()->drawing_count(), sinConectores + mostrados);
+}
+
 TEST_F(DatosNovelaTest, TheHeaderSaysWhatThePeopleReadingTheFileNeed)
 {
     CreaEn({200, 200});
@@ -719,4 +777,29 @@ TEST_F(MiniaturasTest, TheThumbnailsOfTheNodesInViewAreFetchedBeforeThoseFarOff)
               QSet<QByteArray>(enVista.begin(), enVista.end()))
         << "the pictures in view come next";
     EXPECT_EQ(despues.mid(2), lejos.mid(enCurso)) << "then the far ones, in the order asked";
+}
+
+// A picture asked for by a node of the novel open before a load comes after it: the new
+// novel's nodes show no picture of it, and nothing of the old novel is reached.
+TEST_F(MiniaturasTest, APictureArrivingForANodeOfTheNovelBeforeALoadTouchesNothing)
+{
+    const QString ruta = Ruta("tale.kolma");
+    CreaEn({300, 200});
+    ASSERT_TRUE(editor->GuardaNovela(ruta, Ruta("tale.old.kolma"), llave, false));
+    const QByteArray guardado = BytesDe(ruta);
+    editor->Limpia();
+    const Tabla vieja = TablaDeNovela(Lista{EscenaConImagen(0, QPointF(500, 360), "/old.png")});
+    ASSERT_TRUE(editor->PoneDatos(&vieja, Ruta("old.kolma")));
+    ASSERT_TRUE(step_until([&] { return server.held_count() == 1; }));
+    const QPointer<Escena> escenaVieja = editor->EscenaEn(1);
+
+    ASSERT_TRUE(editor->CargaNovela(QString::fromUtf8(guardado), ruta, llave));
+    paso();
+    server.release();
+    ASSERT_TRUE(step_until([&] { return Quelt::Archivos::cargasSimultaneas == 0; }));
+    paso();
+    EXPECT_EQ(escenaVieja, nullptr);
+    ASSERT_EQ(editor->CuentaEscenas(), 1);
+    EXPECT_EQ(editor->EscenaEn(1)->Miniatura(), nullptr);
+    EXPECT_EQ(editor->MiniaturaDe(server.url(QStringLiteral("/old.png")).toString()), nullptr);
 }
