@@ -544,6 +544,8 @@ TEST_F(ArchivoTest, AFileThatCannotBeReadBringsBackTheStartScreenWithOneLineSayi
 // and never lies over a reading, even in a narrow window.
 TEST_F(ArchivoTest, TheGuideOpensOnTheFirstStartOnlyAndNeverOverAReading)
 {
+    // A first start writes the settings it found none of, and that is no error.
+    EXPECT_EQ(ErroresDelRegistro(), QStringList());
     QWidget& informacion = Control().informacion->widget();
     EXPECT_TRUE(informacion.isVisible());
     Pulsa(QStringLiteral("cerrarInformacion"));
