@@ -5,12 +5,14 @@
 #include "document/cargamodelo.h"
 #include "document/extensionesnovela.h"
 #include "document/modelonovela.h"
+#include "document/textonovela.h"
 #include "editor/editornovela.h"
 #include "platform/device/sound_player.h"
 #include "platform/engine/soft_assert.h"
 #include "platform/files/directories.h"
 #include "platform/resources/resource_request.h"
 #include "platform/screens/binder.h"
+#include "platform/screens/localization.h"
 #include "platform/widgets/image_element.h"
 #include "player/ayuda.h"
 #include "player/novela.h"
@@ -18,6 +20,8 @@
 #include "quelt/archivos.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QUrl>
 
 #include <utility>
 
@@ -33,8 +37,37 @@ LecturaNovela::~LecturaNovela()
         m_partes.novela->PoneReproductorSonido(nullptr, nullptr);
 }
 
+namespace {
+
+// The key of the line that says why the file at ruta gave no text to read.
+QString SinTexto(const QString& ruta)
+{
+    const QUrl direccion(ruta);
+    const QString local = direccion.scheme() == u"file" ? direccion.toLocalFile() : ruta;
+    const bool enDisco = direccion.scheme().isEmpty() || direccion.scheme() == u"file";
+    return enDisco && !QFileInfo::exists(local) ? QStringLiteral("ReadMissing")
+                                                : QStringLiteral("ReadFailed");
+}
+
+// The key of the line that says why a novel text could not be read.
+QString Ilegible(const QString& texto)
+{
+    if (texto.isEmpty())
+        return QStringLiteral("ReadEmpty");
+    // A novel text opens with the banner and names its identity; a file with neither was never
+    // a novel.
+    const bool novela = texto.startsWith(Documento::TextoNovela::banner) ||
+                        texto.contains(u'\n' + Documento::TextoNovela::etiquetaIdentidad);
+    return novela ? QStringLiteral("ReadDamaged") : QStringLiteral("ReadNotNovel");
+}
+
+} // namespace
+
 void LecturaNovela::OfreceManejadores(platform::Binder& binder)
 {
+    binder.field("avisoLectura", m_aviso, platform::Presence::optional);
+    if (m_aviso)
+        m_aviso->hide();
     binder.handler(QStringLiteral("ReproduceEscena"), [this] { ReproduceEscena(); });
     binder.handler(QStringLiteral("ContinuaEscena"), [this](int indice) { ContinuaEscena(indice); });
 }
@@ -58,6 +91,7 @@ void LecturaNovela::Lee(const QString& rutaLeida)
     const Novela* novela = m_partes.novela;
     KOLMA_ASSERT(m_partes.inicio && m_partes.editor && novela && novela->Menu(), return);
     Termina();
+    m_rutaLeida = rutaLeida;
     m_entorno.cambiaEstado(Estado::reproduciendo);
     m_partes.editor->Suelta();
     if (!Documento::ExtensionesNovela::EsPaquete(rutaLeida))
@@ -86,10 +120,10 @@ void LecturaNovela::TerminaExtraccion(quint64 empezada,
     if (!extraido || !vigente) {
         if (extraido)
             QDir(extraido->carpeta).removeRecursively();
-        if (vigente) {
-            m_partes.inicio->widget().show();
-            m_entorno.terminada(Apertura::fallida);
-        }
+        // The reason the package could not be extracted is logged where it failed.
+        if (vigente)
+            Fracasa(QFileInfo::exists(m_rutaLeida) ? QStringLiteral("ReadNotPackage")
+                                                   : SinTexto(m_rutaLeida));
         return;
     }
     m_carpetaPaquete = extraido->carpeta;
@@ -104,7 +138,7 @@ void LecturaNovela::MuestraLectura(const QString& nombre)
     m_partes.editor->Oculta();
     novela->Inicia();
     novela->OcultaMenu();
-    novela->widget().show();
+    MuestraJugador();
     Quelt::Archivos::CargaRed(
         nombre,
         [lectura = QPointer<LecturaNovela>(this),
@@ -124,10 +158,8 @@ void LecturaNovela::TerminaCargaLectura(const QString& nombre, const platform::R
     const bool leida = texto && CargaLectura(*texto, nombre);
     m_entorno.olvidaLlaveUsuario();
     if (!leida) {
-        Termina();
-        novela->widget().hide();
-        m_partes.inicio->widget().show();
-        m_entorno.terminada(Apertura::fallida);
+        // Why is logged where the fetch or the reading failed.
+        Fracasa(texto ? Ilegible(*texto) : SinTexto(m_rutaLeida));
         return;
     }
     novela->OcultaMenu();
@@ -150,9 +182,30 @@ bool LecturaNovela::CargaLectura(const QString& texto, const QString& nombre)
     return bool(Documento::CargaModelo::Carga(m_partes.modelo, texto, nombre, llave, m_entorno.estado()));
 }
 
+void LecturaNovela::Fracasa(const QString& clave)
+{
+    Novela* novela = m_partes.novela;
+    KOLMA_ASSERT(m_partes.inicio && novela, return);
+    Termina();
+    novela->widget().hide();
+    if (m_aviso) {
+        platform::Localization::set_key(*m_aviso, clave);
+        m_aviso->show();
+    }
+    m_partes.inicio->widget().show();
+    m_entorno.terminada(Apertura::fallida);
+}
+
 void LecturaNovela::Termina()
 {
+    if (m_aviso)
+        m_aviso->hide();
     ++m_lectura;
+    // The sound of a reading ends with it: a paused one would come back under the next novel,
+    // whose first scene without a sound keeps whatever sound is loaded.
+    if (m_partes.reproductorSonido)
+        m_partes.reproductorSonido->set_sound(nullptr);
+    OlvidaSonido();
     if (m_carpetaPaquete.isEmpty())
         return;
     QDir(m_carpetaPaquete).removeRecursively();
@@ -176,10 +229,18 @@ void LecturaNovela::ReproduceDesde(std::optional<qint32> identidad)
         return;
     novela->Inicia();
     novela->OcultaMenu();
-    novela->widget().show();
+    MuestraJugador();
     novela->PoneActual(identidad);
     novela->ReproduceEscena();
     novela->MuestraAyudaSalida();
+}
+
+void LecturaNovela::MuestraJugador()
+{
+    KOLMA_ASSERT(m_partes.novela, return);
+    if (m_entorno.muestraLectura)
+        m_entorno.muestraLectura();
+    m_partes.novela->widget().show();
 }
 
 void LecturaNovela::ContinuaEscena(qint32 indice)

@@ -6,6 +6,7 @@
 #include "document/paquetenovela.h"
 #include "platform/engine/expected.h"
 
+#include <QLabel>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -56,11 +57,15 @@ public:
         std::function<void()> saleNovela;
         // The opening of a file to read ended; its first scene shows later, when the player says so.
         std::function<void(Apertura)> terminada;
+        // The player comes on screen: the panels beside it close, so nothing covers the story.
+        std::function<void()> muestraLectura;
     };
 
     LecturaNovela(Partes partes, Entorno entorno);
     ~LecturaNovela() override;
 
+    // Takes the start screen's line that says why a file could not be read, and offers the
+    // handlers.
     void OfreceManejadores(platform::Binder& binder);
     // Once the screen has started: gives the player what it reads of the application.
     void Prepara();
@@ -85,14 +90,21 @@ private:
     void TerminaExtraccion(quint64 empezada, platform::Expected<Documento::PaqueteExtraido> extraido);
     // Shows the player and fetches the novel text at nombre into it.
     void MuestraLectura(const QString& nombre);
+    void MuestraJugador();
     void TerminaCargaLectura(const QString& nombre, const platform::ResourceRequest* respuesta);
     // Reads the novel text into the model alone: a reading makes no editor node.
     bool CargaLectura(const QString& texto, const QString& nombre);
+    // Back on the start screen after a file that could not be read, with one line that says why.
+    void Fracasa(const QString& clave);
 
     Partes m_partes;
     Entorno m_entorno;
     std::optional<QString> m_rutaSonido;
     QString m_carpetaPaquete;
+    // The start screen's line that says why the last file could not be read.
+    QPointer<QLabel> m_aviso;
+    // The path of the file being read, as it was given.
+    QString m_rutaLeida;
     // Counts the readings ended, so that a package extracted for one that has ended is dropped.
     quint64 m_lectura = 0;
 };

@@ -39,6 +39,17 @@ void OcultaOpcional(const char* nombre, QWidget* panel)
                             QStringLiteral("; the start goes on without it"));
 }
 
+// The guide is for a first look: it opens by itself on the start screen of a new installation
+// only, and after that when asked for.
+void MuestraInformacionPrimeraVez(Informacion& informacion, Preferencias& preferencias)
+{
+    if (!preferencias.InformacionPorVer())
+        return;
+    informacion.Muestra();
+    // A mark that cannot be written is in the log; the guide then opens again at the next start.
+    [[maybe_unused]] const platform::Expected<bool> anotada = preferencias.AnotaInformacionVista();
+}
+
 } // namespace
 
 NovelasVisuales::NovelasVisuales(QWidget& pantalla) : platform::Component(pantalla) {}
@@ -104,10 +115,6 @@ void NovelasVisuales::EscuchaComponentes()
             novela->Limpia();
         });
         connect(editor, &EditorNovela::actividadPedida, this, [this] { m_actividad.MuestraActividad(); });
-        connect(editor, &EditorNovela::mostrado, this, [this] {
-            KOLMA_ASSERT(informacion, return);
-            informacion->Muestra();
-        });
     }
     if (informacion)
         connect(informacion, &Informacion::visibilidadCambiada, this, [this](bool visible) {
@@ -149,7 +156,7 @@ void NovelasVisuales::start()
     CargaConfiguracion();
     // Only what the start screen cannot do without stops the start.
     KOLMA_ASSERT(editor && inicio && inicio->version && ofertaCopias && publicacion && archivo && traductor &&
-                     novela && novela->PanelAyudaSalida(),
+                     novela && novela->PanelAyudaSalida() && informacion,
                  return);
     editor->Recursos().anchoMayorTextura = ladoMiniatura;
     editor->Recursos().largoMayorTextura = ladoMiniatura;
@@ -159,10 +166,11 @@ void NovelasVisuales::start()
     OcultaOpcional("conversion", conversion);
     OcultaOpcional("descarte", descarte);
     for (QWidget* panel : {ofertaCopias.data(), &publicacion->widget(), &archivo->widget(),
-                           &traductor->widget(), novela->PanelAyudaSalida()})
+                           &traductor->widget(), novela->PanelAyudaSalida(), &informacion->widget()})
         panel->hide();
     OcultaOpcional("revision", revision ? &revision->widget() : nullptr);
     UnePanelesCerrables();
+    m_paneles->MuestraEnlaces(*widget().window());
     platform::FileBrowser::add_quick_link(QStringLiteral("Pictures"), platform::Directories::pictures());
     platform::FileBrowser::add_quick_link(QStringLiteral("Music"), platform::Directories::music());
     platform::FileBrowser::add_quick_link(QStringLiteral("Movies"), platform::Directories::movies());
@@ -170,6 +178,7 @@ void NovelasVisuales::start()
     m_actividad.Prepara();
     PreparaEstados();
     Inicia();
+    MuestraInformacionPrimeraVez(*informacion, preferencias);
     m_edicion.Prepara();
 }
 
@@ -242,7 +251,6 @@ void NovelasVisuales::Inicia()
     editor->Suelta();
     novela->Limpia();
     Prepara();
-    informacion->Muestra();
     inicio->widget().show();
 }
 
@@ -296,6 +304,7 @@ LecturaNovela::Entorno NovelasVisuales::EntornoLectura()
         .olvidaLlaveUsuario = [this] { m_publicador.OlvidaLlaveUsuario(); },
         .saleNovela = [this] { SaleNovela(); },
         .terminada = [this](Apertura apertura) { emit aperturaTerminada(apertura); },
+        .muestraLectura = [this] { m_paneles->CierraInformacion(); },
     };
 }
 

@@ -12,6 +12,7 @@
 #include "player/novela.h"
 #include "quelt/aplicacion.h"
 
+#include <QAbstractButton>
 #include <QUrl>
 
 PanelesLaterales::PanelesLaterales(Paneles paneles, Ajustes ajustes, Cierres& cierres)
@@ -88,6 +89,31 @@ void PanelesLaterales::EligeIdioma() const
     const QString nombre = IdiomaDeCodigo(codigo);
     if (!platform::Localization::instance().set_language(nombre))
         platform::Log::error(QStringLiteral("The translation sheet has no language ") + nombre);
+}
+
+bool PanelesLaterales::TieneDestino(const QString& manejador) const
+{
+    if (manejador == u"AbreTienda")
+        // The store's address is an Android store's; elsewhere it opens nothing.
+        return platform::ScreenService::platform() == platform::RunningPlatform::android &&
+               Quelt::Aplicacion::_ && !Quelt::Aplicacion::_->paginaTiendaAndroid.isEmpty();
+    if (manejador == u"AbreComunidad")
+        return !m_ajustes.paginaComunidad.isEmpty();
+    if (manejador == u"AbrePropina")
+        return !m_ajustes.paginaPropina.isEmpty();
+    if (manejador == u"AbreGustar")
+        return !m_ajustes.paginaGustar.isEmpty();
+    return true;
+}
+
+void PanelesLaterales::MuestraEnlaces(QWidget& pantalla) const
+{
+    // A link is known by the handler its button calls, wherever the screen places it.
+    for (QAbstractButton* boton : pantalla.findChildren<QAbstractButton*>()) {
+        const QString manejador = boton->property("handler").toString();
+        if (manejador.startsWith(u"Abre") && !TieneDestino(manejador))
+            boton->hide();
+    }
 }
 
 void PanelesLaterales::CierraConversion()

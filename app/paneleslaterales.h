@@ -49,6 +49,10 @@ public:
     // Sets the interface language the run starts in.
     void EligeIdioma() const;
 
+    // Every link of the screen shows only where it has somewhere to go: the store on the
+    // platform its address is for, the other links when their page is configured.
+    void MuestraEnlaces(QWidget& pantalla) const;
+
     void CierraConversion();
     void AbreTienda() const;
     void AbreComunidad() const;
@@ -69,6 +73,8 @@ public:
 
 private:
     static void Abre(const char* nombre, const QString& pagina);
+    // Whether the link that calls this handler leads anywhere.
+    bool TieneDestino(const QString& manejador) const;
 
     Paneles m_paneles;
     Ajustes m_ajustes;

@@ -2,6 +2,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/screens/binder.h"
+#include "platform/screens/localization.h"
 #include "player/novela.h"
 #include "player/reproduccion.h"
 
@@ -114,13 +115,17 @@ std::optional<QString> PosicionesLectura::LlaveRanura(qint32 estado) const
 void PosicionesLectura::GuardaEstado(qint32 estado)
 {
     if (const std::optional<QString> llave = LlaveRanura(estado))
-        MuestraResultado(GuardaRanura(estado, m_usuario, *llave));
+        MuestraNegativa("saved", estado, NegativaDe(GuardaRanura(estado, m_usuario, *llave), estado, *llave));
 }
 
 void PosicionesLectura::CargaEstado(qint32 estado)
 {
     const std::optional<QString> llave = LlaveRanura(estado);
-    if (!llave || !CargaEstado(estado, m_usuario, *llave))
+    if (!llave)
+        return;
+    const Negativa negativa = Restaura(estado, m_usuario, *llave);
+    MuestraNegativa("loaded", estado, negativa);
+    if (negativa != Negativa::ninguna)
         return;
     if (Novela* novela = Jugador())
         novela->ReproduceEscena();
@@ -129,7 +134,8 @@ void PosicionesLectura::CargaEstado(qint32 estado)
 void PosicionesLectura::BorraEstado(qint32 estado)
 {
     if (const std::optional<QString> llave = LlaveRanura(estado))
-        MuestraResultado(BorraRanura(estado, m_usuario, *llave));
+        MuestraNegativa("deleted", estado,
+                        NegativaDe(BorraRanura(estado, m_usuario, *llave), estado, *llave));
 }
 
 void PosicionesLectura::ContinuaNovela()
@@ -161,19 +167,34 @@ bool PosicionesLectura::GuardaEstado(qint32 estado, const std::optional<QString>
 bool PosicionesLectura::CargaEstado(qint32 estado, const std::optional<QString>& usuario,
                                     const QString& llave)
 {
+    return Restaura(estado, usuario, llave) == Negativa::ninguna;
+}
+
+PosicionesLectura::Negativa PosicionesLectura::Restaura(qint32 estado, const std::optional<QString>& usuario,
+                                                        const QString& llave)
+{
     platform::Log::info(QStringLiteral(">>> 1"));
     // A settings table without its version is read as the version this build writes.
     const qint32 version = m_preferencias.Contenido()[claveVersion].entero().value_or(Preferencias::version);
     if (!RanurasNovela())
-        return false;
+        return Negativa::vacia;
     platform::Log::info(QStringLiteral(">>> 2"));
-    const Quelt::Tabla* registro = RegistroEstado(estado);
-    if (!registro || !AbreRegistro(*registro, usuario, llave))
-        return false;
+    if (const Negativa negativa = NegativaRanura(estado, usuario, llave); negativa != Negativa::ninguna)
+        return negativa;
     platform::Log::info(QStringLiteral(">>> 3"));
     // A record the player cannot read has restored nothing, and says so.
     Novela* novela = Jugador();
-    return novela && novela->PoneDatos(registro, version);
+    if (!novela)
+        return Negativa::ilegible;
+    const Quelt::Tabla antes = novela->TomaDatos();
+    if (!novela->PoneDatos(RegistroEstado(estado), version))
+        return Negativa::ilegible;
+    if (novela->Actual())
+        return Negativa::ninguna;
+    // The scene the slot was saved in is gone from the novel: the reading stays where it was,
+    // rather than at no scene, where the menu's buttons would lead nowhere.
+    [[maybe_unused]] const bool repuesta = novela->PoneDatos(&antes, Preferencias::version);
+    return Negativa::escenaAusente;
 }
 
 bool PosicionesLectura::BorraEstado(qint32 estado, const std::optional<QString>& usuario,
@@ -226,11 +247,71 @@ PosicionesLectura::ResultadoRanura PosicionesLectura::CambiaRanuras(const Prefer
     return *cambiadas ? ResultadoRanura::hecho : ResultadoRanura::rechazado;
 }
 
-void PosicionesLectura::MuestraResultado(ResultadoRanura resultado)
+PosicionesLectura::Negativa PosicionesLectura::NegativaDe(ResultadoRanura resultado, qint32 estado,
+                                                          const QString& llave) const
 {
-    if (Reproduccion* menu = Menu())
-        menu->MuestraAviso(resultado == ResultadoRanura::fallido ? Reproduccion::Aviso::noEscrito
-                                                                 : Reproduccion::Aviso::ninguno);
+    switch (resultado) {
+    case ResultadoRanura::hecho:
+        return Negativa::ninguna;
+    case ResultadoRanura::fallido:
+        return Negativa::noEscrita;
+    case ResultadoRanura::rechazado:
+        break;
+    }
+    // A change refused reads the file first, so the slot is seen as it was refused.
+    return NegativaRanura(estado, m_usuario, llave);
+}
+
+PosicionesLectura::Negativa PosicionesLectura::NegativaRanura(qint32 estado,
+                                                              const std::optional<QString>& usuario,
+                                                              const QString& llave) const
+{
+    const Quelt::Tabla* registro = RegistroEstado(estado);
+    if (!registro)
+        return Negativa::vacia;
+    if (!CoincideUsuario((*registro)[claveUsuario], usuario))
+        return Negativa::otroUsuario;
+    if (!CoincideLlave((*registro)[claveLlave], llave))
+        return Negativa::otraLlave;
+    return Negativa::ninguna;
+}
+
+void PosicionesLectura::MuestraNegativa(const char* operacion, qint32 estado, Negativa negativa)
+{
+    struct Texto {
+        const char* clave;
+        const char* motivo;
+    };
+    const Texto texto = [negativa]() -> Texto {
+        switch (negativa) {
+        case Negativa::ninguna:
+            return {nullptr, nullptr};
+        case Negativa::vacia:
+            return {"SlotHoldsNothing", "it holds no reading position"};
+        case Negativa::otroUsuario:
+            return {"SlotOtherUser", "it was saved under another user name"};
+        case Negativa::otraLlave:
+            return {"SlotWrongKey", "its key is another"};
+        case Negativa::escenaAusente:
+            return {"SlotSceneGone", "the scene it was saved in is no longer in the novel"};
+        case Negativa::ilegible:
+            return {"SlotUnreadable", "its record cannot be read"};
+        case Negativa::noEscrita:
+            // The write that failed is logged where it failed.
+            return {"SlotNotWritten", nullptr};
+        }
+        return {nullptr, nullptr};
+    }();
+    if (texto.motivo)
+        platform::Log::info(QStringLiteral("Slot %1 not %2: %3")
+                                .arg(estado)
+                                .arg(QLatin1String(operacion), QLatin1String(texto.motivo)));
+    if (Reproduccion* menu = Menu()) {
+        // The menu's line under the slots says whichever reason it is given.
+        if (QLabel* linea = menu->LineaAviso(); linea && texto.clave)
+            platform::Localization::set_key(*linea, QString::fromLatin1(texto.clave));
+        menu->MuestraAviso(texto.clave ? Reproduccion::Aviso::noEscrito : Reproduccion::Aviso::ninguno);
+    }
     MarcaRanuras();
 }
 

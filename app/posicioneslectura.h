@@ -54,6 +54,8 @@ public:
 private:
     // What a save or delete of a slot came to.
     enum class ResultadoRanura { hecho, rechazado, fallido };
+    // Why a slot did not do what the reader asked; each is said on the play menu in one line.
+    enum class Negativa { ninguna, vacia, otroUsuario, otraLlave, escenaAusente, ilegible, noEscrita };
 
     Novela* Jugador() const;
     // The play menu, while the player has one.
@@ -68,8 +70,13 @@ private:
     ResultadoRanura GuardaRanura(qint32 estado, const std::optional<QString>& usuario, const QString& llave);
     ResultadoRanura BorraRanura(qint32 estado, const std::optional<QString>& usuario, const QString& llave);
     ResultadoRanura CambiaRanuras(const Preferencias::Cambio& cambio);
-    // The play menu says whether the last save or delete was written, and what each slot holds.
-    void MuestraResultado(ResultadoRanura resultado);
+    // The play menu says why the last operation on a slot did nothing, and what each slot holds;
+    // the reason is logged.
+    void MuestraNegativa(const char* operacion, qint32 estado, Negativa negativa);
+    Negativa NegativaDe(ResultadoRanura resultado, qint32 estado, const QString& llave) const;
+    // Why the slot, as it is now, refuses a change under the user name and key given.
+    Negativa NegativaRanura(qint32 estado, const std::optional<QString>& usuario, const QString& llave) const;
+    Negativa Restaura(qint32 estado, const std::optional<QString>& usuario, const QString& llave);
     // The text typed into a slot's key field; none for a slot the menu does not offer.
     std::optional<QString> LlaveRanura(qint32 estado) const;
     // Marks every slot of the play menu as holding a position or not.

@@ -119,6 +119,12 @@ Quelt::Tabla Preferencias::TablaNueva()
 
 Preferencias::Hallazgo Preferencias::Carga()
 {
+    m_hallazgo = LeeTabla();
+    return m_hallazgo;
+}
+
+Preferencias::Hallazgo Preferencias::LeeTabla()
+{
     const std::optional<platform::FileLock> bloqueo = Bloquea();
     Leida leida = Lee(Ruta());
     switch (leida.estado) {
@@ -168,4 +174,17 @@ platform::Expected<bool> Preferencias::Cambia(const Cambio& cambio)
         return platform::unexpected(escrita.error());
     m_tabla = std::move(cambiada);
     return true;
+}
+
+bool Preferencias::InformacionPorVer() const
+{
+    return m_hallazgo != Hallazgo::recuperado && !m_tabla[claveInformacionVista].booleano().value_or(false);
+}
+
+platform::Expected<bool> Preferencias::AnotaInformacionVista()
+{
+    return Cambia([](Quelt::Tabla& tabla) {
+        tabla.Pon(claveInformacionVista, true);
+        return true;
+    });
 }

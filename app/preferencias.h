@@ -19,6 +19,8 @@ public:
     static inline const QString archivoDanado = QStringLiteral("settings.damaged");
     static inline const QString archivoBloqueo = QStringLiteral("settings.lock");
     static constexpr qint32 version = 1;
+    // The key of the mark that the information panel has opened once on this installation.
+    static inline const QString claveInformacionVista = QStringLiteral("i");
     // A larger file holds no settings this application wrote; it is read as damaged.
     static constexpr qint64 tamanoMaximo = qint64(16) << 20;
 
@@ -51,7 +53,16 @@ public:
     // file is damaged, and writes the result: true when written, false when the change refused.
     // A failed write leaves the file and its backup as they were.
     [[nodiscard]] platform::Expected<bool> Cambia(const Cambio& cambio);
+    // Whether the information panel is still to open once on this installation: the mark is not
+    // in the settings, and they were not just recovered from damage, which only an installation
+    // in use can have.
+    bool InformacionPorVer() const;
+    // Marks that it has, as every change is made: under the lock, into the file as it is now.
+    [[nodiscard]] platform::Expected<bool> AnotaInformacionVista();
 
 private:
+    Hallazgo LeeTabla();
+
     Quelt::Tabla m_tabla = TablaNueva();
+    Hallazgo m_hallazgo = Hallazgo::nuevo;
 };

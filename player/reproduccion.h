@@ -34,6 +34,7 @@ public:
     void MuestraAviso(Aviso aviso);
     // The key typed in the field of slot `ranura` (from 1); none for a slot the menu lacks.
     std::optional<QString> LlaveRanura(int ranura) const;
+    QLabel* LineaAviso() const { return avisoGuardado; }
     // How many save slots the menu offers.
     int CuentaRanuras() const { return int(clavesGuardado.size()); }
     // Titles the menu by where the reading stands; at an end it offers to read again.

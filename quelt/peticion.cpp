@@ -62,9 +62,11 @@ std::shared_ptr<platform::ResourceRequest> Peticion::Termina()
     if (m_peticion->error().isEmpty())
         platform::Log::info(QStringLiteral("Loaded file ") + m_ruta);
     else
-        platform::Log::info(
-            QStringLiteral("Failed load ") + m_ruta + QStringLiteral("\n") +
-            (m_registro.isEmpty() ? m_peticion->error() : m_peticion->error_naming_address(m_registro)));
+        // One labelled line: the reason follows the path, never on a line of its own.
+        platform::Log::error(
+            QStringLiteral("Failed load ") + m_ruta + QStringLiteral(": ") +
+            QString(m_registro.isEmpty() ? m_peticion->error() : m_peticion->error_naming_address(m_registro))
+                .replace(u'\n', u' '));
     return m_peticion;
 }
 

@@ -1,6 +1,7 @@
 // The file panel as a person uses it: the real main screen, keys typed into its path field,
 // its buttons pressed, and real files in a temporary folder.
 #include "app/archivo.h"
+#include "app/informacion.h"
 #include "app/inicio.h"
 #include "app/publicacion.h"
 #include "app/recuperacion.h"
@@ -500,30 +501,88 @@ TEST_F(ArchivoTest, AFileThatCannotBeReadBringsBackTheStartScreenWithOneLineSayi
     const QString bueno = QString::fromUtf8(BytesDe(Ruta("tale.kolma")));
     const struct {
         const char* nombre;
-        QByteArray bytes;
+        const char* archivo;
+        std::optional<QByteArray> bytes;
+        // The key of the line the start screen shows.
+        const char* aviso;
     } casos[] = {
-        {"empty", QByteArray()},
-        {"truncated", bueno.left(bueno.size() - 10).toUtf8()},
-        {"damaged", QString(bueno).replace(bueno.size() - 40, 3, QStringLiteral("***")).toUtf8()},
-        {"not a package", QByteArray("PK but not really")},
+        {"empty", "bad.kolma", QByteArray(), "ReadEmpty"},
+        {"truncated", "bad.kolma", bueno.left(bueno.size() - 10).toUtf8(), "ReadDamaged"},
+        {"damaged", "bad.kolma", QString(bueno).replace(bueno.size() - 40, 3, QStringLiteral("***")).toUtf8(),
+         "ReadDamaged"},
+        {"not a novel", "notes.kolma", QByteArray("shopping list\nbread\nmilk"), "ReadNotNovel"},
+        {"not a package", "bad.kolmax", QByteArray("PK but not really"), "ReadNotPackage"},
+        {"missing", "gone.kolma", std::nullopt, "ReadMissing"},
     };
+    const auto* aviso = Objeto<QLabel>(QStringLiteral("avisoLectura"));
+    ASSERT_NE(aviso, nullptr);
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.nombre);
-        const QString ruta = Ruta(QStringLiteral("bad") + (caso.nombre == std::string("not a package")
-                                                               ? QStringLiteral(".kolmax")
-                                                               : QStringLiteral(".kolma")));
-        EscribeBytes(ruta, caso.bytes);
+        const QString ruta = Ruta(QString::fromLatin1(caso.archivo));
+        if (caso.bytes)
+            EscribeBytes(ruta, *caso.bytes);
         Control().Inicia();
         Paso();
+        EXPECT_TRUE(aviso->isHidden()) << "the start screen comes back without the last line";
         platform::Log::clear();
         Pulsa(QStringLiteral("botonReproducir"));
         Acepta(ruta);
         ASSERT_TRUE(step_until([&] { return Control().inicio->widget().isVisible(); }));
         step_frames(2);
+        // One labelled line in the log, one line on the start screen.
         EXPECT_EQ(ErroresDelRegistro().size(), 1) << ErroresDelRegistro().join(u'\n').toStdString();
+        for (const QString& linea : platform::Log::messages())
+            EXPECT_FALSE(linea.contains(u'\n')) << linea.toStdString();
+        EXPECT_TRUE(aviso->isVisible());
+        EXPECT_EQ(aviso->text(), Localizado(caso.aviso));
         EXPECT_FALSE(Control().novela->widget().isVisible());
         EXPECT_EQ(Control().novela->Actual(), std::nullopt);
     }
+}
+
+// The guide is for a first look: it opens by itself once, on the first start's start screen,
+// and never lies over a reading, even in a narrow window.
+TEST_F(ArchivoTest, TheGuideOpensOnTheFirstStartOnlyAndNeverOverAReading)
+{
+    // A first start writes the settings it found none of, and that is no error.
+    EXPECT_EQ(ErroresDelRegistro(), QStringList());
+    QWidget& informacion = Control().informacion->widget();
+    EXPECT_TRUE(informacion.isVisible());
+    Pulsa(QStringLiteral("cerrarInformacion"));
+    Edita();
+    EscribeNovela();
+    ASSERT_TRUE(Editor().GuardaNovela(Ruta("tale.kolma"), QString(), Llave(), false));
+    EXPECT_TRUE(informacion.isHidden()) << "opening the editor";
+    Control().Inicia();
+    Paso();
+    EXPECT_TRUE(informacion.isHidden()) << "back on the start screen";
+
+    // Opened by the reader, it closes as a reading begins.
+    Pulsa(QStringLiteral("botonInformacion"));
+    ASSERT_TRUE(informacion.isVisible());
+    pantalla->resize(360, 640);
+    Pulsa(QStringLiteral("botonReproducir"));
+    Acepta(Ruta("tale.kolma"));
+    ASSERT_TRUE(step_until([&] { return Control().novela->Actual().has_value(); }));
+    EXPECT_TRUE(informacion.isHidden());
+    for (int vez = 0; vez < 2; ++vez)
+        QTest::keyClick(&Control().novela->widget(), Qt::Key_Escape);
+    auto* continuar = Objeto(QStringLiteral("continuarNovela"));
+    ASSERT_TRUE(continuar && continuar->isVisible());
+    const QPoint centro = continuar->mapTo(pantalla.get(), continuar->rect().center());
+    QWidget* arriba = pantalla->childAt(centro);
+    EXPECT_TRUE(arriba == continuar || continuar->isAncestorOf(arriba))
+        << (arriba ? arriba->objectName().toStdString() : "nothing");
+    Pulsa(QStringLiteral("volverInicio"));
+    EXPECT_TRUE(Control().inicio->widget().isVisible());
+    EXPECT_TRUE(informacion.isHidden());
+
+    // A later start of the same installation leaves it closed.
+    pantalla.reset();
+    platform::Engine::instance().reset();
+    Carga();
+    EXPECT_TRUE(Control().informacion->widget().isHidden());
+    EXPECT_TRUE(Control().inicio->widget().isVisible());
 }
 
 TEST_F(ArchivoTest, TheBrowseDialogOffersTheFilesOfTheActionAndItsPickIsAccepted)

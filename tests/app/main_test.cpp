@@ -1,6 +1,7 @@
 #include "tests/support/corrida.h"
 #include "tests/support/printers.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -115,8 +116,11 @@ TEST(LineaDeOrdenes, AScreenshotAfterOneFrameShowsTheScreenSettled)
     const char* cuadros[] = {"1", "3"};
     for (int indice = 0; indice < 2; ++indice) {
         const QString imagen = carpeta.filePath(QStringLiteral("inicio%1.bmp").arg(indice));
+        // Each run a first start of its own: a later start no longer opens the guide.
+        const QString datos = carpeta.filePath(QStringLiteral("datos%1").arg(indice));
+        ASSERT_TRUE(QDir().mkpath(datos));
         const Corrida corrida =
-            Corre({QStringLiteral("--screenshot"), imagen, QStringLiteral("--data"), carpeta.path(),
+            Corre({QStringLiteral("--screenshot"), imagen, QStringLiteral("--data"), datos,
                    QStringLiteral("--frames"), QString::fromLatin1(cuadros[indice])});
         ASSERT_EQ(corrida.salida, 0) << corrida.errores.toStdString();
         QFile archivo(imagen);

@@ -194,9 +194,10 @@ protected:
                      {QStringLiteral("l"), llave}};
     }
 
+    // The settings of an installation whose information panel has opened once already.
     static Tabla Partidas(const Tabla& novelas)
     {
-        return Tabla{{QStringLiteral("v"), 1}, {QStringLiteral("g"), novelas}};
+        return Tabla{{QStringLiteral("v"), 1}, {QStringLiteral("g"), novelas}, {QStringLiteral("i"), true}};
     }
 
     qint32 pregunta = -1;
@@ -362,6 +363,87 @@ TEST_F(EstadosTest, ASlotSavedWithoutAUserNameOpensToAReaderWhoSetNone)
     EXPECT_EQ((*guardado)[QStringLiteral("u")], Valor(QString()));
 }
 
+// A slot that refuses says why on the play menu in one line, logs it, and changes nothing.
+TEST_F(EstadosTest, ARefusingSlotSaysWhyAndChangesNothing)
+{
+    const Tabla variables{{QStringLiteral("nombre"), QStringLiteral("Eva")}};
+    EscribePreferencias(
+        Partidas(Tabla{{uno, Tabla{{2, Registro(saludo, variables, QStringLiteral("eva"), "x")},
+                                   {3, Registro(saludo, variables, QStringLiteral("ana"), "k")}}}}));
+    Reinicia();
+    Lee();
+    Sale();
+    const QString antes = TextoPreferencias();
+    const struct {
+        const char* control;
+        int ranura;
+        const char* llave;
+        const char* aviso;
+        const char* registro;
+    } casos[] = {
+        {"guardar", 2, "x", "SlotOtherUser", "Slot 2 not saved: it was saved under another user name"},
+        {"cargar", 2, "x", "SlotOtherUser", "Slot 2 not loaded: it was saved under another user name"},
+        {"borrar", 2, "x", "SlotOtherUser", "Slot 2 not deleted: it was saved under another user name"},
+        {"guardar", 3, "j", "SlotWrongKey", "Slot 3 not saved: its key is another"},
+        {"cargar", 3, "j", "SlotWrongKey", "Slot 3 not loaded: its key is another"},
+        {"cargar", 1, "", "SlotHoldsNothing", "Slot 1 not loaded: it holds no reading position"},
+        {"borrar", 1, "", "SlotHoldsNothing", "Slot 1 not deleted: it holds no reading position"},
+    };
+    for (const auto& caso : casos) {
+        SCOPED_TRACE(testing::Message() << caso.control << " " << caso.ranura);
+        platform::Log::clear();
+        Usa(caso.control, caso.ranura, QString::fromLatin1(caso.llave));
+        EXPECT_TRUE(Aviso().isVisible());
+        EXPECT_EQ(Aviso().text(), Texto(caso.aviso));
+        EXPECT_EQ(Registradas(QStringLiteral("Slot ")), 1);
+        EXPECT_EQ(Registradas(QString::fromLatin1(caso.registro)), 1)
+            << platform::Log::messages().join(u'\n').toStdString();
+        EXPECT_EQ(Leida(), pregunta);
+        EXPECT_EQ(TextoPreferencias(), antes);
+    }
+    // The owner's key opens the slot, and the line goes.
+    Usa("cargar", 3, QStringLiteral("k"));
+    EXPECT_TRUE(Aviso().isHidden());
+    EXPECT_EQ(Leida(), saludo);
+}
+
+// The sound of a novel ends with its reading: back at the start screen and in the next
+// novel, whose first scene has none, Continue resumes nothing.
+TEST_F(EstadosTest, BackToStartStopsTheSoundThatExitOnlyPaused)
+{
+    servidor.route_ok("/tema.wav", LoopbackServer::wav(2000), "audio/wav");
+    Control().editor->PoneCabecera(&Documento::CabeceraNovela::identidad, uno);
+    const QString muda = datos.filePath(QStringLiteral("muda.kolma"));
+    const QString sonora = datos.filePath(QStringLiteral("sonora.kolma"));
+    const QString llave = Control().Ajustes().Llave(QString());
+    ASSERT_TRUE(Control().editor->GuardaNovela(muda, QString(), llave, false));
+    Nodo(pregunta).PoneSonido(Direccion("/tema.wav"));
+    Documento::DatosEscena enBucle = Nodo(pregunta).Valores();
+    enBucle.ciclandoSonido = true;
+    Nodo(pregunta).CambiaValores(enBucle);
+    ASSERT_TRUE(Control().editor->GuardaNovela(sonora, QString(), llave, false));
+
+    LeeArchivo(sonora);
+    SoundPlayer& reproductor = *Control().reproductorSonido;
+    ASSERT_TRUE(step_until([&] { return reproductor.is_playing(); }));
+    Sale();
+    EXPECT_EQ(reproductor.state(), SoundPlayer::State::paused);
+    Presiona(QStringLiteral("volverInicio"));
+    EXPECT_EQ(reproductor.state(), SoundPlayer::State::stopped);
+
+    Presiona(QStringLiteral("botonReproducir"));
+    auto* campo = Objeto<QLineEdit>(QStringLiteral("rutaArchivo"));
+    campo->clear();
+    QTest::keyClicks(campo, muda);
+    Presiona(QStringLiteral("aceptarArchivo"));
+    ASSERT_TRUE(step_until([this] { return Leida() && Mostrada(); }));
+    step_frames(3);
+    Sale();
+    Presiona(QStringLiteral("continuarNovela"));
+    step_frames(3);
+    EXPECT_FALSE(reproductor.is_playing());
+}
+
 TEST_F(EstadosTest, DeletingTakesOnlyTheSlotAndKeepsTheNovelsTable)
 {
     Lee();
@@ -391,7 +473,10 @@ TEST_F(EstadosTest, EachNovelKeepsItsOwnSlots)
     EXPECT_EQ(Marcas()[1], Texto("SlotEmpty")) << "slot 2 of another novel";
     platform::Log::clear();
     Usa("cargar", 2, QString());
-    EXPECT_EQ(platform::Log::messages(), QStringList({">>> 1"})) << "this novel was never saved";
+    EXPECT_EQ(platform::Log::messages(),
+              QStringList({">>> 1", "Slot 2 not loaded: it holds no reading position"}))
+        << "this novel was never saved";
+    EXPECT_EQ(Aviso().text(), Texto("SlotHoldsNothing"));
     EXPECT_EQ(Leida(), pregunta);
     Usa("guardar", 2, QString());
 
@@ -516,9 +601,9 @@ TEST_F(EstadosTest, SettingsWithoutAVersionStillRestore)
     }
 }
 
-// The scene a reader saved in may be gone from a later version of the novel: the reading
-// then has no scene, and the variables still come back.
-TEST_F(EstadosTest, ARecordOfASceneNoLongerThereRestoresTheVariables)
+// The scene a reader saved in may be gone from a later version of the novel: the play menu
+// says so and the reading stays where it was, its buttons still leading on.
+TEST_F(EstadosTest, ARecordOfASceneNoLongerThereSaysSoAndRestoresNothing)
 {
     Tabla registro{{QStringLiteral("e"), 99},
                    {QStringLiteral("v"), Tabla{{QStringLiteral("nombre"), QStringLiteral("Eva")}}},
@@ -529,9 +614,14 @@ TEST_F(EstadosTest, ARecordOfASceneNoLongerThereRestoresTheVariables)
     Lee();
     Sale();
     Usa("cargar", 2, QString());
-    EXPECT_EQ(Leida(), std::nullopt);
-    EXPECT_EQ(Variable(QStringLiteral("nombre")), QStringLiteral("Eva"));
+    EXPECT_EQ(Leida(), pregunta);
+    EXPECT_EQ(Variable(QStringLiteral("nombre")), QStringLiteral("(none)"));
     EXPECT_TRUE(Menu().isVisible());
+    EXPECT_TRUE(Aviso().isVisible());
+    EXPECT_EQ(Aviso().text(), Texto("SlotSceneGone"));
+    EXPECT_EQ(Registradas(QStringLiteral("Slot 2 not loaded: the scene")), 1);
+    Presiona(QStringLiteral("continuarNovela"));
+    EXPECT_TRUE(Parte("opcionPregunta")->isVisible());
 }
 
 // The whole way a reader goes: a novel file read from the start screen, a position saved,
@@ -638,9 +728,10 @@ TEST_F(EstadosTest, ASlotChangeThatCannotBeWrittenSaysSoAndLeavesTheFilesAsTheyW
         EXPECT_EQ(BytesDe(RutaRespaldo()), respaldo);
         EXPECT_EQ(QDir(datos.path()).entryList(QDir::Files | QDir::Hidden), archivos);
     }
-    // A key that does not open the slot is no failure to write.
+    // A key that does not open the slot is no failure to write, and the line says which it is.
     Usa("guardar", 1, QStringLiteral("b"));
-    EXPECT_TRUE(Aviso().isHidden());
+    EXPECT_TRUE(Aviso().isVisible());
+    EXPECT_EQ(Aviso().text(), Texto("SlotWrongKey"));
 }
 
 } // namespace

@@ -873,9 +873,10 @@ TEST_F(NovelaTest, SpaceGoesOnWhicheverButtonOfTheReadingHoldsTheKeyboardAndShow
     Reproduce(*escenas[0]);
     EsperaEscena();
     Teclea(Qt::Key_Escape);
-    auto* cerrarInformacion = Objeto<QAbstractButton>(QStringLiteral("cerrarInformacion"));
-    ASSERT_TRUE(cerrarInformacion && cerrarInformacion->isVisible());
-    QTest::mouseClick(cerrarInformacion, Qt::LeftButton);
+    // The guide, which once stood over a reading with its Close holding the keyboard, is not
+    // there; a press on the reading's ground leaves no button holding the keys either.
+    EXPECT_FALSE(Objeto(QStringLiteral("informacion"))->isVisible());
+    QTest::mouseClick(&Jugador().widget(), Qt::LeftButton, {}, QPoint(4, 4));
     Teclea(Qt::Key_Space);
     ASSERT_TRUE(Jugador().widget().isVisible());
     EXPECT_EQ(Actual(), escenas[1]);

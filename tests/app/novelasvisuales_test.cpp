@@ -60,6 +60,9 @@ QString Serializada(const Valor& valor)
 }
 
 const Tabla tablaNueva{{QStringLiteral("v"), 1}, {QStringLiteral("g"), Tabla{}}};
+// A first start marks that the information panel has opened once.
+const Tabla tablaPrimerInicio{
+    {QStringLiteral("v"), 1}, {QStringLiteral("g"), Tabla{}}, {QStringLiteral("i"), true}};
 
 class NovelasVisualesTest : public Pantalla {};
 
@@ -89,7 +92,7 @@ TEST_F(NovelasVisualesTest, StartUpEndsOnTheStartScreenWithEveryPanelInItsFirstS
         EXPECT_TRUE(enlace.icon.isEmpty());
     }
     EXPECT_EQ(enlaces, (QStringList{"Pictures", "Music", "Movies"}));
-    EXPECT_EQ(control.preferencias.Contenido(), tablaNueva);
+    EXPECT_EQ(control.preferencias.Contenido(), tablaPrimerInicio);
     EXPECT_TRUE(control.avisoPreferencias->isHidden());
 }
 
@@ -270,7 +273,8 @@ const Tabla tablaGuardada{
 const Tabla tablaAnterior{
     {QStringLiteral("v"), 1},
     {QStringLiteral("g"), Tabla{{QStringLiteral("novela"),
-                                 Tabla{{Valor(1), Tabla{{QStringLiteral("u"), QStringLiteral("ana")}}}}}}}};
+                                 Tabla{{Valor(1), Tabla{{QStringLiteral("u"), QStringLiteral("ana")}}}}}}},
+    {QStringLiteral("i"), true}};
 
 struct PreferenciasMalas {
     const char* nombre;
@@ -359,8 +363,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(NovelasVisualesTest, MissingOrEmptySettingsFileGivesANewTableWrittenAtOnce)
 {
     Carga();
-    EXPECT_EQ(Lee(NovelasVisuales::RutaPreferencias()), Serializada(tablaNueva));
-    EXPECT_FALSE(QFileInfo::exists(NovelasVisuales::RutaPreferenciasRespaldo()));
+    EXPECT_EQ(Lee(NovelasVisuales::RutaPreferencias()), Serializada(tablaPrimerInicio));
+    // The mark of the information panel is a change like any other, made on the new table.
+    EXPECT_EQ(Lee(NovelasVisuales::RutaPreferenciasRespaldo()), Serializada(tablaNueva));
 
     TearDown();
     SetUp();
@@ -375,7 +380,8 @@ TEST_F(NovelasVisualesTest, GoodSettingsFileKeepsItsPlayStatesAndIsNotRewritten)
     const Tabla guardada{{QStringLiteral("v"), 1},
                          {QStringLiteral("g"),
                           Tabla{{QStringLiteral("novela"),
-                                 Tabla{{Valor(1), Tabla{{QStringLiteral("u"), QStringLiteral("ana")}}}}}}}};
+                                 Tabla{{Valor(1), Tabla{{QStringLiteral("u"), QStringLiteral("ana")}}}}}}},
+                         {QStringLiteral("i"), true}};
     const QString texto = Serializada(guardada);
     Escribe(NovelasVisuales::RutaPreferencias(), texto.toUtf8());
     Carga();
@@ -519,9 +525,13 @@ TEST_F(NovelasVisualesTest, LinksOpenTheirConfiguredAddresses)
         configuracion.set(QStringLiteral("paginaPropina"), QStringLiteral("https://example.org/tip")));
     ASSERT_TRUE(
         configuracion.set(QStringLiteral("paginaGustar"), QStringLiteral("https://example.org/like")));
+    // The store's address is an Android store's.
+    ScreenService::set_platform(RunningPlatform::android);
     Carga();
-    for (const char* boton : {"botonComunidad", "botonPropina", "botonGustar", "botonTienda"})
-        Pulsa(QString::fromLatin1(boton));
+    for (const char* boton : {"botonComunidad", "botonPropina", "botonGustar", "botonTienda"}) {
+        EXPECT_TRUE(Objeto(QString::fromLatin1(boton))->isVisible()) << boton;
+        QTest::mouseClick(Objeto(QString::fromLatin1(boton)), Qt::LeftButton);
+    }
     EXPECT_EQ(ScreenService::opened_urls(),
               (QList<QUrl>{QUrl(QStringLiteral("https://example.org/community")),
                            QUrl(QStringLiteral("https://example.org/tip")),
@@ -529,19 +539,39 @@ TEST_F(NovelasVisualesTest, LinksOpenTheirConfiguredAddresses)
                            QUrl(QStringLiteral("market://details?id=co.quelt.kolma.pro"))}));
 }
 
-TEST_F(NovelasVisualesTest, LinksWithoutAnAddressOpenNothingAndSaySo)
+// A link shows only where it has somewhere to go: a page configured, and the store on the
+// platform its address is for.
+TEST_F(NovelasVisualesTest, LinksWithoutSomewhereToGoAreNotShown)
 {
     ASSERT_TRUE(
         configuracion.set(QStringLiteral("paginaGustar"), QStringLiteral("https://example.org/like")));
     Carga();
-    for (const char* boton : {"botonComunidad", "botonPropina", "botonGustar"})
-        Pulsa(QString::fromLatin1(boton));
+    for (const char* boton : {"botonComunidad", "botonPropina", "botonTienda"})
+        EXPECT_TRUE(Objeto(QString::fromLatin1(boton))->isHidden()) << boton;
+    ASSERT_TRUE(Objeto(QStringLiteral("botonGustar"))->isVisible());
+    QTest::mouseClick(Objeto(QStringLiteral("botonGustar")), Qt::LeftButton);
     EXPECT_EQ(ScreenService::opened_urls(), QList<QUrl>{QUrl(QStringLiteral("https://example.org/like"))});
-    const QString registro = Log::messages().join(u'\n');
-    for (const char* pagina : {"paginaComunidad", "paginaPropina"})
-        EXPECT_TRUE(registro.contains(QStringLiteral("No page is configured: the setting ") +
-                                      QLatin1String(pagina) + QStringLiteral(" is empty")))
-            << registro.toStdString();
+}
+
+// The account shows one Close, the panel's own, and the directory says it lists nothing.
+TEST_F(NovelasVisualesTest, TheAccountHasOneCloseAndTheDirectorySaysItIsEmpty)
+{
+    Carga();
+    QWidget& informacion = Control().informacion->widget();
+    ASSERT_TRUE(informacion.isVisible());
+    const QString cerrar = Localization::instance().text(QStringLiteral("Close"));
+    for (const char* boton : {"pasaCuenta", "perfilIngreso", "ingresoRegistro", "pasaDirectorio"}) {
+        SCOPED_TRACE(boton);
+        QTest::mouseClick(Objeto(QString::fromLatin1(boton)), Qt::LeftButton);
+        qsizetype cierres = 0;
+        for (const QAbstractButton* visible : informacion.findChildren<QAbstractButton*>())
+            cierres += visible->isVisible() && visible->text() == cerrar;
+        EXPECT_EQ(cierres, 1);
+    }
+    auto* vacio = Objeto<QLabel>(QStringLiteral("directorioVacio"));
+    ASSERT_NE(vacio, nullptr);
+    EXPECT_TRUE(vacio->isVisible());
+    EXPECT_EQ(vacio->text(), Localization::instance().text(QStringLiteral("DirectoryEmpty")));
 }
 
 TEST_F(NovelasVisualesTest, CipherKeysComeFromTheConfigurationAndABadOneKeepsTheBuiltInKey)

@@ -45,7 +45,7 @@ TEST_F(CargaRedTest, UnreachableAddressLogsBothLinesAndStillHandsOverTheRequest)
     ASSERT_NE(requests[0], nullptr);
     const QString error = requests[0]->error();
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(log(), (QStringList{"Loading from URI " + ruta, "Failed load " + ruta + "\n" + error}));
+    EXPECT_EQ(log(), (QStringList{"Loading from URI " + ruta, "Failed load " + ruta + ": " + error}));
     EXPECT_EQ(Archivos::cargasSimultaneas, 0);
     step_frames(3);
     EXPECT_EQ(requests.size(), 1) << "once";
@@ -59,7 +59,7 @@ TEST_F(CargaRedTest, PathThatNamesNoAddressFailsInALaterFrame)
     ASSERT_NE(requests[0], nullptr);
     EXPECT_FALSE(requests[0]->error().isEmpty());
     EXPECT_EQ(log(), (QStringList{"Loading from URI pictures/sea.png",
-                                  "Failed load pictures/sea.png\n" + requests[0]->error()}));
+                                  "Failed load pictures/sea.png: " + requests[0]->error()}));
 }
 
 // A novel names its pictures and sounds: none of its paths may read the application's own

@@ -83,8 +83,10 @@ TEST_F(RecursosTest, FailedFetchLetsTheWaiterGiveUpAndALaterCallFetchAgain)
     EXPECT_FALSE(recursos.recursosCargados.contains(ruta));
     ASSERT_EQ(log().size(), 4);
     EXPECT_EQ(log()[1], "Waiting load " + ruta);
-    EXPECT_TRUE(log()[2].startsWith("Failed load " + ruta + "\n")) << log()[2].toStdString();
-    EXPECT_GT(log()[2].size(), ("Failed load " + ruta + "\n").size()) << "the error text follows";
+    // One line, the reason after the path.
+    EXPECT_TRUE(log()[2].startsWith("Failed load " + ruta + ": ")) << log()[2].toStdString();
+    EXPECT_GT(log()[2].size(), ("Failed load " + ruta + ": ").size()) << "the error text follows";
+    EXPECT_FALSE(log()[2].contains(u'\n'));
     EXPECT_EQ(log()[3], "Failed waited load " + ruta);
 
     load_picture(ruta);
@@ -243,7 +245,7 @@ TEST_F(RecursosTest, EachKindIsHeldToItsOwnLargestBody)
         platform::ResourceRequest::set_limits(standard);
         EXPECT_EQ(result->index(), 0U);
         EXPECT_TRUE(
-            log().last().startsWith(QStringLiteral("Failed load ") + load.ruta + QStringLiteral("\n")));
+            log().last().startsWith(QStringLiteral("Failed load ") + load.ruta + QStringLiteral(": ")));
         EXPECT_TRUE(log().last().endsWith(QStringLiteral("limit of %1 bytes").arg(load.tamanno - 1)))
             << log().last().toStdString();
         EXPECT_FALSE(cache.recursosCargados.contains(load.ruta));
