@@ -56,8 +56,6 @@ public:
         setObjectName(QStringLiteral("fileBrowser"));
         setAutoFillBackground(true);
         setStyleSheet(QString::fromLatin1(look));
-        // The toolkit reads its texts as the dialog is made.
-        FileBrowserTexts::install();
         auto* layout = new QVBoxLayout(this);
         // A phone's window has no room to spare around the dialog.
         layout->setContentsMargins(4, 4, 4, 4);
@@ -172,6 +170,8 @@ void FileBrowser::clear_quick_links()
 void FileBrowser::show(QWidget& host, Request request)
 {
     hide();
+    // The toolkit reads its texts as the dialog is made.
+    FileBrowserTexts::install();
     auto* frame = new BrowserFrame(host, request);
     shown() = frame;
     QFileDialog& dialog = frame->dialog();

@@ -3,6 +3,7 @@
 #include "platform/screens/localization.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QThread>
 
 #include <cstring>
@@ -84,6 +85,11 @@ void FileBrowserTexts::install()
         return;
     installed = new FileBrowserTexts(QCoreApplication::instance());
     QCoreApplication::installTranslator(installed);
+    // The toolkit's dialogs retranslate themselves on the change this announces, which would
+    // put their own texts back over those given to a dialog made before it arrives. The
+    // application hands it on to its windows as a change of their own.
+    for (int step = 0; step < 2; ++step)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
 }
 
 QString FileBrowserTexts::translate(const char* context, const char* source_text, const char*, int) const

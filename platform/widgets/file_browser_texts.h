@@ -11,7 +11,7 @@ namespace platform {
 class FileBrowserTexts : public QTranslator {
     Q_OBJECT
 public:
-    // Installs the one instance in the application, once.
+    // Installs the one instance in the application, once, before the first dialog is made.
     static void install();
 
     using QTranslator::QTranslator;
