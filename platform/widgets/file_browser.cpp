@@ -134,7 +134,8 @@ void configure(QFileDialog& dialog, const FileBrowser::Request& request)
 enum class Width { narrow, wide };
 
 // The columns after the name are as wide as what they show, so that sizes and types are
-// read whole; the name takes the room left. A phone's window leaves out the date.
+// read whole; the name takes the room left. A phone's window leaves out the date, which
+// a wide one shows again: the toolkit keeps the columns of the last dialog between runs.
 void fit_columns(QFileDialog& dialog, Width width)
 {
     auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
@@ -146,8 +147,8 @@ void fit_columns(QFileDialog& dialog, Width width)
     for (int column = 1; column < header.count(); ++column)
         header.setSectionResizeMode(column, QHeaderView::ResizeToContents);
     constexpr int date_column = 3;
-    if (width == Width::narrow && header.count() > date_column)
-        header.hideSection(date_column);
+    if (header.count() > date_column)
+        header.setSectionHidden(date_column, width == Width::narrow);
 }
 
 } // namespace
