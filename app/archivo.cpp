@@ -11,9 +11,9 @@
 #include "platform/widgets/file_browser.h"
 #include "quelt/rutas.h"
 
-#include <QUrl>
-
+#include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
 namespace {
 
@@ -60,17 +60,22 @@ QString RutaDeMedio(const QString& elegida, const QString& rutaBase)
     return uri.isLocalFile() ? uri.toLocalFile() : *resuelta;
 }
 
-// The dialog of an action: its mode, filter and first folder.
+QString Localizado(const char* clave)
+{
+    return platform::Localization::instance().text(QString::fromLatin1(clave));
+}
+
+// The dialog of an action: its mode, filter and the action's own folder.
 platform::FileBrowser::Request DialogoDe(Archivo::Accion accion)
 {
     using Modo = platform::FileBrowser::Mode;
-    const QString novelas = QStringLiteral("Novels");
-    const QString paquetes = QStringLiteral("Novel packages");
+    const QString novelas = Localizado("NovelsFilter");
+    const QString paquetes = Localizado("PackagesFilter");
     const QString documentos = platform::Directories::documents();
     switch (accion) {
     case Archivo::cargandoImagen:
         return {Modo::load,
-                QStringLiteral("Images"),
+                Localizado("ImagesFilter"),
                 {QStringLiteral(".jpg"), QStringLiteral(".png")},
                 {},
                 platform::Directories::pictures(),
@@ -79,7 +84,7 @@ platform::FileBrowser::Request DialogoDe(Archivo::Accion accion)
                 {}};
     case Archivo::cargandoSonido:
         return {Modo::load,
-                QStringLiteral("Sounds"),
+                Localizado("SoundsFilter"),
                 {QStringLiteral(".wav"), QStringLiteral(".mp3"), QStringLiteral(".ogg")},
                 {},
                 platform::Directories::music(),
@@ -106,9 +111,31 @@ bool EnTelefono()
     return plataforma == platform::RunningPlatform::android || plataforma == platform::RunningPlatform::ios;
 }
 
-QString Localizado(const char* clave)
+// The folder of a path typed or remembered, when it is a local path to a folder that is
+// there: the path itself when it names one, else the folder that holds what it names.
+std::optional<QString> CarpetaDe(const QString& ruta)
 {
-    return platform::Localization::instance().text(QString::fromLatin1(clave));
+    const QString texto = ruta.trimmed();
+    const QUrl uri(texto);
+    const QString local = uri.isLocalFile() ? uri.toLocalFile() : texto;
+    if (local.isEmpty() || !QDir::isAbsolutePath(local))
+        return std::nullopt;
+    const QFileInfo info(local);
+    if (info.isDir())
+        return info.absoluteFilePath();
+    if (info.absoluteDir().exists())
+        return info.absolutePath();
+    return std::nullopt;
+}
+
+// Where the dialog opens: the folder typed in the path field, else the last novel's, else
+// the action's own folder, else home.
+QString CarpetaInicial(const QString& escrita, const QString& ultimaNovela, const QString& propia)
+{
+    for (const QString& candidata : {escrita, ultimaNovela, propia})
+        if (const std::optional<QString> carpeta = CarpetaDe(candidata))
+            return *carpeta;
+    return QDir::homePath();
 }
 
 // A file name that is only the extension, or a dot or two before it, names no file.
@@ -214,6 +241,8 @@ void Archivo::Muestra(Accion accion1, std::shared_ptr<Texto> ruta1, const QStrin
     if (texto.startsWith(QStringLiteral("file://")))
         texto = texto.mid(7).trimmed();
     ruta->setText(texto);
+    // Enter in the field accepts, as the accept button does.
+    connect(ruta, &QLineEdit::returnPressed, this, &Archivo::AceptaArchivo, Qt::UniqueConnection);
     widget().show();
     widget().raise();
 }
@@ -252,6 +281,11 @@ void Archivo::EligeGaleria()
 void Archivo::EligeArchivo()
 {
     platform::FileBrowser::Request pedido = DialogoDe(accion);
+    QString escrita = ruta ? ruta->text().trimmed() : QString();
+    // A picture or sound typed relative to the offered folder lies in that folder.
+    if ((accion == cargandoImagen || accion == cargandoSonido) && !escrita.isEmpty())
+        escrita = RutaDeMedio(escrita, rutaBase);
+    pedido.folder = CarpetaInicial(escrita, rutaUltimaNovela, pedido.folder);
     const Textos textos = TextosDe(accion);
     pedido.title = Localizado(textos.titulo);
     pedido.submit_text = Localizado(textos.aceptar);
@@ -290,6 +324,8 @@ void Archivo::AceptaArchivo()
         return MuestraAviso(QString::fromLatin1(rechazo->clave));
     }
     rutaArchivo->texto = aceptada.ruta;
+    if (EsAccionNovela(accion) || EsAccionPaquete(accion))
+        rutaUltimaNovela = aceptada.ruta;
     if (aceptado)
         aceptado(aceptada);
     // A line the action showed keeps the panel open.

@@ -66,6 +66,9 @@ public:
     QPointer<QAbstractButton> aceptar;
     QPointer<QLabel> aviso;
     std::shared_ptr<Texto> rutaArchivo;
+    // The novel or package path last accepted, whose folder the dialog opens in when the
+    // path field names none.
+    QString rutaUltimaNovela;
 
     // The owner starts the action of an accepted path; the panel closes after it.
     std::function<void(const Aceptado&)> aceptado;

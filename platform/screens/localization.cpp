@@ -3,6 +3,7 @@
 #include "platform/screens/screen_files.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QTextEdit>
@@ -17,6 +18,18 @@ QString cell_text(const QString& cell)
     QString text = cell;
     text.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
     return text;
+}
+
+// The face whose Han characters have the shapes the language writes: left to the font
+// system, each character comes from whichever face it finds first, and characters only
+// simplified Chinese writes stand out in another weight.
+QStringList han_families(const QString& language)
+{
+    if (language == u"Chinese")
+        return {QStringLiteral("Noto Sans CJK SC")};
+    if (language == u"Japanese")
+        return {QStringLiteral("Noto Sans CJK JP")};
+    return {};
 }
 
 } // namespace
@@ -72,6 +85,7 @@ bool Localization::set_language(const QString& language)
     if (!m_languages.contains(language))
         return false;
     m_language = language;
+    apply_font();
     apply_all();
     emit language_changed(language);
     return true;
@@ -141,6 +155,25 @@ void Localization::apply_all()
     m_roots.removeAll(nullptr);
     for (const auto& root : std::as_const(m_roots))
         apply_tree(*root);
+}
+
+void Localization::apply_font() const
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return;
+    if (!m_interface_font)
+        m_interface_font = QApplication::font();
+    QFont font = *m_interface_font;
+    if (const QStringList han = han_families(m_language); !han.isEmpty())
+        font.setFamilies(han + m_interface_font->families());
+    if (font == QApplication::font())
+        return;
+    QApplication::setFont(font);
+    // A style sheet fixes the fonts of its widgets when it styles them; styled again, they
+    // take the new face.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (!window->styleSheet().isEmpty())
+            window->setStyleSheet(window->styleSheet());
 }
 
 void Localization::apply_tree(QWidget& root) const

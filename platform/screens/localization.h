@@ -2,6 +2,7 @@
 
 #include "platform/engine/expected.h"
 
+#include <QFont>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -10,13 +11,16 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <optional>
+
 namespace platform {
 
 // The localisation package. A translation sheet is a tab-separated text: a header row
 // naming the languages after a first column of keys, then one key a row. Widgets that
 // carry a key in their dynamic property "textKey" show its text (a field, as its
 // placeholder) and those with "toolTipKey" show its text as their tooltip; both are read
-// again whenever the current language changes.
+// again whenever the current language changes. The current language also picks the face
+// the application draws Han characters with.
 class Localization : public QObject {
     Q_OBJECT
 public:
@@ -60,6 +64,7 @@ private:
     // The widget and everything within it.
     void apply_tree(QWidget& root) const;
     void apply_all();
+    void apply_font() const;
 
     QString m_folder;
     QStringList m_languages;
@@ -67,6 +72,8 @@ private:
     // Key → one text per language, in the order of m_languages.
     QHash<QString, QStringList> m_texts;
     QList<QPointer<QWidget>> m_roots;
+    // The application's font before any language changed it.
+    mutable std::optional<QFont> m_interface_font;
 };
 
 } // namespace platform

@@ -22,17 +22,26 @@
 #include "tests/support/printers.h"
 #include "tests/support/proceso_hijo.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHash>
+#include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QProcess>
+#include <QPushButton>
 #include <QSet>
 #include <QStandardPaths>
+#include <QStyleOptionComboBox>
 #include <QTest>
+#include <QTreeView>
 #include <QUrl>
+
+#include <cmath>
 
 namespace {
 
@@ -915,6 +924,365 @@ TEST_F(ArchivoTest, TheCompanionShowsOfASavedFileWhatTheEditorHeld)
     EXPECT_TRUE(json.contains(QStringLiteral("\"start\": 1"))) << json.toStdString();
     EXPECT_TRUE(json.contains(QStringLiteral("\"title\": \"Shore\""))) << json.toStdString();
     EXPECT_TRUE(json.contains(QStringLiteral("{\"to\": 1, \"label\": \"Climb\"}"))) << json.toStdString();
+}
+
+// The relative luminance and contrast ratio of sRGB colours, as readers' guidelines define them.
+double Luminancia(QColor color)
+{
+    const auto canal = [](int valor) {
+        const double v = valor / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * canal(color.red()) + 0.7152 * canal(color.green()) + 0.0722 * canal(color.blue());
+}
+
+double Contraste(QColor una, QColor otra)
+{
+    const double a = Luminancia(una);
+    const double b = Luminancia(otra);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// The contrast of the text drawn in an area of a grab: its ground is the area's commonest
+// colour, its text the colour that stands out most from it. An area without text gives 1.
+double ContrasteDeTexto(const QImage& imagen, const QRect& area)
+{
+    QHash<QRgb, int> cuentas;
+    const QRect dentro = area.intersected(imagen.rect());
+    for (int y = dentro.top(); y <= dentro.bottom(); ++y)
+        for (int x = dentro.left(); x <= dentro.right(); ++x)
+            ++cuentas[imagen.pixel(x, y)];
+    if (cuentas.isEmpty())
+        return 1;
+    QRgb fondo = cuentas.begin().key();
+    for (auto cuenta = cuentas.cbegin(); cuenta != cuentas.cend(); ++cuenta)
+        if (cuenta.value() > cuentas.value(fondo))
+            fondo = cuenta.key();
+    double mayor = 1;
+    for (auto cuenta = cuentas.cbegin(); cuenta != cuentas.cend(); ++cuenta)
+        mayor = std::max(mayor, Contraste(QColor(cuenta.key()), QColor(fondo)));
+    return mayor;
+}
+
+// The Browse dialog opened from the file panel on a folder of one novel and one subfolder,
+// in a home of its own: without Documents, as on a machine where nobody made one, and with
+// none of the state the toolkit's dialog keeps between runs.
+class DialogoTest : public ArchivoTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(casa.isValid());
+        casaAnterior = qgetenv("HOME");
+        qputenv("HOME", casa.path().toUtf8());
+        ArchivoTest::SetUp();
+        ASSERT_TRUE(QDir(carpeta.path()).mkdir(QStringLiteral("chapters")));
+        EscribeBytes(Ruta("a rather long name for a tale.kolma"), QByteArray(5000, 'x'));
+    }
+
+    // Opens the dialog of an action from the novel menu with a path typed in the field.
+    QFileDialog* Abre(const char* menu, const QString& escrita)
+    {
+        if (Control().inicio->widget().isVisible())
+            Edita();
+        Pulsa(QString::fromLatin1(menu));
+        Escribe(escrita);
+        Pulsa(QStringLiteral("elegirArchivo"));
+        return platform::FileBrowser::dialog();
+    }
+    // Opens it on the test's folder and waits until it lists the folder with each entry's
+    // size and type.
+    QFileDialog* AbreCarpeta(const char* menu, const QString& escrita)
+    {
+        QFileDialog* dialogo = Abre(menu, escrita);
+        if (!dialogo)
+            return nullptr;
+        QTreeView& vista = Vista(*dialogo);
+        const auto listado = [&] {
+            const QAbstractItemModel& modelo = *vista.model();
+            const QModelIndex raiz = vista.rootIndex();
+            if (modelo.rowCount(raiz) != 2)
+                return false;
+            for (int fila = 0; fila < 2; ++fila)
+                if (modelo.index(fila, tipo, raiz).data().toString().isEmpty())
+                    return false;
+            return true;
+        };
+        EXPECT_TRUE(step_until(listado));
+        Paso();
+        return dialogo;
+    }
+    static QTreeView& Vista(QFileDialog& dialogo)
+    {
+        return *dialogo.findChild<QTreeView*>(QStringLiteral("treeView"));
+    }
+    // The texts of a row, by column.
+    static QStringList Fila(QTreeView& vista, int fila)
+    {
+        QStringList textos;
+        for (int columna = 0; columna < vista.model()->columnCount(vista.rootIndex()); ++columna)
+            textos << vista.model()->index(fila, columna, vista.rootIndex()).data().toString();
+        return textos;
+    }
+
+    void TearDown() override
+    {
+        ArchivoTest::TearDown();
+        qputenv("HOME", casaAnterior);
+    }
+
+    static constexpr int tamanno = 1;
+    static constexpr int tipo = 2;
+
+public:
+    QTemporaryDir casa;
+    QByteArray casaAnterior;
+};
+
+// Each place where the dialog writes a text, as an area of the window.
+struct AreaDeTexto {
+    QString nombre;
+    QRect area;
+};
+
+QRect EnVentana(const QWidget& widget, const QRect& area, const QWidget& ventana)
+{
+    return QRect(widget.mapTo(&ventana, area.topLeft()), area.size());
+}
+
+// The text part of a combo box: its field without the icon before the text.
+QRect CampoDeLista(const QComboBox& lista)
+{
+    QStyleOptionComboBox opcion;
+    opcion.initFrom(&lista);
+    QRect campo =
+        lista.style()->subControlRect(QStyle::CC_ComboBox, &opcion, QStyle::SC_ComboBoxEditField, &lista);
+    if (!lista.itemIcon(lista.currentIndex()).isNull())
+        campo.setLeft(campo.left() + lista.iconSize().width() + 4);
+    return campo;
+}
+
+std::vector<AreaDeTexto> AreasDeTexto(QFileDialog& dialogo, const QWidget& ventana)
+{
+    std::vector<AreaDeTexto> areas;
+    const auto agrega = [&](const QString& nombre, const QWidget& widget, const QRect& area) {
+        if (widget.isVisible())
+            areas.push_back({nombre, EnVentana(widget, area, ventana)});
+    };
+    const QWidget& marco = *dialogo.parentWidget();
+    agrega(QStringLiteral("title"), *marco.findChild<QLabel*>(QStringLiteral("fileBrowserTitle")),
+           marco.findChild<QLabel*>(QStringLiteral("fileBrowserTitle"))->contentsRect());
+    for (const char* nombre : {"lookInLabel", "fileNameLabel", "fileTypeLabel"}) {
+        const auto& etiqueta = *dialogo.findChild<QLabel*>(QString::fromLatin1(nombre));
+        agrega(QString::fromLatin1(nombre), etiqueta, etiqueta.contentsRect());
+    }
+    for (const char* nombre : {"lookInCombo", "fileTypeCombo"}) {
+        const auto& lista = *dialogo.findChild<QComboBox*>(QString::fromLatin1(nombre));
+        agrega(QString::fromLatin1(nombre), lista, CampoDeLista(lista));
+    }
+    const auto& campo = *dialogo.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    agrega(QStringLiteral("fileNameEdit"), campo, campo.contentsRect().adjusted(4, 4, -4, -4));
+    for (const QPushButton* boton : dialogo.findChildren<QPushButton*>())
+        agrega(boton->text(), *boton, boton->rect().adjusted(5, 5, -5, -5));
+    // Column heads, between their separators.
+    QTreeView& vista = *dialogo.findChild<QTreeView*>(QStringLiteral("treeView"));
+    const QHeaderView& cabecera = *vista.header();
+    for (int columna = 0; columna < cabecera.count(); ++columna)
+        if (!cabecera.isSectionHidden(columna))
+            agrega(QStringLiteral("head ") + QString::number(columna), *cabecera.viewport(),
+                   QRect(cabecera.sectionViewportPosition(columna), 0, cabecera.sectionSize(columna),
+                         cabecera.height())
+                       .adjusted(3, 3, -3, -3));
+    // Entries, the name without its icon; and the places.
+    for (QAbstractItemView* lista : {static_cast<QAbstractItemView*>(&vista),
+                                     dialogo.findChild<QAbstractItemView*>(QStringLiteral("sidebar"))}) {
+        const QModelIndex raiz = lista->rootIndex();
+        const int columnas = lista == &vista ? lista->model()->columnCount(raiz) : 1;
+        for (int fila = 0; fila < lista->model()->rowCount(raiz); ++fila)
+            for (int columna = 0; columna < columnas; ++columna) {
+                const QModelIndex indice = lista->model()->index(fila, columna, raiz);
+                if (indice.data().toString().isEmpty())
+                    continue;
+                QRect celda = lista->visualRect(indice).adjusted(2, 1, -2, -1);
+                if (columna == 0)
+                    celda.setLeft(celda.left() + lista->iconSize().width() + 8);
+                agrega(lista->objectName() + QStringLiteral(" row ") + QString::number(fila) + u' ' +
+                           QString::number(columna),
+                       *lista->viewport(), celda);
+            }
+    }
+    return areas;
+}
+
+TEST_F(DialogoTest, EveryTextOfTheBrowseDialogStandsOutFromItsGround)
+{
+    QFileDialog* dialogo = AbreCarpeta("menuGuardar", Ruta("tale"));
+    ASSERT_NE(dialogo, nullptr);
+    // One entry chosen with a click, so that the chosen row's colours are on screen too.
+    QTreeView& vista = Vista(*dialogo);
+    const QModelIndex novela = vista.model()->index(1, tamanno, vista.rootIndex());
+    QTest::mouseClick(vista.viewport(), Qt::LeftButton, {}, vista.visualRect(novela).center());
+    Paso();
+    ASSERT_FALSE(dialogo->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text().isEmpty());
+
+    const QImage imagen = pantalla->grab().toImage();
+    const std::vector<AreaDeTexto> areas = AreasDeTexto(*dialogo, *pantalla);
+    EXPECT_GE(areas.size(), 20u);
+    for (const AreaDeTexto& area : areas)
+        EXPECT_GE(ContrasteDeTexto(imagen, area.area), 4.5) << area.nombre.toStdString();
+}
+
+TEST_F(DialogoTest, TheBrowseDialogShowsSizesAndTypesWholeInEveryLanguage)
+{
+    // A size as wide as sizes are written.
+    QFile grande(Ruta("a rather long name for a tale.kolma"));
+    ASSERT_TRUE(grande.resize(1023 * 1024 + 1000));
+    grande.close();
+    platform::Localization& localizacion = platform::Localization::instance();
+    for (const QString& idioma : localizacion.languages()) {
+        SCOPED_TRACE(idioma.toStdString());
+        ASSERT_TRUE(localizacion.set_language(idioma));
+        QFileDialog* dialogo = AbreCarpeta("menuCargar", Ruta(""));
+        ASSERT_NE(dialogo, nullptr);
+        QTreeView& vista = Vista(*dialogo);
+        const QHeaderView& cabecera = *vista.header();
+        for (const int columna : {tamanno, tipo}) {
+            EXPECT_FALSE(cabecera.isSectionHidden(columna));
+            // What the column needs to show its head and every entry without an ellipsis.
+            const int necesario = std::max(static_cast<QAbstractItemView&>(vista).sizeHintForColumn(columna),
+                                           cabecera.sectionSizeHint(columna));
+            EXPECT_GE(cabecera.sectionSize(columna), necesario)
+                << Fila(vista, 1).value(columna).toStdString();
+        }
+        // The name takes the rest of the width, and the whole table fits in the view.
+        EXPECT_LE(cabecera.length(), vista.viewport()->width());
+        platform::FileBrowser::hide();
+        Pulsa(QStringLiteral("cerrarArchivo"));
+    }
+}
+
+TEST_F(DialogoTest, TheBrowseDialogSpeaksTheInterfaceLanguage)
+{
+    platform::Localization& localizacion = platform::Localization::instance();
+    const QStringList idiomas = localizacion.languages();
+    ASSERT_EQ(idiomas.size(), 10);
+    for (const QString& idioma : idiomas) {
+        SCOPED_TRACE(idioma.toStdString());
+        ASSERT_TRUE(localizacion.set_language(idioma));
+        QFileDialog* dialogo = AbreCarpeta("menuGuardar", Ruta("tale"));
+        ASSERT_NE(dialogo, nullptr);
+        const auto texto = [&](const char* clave) { return localizacion.text(QString::fromLatin1(clave)); };
+        const auto etiqueta = [&](const char* nombre) {
+            return dialogo->findChild<QLabel*>(QString::fromLatin1(nombre))->text();
+        };
+        EXPECT_EQ(etiqueta("lookInLabel"), texto("BrowserLookIn"));
+        EXPECT_EQ(etiqueta("fileNameLabel"), texto("BrowserFileName"));
+        EXPECT_EQ(etiqueta("fileTypeLabel"), texto("BrowserFileType"));
+        QTreeView& vista = Vista(*dialogo);
+        QStringList cabeceras;
+        for (int columna = 0; columna < 4; ++columna)
+            cabeceras << vista.model()->headerData(columna, Qt::Horizontal).toString();
+        EXPECT_EQ(cabeceras, (QStringList{texto("BrowserName"), texto("BrowserSize"), texto("BrowserType"),
+                                          texto("BrowserDateModified")}));
+        EXPECT_EQ(Fila(vista, 0).value(tipo), texto("BrowserFolder"));
+        EXPECT_EQ(Fila(vista, 1).value(tipo), texto("BrowserFileOfType").arg(QStringLiteral("KOLMA")));
+        const std::pair<const char*, const char*> consejos[] = {{"backButton", "BrowserBack"},
+                                                                {"forwardButton", "BrowserForward"},
+                                                                {"toParentButton", "BrowserParentFolder"},
+                                                                {"newFolderButton", "BrowserNewFolder"},
+                                                                {"listModeButton", "BrowserListView"},
+                                                                {"detailModeButton", "BrowserDetailView"}};
+        for (const auto& [boton, clave] : consejos)
+            EXPECT_EQ(dialogo->findChild<QWidget*>(QString::fromLatin1(boton))->toolTip(), texto(clave))
+                << boton;
+        QStringList botones;
+        for (const QPushButton* boton : dialogo->findChildren<QPushButton*>())
+            botones << boton->text();
+        botones.sort();
+        QStringList esperados{texto("SAVE"), texto("Cancel")};
+        esperados.sort();
+        EXPECT_EQ(botones, esperados);
+        EXPECT_EQ(dialogo->nameFilters(), QStringList{texto("NovelsFilter") + QStringLiteral(" (*.kolma)")});
+        platform::FileBrowser::hide();
+        Pulsa(QStringLiteral("cerrarArchivo"));
+        Control().Inicia();
+        Paso();
+    }
+}
+
+// Where the dialog opens, from what the path field holds and what came before.
+struct CasoCarpeta {
+    const char* nombre;
+    // Run before the dialog opens, in the test's folder; gives what is typed in the field.
+    std::function<QString(DialogoTest&, const QTemporaryDir&)> prepara;
+    // Relative to the test's folder; none for home.
+    std::optional<const char*> carpeta;
+};
+
+void PrintTo(const CasoCarpeta& caso, std::ostream* salida)
+{
+    *salida << caso.nombre;
+}
+
+class CarpetaInicialTest : public DialogoTest, public testing::WithParamInterface<CasoCarpeta> {
+public:
+    using ArchivoTest::Acepta;
+    using ArchivoTest::Edita;
+    using Pantalla::Pulsa;
+};
+
+TEST_P(CarpetaInicialTest, TheBrowseDialogOpensInTheTypedFolderElseTheLastNovelsElseHome)
+{
+    const QString escrita = GetParam().prepara(*this, carpeta);
+    QFileDialog* dialogo = Abre("menuCargar", escrita);
+    ASSERT_NE(dialogo, nullptr);
+    const QString esperada = GetParam().carpeta
+                                 ? QDir(Ruta(QString::fromLatin1(*GetParam().carpeta))).absolutePath()
+                                 : casa.path();
+    EXPECT_EQ(dialogo->directory().absolutePath(), QDir(esperada).absolutePath());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Campos, CarpetaInicialTest,
+    testing::Values(CasoCarpeta{"a_typed_folder",
+                                [](DialogoTest&, const QTemporaryDir& t) { return t.filePath("chapters"); },
+                                "chapters"},
+                    CasoCarpeta{"the_folder_of_a_typed_file",
+                                [](DialogoTest&, const QTemporaryDir& t) {
+                                    return t.filePath("chapters/new tale.kolma");
+                                },
+                                "chapters"},
+                    CasoCarpeta{"the_last_novels_folder_when_the_typed_one_is_missing",
+                                [](DialogoTest& prueba, const QTemporaryDir& t) {
+                                    auto& caso = static_cast<CarpetaInicialTest&>(prueba);
+                                    caso.Edita();
+                                    caso.Pulsa(QStringLiteral("menuGuardar"));
+                                    caso.Acepta(t.filePath("chapters/tale"));
+                                    return t.filePath("no such folder/tale.kolma");
+                                },
+                                "chapters"},
+                    CasoCarpeta{"home_for_an_empty_field",
+                                [](DialogoTest&, const QTemporaryDir&) { return QString(); }, std::nullopt},
+                    CasoCarpeta{"home_for_an_address",
+                                [](DialogoTest&, const QTemporaryDir&) {
+                                    return QStringLiteral("http://127.0.0.1:9/tale.kolma");
+                                },
+                                std::nullopt},
+                    CasoCarpeta{"home_for_a_missing_folder",
+                                [](DialogoTest&, const QTemporaryDir& t) {
+                                    return t.filePath("no such folder/tale.kolma");
+                                },
+                                std::nullopt}),
+    [](const testing::TestParamInfo<CasoCarpeta>& caso) { return std::string(caso.param.nombre); });
+
+TEST_F(ArchivoTest, EnterInThePathFieldAccepts)
+{
+    Edita();
+    EscribeNovela();
+    Pulsa(QStringLiteral("menuGuardar"));
+    Escribe(Ruta("tale"));
+    QTest::keyClick(Objeto(QStringLiteral("rutaArchivo")), Qt::Key_Return);
+    EXPECT_TRUE(QFile::exists(Ruta("tale.kolma")));
+    EXPECT_FALSE(Panel().widget().isVisible());
 }
 
 } // namespace
