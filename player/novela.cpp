@@ -204,8 +204,9 @@ void Novela::MuestraEscena()
         return;
     Inicia();
     IniciaFundido();
-    PrecargaSiguientes(*escena);
+    // The scene's own sound takes a fetch slot before the pictures of the scenes after it.
     ReproduceSonido(*escena);
+    PrecargaSiguientes(*escena);
     if (Quelt::Aplicacion::_)
         Quelt::Aplicacion::_->PideLiberacionMemoria();
     MuestraActividad(*escena);

@@ -259,8 +259,18 @@ std::optional<QString> ResourceRequest::text() const
 
 std::optional<QSize> ResourceRequest::picture_size() const
 {
+    return picture_size_of(m_body);
+}
+
+std::shared_ptr<Picture> ResourceRequest::picture(int largest_side) const
+{
+    return picture_of(m_body, largest_side);
+}
+
+std::optional<QSize> ResourceRequest::picture_size_of(const QByteArray& body)
+{
     QBuffer buffer;
-    buffer.setData(m_body);
+    buffer.setData(body);
     const QImageReader reader(&buffer);
     const QSize size = reader.size();
     if (!size.isValid())
@@ -268,10 +278,10 @@ std::optional<QSize> ResourceRequest::picture_size() const
     return size;
 }
 
-std::shared_ptr<Picture> ResourceRequest::picture(int largest_side) const
+std::shared_ptr<Picture> ResourceRequest::picture_of(const QByteArray& body, int largest_side)
 {
     QBuffer buffer;
-    buffer.setData(m_body);
+    buffer.setData(body);
     QImageReader reader(&buffer);
     // Four bytes to a pixel, in whole megabytes.
     const qint64 largest_bytes = qint64(largest_side) * largest_side * 4;
