@@ -50,7 +50,7 @@ protected:
     // Chooses a language on the language panel, as a reader does.
     void Elige(const QString& idioma)
     {
-        Control().Paneles().Traduce();
+        Control().Partes().paneles.Traduce();
         Paso();
         for (const auto& fila : Control().traductor->Idiomas())
             if (fila && fila->idioma == idioma)
