@@ -14,7 +14,7 @@ EdicionNovela::Entorno NovelasVisuales::EntornoEdicion()
             [this](const QString& rutaNovela) {
                 ruta->texto = rutaNovela;
                 if (archivo)
-                    archivo->rutaBase = ArchivosNovela::CarpetaDe(rutaNovela);
+                    archivo->PoneRutaBase(ArchivosNovela::CarpetaDe(rutaNovela));
             },
     };
 }

@@ -139,7 +139,7 @@ TEST_F(Arranque, ALanguageRowThatCannotBeCopiedIsMadeAtTheNextShowing)
         for (const auto& hecha : traductor.Idiomas()) {
             ASSERT_NE(hecha, nullptr);
             EXPECT_TRUE(hecha->widget().isVisible());
-            nombres << hecha->idioma;
+            nombres << hecha->Lengua();
         }
         EXPECT_EQ(nombres, Localization::instance().languages());
         traductor.Cierra();

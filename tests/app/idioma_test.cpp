@@ -53,7 +53,7 @@ protected:
         Control().Partes().paneles.Traduce();
         Paso();
         for (const auto& fila : Control().traductor->Idiomas())
-            if (fila && fila->idioma == idioma)
+            if (fila && fila->Lengua() == idioma)
                 return qobject_cast<QAbstractButton*>(&fila->widget())->click();
         ADD_FAILURE() << "no row for " << idioma.toStdString();
     }

@@ -137,7 +137,7 @@ protected:
     FilaCopiaDejada* FilaDe(const QString& lista, const QString& identidad) const
     {
         for (FilaCopiaDejada* fila : Filas(lista))
-            if (fila->identidad == identidad)
+            if (fila->Identidad() == identidad)
                 return fila;
         return nullptr;
     }
@@ -266,7 +266,7 @@ TEST_F(RecuperacionTest, ACopyOfUnsavedWorkIsOfferedAtTheNextStartAndRestoredInt
     Carga();
     FilaCopiaDejada* fila = FilaDe(QStringLiteral("copiasDejadas"), identidad);
     ASSERT_NE(fila, nullptr);
-    EXPECT_EQ(fila->titulo, QStringLiteral("Untitled novel"));
+    EXPECT_EQ(fila->Titulo(), QStringLiteral("Untitled novel"));
     EXPECT_FALSE(fila->hora->text().isEmpty());
     PulsaEn(*fila, "restaurarCopia");
     Paso();
@@ -565,7 +565,7 @@ TEST_F(CorridaMatada, ACopyWhoseRunDiedBeforeItsRecordIsOfferedUnderTheNovelsOwn
     Carga();
     const FilaCopiaDejada* fila = FilaDe(QStringLiteral("copiasDejadas"), identidad);
     ASSERT_NE(fila, nullptr);
-    EXPECT_EQ(fila->titulo, QStringLiteral("Sea"));
+    EXPECT_EQ(fila->Titulo(), QStringLiteral("Sea"));
 }
 
 TEST_F(CorridaMatada, TwoRunsKilledAtOnceAndTheCopyOfAnEarlierVersionAreAllOffered)
@@ -589,7 +589,7 @@ TEST_F(CorridaMatada, TwoRunsKilledAtOnceAndTheCopyOfAnEarlierVersionAreAllOffer
     ASSERT_EQ(filas.size(), 3u);
     QStringList titulos;
     for (const FilaCopiaDejada* fila : filas)
-        titulos << fila->titulo;
+        titulos << fila->Titulo();
     titulos.sort();
     EXPECT_EQ(titulos, (QStringList{QStringLiteral("Sea"), QStringLiteral("Untitled novel"),
                                     QStringLiteral("Untitled novel")}));
@@ -602,7 +602,7 @@ TEST_F(CorridaMatada, TwoRunsKilledAtOnceAndTheCopyOfAnEarlierVersionAreAllOffer
     // The edited novel's copy restores into the editor, and Save offers the novel's own path.
     FilaCopiaDejada* deSea = nullptr;
     for (FilaCopiaDejada* fila : Filas(QStringLiteral("copiasDejadas")))
-        if (fila->titulo == QStringLiteral("Sea"))
+        if (fila->Titulo() == QStringLiteral("Sea"))
             deSea = fila;
     ASSERT_NE(deSea, nullptr);
     PulsaEn(*deSea, "restaurarCopia");
