@@ -200,6 +200,22 @@ void Archivo::bind(platform::Binder& binder)
     binder.field("avisoArchivo", aviso);
 }
 
+void Archivo::PoneRutaBase(QString rutaBase)
+{
+    m_rutaBase = std::move(rutaBase);
+}
+
+void Archivo::PoneImagen(platform::ImageElement* imagen, qint32 tamannoMaximo)
+{
+    m_imagen = imagen;
+    m_tamannoMaximoImagen = tamannoMaximo;
+}
+
+void Archivo::PoneAceptado(std::function<void(const Aceptado&)> aceptado)
+{
+    m_aceptado = std::move(aceptado);
+}
+
 bool Archivo::EsAccionNovela(Accion accion)
 {
     return accion == reproduciendoNovela || accion == cargandoNovela || accion == guardandoNovela;
@@ -212,8 +228,8 @@ bool Archivo::EsAccionPaquete(Accion accion)
 
 void Archivo::Inicia()
 {
-    imagen = nullptr;
-    tamannoMaximoImagen = -1;
+    m_imagen = nullptr;
+    m_tamannoMaximoImagen = -1;
 }
 
 void Archivo::Muestra(Accion accion1, std::shared_ptr<Texto> ruta1, const QString& propuesta)
@@ -221,22 +237,22 @@ void Archivo::Muestra(Accion accion1, std::shared_ptr<Texto> ruta1, const QStrin
     // The panel's widgets are read when it is first shown.
     platform::DeferredContents::prepare(widget());
     KOLMA_ASSERT(titulo && ruta && descripcion && elegirGaleria && aceptar && aviso && ruta1, return);
-    rutaArchivo = std::move(ruta1);
-    accion = accion1;
+    m_rutaArchivo = std::move(ruta1);
+    m_accion = accion1;
     elegirGaleria->hide();
     aviso->hide();
-    const Textos textos = TextosDe(accion);
+    const Textos textos = TextosDe(m_accion);
     platform::Localization::set_key(*titulo, QString::fromLatin1(textos.titulo));
     platform::Localization::set_key(*descripcion, QString::fromLatin1(textos.descripcion));
     platform::Localization::set_key(*aceptar, QString::fromLatin1(textos.aceptar));
-    if (accion == cargandoImagen && tamannoMaximoImagen > 0)
+    if (m_accion == cargandoImagen && m_tamannoMaximoImagen > 0)
         descripcion->setText(descripcion->text() + u' ' + Localizado("MaximumSize") + QStringLiteral(": ") +
-                             QString::number(tamannoMaximoImagen) + u' ' + Localizado("pixels") + u'.');
-    if ((accion == cargandoImagen || accion == cargandoSonido) && EnTelefono())
+                             QString::number(m_tamannoMaximoImagen) + u' ' + Localizado("pixels") + u'.');
+    if ((m_accion == cargandoImagen || m_accion == cargandoSonido) && EnTelefono())
         elegirGaleria->show();
-    QString texto = propuesta.isEmpty() ? rutaArchivo->texto.value_or(QString()) : propuesta;
+    QString texto = propuesta.isEmpty() ? m_rutaArchivo->texto.value_or(QString()) : propuesta;
     if (texto.isEmpty())
-        texto = rutaBase;
+        texto = m_rutaBase;
     texto = texto.trimmed();
     if (texto.startsWith(QStringLiteral("file://")))
         texto = texto.mid(7).trimmed();
@@ -260,11 +276,11 @@ void Archivo::MuestraAviso(const QString& clave)
 
 void Archivo::EligeGaleria()
 {
-    if (accion != cargandoImagen && accion != cargandoSonido)
+    if (m_accion != cargandoImagen && m_accion != cargandoSonido)
         return EligeArchivo();
     KOLMA_ASSERT(ruta, return);
-    const bool sonido = accion == cargandoSonido;
-    platform::FileBrowser::Request pedido = DialogoDe(accion);
+    const bool sonido = m_accion == cargandoSonido;
+    platform::FileBrowser::Request pedido = DialogoDe(m_accion);
     // The gallery of a desktop: the same dialog, by media type, on the pictures or music folder.
     pedido.media_types = {sonido ? QStringLiteral("audio/*") : QStringLiteral("image/*")};
     pedido.title = sonido ? QStringLiteral("Audio") : QStringLiteral("Image");
@@ -280,13 +296,13 @@ void Archivo::EligeGaleria()
 
 void Archivo::EligeArchivo()
 {
-    platform::FileBrowser::Request pedido = DialogoDe(accion);
+    platform::FileBrowser::Request pedido = DialogoDe(m_accion);
     QString escrita = ruta ? ruta->text().trimmed() : QString();
     // A picture or sound typed relative to the offered folder lies in that folder.
-    if ((accion == cargandoImagen || accion == cargandoSonido) && !escrita.isEmpty())
-        escrita = RutaDeMedio(escrita, rutaBase);
-    pedido.folder = CarpetaInicial(escrita, rutaUltimaNovela, pedido.folder);
-    const Textos textos = TextosDe(accion);
+    if ((m_accion == cargandoImagen || m_accion == cargandoSonido) && !escrita.isEmpty())
+        escrita = RutaDeMedio(escrita, m_rutaBase);
+    pedido.folder = CarpetaInicial(escrita, m_rutaUltimaNovela, pedido.folder);
+    const Textos textos = TextosDe(m_accion);
     pedido.title = Localizado(textos.titulo);
     pedido.submit_text = Localizado(textos.aceptar);
     pedido.on_success = [panel = QPointer<Archivo>(this)](const QStringList& rutas) {
@@ -300,34 +316,34 @@ void Archivo::EligeArchivo()
 
 void Archivo::AceptaArchivo()
 {
-    KOLMA_ASSERT(ruta && rutaArchivo && aviso, return);
+    KOLMA_ASSERT(ruta && m_rutaArchivo && aviso, return);
     aviso->hide();
     m_avisado = false;
     const QString elegida = ruta->text().trimmed();
-    rutaArchivo->texto = elegida;
+    m_rutaArchivo->texto = elegida;
     if (elegida.isEmpty())
         return;
-    Aceptado aceptada{accion, elegida, QString()};
-    if (EsAccionNovela(accion)) {
+    Aceptado aceptada{m_accion, elegida, QString()};
+    if (EsAccionNovela(m_accion)) {
         aceptada.ruta = ExtensionesNovela::RutaNovela(elegida);
         aceptada.rutaRespaldo = ExtensionesNovela::EsPaquete(aceptada.ruta)
                                     ? ExtensionesNovela::RespaldoPaquete(aceptada.ruta)
                                     : ExtensionesNovela::RespaldoNovela(aceptada.ruta);
-    } else if (EsAccionPaquete(accion)) {
+    } else if (EsAccionPaquete(m_accion)) {
         aceptada.ruta = ExtensionesNovela::RutaPaquete(elegida);
         aceptada.rutaRespaldo = ExtensionesNovela::RespaldoPaquete(aceptada.ruta);
-    } else if (accion == cargandoImagen || accion == cargandoSonido) {
-        aceptada.ruta = RutaDeMedio(elegida, rutaBase);
+    } else if (m_accion == cargandoImagen || m_accion == cargandoSonido) {
+        aceptada.ruta = RutaDeMedio(elegida, m_rutaBase);
     }
     if (const std::optional<Rechazo> rechazo = RechazoDe(aceptada)) {
-        platform::Log::error(Fallo(accion) + aceptada.ruta + QStringLiteral(": ") + rechazo->motivo);
+        platform::Log::error(Fallo(m_accion) + aceptada.ruta + QStringLiteral(": ") + rechazo->motivo);
         return MuestraAviso(QString::fromLatin1(rechazo->clave));
     }
-    rutaArchivo->texto = aceptada.ruta;
-    if (EsAccionNovela(accion) || EsAccionPaquete(accion))
-        rutaUltimaNovela = aceptada.ruta;
-    if (aceptado)
-        aceptado(aceptada);
+    m_rutaArchivo->texto = aceptada.ruta;
+    if (EsAccionNovela(m_accion) || EsAccionPaquete(m_accion))
+        m_rutaUltimaNovela = aceptada.ruta;
+    if (m_aceptado)
+        m_aceptado(aceptada);
     // A line the action showed keeps the panel open.
     if (!m_avisado)
         CierraArchivo();

@@ -55,25 +55,36 @@ public:
     static bool EsAccionNovela(Accion accion);
     static bool EsAccionPaquete(Accion accion);
 
-    Accion accion = reproduciendoNovela;
-    QString rutaBase;
-    QPointer<platform::ImageElement> imagen;
-    qint32 tamannoMaximoImagen = -1;
+    // The action the panel was last shown for.
+    Accion AccionActual() const { return m_accion; }
+    // The folder a relative picture or sound path is read from, and a package's files are
+    // looked for in.
+    const QString& RutaBase() const { return m_rutaBase; }
+    void PoneRutaBase(QString rutaBase);
+    // The picture a chosen picture loads into, with the largest side it may have (none at or
+    // below zero); both are forgotten as the panel starts again.
+    void PoneImagen(platform::ImageElement* imagen, qint32 tamannoMaximo);
+    platform::ImageElement* Imagen() const { return m_imagen; }
+    // The owner starts the action of an accepted path; the panel closes after it.
+    void PoneAceptado(std::function<void(const Aceptado&)> aceptado);
+
     QPointer<QLabel> titulo;
     QPointer<QLineEdit> ruta;
     QPointer<QLabel> descripcion;
     QPointer<QAbstractButton> elegirGaleria;
     QPointer<QAbstractButton> aceptar;
     QPointer<QLabel> aviso;
-    std::shared_ptr<Texto> rutaArchivo;
-    // The novel or package path last accepted, whose folder the dialog opens in when the
-    // path field names none.
-    QString rutaUltimaNovela;
-
-    // The owner starts the action of an accepted path; the panel closes after it.
-    std::function<void(const Aceptado&)> aceptado;
 
 private:
+    Accion m_accion = reproduciendoNovela;
+    QString m_rutaBase;
+    QPointer<platform::ImageElement> m_imagen;
+    qint32 m_tamannoMaximoImagen = -1;
+    std::shared_ptr<Texto> m_rutaArchivo;
+    // The novel or package path last accepted, whose folder the dialog opens in when the
+    // path field names none.
+    QString m_rutaUltimaNovela;
+    std::function<void(const Aceptado&)> m_aceptado;
     // A line was shown during the acceptance under way.
     bool m_avisado = false;
 };

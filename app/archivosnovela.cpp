@@ -62,11 +62,11 @@ void ArchivosNovela::Escucha()
     EditorNovela* editor = m_partes.editor;
     if (!archivo || !editor)
         return;
-    archivo->aceptado = [this](const Archivo::Aceptado& aceptada) { EmpiezaAccion(aceptada); };
+    archivo->PoneAceptado([this](const Archivo::Aceptado& aceptada) { EmpiezaAccion(aceptada); });
     // A cleared editor offers the data folder; a novel saved or loaded offers its own folder.
     connect(editor, &EditorNovela::limpiado, this, [this] {
         KOLMA_ASSERT(m_partes.archivo, return);
-        m_partes.archivo->rutaBase = platform::Directories::data() + u'/';
+        m_partes.archivo->PoneRutaBase(platform::Directories::data() + u'/');
     });
     // A novel whose scenes repeated identities loads; the author hears of it where it was asked for.
     connect(editor, &EditorNovela::identidadesRenovadas, this, [this] {
@@ -203,7 +203,7 @@ void ArchivosNovela::TerminaCargaEnEditor(const platform::ResourceRequest* respu
     if (cargada)
         editor->PoneRutaNovela(ArchivoLocal(rutaActual));
     m_entorno.olvidaLlaveUsuario();
-    m_partes.archivo->rutaBase = CarpetaDe(rutaActual);
+    m_partes.archivo->PoneRutaBase(CarpetaDe(rutaActual));
     m_entorno.terminada(cargada ? Apertura::abierta : Apertura::fallida);
 }
 
@@ -218,7 +218,7 @@ void ArchivosNovela::GuardaArchivoNovela(const Archivo::Aceptado& aceptada)
     const platform::Expected<void> guardada =
         editor->GuardaNovela(aceptada.ruta, aceptada.rutaRespaldo, LlaveCifrado(), bloqueada);
     m_entorno.olvidaLlaveUsuario();
-    archivo->rutaBase = CarpetaDe(aceptada.ruta);
+    archivo->PoneRutaBase(CarpetaDe(aceptada.ruta));
     if (!guardada) {
         // The failure is logged where the write failed; the novel stays unsaved and its copy stays.
         archivo->MuestraAviso(QStringLiteral("NovelNotSaved"));

@@ -79,6 +79,9 @@ public:
 
     // The folder the file panel offers after a novel file at rutaArchivo; empty for none.
     static QString CarpetaDe(const QString& rutaArchivo);
+    // The path of the novel file last read, loaded or saved; none before the first.
+    const std::optional<QString>& RutaNovela() const { return m_partes.ruta->texto; }
+    void PoneRutaNovela(std::optional<QString> ruta) { m_partes.ruta->texto = std::move(ruta); }
 
 private:
     void EmpiezaAccion(const Archivo::Aceptado& aceptada);

@@ -149,7 +149,7 @@ bool Demostracion::Construye(NovelasVisuales& control, const QString& carpeta, i
          0,
          {610, 510}},
     };
-    control.Edicion().EditaNovela();
+    control.Partes().edicion.EditaNovela();
     std::vector<Escena*> escenas;
     for (const Datos& dato : datos) {
         platform::Input::instance().set_pointer(dato.lugar);
@@ -177,9 +177,9 @@ bool Demostracion::Construye(NovelasVisuales& control, const QString& carpeta, i
     if (escenaReproducida < 1 || size_t(escenaReproducida) > escenas.size())
         return true;
     // A picture of a scene being played shows the scene, not the help over it.
-    control.Paneles().CierraAyudaSalida();
-    control.Paneles().CierraInformacion();
+    control.Partes().paneles.CierraAyudaSalida();
+    control.Partes().paneles.CierraInformacion();
     editor->AccionaEscena(escenas[size_t(escenaReproducida - 1)]);
-    control.Lectura().ReproduceEscena();
+    control.Partes().lectura.ReproduceEscena();
     return true;
 }

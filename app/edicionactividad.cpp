@@ -152,8 +152,7 @@ void EdicionActividad::CargaFondo()
     m_imagenAntes = actual->Valores();
     m_imagenElegida->texto = actual->Valores().rutaImagen;
     archivo->Inicia();
-    archivo->imagen = actual->MiniaturaEditada();
-    archivo->tamannoMaximoImagen = editor->Recursos().tamannoMaximoTexturas;
+    archivo->PoneImagen(actual->MiniaturaEditada(), editor->Recursos().tamannoMaximoTexturas);
     archivo->Muestra(Archivo::cargandoImagen, m_imagenElegida);
 }
 
@@ -171,7 +170,7 @@ void EdicionActividad::AceptaImagen(const QString& rutaImagen)
     Archivo* archivo = m_partes.archivo;
     KOLMA_ASSERT(editor && archivo, return);
     editor->Recursos().CargaImagen(
-        rutaImagen, archivo->imagen,
+        rutaImagen, archivo->Imagen(),
         [](const std::shared_ptr<platform::Picture>&) {
             if (Quelt::Aplicacion::_)
                 Quelt::Aplicacion::_->PideLiberacionMemoria();

@@ -25,8 +25,7 @@ EdicionNovela::EdicionNovela(Partes partes, Entorno entorno) : m_partes(partes),
 EdicionNovela::~EdicionNovela()
 {
     // Recovery outlives editing in the controller: it must not call back into what has gone.
-    m_partes.recuperacion.toma = {};
-    m_partes.recuperacion.dejadasCambiadas = {};
+    m_partes.recuperacion.Suelta();
 }
 
 void EdicionNovela::Une(platform::Binder& binder)
@@ -181,14 +180,16 @@ void EdicionNovela::Prepara()
     QWidget* ofertaCopias = m_partes.ofertaCopias;
     KOLMA_ASSERT(editor && inicio && inicio->copiasDejadas && ofertaCopias, return);
     Recuperacion& recuperacion = m_partes.recuperacion;
-    recuperacion.llave = LlaveCopias();
-    recuperacion.toma = [this](const QString& rutaCopia) -> std::optional<EscritoNovela> {
-        EditorNovela* escritor = m_partes.editor;
-        if (!escritor || escritor->CuentaEscenas() == 0)
-            return std::nullopt;
-        return escritor->TomaEscrito(rutaCopia);
-    };
-    recuperacion.dejadasCambiadas = [this] { MuestraCopias(); };
+    recuperacion.PoneFuente({
+        .toma = [this](const QString& rutaCopia) -> std::optional<EscritoNovela> {
+            EditorNovela* escritor = m_partes.editor;
+            if (!escritor || escritor->CuentaEscenas() == 0)
+                return std::nullopt;
+            return escritor->TomaEscrito(rutaCopia);
+        },
+        .llave = LlaveCopias(),
+        .dejadasCambiadas = [this] { MuestraCopias(); },
+    });
     // The editor's signals carry what recovery hears of the novel.
     connect(editor, &EditorNovela::cambiado, this, [this] { m_partes.recuperacion.NovelaCambiada(); });
     connect(editor, &EditorNovela::cargaEmpezada, this, [this] {

@@ -80,6 +80,8 @@ public:
     void CierraDescarte();
     // The panel that offers the copies left as an edit begins closes; they stay offered.
     void CierraOfertaCopias();
+    // This run's recovery copy of the novel being edited.
+    Recuperacion& Recuperaciones() const { return m_partes.recuperacion; }
 
 private:
     void EligeAccion(qint32 accion);

@@ -21,8 +21,8 @@ void FilaCopiaDejada::bind(platform::Binder& binder)
         if (etiqueta)
             etiqueta->installEventFilter(this);
     binder.handler(QStringLiteral("FilaCopiaDejada.Restaura"),
-                   [this] { emit restauracionPedida(identidad); });
-    binder.handler(QStringLiteral("FilaCopiaDejada.Descarta"), [this] { emit descartePedido(identidad); });
+                   [this] { emit restauracionPedida(m_identidad); });
+    binder.handler(QStringLiteral("FilaCopiaDejada.Descarta"), [this] { emit descartePedido(m_identidad); });
 }
 
 bool FilaCopiaDejada::eventFilter(QObject* objeto, QEvent* evento)
@@ -40,16 +40,16 @@ void FilaCopiaDejada::AjustaTitulo()
 {
     if (!texto)
         return;
-    texto->setText(texto->fontMetrics().elidedText(titulo, Qt::ElideRight, texto->contentsRect().width()));
-    texto->setToolTip(titulo);
+    texto->setText(texto->fontMetrics().elidedText(m_titulo, Qt::ElideRight, texto->contentsRect().width()));
+    texto->setToolTip(m_titulo);
 }
 
 void FilaCopiaDejada::Muestra(const CopiaDejada& copia)
 {
-    identidad = copia.identidad;
+    m_identidad = copia.identidad;
     auto& localizacion = platform::Localization::instance();
-    titulo = copia.registro.titulo.trimmed().isEmpty() ? localizacion.text(QStringLiteral("UntitledNovel"))
-                                                       : copia.registro.titulo;
+    m_titulo = copia.registro.titulo.trimmed().isEmpty() ? localizacion.text(QStringLiteral("UntitledNovel"))
+                                                         : copia.registro.titulo;
     AjustaTitulo();
     if (hora)
         hora->setText(QLocale().toString(copia.registro.hora.toLocalTime(), QLocale::ShortFormat));

@@ -24,9 +24,11 @@ public:
     QPointer<QLabel> texto;
     QPointer<QLabel> hora;
     QPointer<QLabel> aviso;
-    QString identidad;
-    // The novel's title whole; the row shows as much of it as its width holds.
-    QString titulo;
+
+    // The identity of the copy the row offers, and its novel's title whole (the row shows as
+    // much of it as its width holds).
+    const QString& Identidad() const { return m_identidad; }
+    const QString& Titulo() const { return m_titulo; }
 
 signals:
     void restauracionPedida(const QString& identidad);
@@ -34,4 +36,7 @@ signals:
 
 private:
     void AjustaTitulo();
+
+    QString m_identidad;
+    QString m_titulo;
 };

@@ -18,10 +18,16 @@ public:
     // Checks the row when its language is the current one, and clears it otherwise.
     void MarcaActual();
 
+    // The language the row chooses, as the translation sheet names it.
+    const QString& Lengua() const { return m_idioma; }
+    void PoneLengua(QString idioma);
+
     QPointer<QLabel> texto;
-    QString idioma;
 
 signals:
     // The row's language became the interface language.
     void elegido();
+
+private:
+    QString m_idioma;
 };

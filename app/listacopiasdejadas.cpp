@@ -37,7 +37,7 @@ FilaCopiaDejada* ListaCopiasDejadas::FilaNueva()
         return nullptr;
     connect(fila, &FilaCopiaDejada::restauracionPedida, this, &ListaCopiasDejadas::restauracionPedida);
     connect(fila, &FilaCopiaDejada::descartePedido, this, &ListaCopiasDejadas::descartePedido);
-    filas.emplace_back(fila);
+    m_filas.emplace_back(fila);
     return fila;
 }
 
@@ -46,22 +46,22 @@ void ListaCopiasDejadas::Muestra(const std::vector<CopiaDejada>& copias)
     // The rows made before are used again; the ones left over hide.
     std::size_t mostradas = 0;
     for (const CopiaDejada& copia : copias) {
-        FilaCopiaDejada* fila = mostradas < filas.size() ? filas[mostradas].data() : FilaNueva();
+        FilaCopiaDejada* fila = mostradas < m_filas.size() ? m_filas[mostradas].data() : FilaNueva();
         if (!fila)
             break;
         fila->Muestra(copia);
         fila->widget().show();
         ++mostradas;
     }
-    for (std::size_t sobrante = mostradas; sobrante < filas.size(); ++sobrante)
-        if (filas[sobrante])
-            filas[sobrante]->widget().hide();
+    for (std::size_t sobrante = mostradas; sobrante < m_filas.size(); ++sobrante)
+        if (m_filas[sobrante])
+            m_filas[sobrante]->widget().hide();
     widget().setVisible(mostradas > 0);
 }
 
 void ListaCopiasDejadas::MuestraIlegible(const QString& identidad)
 {
-    for (const auto& fila : filas)
-        if (fila && fila->widget().isVisibleTo(&widget()) && fila->identidad == identidad)
+    for (const auto& fila : m_filas)
+        if (fila && fila->widget().isVisibleTo(&widget()) && fila->Identidad() == identidad)
             fila->MuestraIlegible();
 }

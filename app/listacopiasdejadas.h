@@ -26,7 +26,6 @@ public:
     void MuestraIlegible(const QString& identidad);
 
     QPointer<FilaCopiaDejada> filaCopiaDejada;
-    std::vector<QPointer<FilaCopiaDejada>> filas;
 
 signals:
     void restauracionPedida(const QString& identidad);
@@ -36,4 +35,5 @@ private:
     FilaCopiaDejada* FilaNueva();
 
     platform::ScreenLoader* m_cargador = nullptr;
+    std::vector<QPointer<FilaCopiaDejada>> m_filas;
 };

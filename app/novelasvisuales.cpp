@@ -103,7 +103,7 @@ void NovelasVisuales::EscuchaComponentes()
     // A field the screen lacks is the binder's error already, and the load fails on it.
     if (editor) {
         editor->PreguntaEstado([controlador = QPointer<NovelasVisuales>(this)] {
-            return controlador ? controlador->estado : Estado::editando;
+            return controlador ? controlador->m_estado : Estado::editando;
         });
         editor->PoneModelo(modelo);
         connect(editor, &EditorNovela::reproduccionPedida, this, [this](Escena* escena) {
@@ -143,9 +143,7 @@ void NovelasVisuales::wake()
 
 void NovelasVisuales::start()
 {
-    const QSize pantalla = platform::ScreenService::size();
-    anchoPantalla = pantalla.width();
-    largoPantalla = pantalla.height();
+    m_tamanoPantalla = platform::ScreenService::size();
     reproductorSonido = widget().findChild<platform::SoundPlayer*>(QString(), Qt::FindDirectChildrenOnly);
     if (!reproductorSonido)
         reproductorSonido = new platform::SoundPlayer(&widget());
@@ -182,24 +180,10 @@ void NovelasVisuales::start()
     m_edicion.Prepara();
 }
 
-QString NovelasVisuales::RutaPreferencias()
+NovelasVisuales::Sujetos NovelasVisuales::Partes()
 {
-    return Preferencias::Ruta();
-}
-
-QString NovelasVisuales::RutaPreferenciasRespaldo()
-{
-    return Preferencias::RutaRespaldo();
-}
-
-PanelesLaterales& NovelasVisuales::Paneles() const
-{
-    return *m_paneles;
-}
-
-RevisionEdicion& NovelasVisuales::Revisiones() const
-{
-    return *m_revisiones;
+    return {m_archivos,  m_lectura,    posiciones, m_edicion,
+            m_actividad, m_publicador, *m_paneles, *m_revisiones};
 }
 
 void NovelasVisuales::UnePanelesCerrables()
@@ -233,17 +217,16 @@ void NovelasVisuales::update()
 {
     recuperacion.Actualiza(platform::Engine::instance().time());
     const QSize pantalla = platform::ScreenService::size();
-    if (pantalla.width() == anchoPantalla && pantalla.height() == largoPantalla)
+    if (pantalla == m_tamanoPantalla)
         return;
-    anchoPantalla = pantalla.width();
-    largoPantalla = pantalla.height();
+    m_tamanoPantalla = pantalla;
     KOLMA_ASSERT(editor, return);
     editor->PideRefresco();
 }
 
 void NovelasVisuales::Inicia()
 {
-    estado = iniciando;
+    m_estado = iniciando;
     m_lectura.Termina();
     KOLMA_ASSERT(editor && novela && informacion && inicio, return);
     editor->Limpia();
@@ -271,7 +254,7 @@ void NovelasVisuales::SaleNovela()
 {
     KOLMA_ASSERT(reproductorSonido && editor && novela && novela->Menu(), return);
     reproductorSonido->pause();
-    switch (estado) {
+    switch (m_estado) {
     case editando:
         Prepara();
         editor->Muestra();
@@ -285,21 +268,11 @@ void NovelasVisuales::SaleNovela()
     }
 }
 
-void NovelasVisuales::ReproduceEscena()
-{
-    m_lectura.ReproduceEscena();
-}
-
-void NovelasVisuales::ContinuaEscena(qint32 indice)
-{
-    m_lectura.ContinuaEscena(indice);
-}
-
 LecturaNovela::Entorno NovelasVisuales::EntornoLectura()
 {
     return {
-        .estado = [this] { return estado; },
-        .cambiaEstado = [this](Estado nuevo) { estado = nuevo; },
+        .estado = [this] { return m_estado; },
+        .cambiaEstado = [this](Estado nuevo) { m_estado = nuevo; },
         .llaveUsuario = [this] { return m_publicador.LlaveUsuario(); },
         .olvidaLlaveUsuario = [this] { m_publicador.OlvidaLlaveUsuario(); },
         .saleNovela = [this] { SaleNovela(); },
@@ -311,7 +284,7 @@ LecturaNovela::Entorno NovelasVisuales::EntornoLectura()
 ArchivosNovela::Entorno NovelasVisuales::EntornoArchivos()
 {
     return {
-        .estado = [this] { return estado; },
+        .estado = [this] { return m_estado; },
         .pideDescarte = [this](std::function<void()> accion) { m_edicion.PideDescarte(std::move(accion)); },
         .editaNovela = [this] { m_edicion.EditaNovela(); },
         .olvidaSonido = [this] { m_lectura.OlvidaSonido(); },

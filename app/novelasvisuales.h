@@ -24,6 +24,7 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 #include <QUrl>
 
@@ -56,9 +57,6 @@ public:
     using Estado = ::Estado;
     using enum ::Estado;
 
-    static inline const QString& archivoPreferencias = Preferencias::archivo;
-    static inline const QString& archivoPreferenciasRespaldo = Preferencias::archivoRespaldo;
-    static constexpr qint32 versionPreferencias = Preferencias::version;
     static inline NovelasVisuales* _ = nullptr;
 
     using Apertura = ::Apertura;
@@ -75,39 +73,37 @@ public:
     void start() override;
     void update() override;
 
-    static QString RutaPreferencias();
-    static QString RutaPreferenciasRespaldo();
+    // The subjects the controller routes between, each behind its own interface.
+    struct Sujetos {
+        // The file actions and the file panel; reading a novel or package, and playing.
+        ArchivosNovela& archivos;
+        LecturaNovela& lectura;
+        // The reading positions kept in the play menu's slots.
+        PosicionesLectura& posiciones;
+        // Editing: the editor's buttons, undo and redo, the question asked before unsaved
+        // changes go, and the recovery copies.
+        EdicionNovela& edicion;
+        // Editing the activity of the scene being edited, in the activity panel.
+        EdicionActividad& actividad;
+        // Publishing: the form, the package it writes and the upload.
+        Publicador& publicador;
+        // The side panels, and the story check over the novel being edited.
+        PanelesLaterales& paneles;
+        RevisionEdicion& revisiones;
+    };
+    Sujetos Partes();
 
+    Estado EstadoActual() const { return m_estado; }
+    void PoneEstado(Estado estado) { m_estado = estado; }
+    // The size of the screen as the last frame found it.
+    QSize TamanoPantalla() const { return m_tamanoPantalla; }
+
+    // Returns to the start screen, leaving the editor and the reading.
     void Inicia();
-    void Prepara();
-    // Reads the settings file; the start screen says so when a damaged file was set aside.
-    void CargaConfiguracion();
     void SaleNovela();
-    // The side panels, and the story check over the novel being edited.
-    PanelesLaterales& Paneles() const;
-    RevisionEdicion& Revisiones() const;
-    // Publishing: the form, the package it writes and the upload.
-    Publicador& PublicadorNovela() { return m_publicador; }
-    // Editing: the editor's buttons, undo and redo, the question asked before unsaved
-    // changes go, and the recovery copies.
-    EdicionNovela& Edicion() { return m_edicion; }
-    // Editing the activity of the scene being edited, in the activity panel.
-    EdicionActividad& EdicionDeActividad() { return m_actividad; }
-    // The file actions and the file panel; reading a novel or package, and playing.
-    ArchivosNovela& Archivos() { return m_archivos; }
-    LecturaNovela& Lectura() { return m_lectura; }
-    // Plays from the scene being edited, and follows an exit, as the reading does, for callers
-    // that hold only the controller.
-    void ReproduceEscena();
-    void ContinuaEscena(qint32 indice);
-    // The reading positions kept in the play menu's slots.
-    PosicionesLectura& Posiciones() { return posiciones; }
 
-    Estado estado = iniciando;
     QPointer<QWidget> interfaz;
     QPointer<Inicio> inicio;
-    // The one model of the novel, of which the editor and the player are views.
-    Documento::ModeloNovela modelo;
     QPointer<EditorNovela> editor;
     std::vector<platform::ImageElement*> fondos;
     QPointer<Novela> novela;
@@ -121,16 +117,9 @@ public:
     QPointer<QWidget> descarte;
     // The copies that ended runs left, offered as an edit begins.
     QPointer<QWidget> ofertaCopias;
-    Recuperacion recuperacion;
-    qint32 anchoPantalla = 0;
-    qint32 largoPantalla = 0;
     QPointer<platform::SoundPlayer> reproductorSonido;
-    Preferencias preferencias;
     // The start screen's line that says the settings file was damaged.
     QPointer<QLabel> avisoPreferencias;
-    std::shared_ptr<Texto> ruta = std::make_shared<Texto>();
-    // The panels that Esc closes; a panel joins with its own close operation.
-    Cierres cierres;
 
 signals:
     // A novel file given to read or to edit is loaded, or could not be (the reason is logged).
@@ -138,6 +127,20 @@ signals:
     void aperturaTerminada(NovelasVisuales::Apertura apertura);
 
 private:
+    Estado m_estado = iniciando;
+    QSize m_tamanoPantalla;
+    // The one model of the novel, of which the editor and the player are views.
+    Documento::ModeloNovela modelo;
+    Recuperacion recuperacion;
+    Preferencias preferencias;
+    std::shared_ptr<Texto> ruta = std::make_shared<Texto>();
+    // The panels that Esc closes; a panel joins with its own close operation.
+    Cierres cierres;
+
+    void Prepara();
+    // Reads the settings file; the start screen says so when a damaged file was set aside.
+    void CargaConfiguracion();
+
     // Made as the screen is bound, with the panels and settings they are given.
     std::unique_ptr<PanelesLaterales> m_paneles;
     std::unique_ptr<RevisionEdicion> m_revisiones;

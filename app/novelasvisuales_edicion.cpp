@@ -7,14 +7,14 @@
 EdicionNovela::Entorno NovelasVisuales::EntornoEdicion()
 {
     return {
-        .estado = [this] { return estado; },
-        .editando = [this] { estado = editando; },
+        .estado = [this] { return m_estado; },
+        .editando = [this] { m_estado = editando; },
         .ruta = [this] { return ruta->texto.value_or(QString()); },
         .ubicada =
             [this](const QString& rutaNovela) {
                 ruta->texto = rutaNovela;
                 if (archivo)
-                    archivo->rutaBase = ArchivosNovela::CarpetaDe(rutaNovela);
+                    archivo->PoneRutaBase(ArchivosNovela::CarpetaDe(rutaNovela));
             },
     };
 }

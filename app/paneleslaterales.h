@@ -54,24 +54,26 @@ public:
     void MuestraEnlaces(QWidget& pantalla) const;
 
     void CierraConversion();
-    void AbreTienda() const;
-    void AbreComunidad() const;
-    void AbrePropina() const;
-    void AbreGustar() const;
     void Traduce();
     void CierraTraductor();
     // Closes the information panel when it is on screen, and shows it otherwise.
     void MuestraInformacion();
-    void PasaGuia();
     void PasaDirectorio();
     void PasaCondicionesDirectorio();
     void PasaAdicionDirectorio();
-    void PasaCuenta();
     void CierraInformacion();
     // The exit help stays closed for the rest of the run.
     void CierraAyudaSalida();
 
 private:
+    // The links and the panel pages that only their buttons reach.
+    void AbreTienda() const;
+    void AbreComunidad() const;
+    void AbrePropina() const;
+    void AbreGustar() const;
+    void PasaGuia();
+    void PasaCuenta();
+
     static void Abre(const char* nombre, const QString& pagina);
     // Whether the link that calls this handler leads anywhere.
     bool TieneDestino(const QString& manejador) const;

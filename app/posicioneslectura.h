@@ -50,6 +50,8 @@ public:
     bool GuardaEstado(qint32 estado, const std::optional<QString>& usuario, const QString& llave);
     bool CargaEstado(qint32 estado, const std::optional<QString>& usuario, const QString& llave);
     bool BorraEstado(qint32 estado, const std::optional<QString>& usuario, const QString& llave);
+    // The settings table the positions are kept in, as last read with this instance's changes.
+    const Quelt::Tabla& Contenido() const { return m_preferencias.Contenido(); }
 
 private:
     // What a save or delete of a slot came to.

@@ -30,7 +30,6 @@ public:
 
     void Inicia();
     void Muestra();
-    void OcultaSecciones();
     void MuestraInicio();
     void MuestraInformacion();
     void MuestraAplicacion();
@@ -76,5 +75,6 @@ public:
     QPointer<QAbstractButton> aceptarSubida;
 
 private:
+    void OcultaSecciones();
     void MuestraSeccion(QPointer<QWidget> Publicacion::*seccion);
 };

@@ -45,7 +45,7 @@ void Publicador::PreparaPaquete()
     Quelt::DiccionarioOrdenado<QString> rutas;
     if (!editor->TomaDatos(m_rutaPublicacion->texto.value_or(QString()), true, &rutas))
         return EmpaquetaNovela();
-    const QStringList fuera = Documento::PaqueteNovela::ArchivosFuera(rutas, archivo->rutaBase);
+    const QStringList fuera = Documento::PaqueteNovela::ArchivosFuera(rutas, archivo->RutaBase());
     if (fuera.isEmpty())
         return EmpaquetaNovela();
     platform::Log::info(
@@ -121,7 +121,7 @@ void Publicador::TerminaPaquete(const platform::Expected<void>& escrito, const Q
     if (escrito)
         return publicacion->MuestraAplicacion();
     // The write may answer after the panel closed, or while it serves another action.
-    if (!archivo->widget().isVisible() || archivo->accion != Archivo::publicandoNovela)
+    if (!archivo->widget().isVisible() || archivo->AccionActual() != Archivo::publicandoNovela)
         AbreArchivo(Archivo::publicandoNovela);
     m_llaveUsuario = llave;
     archivo->MuestraAviso(QStringLiteral("PackageNotWritten"));

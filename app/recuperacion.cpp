@@ -70,6 +70,22 @@ QString Recuperacion::RutaDe(const QString& identidad, const QString& extension)
     return QDir(platform::Directories::data()).filePath(prefijo + identidad + extension);
 }
 
+void Recuperacion::PoneFuente(Fuente fuente)
+{
+    m_fuente = std::move(fuente);
+}
+
+void Recuperacion::Suelta()
+{
+    m_fuente.toma = {};
+    m_fuente.dejadasCambiadas = {};
+}
+
+Recuperacion::Rutas Recuperacion::RutasPropias() const
+{
+    return {Ruta(), RutaRegistro(), RutaMarca()};
+}
+
 QString Recuperacion::Ruta() const
 {
     return RutaDe(m_identidad, extensionCopia);
@@ -106,7 +122,8 @@ bool Recuperacion::Tiene(const QString& identidad) const
 QString Recuperacion::TituloDe(const CopiaDejada& copia) const
 {
     const std::optional<QString> texto = copia.Lee();
-    return texto ? Documento::TextoNovela::Lee(*texto, llave).cabecera.titulo.value_or(QString()) : QString();
+    return texto ? Documento::TextoNovela::Lee(*texto, m_fuente.llave).cabecera.titulo.value_or(QString())
+                 : QString();
 }
 
 std::optional<CopiaDejada> Recuperacion::Antigua() const
@@ -188,8 +205,8 @@ void Recuperacion::Ordena()
 
 void Recuperacion::Avisa() const
 {
-    if (dejadasCambiadas)
-        dejadasCambiadas();
+    if (m_fuente.dejadasCambiadas)
+        m_fuente.dejadasCambiadas();
 }
 
 const CopiaDejada* Recuperacion::Dejada(const QString& identidad) const
@@ -282,13 +299,13 @@ void Recuperacion::Escribe()
 {
     m_debida.reset();
     // An editor with nothing worth keeping writes nothing: the copy before stays.
-    std::optional<EscritoNovela> escrito = toma ? toma(Ruta()) : std::nullopt;
+    std::optional<EscritoNovela> escrito = m_fuente.toma ? m_fuente.toma(Ruta()) : std::nullopt;
     if (!escrito)
         return;
     RegistroCopia registro{m_rutaNovela, escrito->cabecera.titulo.value_or(QString()),
                            QDateTime::currentDateTimeUtc()};
     m_escritura =
-        std::async(std::launch::async, [escrito = std::move(*escrito), ruta = Ruta(), llave = llave,
+        std::async(std::launch::async, [escrito = std::move(*escrito), ruta = Ruta(), llave = m_fuente.llave,
                                         rutaRegistro = RutaRegistro(), registro = std::move(registro)] {
             return EscribeCopia(escrito, ruta, llave, rutaRegistro, registro);
         });

@@ -42,17 +42,28 @@ public:
     Recuperacion(const Recuperacion&) = delete;
     Recuperacion& operator=(const Recuperacion&) = delete;
 
-    // What the copy at a path is written from; none when the editor holds nothing worth keeping.
-    std::function<std::optional<EscritoNovela>(const QString& ruta)> toma;
-    // The cipher key text the copy is written under.
-    QString llave;
-    // Told whenever the copies offered change.
-    std::function<void()> dejadasCambiadas;
+    // What the copies are made from and read with, and who hears of those offered.
+    struct Fuente {
+        // What the copy at a path is written from; none when the editor holds nothing worth
+        // keeping.
+        std::function<std::optional<EscritoNovela>(const QString& ruta)> toma{};
+        // The cipher key text the copies are written and read under.
+        QString llave{};
+        // Told whenever the copies offered change.
+        std::function<void()> dejadasCambiadas{};
+    };
+    // The paths of this run's copy, its record and its lock file.
+    struct Rutas {
+        QString copia;
+        QString registro;
+        QString marca;
+    };
 
-    // This run's copy, its record and its lock file.
-    QString Ruta() const;
-    QString RutaRegistro() const;
-    QString RutaMarca() const;
+    void PoneFuente(Fuente fuente);
+    // What the copy is made from has gone: nothing is taken from it or told any more.
+    void Suelta();
+
+    Rutas RutasPropias() const;
 
     // At start-up: takes this run's lock, then looks for copies left.
     void Empieza();
@@ -81,10 +92,13 @@ public:
     void Espera();
     // The application is quitting: changes not yet in the copy are written at once.
     void EscribeDebida();
-    // The run ends: a copy of unsaved work stays for the next start.
-    void Termina();
 
 private:
+    // The run ends: a copy of unsaved work stays for the next start.
+    void Termina();
+    QString Ruta() const;
+    QString RutaRegistro() const;
+    QString RutaMarca() const;
     QString RutaDe(const QString& identidad, const QString& extension) const;
     bool Tiene(const QString& identidad) const;
     std::optional<CopiaDejada> Antigua() const;
@@ -97,6 +111,7 @@ private:
     void Escribe();
     void Concluye();
 
+    Fuente m_fuente;
     QString m_identidad;
     std::optional<platform::FileLock> m_bloqueo;
     std::vector<CopiaDejada> m_dejadas;

@@ -91,7 +91,7 @@ bool Traductor::ConstruyeIdioma(const QString& nombre)
     // Rows follow the sheet's order, after the rows already made.
     if (auto* lista = qobject_cast<QBoxLayout*>(padre->layout()))
         lista->insertWidget(lista->indexOf(&plantilla), *copia);
-    fila->idioma = nombre;
+    fila->PoneLengua(nombre);
     connect(fila, &Idioma::elegido, this, [this] { Cierra(); });
     if (fila->texto)
         fila->texto->setText(platform::Localization::instance().text(nombre, QStringLiteral("Language")));

@@ -62,9 +62,9 @@ struct Lectura {
         pantalla->show();
         paso();
         NovelasVisuales& control = *NovelasVisuales::_;
-        control.Edicion().EditaNovela();
-        control.Paneles().CierraInformacion();
-        control.Paneles().CierraAyudaSalida();
+        control.Partes().edicion.EditaNovela();
+        control.Partes().paneles.CierraInformacion();
+        control.Partes().paneles.CierraAyudaSalida();
         paso();
         EditorNovela& editor = *control.editor;
         primera = editor.CreaEscena();
@@ -81,14 +81,14 @@ struct Lectura {
         segunda->PoneImagen(b);
         paso();
         editor.AccionaEscena(primera);
-        control.ReproduceEscena();
+        control.Partes().lectura.ReproduceEscena();
         // Both pictures in: the first shown, the second preloaded; then one step round.
         for (int vuelta = 0; vuelta < 2; ++vuelta) {
             espera([&] {
                 return editor.EscenaActual() && Quelt::Archivos::cargasSimultaneas == 0 &&
                        control.novela->Fundiendo();
             });
-            control.ContinuaEscena(0);
+            control.Partes().lectura.ContinuaEscena(0);
         }
         espera([&] { return Quelt::Archivos::cargasSimultaneas == 0 && control.novela->Fundiendo(); });
     }
@@ -153,7 +153,7 @@ void CambioDeEscena(benchmark::State& state)
     Lectura lectura;
     NovelasVisuales& control = *NovelasVisuales::_;
     for (auto _ : state) {
-        control.ContinuaEscena(0);
+        control.Partes().lectura.ContinuaEscena(0);
         if (!control.novela->Fundiendo())
             state.SkipWithError("the next picture was not in the cache");
         lectura.Pinta();

@@ -427,9 +427,9 @@ int main(int argc, char** argv)
         watch_opening(*NovelasVisuales::_, options->edit, watch, opening);
         const QString file = QFileInfo(options->file).absoluteFilePath();
         if (options->edit)
-            NovelasVisuales::_->Archivos().EditaArchivo(file);
+            NovelasVisuales::_->Partes().archivos.EditaArchivo(file);
         else
-            NovelasVisuales::_->Archivos().ReproduceArchivo(file);
+            NovelasVisuales::_->Partes().archivos.ReproduceArchivo(file);
     }
     // The file is fetched in a later frame: the pointer rests over what it is shown on first.
     if (options->pointer)

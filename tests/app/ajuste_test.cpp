@@ -137,7 +137,8 @@ protected:
 
 // The panels one after another, each as a person reaches it.
 const std::vector<std::pair<const char*, std::function<void(AjusteTest&, NovelasVisuales&)>>> recorrido{
-    {"start screen", [](AjusteTest&, NovelasVisuales& control) { control.Paneles().CierraInformacion(); }},
+    {"start screen",
+     [](AjusteTest&, NovelasVisuales& control) { control.Partes().paneles.CierraInformacion(); }},
     {"start screen offering a recovery copy",
      [](AjusteTest&, NovelasVisuales& control) {
          std::vector<CopiaDejada> copias(1);
@@ -149,11 +150,13 @@ const std::vector<std::pair<const char*, std::function<void(AjusteTest&, Novelas
     {"guide",
      [](AjusteTest&, NovelasVisuales& control) {
          control.inicio->copiasDejadas->Muestra({});
-         control.Paneles().MuestraInformacion();
+         control.Partes().paneles.MuestraInformacion();
      }},
-    {"directory", [](AjusteTest&, NovelasVisuales& control) { control.Paneles().PasaDirectorio(); }},
-    {"terms", [](AjusteTest&, NovelasVisuales& control) { control.Paneles().PasaCondicionesDirectorio(); }},
-    {"adding", [](AjusteTest&, NovelasVisuales& control) { control.Paneles().PasaAdicionDirectorio(); }},
+    {"directory", [](AjusteTest&, NovelasVisuales& control) { control.Partes().paneles.PasaDirectorio(); }},
+    {"terms",
+     [](AjusteTest&, NovelasVisuales& control) { control.Partes().paneles.PasaCondicionesDirectorio(); }},
+    {"adding",
+     [](AjusteTest&, NovelasVisuales& control) { control.Partes().paneles.PasaAdicionDirectorio(); }},
     // The account sections through their own controls.
     {"profile", [](AjusteTest& prueba, NovelasVisuales&) { prueba.Presiona("pasaCuenta"); }},
     {"sign in", [](AjusteTest& prueba, NovelasVisuales&) { prueba.Presiona("perfilIngreso"); }},
@@ -162,30 +165,31 @@ const std::vector<std::pair<const char*, std::function<void(AjusteTest&, Novelas
     {"recovery", [](AjusteTest& prueba, NovelasVisuales&) { prueba.Presiona("ingresoRecuperacion"); }},
     {"languages",
      [](AjusteTest&, NovelasVisuales& control) {
-         control.Paneles().CierraInformacion();
-         control.Paneles().Traduce();
+         control.Partes().paneles.CierraInformacion();
+         control.Partes().paneles.Traduce();
      }},
     {"editor",
      [](AjusteTest&, NovelasVisuales& control) {
-         control.Paneles().CierraTraductor();
-         control.Edicion().EditaNovela();
+         control.Partes().paneles.CierraTraductor();
+         control.Partes().edicion.EditaNovela();
      }},
-    {"novel menu", [](AjusteTest&, NovelasVisuales& control) { control.Edicion().MuestraMenuNovela(); }},
+    {"novel menu",
+     [](AjusteTest&, NovelasVisuales& control) { control.Partes().edicion.MuestraMenuNovela(); }},
     {"check without findings", [](AjusteTest& prueba, NovelasVisuales&) { prueba.Presiona("menuRevisar"); }},
     // Two scenes, the one with a long title unreachable.
     {"check with findings",
      [](AjusteTest&, NovelasVisuales& control) {
-         control.Revisiones().CierraRevision();
+         control.Partes().revisiones.CierraRevision();
          control.editor->CreaEscena();
          control.editor->CreaEscena()->PoneTitulo(
              QStringLiteral("A title long enough to need more than one line on a phone"));
-         control.Revisiones().RevisaNovela();
+         control.Partes().revisiones.RevisaNovela();
      }},
     {"publication",
      [](AjusteTest&, NovelasVisuales& control) {
-         control.Revisiones().CierraRevision();
+         control.Partes().revisiones.CierraRevision();
          control.editor->Limpia();
-         control.PublicadorNovela().PublicaNovela();
+         control.Partes().publicador.PublicaNovela();
      }},
     {"publication form",
      [](AjusteTest&, NovelasVisuales& control) { control.publicacion->MuestraInformacion(); }},
@@ -195,7 +199,7 @@ const std::vector<std::pair<const char*, std::function<void(AjusteTest&, Novelas
     {"file panel",
      [](AjusteTest&, NovelasVisuales& control) {
          control.publicacion->widget().hide();
-         control.PublicadorNovela().SubeNovela();
+         control.Partes().publicador.SubeNovela();
      }},
     {"browse dialog", [](AjusteTest&, NovelasVisuales& control) { control.archivo->EligeArchivo(); }},
     {"conversion",

@@ -114,10 +114,10 @@ protected:
     {
         Paso(Recuperacion::retraso + 0.5);
         for (int vuelta = 0; vuelta < 2; ++vuelta) {
-            Control().recuperacion.Espera();
+            Control().Partes().edicion.Recuperaciones().Espera();
             Paso();
         }
-        Control().recuperacion.Espera();
+        Control().Partes().edicion.Recuperaciones().Espera();
     }
     // Types more into the title of a scene, made current for it, as the author would.
     void Teclea(Escena& escena, const QString& texto)
@@ -132,7 +132,8 @@ protected:
         QMap<QString, QByteArray> archivos;
         for (const QString& nombre : QDir(carpeta.path()).entryList(QDir::Files | QDir::Hidden))
             archivos.insert(nombre, BytesDe(Ruta(nombre)));
-        archivos.insert(QStringLiteral("recovery copy"), BytesDe(NovelasVisuales::_->recuperacion.Ruta()));
+        archivos.insert(QStringLiteral("recovery copy"),
+                        BytesDe(NovelasVisuales::_->Partes().edicion.Recuperaciones().RutasPropias().copia));
         return archivos;
     }
     // Opens the publication form from the novel menu and accepts it.
@@ -213,18 +214,18 @@ INSTANTIATE_TEST_SUITE_P(
                                  },
                                  "PublishNovel", "EnterPathBackup", "PUBLISH", false},
                     CasoApertura{"upload",
-                                 [](AperturaTest&) { NovelasVisuales::_->PublicadorNovela().SubeNovela(); },
+                                 [](AperturaTest&) { NovelasVisuales::_->Partes().publicador.SubeNovela(); },
                                  "UploadNovel", "EnterPath", "UPLOAD", false},
                     CasoApertura{"picture",
                                  [](AperturaTest& t) {
                                      t.AbreEscena();
-                                     NovelasVisuales::_->EdicionDeActividad().CargaFondo();
+                                     NovelasVisuales::_->Partes().actividad.CargaFondo();
                                  },
                                  "LoadImage", "EnterPathOnline", "LOAD", true},
                     CasoApertura{"sound",
                                  [](AperturaTest& t) {
                                      t.AbreEscena();
-                                     NovelasVisuales::_->EdicionDeActividad().CargaSonido();
+                                     NovelasVisuales::_->Partes().actividad.CargaSonido();
                                  },
                                  "LoadAudio", "EnterPathOnline", "LOAD", true}),
     [](const testing::TestParamInfo<CasoApertura>& caso) { return std::string(caso.param.nombre); });
@@ -237,17 +238,17 @@ TEST_F(ArchivoTest, AMediaPathIsKeptAsItIsInTheHolderOfItsOpener)
     Edita();
     Escena* escena = Editor().CreaEscena();
     Editor().AccionaEscena(escena);
-    Control().EdicionDeActividad().CargaFondo();
+    Control().Partes().actividad.CargaFondo();
     Acepta(direccion);
     // An address is used as it is, and its picture becomes the scene's thumbnail.
     EXPECT_EQ(escena->Valores().rutaImagen, direccion);
     ASSERT_TRUE(step_until([&] { return servidor.count("/sea.png") == 1; }));
     ASSERT_TRUE(step_until([&] { return escena->MiniaturaEditada()->display_image() != nullptr; }));
-    Control().EdicionDeActividad().CargaSonido();
+    Control().Partes().actividad.CargaSonido();
     Acepta(Ruta("waves.ogg"));
     // The sound waits in the holder of the activity panel, not yet in the scene.
     EXPECT_FALSE(escena->Valores().rutaSonido.has_value());
-    Control().EdicionDeActividad().CargaSonido();
+    Control().Partes().actividad.CargaSonido();
     EXPECT_EQ(Campo(), Ruta("waves.ogg"));
 }
 
@@ -258,7 +259,7 @@ TEST_F(ArchivoTest, ARelativeMediaPathNamesAFileOfTheOfferedFolderAndIsSaved)
     Edita();
     Escena* escena = Editor().CreaEscena();
     Editor().AccionaEscena(escena);
-    Control().EdicionDeActividad().CargaFondo();
+    Control().Partes().actividad.CargaFondo();
     Acepta(QStringLiteral("sea.png"));
     EXPECT_EQ(escena->Valores().rutaImagen, platform::Directories::data() + QStringLiteral("/sea.png"));
 
@@ -275,12 +276,12 @@ TEST_F(ArchivoTest, ARelativeMediaPathNamesAFileOfTheOfferedFolderAndIsSaved)
     for (const auto& caso : casos) {
         SCOPED_TRACE(caso.escrita);
         Editor().AccionaEscena(escena);
-        Control().EdicionDeActividad().CargaFondo();
+        Control().Partes().actividad.CargaFondo();
         Acepta(QString::fromUtf8(caso.escrita));
         EXPECT_EQ(escena->Valores().rutaImagen, caso.guardada);
-        Control().EdicionDeActividad().CargaSonido();
+        Control().Partes().actividad.CargaSonido();
         Acepta(QString::fromUtf8(caso.escrita).replace(QStringLiteral(".png"), QStringLiteral(".ogg")));
-        Control().EdicionDeActividad().CargaSonido();
+        Control().Partes().actividad.CargaSonido();
         EXPECT_EQ(Campo(), QString(caso.guardada).replace(QStringLiteral(".png"), QStringLiteral(".ogg")));
         QTest::keyClick(Objeto(QStringLiteral("rutaArchivo")), Qt::Key_Escape);
 
@@ -313,7 +314,7 @@ TEST_F(ArchivoTest, APictureDescriptionNamesTheLargestSize)
 {
     Edita();
     Editor().AccionaEscena(Editor().CreaEscena());
-    Control().EdicionDeActividad().CargaFondo();
+    Control().Partes().actividad.CargaFondo();
     EXPECT_EQ(Etiqueta("descripcionArchivo"), Localizado("EnterPathOnline") + u' ' +
                                                   Localizado("MaximumSize") + QStringLiteral(": 2048 ") +
                                                   Localizado("pixels") + u'.');
@@ -362,7 +363,7 @@ TEST_F(ArchivoTest, ANovelSavedAndLoadedIntoTheEditorComesBackAndOffersItsFolder
     Editor().Limpia();
     ASSERT_EQ(Editor().CuentaEscenas(), 0);
 
-    Control().ruta->texto = QStringLiteral("file://") + Ruta("tale.kolma");
+    Control().Partes().archivos.PoneRutaNovela(QStringLiteral("file://") + Ruta("tale.kolma"));
     Pulsa(QStringLiteral("menuCargar"));
     // The address of a file is offered as its path.
     EXPECT_EQ(Campo(), Ruta("tale.kolma"));
@@ -372,7 +373,7 @@ TEST_F(ArchivoTest, ANovelSavedAndLoadedIntoTheEditorComesBackAndOffersItsFolder
     EXPECT_EQ(Editor().EscenaInicio(), Editor().EscenaEn(2));
     EXPECT_EQ(Editor().EscenaEn(1)->Siguiente(0), Editor().EscenaEn(2));
 
-    Control().ruta->texto.reset();
+    Control().Partes().archivos.PoneRutaNovela(std::nullopt);
     Pulsa(QStringLiteral("menuCargar"));
     EXPECT_EQ(Campo(), carpeta.path() + u'/');
 }
@@ -444,7 +445,7 @@ TEST_F(ArchivoTest, PublishingWritesThePackageThenShowsTheApplicationSectionAndU
     Publicacion& publicacion = *Control().publicacion;
     ASSERT_TRUE(step_until([&] { return QFile::exists(Ruta("book.kolmax")); }));
     EXPECT_TRUE(publicacion.aplicacion->isVisible());
-    EXPECT_TRUE(Control().PublicadorNovela().LlaveUsuario().isEmpty());
+    EXPECT_TRUE(Control().Partes().publicador.LlaveUsuario().isEmpty());
     const auto extraido = Documento::PaqueteNovela::Extrae(Ruta("book.kolmax"), Ruta("cache"));
     ASSERT_TRUE(extraido);
     EXPECT_EQ(BytesDe(extraido->carpeta + QStringLiteral("/0")), LoopbackServer::png(16, 16));
@@ -452,7 +453,7 @@ TEST_F(ArchivoTest, PublishingWritesThePackageThenShowsTheApplicationSectionAndU
     EXPECT_TRUE(texto.contains(QStringLiteral("\nPASSWORD PROTECTED\n")));
     EXPECT_FALSE(texto.contains(QStringLiteral("secret")));
 
-    Control().PublicadorNovela().SubeNovela();
+    Control().Partes().publicador.SubeNovela();
     EXPECT_EQ(Campo(), Ruta("book.kolmax"));
     Pulsa(QStringLiteral("cerrarArchivo"));
 
@@ -474,7 +475,7 @@ TEST_F(ArchivoTest, APackageIsReadInThePlayerFromAFolderOfItsOwnAndRefusedInTheE
     ASSERT_TRUE(escrito && *escrito);
 
     platform::Log::clear();
-    Control().ruta->texto = Ruta("book.kolmax");
+    Control().Partes().archivos.PoneRutaNovela(Ruta("book.kolmax"));
     Pulsa(QStringLiteral("menuCargar"));
     Pulsa(QStringLiteral("aceptarArchivo"));
     step_frames(5);
@@ -486,12 +487,12 @@ TEST_F(ArchivoTest, APackageIsReadInThePlayerFromAFolderOfItsOwnAndRefusedInTheE
     Pulsa(QStringLiteral("botonReproducir"));
     EXPECT_EQ(Campo(), Ruta("book.kolmax"));
     Pulsa(QStringLiteral("aceptarArchivo"));
-    EXPECT_EQ(Control().estado, NovelasVisuales::reproduciendo);
+    EXPECT_EQ(Control().EstadoActual(), NovelasVisuales::reproduciendo);
     ASSERT_TRUE(step_until([&] { return Control().novela->Actual().has_value(); }));
-    const Documento::ModeloNovela& modelo = Control().modelo;
+    const Documento::ModeloNovela& modelo = Control().editor->Modelo();
     EXPECT_EQ(modelo.Cuenta(), 2);
     ASSERT_EQ(Control().novela->Actual(), modelo.Inicio());
-    const QString carpetaPaquete = Control().Lectura().CarpetaPaquete();
+    const QString carpetaPaquete = Control().Partes().lectura.CarpetaPaquete();
     ASSERT_FALSE(carpetaPaquete.isEmpty());
     EXPECT_EQ(modelo.DatosDe(*modelo.Inicio())->rutaImagen,
               QStringLiteral("file://") + carpetaPaquete + QStringLiteral("/0"));
@@ -640,7 +641,7 @@ TEST_F(ArchivoTest, OnAPhoneTheGalleryOffersPicturesOfTheirTypeAndItsPickIsAccep
     Edita();
     Escena* escena = Editor().CreaEscena();
     Editor().AccionaEscena(escena);
-    Control().EdicionDeActividad().CargaFondo();
+    Control().Partes().actividad.CargaFondo();
     Pulsa(QStringLiteral("elegirGaleria"));
     QFileDialog* dialogo = platform::FileBrowser::dialog();
     ASSERT_NE(dialogo, nullptr);
@@ -689,7 +690,8 @@ protected:
         }
         EsperaCopia();
         ASSERT_TRUE(Editor().TieneCambiosSinGuardar());
-        ASSERT_TRUE(QFile::exists(NovelasVisuales::_->recuperacion.Ruta()));
+        ASSERT_TRUE(
+            QFile::exists(NovelasVisuales::_->Partes().edicion.Recuperaciones().RutasPropias().copia));
         ASSERT_TRUE(QFile::exists(Ruta(GetParam().paquete ? "book.old.kolmax" : "tale.old.kolma")));
     }
 
@@ -752,13 +754,13 @@ TEST_F(ArchivoTest, ASaveWhoseBackupCannotBeMadeIsLoggedAndCountsAsDone)
     ASSERT_TRUE(QDir().mkpath(Ruta("tale.old.kolma/kept")));
     Teclea(*escena, QStringLiteral(" at dawn"));
     EsperaCopia();
-    ASSERT_TRUE(QFile::exists(NovelasVisuales::_->recuperacion.Ruta()));
+    ASSERT_TRUE(QFile::exists(NovelasVisuales::_->Partes().edicion.Recuperaciones().RutasPropias().copia));
     platform::Log::clear();
     Pulsa(QStringLiteral("menuGuardar"));
     Pulsa(QStringLiteral("aceptarArchivo"));
     EXPECT_FALSE(Panel().widget().isVisible());
     EXPECT_FALSE(Editor().TieneCambiosSinGuardar());
-    EXPECT_FALSE(QFile::exists(NovelasVisuales::_->recuperacion.Ruta()));
+    EXPECT_FALSE(QFile::exists(NovelasVisuales::_->Partes().edicion.Recuperaciones().RutasPropias().copia));
     const QStringList errores = ErroresDelRegistro();
     ASSERT_EQ(errores.size(), 1) << errores.join(u'\n').toStdString();
     EXPECT_TRUE(errores[0].startsWith(QStringLiteral("Saved without a backup ") + Ruta("tale.kolma")));
@@ -808,7 +810,7 @@ TEST_P(RutaRechazadaTest, ShowsOneLineAndWritesNothing)
     step_frames(3);
     EXPECT_EQ(Archivos(), antes);
     EXPECT_EQ(QDir(platform::Directories::data()).entryList(QDir::AllEntries | QDir::Hidden), datosAntes);
-    EXPECT_NE(Control().estado, NovelasVisuales::reproduciendo);
+    EXPECT_NE(Control().EstadoActual(), NovelasVisuales::reproduciendo);
     // The next acceptance of a good path clears the line.
     Acepta(Ruta("fine"));
     EXPECT_FALSE(AvisoVisible());
@@ -842,7 +844,7 @@ TEST_F(ArchivoTest, TheSavePanelOffersTheNovelsOwnFileAndANewNovelANameOfItsOwn)
 
     // A novel loaded from a file is saved back to it.
     Editor().Limpia();
-    Control().ruta->texto = Ruta("tale.kolma");
+    Control().Partes().archivos.PoneRutaNovela(Ruta("tale.kolma"));
     Pulsa(QStringLiteral("menuCargar"));
     Pulsa(QStringLiteral("aceptarArchivo"));
     ASSERT_TRUE(step_until([&] { return Editor().CuentaEscenas() == 2; }));
@@ -885,7 +887,7 @@ TEST_F(ArchivoTest, ANovelWhoseScenesRepeatAnIdentityLoadsAndTheLaterSceneTakesA
     EscribeBytes(Ruta("twins.kolma"), texto->toUtf8());
     Editor().Limpia();
 
-    Control().ruta->texto = Ruta("twins.kolma");
+    Control().Partes().archivos.PoneRutaNovela(Ruta("twins.kolma"));
     Pulsa(QStringLiteral("menuCargar"));
     platform::Log::clear();
     Pulsa(QStringLiteral("aceptarArchivo"));

@@ -69,7 +69,7 @@ TEST_P(ArranqueSinPanel, TheStartGoesOnWithoutAnOptionalPanelAndNamesIt)
     ASSERT_NO_FATAL_FAILURE(QuitaDePantalla(falta));
     ASSERT_NO_FATAL_FAILURE(Carga());
     NovelasVisuales& control = Control();
-    EXPECT_EQ(control.estado, NovelasVisuales::iniciando);
+    EXPECT_EQ(control.EstadoActual(), NovelasVisuales::iniciando);
     EXPECT_TRUE(control.inicio->widget().isVisible());
     EXPECT_EQ(control.inicio->version->text(), QStringLiteral("v1.0"));
     EXPECT_EQ(FileBrowser::quick_links().size(), 3);
@@ -85,9 +85,9 @@ TEST_P(ArranqueSinPanel, TheStartGoesOnWithoutAnOptionalPanelAndNamesIt)
 
     // The panel's own handlers, should anything still call them, find nothing to do.
     if (falta == QStringLiteral("conversion"))
-        control.Paneles().CierraConversion();
+        control.Partes().paneles.CierraConversion();
     else
-        control.Edicion().CierraDescarte();
+        control.Partes().edicion.CierraDescarte();
     EXPECT_EQ(AsercionesFallidas(), QStringList());
 }
 
@@ -98,18 +98,18 @@ TEST_F(Arranque, WithoutTheQuestionPanelBackToStartKeepsUnsavedChanges)
 {
     ASSERT_NO_FATAL_FAILURE(QuitaDePantalla(QStringLiteral("descarte")));
     ASSERT_NO_FATAL_FAILURE(Carga());
-    Control().Edicion().EditaNovela();
+    Control().Partes().edicion.EditaNovela();
     Paso();
     Pulsa(QStringLiteral("menuVolver"));
-    EXPECT_EQ(Control().estado, NovelasVisuales::iniciando);
+    EXPECT_EQ(Control().EstadoActual(), NovelasVisuales::iniciando);
 
-    Control().Edicion().EditaNovela();
+    Control().Partes().edicion.EditaNovela();
     Paso();
     ASSERT_NE(CreaConTitulo(QStringLiteral("Kept")), nullptr);
     ASSERT_TRUE(Control().editor->TieneCambiosSinGuardar());
     Pulsa(QStringLiteral("menuVolver"));
     Paso();
-    EXPECT_EQ(Control().estado, NovelasVisuales::editando);
+    EXPECT_EQ(Control().EstadoActual(), NovelasVisuales::editando);
     EXPECT_EQ(Control().editor->CuentaEscenas(), 1);
     EXPECT_EQ(Log::messages().filter(QStringLiteral("unsaved changes stay")).size(), 1);
     EXPECT_EQ(AsercionesFallidas(), QStringList());
@@ -139,7 +139,7 @@ TEST_F(Arranque, ALanguageRowThatCannotBeCopiedIsMadeAtTheNextShowing)
         for (const auto& hecha : traductor.Idiomas()) {
             ASSERT_NE(hecha, nullptr);
             EXPECT_TRUE(hecha->widget().isVisible());
-            nombres << hecha->idioma;
+            nombres << hecha->Lengua();
         }
         EXPECT_EQ(nombres, Localization::instance().languages());
         traductor.Cierra();

@@ -111,7 +111,7 @@ TEST_F(CabeceraTest, AHeaderByteThatIsNotUtf8ReadsAsOneReplacementCharacter)
                Control().editor->LeeCabecera(&Documento::CabeceraNovela::titulo) != QString();
     }));
     EXPECT_EQ(Control().editor->LeeCabecera(&Documento::CabeceraNovela::titulo), QStringLiteral("S\uFFFDa"));
-    EXPECT_EQ(Control().estado, NovelasVisuales::reproduciendo);
+    EXPECT_EQ(Control().EstadoActual(), NovelasVisuales::reproduciendo);
     EXPECT_FALSE(Control().inicio->widget().isVisible());
     EXPECT_EQ(Control().editor->CuentaEscenas(), 1);
 }

@@ -69,7 +69,7 @@ TEST_F(CierresTest, EscFromAFieldRunsThePublicationPanelsOwnCloseWhichHoldsDurin
 TEST_F(CierresTest, EscClosesThePlayersExitHelpForTheRun)
 {
     Carga();
-    Control().Paneles().CierraInformacion();
+    Control().Partes().paneles.CierraInformacion();
     Novela& novela = *Control().novela;
     novela.widget().show();
     novela.MuestraAyudaSalida();

@@ -50,10 +50,10 @@ protected:
     // Chooses a language on the language panel, as a reader does.
     void Elige(const QString& idioma)
     {
-        Control().Paneles().Traduce();
+        Control().Partes().paneles.Traduce();
         Paso();
         for (const auto& fila : Control().traductor->Idiomas())
-            if (fila && fila->idioma == idioma)
+            if (fila && fila->Lengua() == idioma)
                 return qobject_cast<QAbstractButton*>(&fila->widget())->click();
         ADD_FAILURE() << "no row for " << idioma.toStdString();
     }

@@ -28,7 +28,7 @@ protected:
     {
         Pantalla::SetUp();
         Carga();
-        Control().Edicion().EditaNovela();
+        Control().Partes().edicion.EditaNovela();
         Paso();
     }
 

@@ -51,7 +51,7 @@ protected:
         pantalla.reset();
         platform::Engine::instance().reset();
         Carga();
-        Control().Edicion().EditaNovela();
+        Control().Partes().edicion.EditaNovela();
         Paso();
         Escena* nodoPregunta = Crea({.actividad = TipoActividad::pregunta,
                                      .dialogo = QStringLiteral("Name?"),
@@ -70,7 +70,7 @@ protected:
     {
         Control().editor->PoneCabecera(&Documento::CabeceraNovela::identidad, identidad);
         Reproduce(Nodo(pregunta));
-        Control().estado = NovelasVisuales::reproduciendo;
+        Control().PoneEstado(NovelasVisuales::reproduciendo);
         EsperaEscena();
         // The exit help comes first in a run; the reader closes it.
         if (Objeto(QStringLiteral("ayudaSalida"))->isVisible())
@@ -91,16 +91,16 @@ protected:
         QTest::keyClicks(campo, ruta);
         Presiona(QStringLiteral("aceptarArchivo"));
         ASSERT_TRUE(step_until([this] { return Leida() && Mostrada(); }));
-        EXPECT_EQ(Control().estado, NovelasVisuales::reproduciendo);
+        EXPECT_EQ(Control().EstadoActual(), NovelasVisuales::reproduciendo);
         // The scenes as the file gives them, known by the identities they were saved with, in
         // the model alone: a reading makes no editor node.
-        ASSERT_EQ(Control().modelo.Cuenta(), 3);
+        ASSERT_EQ(Control().editor->Modelo().Cuenta(), 3);
         EXPECT_EQ(Control().editor->CuentaNodos(), 0);
         pregunta = 0;
         saludo = 1;
         fin = 2;
         for (const qint32 identidad : {pregunta, saludo, fin})
-            ASSERT_NE(Control().modelo.DatosDe(identidad), nullptr);
+            ASSERT_NE(Control().editor->Modelo().DatosDe(identidad), nullptr);
         if (Objeto(QStringLiteral("ayudaSalida"))->isVisible())
             Presiona(QStringLiteral("cerrarAyudaSalida"));
     }
@@ -275,7 +275,7 @@ TEST_F(EstadosTest, ASlotOpensOnlyToItsOwnUserAndKey)
     Lee();
     Responde(QStringLiteral("Ana"));
     Sale();
-    PosicionesLectura& posiciones = Control().Posiciones();
+    PosicionesLectura& posiciones = Control().Partes().posiciones;
     ASSERT_TRUE(posiciones.GuardaEstado(2, QStringLiteral("ana"), QStringLiteral("a")));
     ASSERT_TRUE(posiciones.GuardaEstado(1, std::nullopt, QString()));
     Jugador().PoneVariable(QStringLiteral("nombre"), QStringLiteral("Eva"));
@@ -455,9 +455,9 @@ TEST_F(EstadosTest, DeletingTakesOnlyTheSlotAndKeepsTheNovelsTable)
     EXPECT_EQ(Marcas()[2], Texto("SlotEmpty"));
     EXPECT_EQ(Preferencias(), Partidas(Tabla{{uno, Tabla{}}}));
     platform::Log::clear();
-    EXPECT_FALSE(Control().Posiciones().CargaEstado(3, QStringLiteral("ana"), QStringLiteral("z")));
+    EXPECT_FALSE(Control().Partes().posiciones.CargaEstado(3, QStringLiteral("ana"), QStringLiteral("z")));
     EXPECT_EQ(platform::Log::messages(), QStringList({">>> 1", ">>> 2"}));
-    EXPECT_FALSE(Control().Posiciones().BorraEstado(3, QStringLiteral("ana"), QStringLiteral("z")));
+    EXPECT_FALSE(Control().Partes().posiciones.BorraEstado(3, QStringLiteral("ana"), QStringLiteral("z")));
 }
 
 TEST_F(EstadosTest, EachNovelKeepsItsOwnSlots)
@@ -534,8 +534,8 @@ TEST_F(EstadosTest, SlotsOfAnotherKindReadAsEmptyAndASaveReplacesOnlyThem)
         Responde(QStringLiteral("Ana"));
         Sale();
         EXPECT_EQ(Marcas()[1], Texto("SlotEmpty"));
-        EXPECT_FALSE(Control().Posiciones().CargaEstado(2, QStringLiteral("ana"), QString()));
-        EXPECT_FALSE(Control().Posiciones().BorraEstado(2, QStringLiteral("ana"), QString()));
+        EXPECT_FALSE(Control().Partes().posiciones.CargaEstado(2, QStringLiteral("ana"), QString()));
+        EXPECT_FALSE(Control().Partes().posiciones.BorraEstado(2, QStringLiteral("ana"), QString()));
         EXPECT_EQ(Leida(), saludo);
         EXPECT_EQ(Preferencias(), preferencias) << "nothing written";
 
@@ -574,10 +574,10 @@ TEST_F(EstadosTest, ADamagedRecordRestoresNothing)
         Lee();
         Responde(QStringLiteral("Ana"));
         Sale();
-        EXPECT_FALSE(Control().Posiciones().CargaEstado(2, QStringLiteral("ana"), QString()));
+        EXPECT_FALSE(Control().Partes().posiciones.CargaEstado(2, QStringLiteral("ana"), QString()));
         EXPECT_EQ(Leida(), saludo);
         EXPECT_EQ(Variable(QStringLiteral("nombre")), QStringLiteral("Ana"));
-        EXPECT_TRUE(Control().Posiciones().GuardaEstado(2, QStringLiteral("ana"), QString()))
+        EXPECT_TRUE(Control().Partes().posiciones.GuardaEstado(2, QStringLiteral("ana"), QString()))
             << "its owner may save over it";
     }
 }
@@ -595,7 +595,7 @@ TEST_F(EstadosTest, SettingsWithoutAVersionStillRestore)
         Reinicia();
         Lee();
         Sale();
-        EXPECT_TRUE(Control().Posiciones().CargaEstado(2, QStringLiteral("ana"), QString()));
+        EXPECT_TRUE(Control().Partes().posiciones.CargaEstado(2, QStringLiteral("ana"), QString()));
         EXPECT_EQ(Leida(), saludo);
         EXPECT_EQ(Variable(QStringLiteral("nombre")), QStringLiteral("Eva"));
     }
@@ -697,7 +697,7 @@ TEST_F(EstadosTest, ASlotChangeThatCannotBeWrittenSaysSoAndLeavesTheFilesAsTheyW
     const QStringList marcas{Texto("SlotSaved"), Texto("SlotEmpty"), Texto("SlotEmpty")};
     const QStringList archivos = QDir(datos.path()).entryList(QDir::Files | QDir::Hidden);
 
-    PosicionesLectura& posiciones = Control().Posiciones();
+    PosicionesLectura& posiciones = Control().Partes().posiciones;
     struct Caso {
         const char* control;
         int ranura;

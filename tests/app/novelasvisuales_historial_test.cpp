@@ -115,7 +115,7 @@ TEST_P(DescarteTest, UnsavedChangesAreThrownAwayOnlyOnceTheAuthorAgrees)
     EXPECT_FALSE(pregunta.isVisible());
     EXPECT_TRUE(Hecha());
     Control().archivo->widget().hide();
-    Control().Edicion().EditaNovela();
+    Control().Partes().edicion.EditaNovela();
     Paso();
 
     editor.EligeAccion(Opciones::creando);
@@ -133,7 +133,7 @@ TEST_P(DescarteTest, UnsavedChangesAreThrownAwayOnlyOnceTheAuthorAgrees)
         EXPECT_FALSE(pregunta.isVisible());
         EXPECT_FALSE(Hecha());
         EXPECT_EQ(editor.CuentaEscenas(), escenas);
-        EXPECT_EQ(Control().estado, Estado::editando);
+        EXPECT_EQ(Control().EstadoActual(), Estado::editando);
     }
     // Throw them away: the action runs.
     PulsaBoton();
@@ -146,9 +146,9 @@ TEST_P(DescarteTest, UnsavedChangesAreThrownAwayOnlyOnceTheAuthorAgrees)
 const Descarte descartes[] = {
     {"menuCrear",
      [](NovelasVisuales& control) {
-         return control.estado == Estado::editando && control.editor->CuentaEscenas() == 0;
+         return control.EstadoActual() == Estado::editando && control.editor->CuentaEscenas() == 0;
      }},
-    {"menuVolver", [](NovelasVisuales& control) { return control.estado == Estado::iniciando; }},
+    {"menuVolver", [](NovelasVisuales& control) { return control.EstadoActual() == Estado::iniciando; }},
     {"menuCargar", [](NovelasVisuales& control) { return control.archivo->widget().isVisible(); }},
 };
 

@@ -120,8 +120,8 @@ protected:
     // as the label shows it, with whether the screen might sleep at that moment.
     void Sube()
     {
-        Control().PublicadorNovela().SubePaquete(paquete);
-        const SubidaNovela* subida = Control().PublicadorNovela().Subida();
+        Control().Partes().publicador.SubePaquete(paquete);
+        const SubidaNovela* subida = Control().Partes().publicador.Subida();
         ASSERT_NE(subida, nullptr);
         if (std::exchange(escuchando, true))
             return;

@@ -33,7 +33,7 @@ protected:
     void LeeComoLector(Escena& escena)
     {
         Reproduce(escena);
-        Control().estado = NovelasVisuales::reproduciendo;
+        Control().PoneEstado(NovelasVisuales::reproduciendo);
         EsperaEscena();
         if (Objeto(QStringLiteral("ayudaSalida"))->isVisible())
             Teclea(Qt::Key_Escape);
@@ -99,7 +99,7 @@ TEST_F(NovelaTest, NarrationShowsNameDialogueAndOneContinueButtonInTheFirstExitC
         EXPECT_TRUE(Parte("opcionNarracion")->isVisible());
         // Playing from the editor leaves the editor behind the player.
         EXPECT_TRUE(Control().editor->widget().isHidden());
-        EXPECT_EQ(Control().estado, NovelasVisuales::editando);
+        EXPECT_EQ(Control().EstadoActual(), NovelasVisuales::editando);
         Jugador().Inicia();
     }
 }
@@ -262,7 +262,7 @@ TEST_F(NovelaTest, AnExitToNowhereStoresTheAnswerAndReturnsToTheEditorAtOnce)
         Control().reproductorSonido->play();
         if (salida == 1)
             Control().editor->QuitaEscena(quitada);
-        Control().ContinuaEscena(salida);
+        Control().Partes().lectura.ContinuaEscena(salida);
         EXPECT_EQ(*Jugador().Variables().find(QStringLiteral("v")),
                   QStringLiteral("x") + QString::number(salida));
         EXPECT_TRUE(Jugador().widget().isHidden());
@@ -610,7 +610,7 @@ TEST_F(NovelaTest, APictureArrivingAfterTheReaderMovedOnIsDropped)
     Reproduce(*lenta);
     ASSERT_TRUE(step_until([this] { return servidor.held_count() == 1; }));
     Control().editor->AccionaEscena(rapida);
-    Control().ReproduceEscena();
+    Control().Partes().lectura.ReproduceEscena();
     EsperaEscena();
     const int ranura = Jugador().Fondo();
     servidor.release();
@@ -660,7 +660,7 @@ TEST_F(NovelaTest, ALoopingSoundSharedByTheNextSceneGoesOnAndAnyOtherIsFetchedAg
         ASSERT_TRUE(step_until([&] { return Quelt::Archivos::cargasSimultaneas == 0; }));
         EXPECT_EQ(servidor.count("/tema.wav") - antes, caso.peticiones);
         EXPECT_TRUE(reproductor.is_playing());
-        EXPECT_EQ(*Control().Lectura().RutaSonido(), Direccion("/tema.wav"));
+        EXPECT_EQ(*Control().Partes().lectura.RutaSonido(), Direccion("/tema.wav"));
         // A scene without a sound stops it.
         Toma(Parte("opcionNarracion"));
         EsperaEscena();
@@ -981,7 +981,7 @@ TEST_F(NovelaTest, TheExitHelpShowsWhenAPlayStartsUntilTheReaderClosesIt)
     Escena* escena = Crea({});
     Reproduce(*escena);
     EXPECT_TRUE(Objeto(QStringLiteral("ayudaSalida"))->isVisible());
-    Control().Paneles().CierraAyudaSalida();
+    Control().Partes().paneles.CierraAyudaSalida();
     Control().SaleNovela();
     Reproduce(*escena);
     EXPECT_TRUE(Objeto(QStringLiteral("ayudaSalida"))->isHidden());
@@ -1030,7 +1030,7 @@ TEST_F(NovelaTest, ANovelReadFromTheStartScreenMakesNoNodeUntilTheEditorOpensIt)
         Pulsa(QStringLiteral("aceptarArchivo"));
     };
     abre("botonReproducir", ruta);
-    const Documento::ModeloNovela& modelo = Control().modelo;
+    const Documento::ModeloNovela& modelo = Control().editor->Modelo();
     for (int numero = 0; numero < 5; ++numero) {
         ASSERT_TRUE(step_until([&] {
             return modelo.Cuenta() > numero && Leida() == modelo.Escenas()[size_t(numero)].identidad &&

@@ -70,9 +70,9 @@ TEST_F(NovelasVisualesTest, StartUpEndsOnTheStartScreenWithEveryPanelInItsFirstS
 {
     Carga();
     NovelasVisuales& control = Control();
-    EXPECT_EQ(control.estado, NovelasVisuales::iniciando);
-    EXPECT_EQ(control.anchoPantalla, 1280);
-    EXPECT_EQ(control.largoPantalla, 720);
+    EXPECT_EQ(control.EstadoActual(), NovelasVisuales::iniciando);
+    EXPECT_EQ(control.TamanoPantalla().width(), 1280);
+    EXPECT_EQ(control.TamanoPantalla().height(), 720);
     EXPECT_NE(control.reproductorSonido, nullptr);
     EXPECT_EQ(Localization::instance().language(), QStringLiteral("English"));
     EXPECT_EQ(control.inicio->version->text(), QStringLiteral("v1.0"));
@@ -92,7 +92,7 @@ TEST_F(NovelasVisualesTest, StartUpEndsOnTheStartScreenWithEveryPanelInItsFirstS
         EXPECT_TRUE(enlace.icon.isEmpty());
     }
     EXPECT_EQ(enlaces, (QStringList{"Pictures", "Music", "Movies"}));
-    EXPECT_EQ(control.preferencias.Contenido(), tablaPrimerInicio);
+    EXPECT_EQ(control.Partes().posiciones.Contenido(), tablaPrimerInicio);
     EXPECT_TRUE(control.avisoPreferencias->isHidden());
 }
 
@@ -148,15 +148,15 @@ TEST_F(NovelasVisualesTest, SingleInstancesAreSetWhenTheScreenIsMadeAndStartUpRu
     ASSERT_NE(NovelasVisuales::_, nullptr);
     ASSERT_NE(Quelt::Aplicacion::_, nullptr);
     EXPECT_EQ(NovelasVisuales::_->inicio->version->text(), QStringLiteral("v"));
-    EXPECT_FALSE(QFileInfo::exists(NovelasVisuales::RutaPreferencias()));
+    EXPECT_FALSE(QFileInfo::exists(Preferencias::Ruta()));
     pantalla->resize(800, 600);
     ScreenService::set_window(pantalla.get());
     pantalla->show();
     Paso();
     // The size is the one of the first frame, seen before the panels were arranged.
-    EXPECT_EQ(NovelasVisuales::_->anchoPantalla, 800);
+    EXPECT_EQ(NovelasVisuales::_->TamanoPantalla().width(), 800);
     EXPECT_EQ(NovelasVisuales::_->inicio->version->text(), QStringLiteral("v1.0"));
-    EXPECT_TRUE(QFileInfo::exists(NovelasVisuales::RutaPreferencias()));
+    EXPECT_TRUE(QFileInfo::exists(Preferencias::Ruta()));
 }
 
 TEST_F(NovelasVisualesTest, ListsEveryHandlerTheButtonsMayCall)
@@ -289,15 +289,15 @@ protected:
     void ArrancaSobreElDano(const std::optional<QByteArray>& respaldo, const Tabla& esperada)
     {
         const QByteArray danado = GetParam().contenido();
-        Escribe(NovelasVisuales::RutaPreferencias(), danado);
+        Escribe(Preferencias::Ruta(), danado);
         if (respaldo)
-            Escribe(NovelasVisuales::RutaPreferenciasRespaldo(), *respaldo);
+            Escribe(Preferencias::RutaRespaldo(), *respaldo);
         Carga();
-        EXPECT_EQ(Control().preferencias.Contenido(), esperada);
-        EXPECT_EQ(Lee(NovelasVisuales::RutaPreferencias()), Serializada(esperada));
+        EXPECT_EQ(Control().Partes().posiciones.Contenido(), esperada);
+        EXPECT_EQ(Lee(Preferencias::Ruta()), Serializada(esperada));
         EXPECT_EQ(BytesDe(Preferencias::RutaDanada()), danado);
-        EXPECT_EQ(QFileInfo::exists(NovelasVisuales::RutaPreferenciasRespaldo()), respaldo.has_value());
-        EXPECT_EQ(BytesDe(NovelasVisuales::RutaPreferenciasRespaldo()), respaldo.value_or(QByteArray()));
+        EXPECT_EQ(QFileInfo::exists(Preferencias::RutaRespaldo()), respaldo.has_value());
+        EXPECT_EQ(BytesDe(Preferencias::RutaRespaldo()), respaldo.value_or(QByteArray()));
         const QStringList errores = ErroresDelRegistro();
         ASSERT_EQ(errores.size(), 1) << errores.join(u'\n').toStdString();
         EXPECT_TRUE(errores[0].contains(Preferencias::RutaDanada()));
@@ -319,10 +319,10 @@ TEST_P(PreferenciasTest, ADamagedFileIsSetAsideAndTheBackupsTableIsRead)
     Engine::instance().reset();
     Log::clear();
     Carga();
-    EXPECT_EQ(Control().preferencias.Contenido(), tablaAnterior);
+    EXPECT_EQ(Control().Partes().posiciones.Contenido(), tablaAnterior);
     EXPECT_TRUE(Control().avisoPreferencias->isHidden());
     EXPECT_TRUE(ErroresDelRegistro().isEmpty());
-    EXPECT_EQ(BytesDe(NovelasVisuales::RutaPreferenciasRespaldo()), respaldo);
+    EXPECT_EQ(BytesDe(Preferencias::RutaRespaldo()), respaldo);
 }
 
 TEST_P(PreferenciasTest, WithoutAUsableBackupADamagedFileIsSetAsideForANewTable)
@@ -363,16 +363,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(NovelasVisualesTest, MissingOrEmptySettingsFileGivesANewTableWrittenAtOnce)
 {
     Carga();
-    EXPECT_EQ(Lee(NovelasVisuales::RutaPreferencias()), Serializada(tablaPrimerInicio));
+    EXPECT_EQ(Lee(Preferencias::Ruta()), Serializada(tablaPrimerInicio));
     // The mark of the information panel is a change like any other, made on the new table.
-    EXPECT_EQ(Lee(NovelasVisuales::RutaPreferenciasRespaldo()), Serializada(tablaNueva));
+    EXPECT_EQ(Lee(Preferencias::RutaRespaldo()), Serializada(tablaNueva));
 
     TearDown();
     SetUp();
-    Escribe(NovelasVisuales::RutaPreferencias(), {});
+    Escribe(Preferencias::Ruta(), {});
     Carga();
-    EXPECT_EQ(Control().preferencias.Contenido(), tablaNueva);
-    EXPECT_EQ(Lee(NovelasVisuales::RutaPreferencias()), Serializada(tablaNueva));
+    EXPECT_EQ(Control().Partes().posiciones.Contenido(), tablaNueva);
+    EXPECT_EQ(Lee(Preferencias::Ruta()), Serializada(tablaNueva));
 }
 
 TEST_F(NovelasVisualesTest, GoodSettingsFileKeepsItsPlayStatesAndIsNotRewritten)
@@ -383,22 +383,22 @@ TEST_F(NovelasVisualesTest, GoodSettingsFileKeepsItsPlayStatesAndIsNotRewritten)
                                  Tabla{{Valor(1), Tabla{{QStringLiteral("u"), QStringLiteral("ana")}}}}}}},
                          {QStringLiteral("i"), true}};
     const QString texto = Serializada(guardada);
-    Escribe(NovelasVisuales::RutaPreferencias(), texto.toUtf8());
+    Escribe(Preferencias::Ruta(), texto.toUtf8());
     Carga();
-    EXPECT_EQ(Control().preferencias.Contenido(), guardada);
-    EXPECT_EQ(Lee(NovelasVisuales::RutaPreferencias()), texto);
+    EXPECT_EQ(Control().Partes().posiciones.Contenido(), guardada);
+    EXPECT_EQ(Lee(Preferencias::Ruta()), texto);
     EXPECT_TRUE(Control().avisoPreferencias->isHidden());
-    EXPECT_FALSE(QFileInfo::exists(NovelasVisuales::RutaPreferenciasRespaldo()));
+    EXPECT_FALSE(QFileInfo::exists(Preferencias::RutaRespaldo()));
 }
 
 TEST_F(NovelasVisualesTest, SettingsThatCannotBeReadOrWrittenNeverStopTheStartUp)
 {
     // The settings path is a folder: it can be neither read as text nor written over.
-    QDir(datos.path()).mkpath(NovelasVisuales::archivoPreferencias);
+    QDir(datos.path()).mkpath(Preferencias::archivo);
     Carga();
-    EXPECT_EQ(Control().preferencias.Contenido(), tablaNueva);
+    EXPECT_EQ(Control().Partes().posiciones.Contenido(), tablaNueva);
     EXPECT_TRUE(Control().inicio->widget().isVisible());
-    EXPECT_TRUE(QFileInfo(NovelasVisuales::RutaPreferencias()).isDir());
+    EXPECT_TRUE(QFileInfo(Preferencias::Ruta()).isDir());
 }
 
 TEST_F(NovelasVisualesTest, DataFolderThatCannotBeMadeNeverStopsTheStartUp)
@@ -407,7 +407,7 @@ TEST_F(NovelasVisualesTest, DataFolderThatCannotBeMadeNeverStopsTheStartUp)
     Escribe(archivo, "a file where the data folder should be");
     Directories::set_data(archivo + QStringLiteral("/datos"));
     Carga();
-    EXPECT_EQ(Control().preferencias.Contenido(), tablaNueva);
+    EXPECT_EQ(Control().Partes().posiciones.Contenido(), tablaNueva);
     EXPECT_TRUE(Control().inicio->widget().isVisible());
 }
 
@@ -420,8 +420,8 @@ TEST_F(NovelasVisualesTest, ChangedScreenSizeRaisesTheEditorRefreshOnce)
     pantalla->resize(720, 1280);
     Paso();
     EXPECT_TRUE(editor.RefrescoPendiente());
-    EXPECT_EQ(Control().anchoPantalla, 720);
-    EXPECT_EQ(Control().largoPantalla, 1280);
+    EXPECT_EQ(Control().TamanoPantalla().width(), 720);
+    EXPECT_EQ(Control().TamanoPantalla().height(), 1280);
     editor.TomaRefresco();
     Paso();
     EXPECT_FALSE(editor.RefrescoPendiente());
@@ -437,12 +437,12 @@ TEST_F(NovelasVisualesTest, SaleNovelaFollowsTheState)
     EXPECT_TRUE(control.inicio->widget().isVisible());
     EXPECT_TRUE(control.novela->Menu()->widget().isHidden());
 
-    control.estado = NovelasVisuales::reproduciendo;
+    control.PoneEstado(NovelasVisuales::reproduciendo);
     control.novela->widget().show();
     control.SaleNovela();
     EXPECT_TRUE(control.novela->Menu()->widget().isVisible());
 
-    control.estado = NovelasVisuales::editando;
+    control.PoneEstado(NovelasVisuales::editando);
     control.SaleNovela();
     EXPECT_TRUE(control.editor->widget().isVisible());
     EXPECT_TRUE(control.editor->CapaConectores()->isVisible());
@@ -457,13 +457,13 @@ TEST_F(NovelasVisualesTest, MuestraMenuNovelaSwapsTheTwoMenus)
     const QWidget* menu = Objeto(QStringLiteral("menu"));
     const QWidget* menuNovela = Objeto(QStringLiteral("menuNovela"));
     ASSERT_TRUE(menu && menuNovela);
-    EXPECT_EQ(Control().estado, NovelasVisuales::editando);
+    EXPECT_EQ(Control().EstadoActual(), NovelasVisuales::editando);
     ASSERT_TRUE(menu->isVisible());
     ASSERT_TRUE(menuNovela->isHidden());
-    Control().Edicion().MuestraMenuNovela();
+    Control().Partes().edicion.MuestraMenuNovela();
     EXPECT_TRUE(menuNovela->isVisible());
     EXPECT_TRUE(menu->isHidden());
-    Control().Edicion().MuestraMenuNovela();
+    Control().Partes().edicion.MuestraMenuNovela();
     EXPECT_TRUE(menu->isVisible());
     EXPECT_TRUE(menuNovela->isHidden());
 }
@@ -474,7 +474,7 @@ TEST_F(NovelasVisualesTest, TheEditorPlacesConnectorsOnlyWhileTheApplicationIsEd
     Pulsa(QStringLiteral("botonEditar"));
     EditorNovela& editor = *Control().editor;
     // The nodes are made in the editor; while it plays, the application is not editing.
-    Control().estado = NovelasVisuales::reproduciendo;
+    Control().PoneEstado(NovelasVisuales::reproduciendo);
     Escena* a = editor.CreaEscena();
     Escena* b = editor.CreaEscena();
     ASSERT_TRUE(a && b);
@@ -482,7 +482,7 @@ TEST_F(NovelasVisualesTest, TheEditorPlacesConnectorsOnlyWhileTheApplicationIsEd
     editor.RefrescaConectores();
     EXPECT_FALSE(editor.ConectorDe(*a, 0));
 
-    Control().estado = NovelasVisuales::editando;
+    Control().PoneEstado(NovelasVisuales::editando);
     editor.RefrescaConectores();
     ASSERT_TRUE(editor.ConectorDe(*a, 0));
     EXPECT_TRUE(editor.ConectorDe(*a, 0)->is_shown());
@@ -678,7 +678,7 @@ TEST_F(NovelasVisualesTest, IniciaReturnsToTheStartScreenFromTheEditor)
     EXPECT_TRUE(Control().inicio->widget().isHidden());
     EXPECT_TRUE(Control().editor->widget().isVisible());
     Pulsa(QStringLiteral("menuVolver"));
-    EXPECT_EQ(Control().estado, NovelasVisuales::iniciando);
+    EXPECT_EQ(Control().EstadoActual(), NovelasVisuales::iniciando);
     EXPECT_TRUE(Control().inicio->widget().isVisible());
     EXPECT_TRUE(Control().editor->widget().isHidden());
     EXPECT_TRUE(Control().informacion->widget().isVisible());

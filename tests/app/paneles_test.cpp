@@ -187,7 +187,7 @@ TEST_F(PanelesTest, LanguagePanelListsTheSheetsLanguagesAndChoosingOneSwitchesTh
     QStringList nombres;
     QStringList etiquetas;
     for (const auto& fila : traductor.Idiomas()) {
-        nombres << fila->idioma;
+        nombres << fila->Lengua();
         etiquetas << fila->texto->text();
         EXPECT_TRUE(fila->widget().isVisible());
     }
@@ -215,7 +215,7 @@ TEST_F(PanelesTest, LanguagePanelMarksTheCurrentLanguageAndClosesOnAPressOutside
         QStringList idiomas;
         for (const auto& fila : Control().traductor->Idiomas())
             if (qobject_cast<QAbstractButton*>(&fila->widget())->isChecked())
-                idiomas << fila->idioma;
+                idiomas << fila->Lengua();
         return idiomas;
     };
     // A press as the window delivers it: to the widget under the point.

@@ -56,7 +56,10 @@ protected:
                                              configuracion.text(QStringLiteral("llave2")));
     }
     // This run's copy.
-    bool HayCopia() const { return QFile::exists(Control().recuperacion.Ruta()); }
+    bool HayCopia() const
+    {
+        return QFile::exists(Control().Partes().edicion.Recuperaciones().RutasPropias().copia);
+    }
     // The files of the data folder that match a name pattern.
     QStringList Archivos(const QString& patron) const
     {
@@ -72,10 +75,10 @@ protected:
     {
         Paso(segundos);
         for (int vuelta = 0; vuelta < 2; ++vuelta) {
-            Control().recuperacion.Espera();
+            Control().Partes().edicion.Recuperaciones().Espera();
             Paso();
         }
-        Control().recuperacion.Espera();
+        Control().Partes().edicion.Recuperaciones().Espera();
     }
 
     void Edita()
@@ -112,7 +115,10 @@ protected:
         }
         return titulos;
     }
-    std::optional<QStringList> TitulosDeLaCopia() const { return TitulosDe(Control().recuperacion.Ruta()); }
+    std::optional<QStringList> TitulosDeLaCopia() const
+    {
+        return TitulosDe(Control().Partes().edicion.Recuperaciones().RutasPropias().copia);
+    }
 
     // The rows a list of copies left shows: on the start screen (copiasDejadas) or in the panel
     // shown as an edit begins (copiasOfrecidas); none while the list itself is hidden. The list
@@ -131,7 +137,7 @@ protected:
     FilaCopiaDejada* FilaDe(const QString& lista, const QString& identidad) const
     {
         for (FilaCopiaDejada* fila : Filas(lista))
-            if (fila->identidad == identidad)
+            if (fila->Identidad() == identidad)
                 return fila;
         return nullptr;
     }
@@ -250,7 +256,8 @@ TEST_F(RecuperacionTest, ACopyOfUnsavedWorkIsOfferedAtTheNextStartAndRestoredInt
     CreaConTitulo(QStringLiteral("Faro"));
     Pasa(1.5);
     ASSERT_TRUE(HayCopia());
-    const QString identidad = IdentidadDe(QFileInfo(Control().recuperacion.Ruta()).fileName());
+    const QString identidad =
+        IdentidadDe(QFileInfo(Control().Partes().edicion.Recuperaciones().RutasPropias().copia).fileName());
     // The run ends with the work unsaved: its copy, record and lock file stay for the next start.
     pantalla.reset();
     Paso();
@@ -259,11 +266,11 @@ TEST_F(RecuperacionTest, ACopyOfUnsavedWorkIsOfferedAtTheNextStartAndRestoredInt
     Carga();
     FilaCopiaDejada* fila = FilaDe(QStringLiteral("copiasDejadas"), identidad);
     ASSERT_NE(fila, nullptr);
-    EXPECT_EQ(fila->titulo, QStringLiteral("Untitled novel"));
+    EXPECT_EQ(fila->Titulo(), QStringLiteral("Untitled novel"));
     EXPECT_FALSE(fila->hora->text().isEmpty());
     PulsaEn(*fila, "restaurarCopia");
     Paso();
-    EXPECT_EQ(Control().estado, NovelasVisuales::editando);
+    EXPECT_EQ(Control().EstadoActual(), NovelasVisuales::editando);
     ASSERT_EQ(Editor().CuentaEscenas(), 1);
     EXPECT_EQ(Editor().EscenaEn(1)->Valores().titulo, QStringLiteral("Faro"));
     // Still unsaved: it is asked about before it goes, and its copy stays until it is saved.
@@ -290,7 +297,8 @@ TEST_F(RecuperacionTest, ARestoredCopyOfASavedNovelBelongsWhereThatNovelWas)
     ASSERT_NE(cambiada, nullptr);
     Pasa(1.5);
     ASSERT_TRUE(HayCopia());
-    const QString identidad = IdentidadDe(QFileInfo(Control().recuperacion.Ruta()).fileName());
+    const QString identidad =
+        IdentidadDe(QFileInfo(Control().Partes().edicion.Recuperaciones().RutasPropias().copia).fileName());
     pantalla.reset();
     Paso();
 
@@ -300,7 +308,7 @@ TEST_F(RecuperacionTest, ARestoredCopyOfASavedNovelBelongsWhereThatNovelWas)
     PulsaEn(*fila, "restaurarCopia");
     Paso();
     ASSERT_EQ(Editor().CuentaEscenas(), 2);
-    EXPECT_EQ(Control().ruta->texto, novela);
+    EXPECT_EQ(Control().Partes().archivos.RutaNovela(), novela);
     Pulsa(QStringLiteral("menuGuardar"));
     auto* campo = Objeto<QLineEdit>(QStringLiteral("rutaArchivo"));
     ASSERT_NE(campo, nullptr);
@@ -308,7 +316,7 @@ TEST_F(RecuperacionTest, ARestoredCopyOfASavedNovelBelongsWhereThatNovelWas)
     Pulsa(QStringLiteral("cerrarArchivo"));
     Editor().AccionaEscena(Editor().EscenaEn(2));
     Paso();
-    Control().EdicionDeActividad().CargaFondo();
+    Control().Partes().actividad.CargaFondo();
     EXPECT_TRUE(campo->text().startsWith(carpeta.path())) << campo->text().toStdString();
 }
 
@@ -341,7 +349,7 @@ TEST_F(RecuperacionTest, ACopyWithoutTheMarkOfARunningEditorIsNotOffered)
     Edita();
     CreaConTitulo(QStringLiteral("Faro"));
     Pasa(1.5);
-    const QString marca = Control().recuperacion.RutaMarca();
+    const QString marca = Control().Partes().edicion.Recuperaciones().RutasPropias().marca;
     pantalla.reset();
     Paso();
     ASSERT_EQ(Copias().size(), 1);
@@ -357,14 +365,16 @@ TEST_F(RecuperacionTest, ACopyThatCannotBeWrittenLeavesTheEarlierCopyWhole)
     pantalla.reset();
     const int salida = CorreEnHijo({.bytesPorArchivo = 16 * 1024}, [llave = Llave()] {
         Recuperacion recuperacion;
-        recuperacion.llave = llave;
         QString relleno;
-        recuperacion.toma = [&relleno](const QString&) -> std::optional<EscritoNovela> {
-            Documento::CabeceraNovela cabecera;
-            cabecera.titulo = QStringLiteral("Faro");
-            return EscritoNovela{Quelt::Valor(Quelt::Tabla{{QStringLiteral("relleno"), relleno}}), cabecera,
-                                 Documento::FirmaNovela{}};
-        };
+        recuperacion.PoneFuente({
+            .toma = [&relleno](const QString&) -> std::optional<EscritoNovela> {
+                Documento::CabeceraNovela cabecera;
+                cabecera.titulo = QStringLiteral("Faro");
+                return EscritoNovela{Quelt::Valor(Quelt::Tabla{{QStringLiteral("relleno"), relleno}}),
+                                     cabecera, Documento::FirmaNovela{}};
+            },
+            .llave = llave,
+        });
         recuperacion.Empieza();
         const auto escribe = [&recuperacion](double ahora) {
             recuperacion.Anota(ahora);
@@ -372,8 +382,8 @@ TEST_F(RecuperacionTest, ACopyThatCannotBeWrittenLeavesTheEarlierCopyWhole)
             recuperacion.Espera();
         };
         escribe(0);
-        const QByteArray copia = Bytes(recuperacion.Ruta());
-        const QByteArray registro = Bytes(recuperacion.RutaRegistro());
+        const QByteArray copia = Bytes(recuperacion.RutasPropias().copia);
+        const QByteArray registro = Bytes(recuperacion.RutasPropias().registro);
         if (copia.isEmpty() || registro.isEmpty())
             return 1;
         platform::Log::clear();
@@ -381,7 +391,10 @@ TEST_F(RecuperacionTest, ACopyThatCannotBeWrittenLeavesTheEarlierCopyWhole)
         escribe(10);
         if (!platform::Log::messages().join(u'\n').contains(QStringLiteral("Failed recovery copy")))
             return 2;
-        return Bytes(recuperacion.Ruta()) == copia && Bytes(recuperacion.RutaRegistro()) == registro ? 0 : 3;
+        return Bytes(recuperacion.RutasPropias().copia) == copia &&
+                       Bytes(recuperacion.RutasPropias().registro) == registro
+                   ? 0
+                   : 3;
     });
     EXPECT_EQ(salida, 0) << "1: nothing written first, 2: no failure logged, 3: the earlier copy changed";
 }
@@ -493,7 +506,7 @@ TEST_F(CorridaMatada, ItsCopyOutlivesNewWorkLoadsAFailedRestoreAndOtherRunsUntil
     // Opening a file to edit, as `kolma --edit FILE` does, after throwing the new work away.
     Pulsa(QStringLiteral("menuVolver"));
     Pulsa(QStringLiteral("descartarCambios"));
-    Control().Archivos().EditaArchivo(sea);
+    Control().Partes().archivos.EditaArchivo(sea);
     for (int cuadro = 0; cuadro < 5; ++cuadro)
         Paso();
     ASSERT_EQ(Editor().LeeCabecera(&Documento::CabeceraNovela::titulo), QStringLiteral("Sea"));
@@ -552,7 +565,7 @@ TEST_F(CorridaMatada, ACopyWhoseRunDiedBeforeItsRecordIsOfferedUnderTheNovelsOwn
     Carga();
     const FilaCopiaDejada* fila = FilaDe(QStringLiteral("copiasDejadas"), identidad);
     ASSERT_NE(fila, nullptr);
-    EXPECT_EQ(fila->titulo, QStringLiteral("Sea"));
+    EXPECT_EQ(fila->Titulo(), QStringLiteral("Sea"));
 }
 
 TEST_F(CorridaMatada, TwoRunsKilledAtOnceAndTheCopyOfAnEarlierVersionAreAllOffered)
@@ -576,7 +589,7 @@ TEST_F(CorridaMatada, TwoRunsKilledAtOnceAndTheCopyOfAnEarlierVersionAreAllOffer
     ASSERT_EQ(filas.size(), 3u);
     QStringList titulos;
     for (const FilaCopiaDejada* fila : filas)
-        titulos << fila->titulo;
+        titulos << fila->Titulo();
     titulos.sort();
     EXPECT_EQ(titulos, (QStringList{QStringLiteral("Sea"), QStringLiteral("Untitled novel"),
                                     QStringLiteral("Untitled novel")}));
@@ -589,7 +602,7 @@ TEST_F(CorridaMatada, TwoRunsKilledAtOnceAndTheCopyOfAnEarlierVersionAreAllOffer
     // The edited novel's copy restores into the editor, and Save offers the novel's own path.
     FilaCopiaDejada* deSea = nullptr;
     for (FilaCopiaDejada* fila : Filas(QStringLiteral("copiasDejadas")))
-        if (fila->titulo == QStringLiteral("Sea"))
+        if (fila->Titulo() == QStringLiteral("Sea"))
             deSea = fila;
     ASSERT_NE(deSea, nullptr);
     PulsaEn(*deSea, "restaurarCopia");
