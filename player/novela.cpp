@@ -204,9 +204,8 @@ void Novela::MuestraEscena()
         return;
     Inicia();
     IniciaFundido();
-    // The scene's own sound takes a fetch slot before the pictures of the scenes after it.
-    ReproduceSonido(*escena);
     PrecargaSiguientes(*escena);
+    ReproduceSonido(*escena);
     if (Quelt::Aplicacion::_)
         Quelt::Aplicacion::_->PideLiberacionMemoria();
     MuestraActividad(*escena);

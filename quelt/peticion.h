@@ -45,9 +45,6 @@ public:
 
     // Ready once the request has finished.
     platform::WaitWoken Espera() const;
-    // The request, finished once Espera is over: its body may be worked on before the slot
-    // is given back, so that a fetch counts until what it brought is ready.
-    const platform::ResourceRequest& Respuesta() const { return *m_peticion; }
     // Gives the slot back, logs "Loaded file " or "Failed load " and hands over the
     // finished request.
     std::shared_ptr<platform::ResourceRequest> Termina();

@@ -8,11 +8,8 @@
 #include "platform/engine/log.h"
 #include "platform/engine/waker.h"
 
-#include <QFutureWatcher>
 #include <QHash>
 #include <QPointer>
-#include <QPromise>
-#include <QThreadPool>
 
 #include <utility>
 #include <vector>
@@ -69,92 +66,53 @@ Objeto AceptaSonido(const QString& ruta, const platform::ResourceRequest& petici
     return {};
 }
 
-// What the cache takes of a picture, copied from it: the picture is decoded away from it.
-struct LimitesImagen {
-    int maximo = 0;
-    int ancho = -1;
-    int largo = -1;
-};
-
-LimitesImagen Limites(const Recursos& recursos)
-{
-    return {recursos.tamannoMaximoTexturas, recursos.anchoMayorTextura, recursos.largoMayorTextura};
-}
-
-// A picture as the cache takes it, or nothing and the reason, for the interface thread to log.
-struct Decodificada {
-    Objeto objeto;
-    QString aviso;
-};
-
 // The size is read from the header first, so that only a picture the cache accepts is decoded.
-// It reads nothing but its arguments: it runs on a worker thread.
-Decodificada DecodificaImagen(const QByteArray& cuerpo, const LimitesImagen& limites, const QString& ruta)
+Objeto AceptaImagen(const Recursos& recursos, const QString& ruta, const platform::ResourceRequest& peticion)
 {
     const auto esMinima = [](QSize tamanno) {
         return tamanno.width() < tamannoMinimoImagen || tamanno.height() < tamannoMinimoImagen;
     };
-    const Decodificada noEsImagen{{}, QStringLiteral("Not an image file ") + ruta};
-    const std::optional<QSize> declarado = platform::ResourceRequest::picture_size_of(cuerpo);
-    if (!declarado || esMinima(*declarado))
-        return noEsImagen;
-    if (declarado->width() > limites.maximo || declarado->height() > limites.maximo)
-        return {{},
-                QStringLiteral("Image too large (%1x%2 > %3) ")
-                        .arg(declarado->width())
-                        .arg(declarado->height())
-                        .arg(limites.maximo) +
-                    ruta};
-    auto imagen = platform::ResourceRequest::picture_of(cuerpo, limites.maximo);
-    if (!imagen || imagen->width() > limites.maximo || imagen->height() > limites.maximo ||
-        esMinima(QSize(imagen->width(), imagen->height())))
-        return noEsImagen;
-    const bool encogiendo = limites.ancho >= 1 && limites.largo >= 1;
-    if (encogiendo && (imagen->width() > limites.ancho || imagen->height() > limites.largo)) {
-        // The target size is taken as it is: thumbnails are all of one size.
-        auto encogida = std::make_shared<platform::Picture>(limites.ancho, limites.largo);
-        Imagenes::Escala(*imagen, *encogida);
-        return {encogida, {}};
+    const std::optional<QSize> declarado = peticion.picture_size();
+    if (!declarado || esMinima(*declarado)) {
+        platform::Log::info(QStringLiteral("Not an image file ") + ruta);
+        return {};
     }
-    return {imagen, {}};
+    if (declarado->width() > recursos.tamannoMaximoTexturas ||
+        declarado->height() > recursos.tamannoMaximoTexturas) {
+        platform::Log::info(QStringLiteral("Image too large (%1x%2 > %3) ")
+                                .arg(declarado->width())
+                                .arg(declarado->height())
+                                .arg(recursos.tamannoMaximoTexturas) +
+                            ruta);
+        return {};
+    }
+    auto imagen = peticion.picture(recursos.tamannoMaximoTexturas);
+    if (!imagen || imagen->width() > recursos.tamannoMaximoTexturas ||
+        imagen->height() > recursos.tamannoMaximoTexturas ||
+        esMinima(QSize(imagen->width(), imagen->height()))) {
+        platform::Log::info(QStringLiteral("Not an image file ") + ruta);
+        return {};
+    }
+    const bool encogiendo = recursos.anchoMayorTextura >= 1 && recursos.largoMayorTextura >= 1;
+    if (encogiendo &&
+        (imagen->width() > recursos.anchoMayorTextura || imagen->height() > recursos.largoMayorTextura)) {
+        // The target size is taken as it is: thumbnails are all of one size.
+        auto encogida =
+            std::make_shared<platform::Picture>(recursos.anchoMayorTextura, recursos.largoMayorTextura);
+        Imagenes::Escala(*imagen, *encogida);
+        return encogida;
+    }
+    return imagen;
 }
 
-// Decodes the body on a worker thread, so that no decode holds up a frame: the routine sleeps
-// until the watcher, on the interface thread, hears that the picture is ready. A routine that
-// ends first takes the watcher with it, and the worker's result goes to nobody.
-platform::WaitWoken EsperaDecodificada(QFutureWatcher<Decodificada>& vigia, const QByteArray& cuerpo,
-                                       const LimitesImagen& limites, const QString& ruta)
-{
-    auto promesa = std::make_shared<QPromise<Decodificada>>();
-    vigia.setFuture(promesa->future());
-    promesa->start();
-    QThreadPool::globalInstance()->start([promesa, cuerpo, limites, ruta] {
-        promesa->addResult(DecodificaImagen(cuerpo, limites, ruta));
-        promesa->finish();
-    });
-    return platform::WaitWoken([&vigia] { return vigia.isFinished(); },
-                               [&vigia](platform::Waker despertador) {
-                                   QObject::connect(&vigia, &QFutureWatcherBase::finished, &vigia,
-                                                    [despertador] { despertador.wake(); });
-                               });
-}
-
-// The picture decoded apart, with its reason logged when there is none.
-Objeto Registrada(const Decodificada& decodificada)
-{
-    if (!decodificada.aviso.isEmpty())
-        platform::Log::info(decodificada.aviso);
-    return decodificada.objeto;
-}
-
-Objeto Acepta(Recursos::Recurso recurso, const QString& ruta, const platform::ResourceRequest& peticion,
-              const QFutureWatcher<Decodificada>& imagen)
+Objeto Acepta(const Recursos& recursos, Recursos::Recurso recurso, const QString& ruta,
+              const platform::ResourceRequest& peticion)
 {
     switch (recurso) {
     case Recursos::Recurso::sonido:
         return AceptaSonido(ruta, peticion);
     case Recursos::Recurso::imagen:
-        return Registrada(imagen.result());
+        return AceptaImagen(recursos, ruta, peticion);
     case Recursos::Recurso::texto:
         return AceptaTexto(ruta, peticion);
     }
@@ -260,16 +218,10 @@ platform::Routine CargaEnRutina(std::weak_ptr<Recursos::Vida> vida, QString ruta
         co_await Peticion::EsperaTurno(ruta, forzada);
         Peticion peticion(ruta, Tipo(recurso));
         co_await peticion.Espera();
-        // The fetch keeps its slot until its picture is decoded: the fetches under way are the
-        // loads that have not come to their result yet.
-        QFutureWatcher<Decodificada> imagen;
-        recursos = Vivo(vida);
-        const bool llegada = peticion.Respuesta().error().isEmpty() && recursos;
-        if (llegada && recurso == Recursos::Recurso::imagen)
-            co_await EsperaDecodificada(imagen, peticion.Respuesta().body(), Limites(*recursos), ruta);
         auto terminada = peticion.Termina();
-        if (llegada && Vivo(vida))
-            resultado = Acepta(recurso, ruta, *terminada, imagen);
+        recursos = Vivo(vida);
+        if (terminada->error().isEmpty() && recursos)
+            resultado = Acepta(*recursos, recurso, ruta, *terminada);
         marca.Guarda(resultado);
     }
     if (carga)

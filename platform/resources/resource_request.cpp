@@ -259,18 +259,8 @@ std::optional<QString> ResourceRequest::text() const
 
 std::optional<QSize> ResourceRequest::picture_size() const
 {
-    return picture_size_of(m_body);
-}
-
-std::shared_ptr<Picture> ResourceRequest::picture(int largest_side) const
-{
-    return picture_of(m_body, largest_side);
-}
-
-std::optional<QSize> ResourceRequest::picture_size_of(const QByteArray& body)
-{
     QBuffer buffer;
-    buffer.setData(body);
+    buffer.setData(m_body);
     const QImageReader reader(&buffer);
     const QSize size = reader.size();
     if (!size.isValid())
@@ -278,10 +268,10 @@ std::optional<QSize> ResourceRequest::picture_size_of(const QByteArray& body)
     return size;
 }
 
-std::shared_ptr<Picture> ResourceRequest::picture_of(const QByteArray& body, int largest_side)
+std::shared_ptr<Picture> ResourceRequest::picture(int largest_side) const
 {
     QBuffer buffer;
-    buffer.setData(body);
+    buffer.setData(m_body);
     QImageReader reader(&buffer);
     // Four bytes to a pixel, in whole megabytes.
     const qint64 largest_bytes = qint64(largest_side) * largest_side * 4;

@@ -87,10 +87,6 @@ public:
     // largest_side in each direction are decoded even where they pass Qt's default limit on
     // the memory one picture may take.
     std::shared_ptr<Picture> picture(int largest_side = 0) const;
-    // The same two of a body held apart from its request. They read nothing else, so that a
-    // worker thread may decode a picture while the interface thread goes on.
-    static std::optional<QSize> picture_size_of(const QByteArray& body);
-    static std::shared_ptr<Picture> picture_of(const QByteArray& body, int largest_side = 0);
     // The body as a sound to be streamed, or null when it is not an audio file.
     std::shared_ptr<Sound> sound() const;
 

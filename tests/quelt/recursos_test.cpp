@@ -351,52 +351,6 @@ TEST_F(RecursosTest, CacheGoneBeforeItsFetchEndsStillCallsBack)
     EXPECT_EQ(Quelt::Archivos::cargasSimultaneas, 0);
 }
 
-// A picture is decoded away from the interface thread, over a frame or more after its fetch.
-// Whatever frame of a load the cache is cleaned or goes in, the caller hears once, what was let
-// go is not kept, and the load counts as under way until its caller has heard.
-TEST_F(RecursosTest, CleanedOrGoneAtAnyFrameOfALoadTheCallerHearsOnceAndNothingLetGoIsKept)
-{
-    const QString path = write_file("sea.png", LoopbackServer::png(640, 360));
-    enum class End { cleaned, gone };
-    bool loaded_before_end = false;
-    for (int frames = 0; !loaded_before_end; ++frames) {
-        ASSERT_LT(frames, 500) << "the picture never arrived";
-        for (const End end : {End::cleaned, End::gone}) {
-            SCOPED_TRACE(testing::Message()
-                         << (end == End::cleaned ? "cleaned" : "gone") << " after " << frames << " frames");
-            auto cache = std::make_unique<Recursos>();
-            int calls = 0;
-            Picture arrived;
-            cache->CargaImagen(
-                path, nullptr,
-                [&](const Picture& picture) {
-                    ++calls;
-                    arrived = picture;
-                },
-                false);
-            for (int frame = 0; frame < frames && calls == 0; ++frame) {
-                step_frames(1);
-                ASSERT_TRUE(calls > 0 || Quelt::Archivos::cargasSimultaneas > 0);
-            }
-            const bool arrived_before_end = calls > 0;
-            loaded_before_end = loaded_before_end || arrived_before_end;
-            if (end == End::cleaned)
-                cache->Limpia();
-            else
-                cache.reset();
-            ASSERT_TRUE(step_until([&] { return calls > 0 && Quelt::Archivos::cargasSimultaneas == 0; }));
-            step_frames(2);
-            EXPECT_EQ(calls, 1);
-            if (end == End::cleaned) {
-                EXPECT_NE(arrived, nullptr) << "the fetch still hands its picture to its caller";
-                EXPECT_TRUE(cache->recursosCargados.isEmpty());
-            } else if (!arrived_before_end) {
-                EXPECT_EQ(arrived, nullptr);
-            }
-        }
-    }
-}
-
 TEST_F(RecursosTest, ForcedLoadsShareTheLimitWithCargaRed)
 {
     route_held("/held.png", LoopbackServer::png(10, 10));
