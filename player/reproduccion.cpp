@@ -31,6 +31,9 @@ void Reproduccion::bind(platform::Binder& binder)
         binder.field(("claveGuardado" + numero).constData(), clave, platform::Presence::optional);
         if (!clave)
             break;
+        // A slot key is the reader's secret: the field never shows it as typed, whatever
+        // the screen says.
+        clave->setEchoMode(QLineEdit::Password);
         clavesGuardado.push_back(clave);
         QLabel* marca = nullptr;
         binder.field(("marcaGuardado" + numero).constData(), marca, platform::Presence::optional);

@@ -254,6 +254,22 @@ TEST_F(EstadosTest, APositionSavedInSlotTwoComesBackAfterARestart)
     EXPECT_EQ(TextoPreferencias(), antes) << "a restore writes nothing";
 }
 
+TEST_F(EstadosTest, ASlotKeyNeverShowsOnTheMenuAsTyped)
+{
+    Lee();
+    Responde(QStringLiteral("Ana"));
+    Sale();
+    const QString llave = QStringLiteral("secreto");
+    Usa("guardar", 1, llave);
+    EXPECT_EQ(Marcas().value(0), Texto("SlotSaved"));
+    for (int ranura = 1; ranura <= 3; ++ranura) {
+        auto* campo = Objeto<QLineEdit>(QStringLiteral("claveGuardado") + QString::number(ranura));
+        ASSERT_NE(campo, nullptr) << ranura;
+        QTest::keyClicks(campo, llave);
+        EXPECT_FALSE(campo->displayText().contains(llave)) << "slot " << ranura;
+    }
+}
+
 TEST_F(EstadosTest, ContinuingResumesTheSoundTheMenuPaused)
 {
     servidor.route_ok("/tema.wav", LoopbackServer::wav(2000), "audio/wav");
