@@ -1,5 +1,6 @@
 #include "editor/escena.h"
 
+#include "editor/aspectonodo.h"
 #include "editor/canvasextensions.h"
 #include "editor/editornovela.h"
 #include "editor/nodoescena.h"
@@ -22,10 +23,23 @@ namespace {
 const QColor colorBorde(122, 133, 150);
 // The frame of the scene the next connection starts from.
 constexpr double anchoMarcaFuente = 3;
+// The identity's letters, small enough to stay out of the way of the scene's texts.
+constexpr int tamannoIdentidad = 10;
 
 QRect LugarEnNodo(const QWidget& parte, const QWidget& nodo)
 {
     return QRect(parte.mapTo(&nodo, QPoint()), parte.size());
+}
+
+// The scene's identity, small in the node's lower right corner: beside the node's own buttons,
+// under the dialogue, clear of every text.
+QRect LugarIdentidad(const AspectoNodo& aspecto, const QWidget& plantilla)
+{
+    if (!aspecto.botonInicio || !aspecto.dialogo)
+        return {};
+    const QRect boton = LugarEnNodo(*aspecto.botonInicio, plantilla);
+    const QRect dialogo = LugarEnNodo(*aspecto.dialogo, plantilla);
+    return QRect(QPoint(boton.right() + 1, boton.top()), QPoint(dialogo.right(), boton.bottom()));
 }
 } // namespace
 
@@ -410,6 +424,24 @@ void Escena::PintaMarco(QPainter& pintor) const
             pintor.drawRoundedRect(salida, 3, 3);
         }
     }
+    pintor.restore();
+    PintaIdentidad(pintor);
+}
+
+void Escena::PintaIdentidad(QPainter& pintor) const
+{
+    const QWidget* plantilla = m_editor ? m_editor->Plantilla() : nullptr;
+    if (!plantilla)
+        return;
+    const QRect lugar = LugarIdentidad(m_editor->Aspecto(), *plantilla);
+    if (lugar.isEmpty())
+        return;
+    pintor.save();
+    QFont letra = plantilla->font();
+    letra.setPixelSize(tamannoIdentidad);
+    pintor.setFont(letra);
+    pintor.setPen(colorBorde);
+    pintor.drawText(lugar, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("#%1").arg(Valores().identidad));
     pintor.restore();
 }
 

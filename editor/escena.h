@@ -180,7 +180,9 @@ private:
     // What the node's buttons and taps ask of its editor: thousands of nodes keep no connection.
     void Pide(Pedido cual);
     void PintaNodo();
+    // The frame and anchors, and the scene's identity in its corner, on every node alike.
     void PintaMarco(QPainter& pintor) const;
+    void PintaIdentidad(QPainter& pintor) const;
     void PintaPartes(QPainter& pintor) const;
     // Hands a tap at a point of the node to the widget there, as though it had been its own.
     void ReenviaToque(const QPointF& enNodo);

@@ -26,6 +26,11 @@ QString NodoEscena::accessible_name() const
 {
     if (!m_escena)
         return {};
+    return NombreTextos() + QStringLiteral(", #%1").arg(m_escena->Valores().identidad);
+}
+
+QString NodoEscena::NombreTextos() const
+{
     const Documento::DatosEscena& datos = m_escena->Valores();
     if (!datos.titulo.isEmpty() && !datos.nombre.isEmpty())
         return datos.titulo + QStringLiteral(" \u2014 ") + datos.nombre;

@@ -23,7 +23,7 @@ public:
     // The scene the node shows; null once it is gone.
     Escena* EscenaDelNodo() const { return m_escena; }
 
-    // The scene's title and speaker, as a screen reader names the node.
+    // The scene's title and speaker, then its identity, as a screen reader names the node.
     QString accessible_name() const override;
 
 protected:
@@ -32,6 +32,9 @@ protected:
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* evento) override;
 
 private:
+    // The title and speaker, or the empty title's hint.
+    QString NombreTextos() const;
+
     QPointer<Escena> m_escena;
     QSizeF m_tamanno;
 };
