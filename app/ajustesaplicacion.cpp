@@ -9,6 +9,10 @@ AjustesAplicacion AjustesAplicacion::Lee(platform::Binder& binder)
     binder.setting("llave1", ajustes.llave1);
     binder.setting("llave2", ajustes.llave2);
     binder.setting("servidor", ajustes.servidor);
+    binder.setting("idiomaPrueba", ajustes.idiomaPrueba);
+    binder.setting("paginaComunidad", ajustes.paginaComunidad);
+    binder.setting("paginaPropina", ajustes.paginaPropina);
+    binder.setting("paginaGustar", ajustes.paginaGustar);
     return ajustes;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/device/system_language.h"
+
 #include <QString>
 
 namespace platform {
@@ -15,6 +17,12 @@ struct AjustesAplicacion {
     // the configuration.
     QString llave1;
     QString llave2;
+    // A system language code to start in; `unknown` starts in the device's language.
+    qint32 idiomaPrueba = qint32(platform::SystemLanguage::unknown);
+    // The pages of the community, tip and like links; an empty one opens nothing.
+    QString paginaComunidad;
+    QString paginaPropina;
+    QString paginaGustar;
 
     // The values of the configuration the binder reads; a value it lacks stays empty.
     static AjustesAplicacion Lee(platform::Binder& binder);

@@ -62,11 +62,6 @@ NovelasVisuales::~NovelasVisuales()
 
 void NovelasVisuales::bind(platform::Binder& binder)
 {
-    PanelesLaterales::Ajustes ajustesPaneles;
-    binder.setting("idiomaPrueba", ajustesPaneles.idiomaPrueba);
-    binder.setting("paginaComunidad", ajustesPaneles.paginaComunidad);
-    binder.setting("paginaPropina", ajustesPaneles.paginaPropina);
-    binder.setting("paginaGustar", ajustesPaneles.paginaGustar);
     PoneAjustes(AjustesAplicacion::Lee(binder));
     binder.field("interfaz", interfaz);
     binder.field("inicio", inicio);
@@ -84,8 +79,7 @@ void NovelasVisuales::bind(platform::Binder& binder)
     binder.field("informacion", informacion);
     binder.field("avisoPreferencias", avisoPreferencias);
     m_paneles = std::make_unique<PanelesLaterales>(
-        PanelesLaterales::Paneles{informacion, traductor, conversion, novela}, std::move(ajustesPaneles),
-        cierres);
+        PanelesLaterales::Paneles{informacion, traductor, conversion, novela}, m_ajustes, cierres);
     m_revisiones = std::make_unique<RevisionEdicion>(revision, editor, cierres);
     OfreceManejadores(binder);
     EscuchaComponentes();

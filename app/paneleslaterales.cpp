@@ -1,5 +1,6 @@
 #include "app/paneleslaterales.h"
 
+#include "app/ajustesaplicacion.h"
 #include "app/cierres.h"
 #include "app/informacion.h"
 #include "app/traductor.h"
@@ -15,8 +16,8 @@
 #include <QAbstractButton>
 #include <QUrl>
 
-PanelesLaterales::PanelesLaterales(Paneles paneles, Ajustes ajustes, Cierres& cierres)
-    : m_paneles(std::move(paneles)), m_ajustes(std::move(ajustes)), m_cierres(cierres)
+PanelesLaterales::PanelesLaterales(Paneles paneles, const AjustesAplicacion& ajustes, Cierres& cierres)
+    : m_paneles(std::move(paneles)), m_ajustes(ajustes), m_cierres(cierres)
 {
 }
 

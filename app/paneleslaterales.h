@@ -1,11 +1,10 @@
 #pragma once
 
-#include "platform/device/system_language.h"
-
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
+struct AjustesAplicacion;
 class Cierres;
 class Informacion;
 class Novela;
@@ -28,17 +27,9 @@ public:
         // The player, whose exit help lies above it.
         QPointer<Novela> novela;
     };
-    // The settings the panels read, once, as the screen is loaded.
-    struct Ajustes {
-        // A system language code to start in; `unknown` starts in the device's language.
-        qint32 idiomaPrueba = qint32(platform::SystemLanguage::unknown);
-        // The pages of the community, tip and like links; an empty one opens nothing.
-        QString paginaComunidad;
-        QString paginaPropina;
-        QString paginaGustar;
-    };
-
-    PanelesLaterales(Paneles paneles, Ajustes ajustes, Cierres& cierres);
+    // The settings are the controller's, read once as the screen is loaded: the language to start
+    // in and the links' pages.
+    PanelesLaterales(Paneles paneles, const AjustesAplicacion& ajustes, Cierres& cierres);
 
     // Registers the panels' handlers under the names the screens call them by.
     void OfreceManejadores(platform::Binder& binder);
@@ -79,6 +70,6 @@ private:
     bool TieneDestino(const QString& manejador) const;
 
     Paneles m_paneles;
-    Ajustes m_ajustes;
+    const AjustesAplicacion& m_ajustes;
     Cierres& m_cierres;
 };

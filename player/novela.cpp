@@ -327,13 +327,16 @@ bool Novela::OfreceSalida(const Documento::DatosEscena& escena) const
     });
 }
 
+QString Novela::TextoOpcion(const Documento::DatosEscena& escena, size_t salida, const char* omision) const
+{
+    const QString etiqueta = Etiqueta(escena, salida);
+    return etiqueta.isEmpty() ? Localizado(omision) : ReemplazaVariables(etiqueta);
+}
+
 void Novela::MuestraPregunta(const Documento::DatosEscena& escena, const QString& nombre,
                              const QString& dialogo)
 {
-    const QString etiqueta = Etiqueta(escena, 0);
-    presentacion->PoneOpcion(TipoActividad::pregunta, 0,
-                             etiqueta.isEmpty() ? Localizado("Answer") : ReemplazaVariables(etiqueta),
-                             ColorSalida(0));
+    presentacion->PoneOpcion(TipoActividad::pregunta, 0, TextoOpcion(escena, 0, "Answer"), ColorSalida(0));
     presentacion->MuestraCaja(TipoActividad::pregunta, nombre, dialogo);
 }
 
@@ -345,10 +348,8 @@ void Novela::MuestraEleccion(const Documento::DatosEscena& escena, const QString
     for (int salida = salidas - 1; salida >= 0; --salida) {
         std::optional<QString> texto;
         // Only an unlabelled choice offers an exit without a label: its one "Continue".
-        if (std::find(ofrecidas.begin(), ofrecidas.end(), salida) != ofrecidas.end()) {
-            const QString etiqueta = Etiqueta(escena, size_t(salida));
-            texto = etiqueta.isEmpty() ? Localizado("Continue") : ReemplazaVariables(etiqueta);
-        }
+        if (std::find(ofrecidas.begin(), ofrecidas.end(), salida) != ofrecidas.end())
+            texto = TextoOpcion(escena, size_t(salida), "Continue");
         presentacion->PoneOpcion(TipoActividad::eleccion, salida, texto, ColorSalida(salida));
     }
     OrdenaOpciones(escena);
@@ -375,10 +376,7 @@ void Novela::OrdenaOpciones(const Documento::DatosEscena& escena)
 void Novela::MuestraNarracion(const Documento::DatosEscena& escena, const QString& nombre,
                               const QString& dialogo)
 {
-    const QString etiqueta = Etiqueta(escena, 0);
-    presentacion->PoneOpcion(TipoActividad::narracion, 0,
-                             etiqueta.isEmpty() ? Localizado("Continue") : ReemplazaVariables(etiqueta),
-                             ColorSalida(0));
+    presentacion->PoneOpcion(TipoActividad::narracion, 0, TextoOpcion(escena, 0, "Continue"), ColorSalida(0));
     presentacion->MuestraCaja(TipoActividad::narracion, nombre, dialogo);
 }
 

@@ -124,6 +124,9 @@ private:
     void PrecargaSiguientes(const Documento::DatosEscena& escena);
     void ReproduceSonido(const Documento::DatosEscena& escena);
     void MuestraActividad(const Documento::DatosEscena& escena);
+    // An option's button text: its label with the variables put in, or the localised omision
+    // for an unlabelled one.
+    QString TextoOpcion(const Documento::DatosEscena& escena, size_t salida, const char* omision) const;
     void MuestraPregunta(const Documento::DatosEscena& escena, const QString& nombre, const QString& dialogo);
     void MuestraEleccion(const Documento::DatosEscena& escena, const QString& nombre, const QString& dialogo);
     void MuestraNarracion(const Documento::DatosEscena& escena, const QString& nombre,
