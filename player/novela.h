@@ -5,6 +5,7 @@
 #include "platform/device/sound_player.h"
 #include "platform/engine/component.h"
 #include "platform/widgets/image_element.h"
+#include "player/ajusteslectura.h"
 #include "quelt/diccionario_ordenado.h"
 #include "quelt/recursos.h"
 
@@ -99,6 +100,9 @@ public:
     void PoneReproductorSonido(platform::SoundPlayer* reproductor, std::optional<QString>* rutaCargada);
     // Set by the owner: called when an exit leads nowhere, which ends the reading.
     void PoneFinLectura(std::function<void()> fin);
+    // Set by the owner: the reader's settings, read from the next line shown on.
+    void PoneAjustesLectura(const AjustesLectura& ajustes) { m_ajustes = ajustes; }
+    const AjustesLectura& Ajustes() const { return m_ajustes; }
 
 signals:
     // A scene is on screen: its background in place (or none to wait for) and its texts shown.
@@ -165,6 +169,7 @@ private:
     // The reading's buttons pass their keys to the reading; they are joined once.
     bool m_tecladoUnido = false;
 
+    AjustesLectura m_ajustes;
     QPointer<Documento::ModeloNovela> m_modelo;
     std::optional<qint32> m_actual;
     // Counts the scenes asked for, so that a picture or sound arriving for a scene the reader
