@@ -54,11 +54,8 @@ QString Ilegible(const QString& texto)
 {
     if (texto.isEmpty())
         return QStringLiteral("ReadEmpty");
-    // A novel text opens with the banner and names its identity; a file with neither was never
-    // a novel.
-    const bool novela = texto.startsWith(Documento::TextoNovela::banner) ||
-                        texto.contains(u'\n' + Documento::TextoNovela::etiquetaIdentidad);
-    return novela ? QStringLiteral("ReadDamaged") : QStringLiteral("ReadNotNovel");
+    return Documento::TextoNovela::PareceNovela(texto) ? QStringLiteral("ReadDamaged")
+                                                       : QStringLiteral("ReadNotNovel");
 }
 
 } // namespace

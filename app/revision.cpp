@@ -25,6 +25,10 @@ QString Clase(Documento::TipoHallazgo tipo)
         return Localizado("FindingUnreachable");
     case Documento::TipoHallazgo::variableSinValor:
         return Localizado("FindingUnsetVariable");
+    case Documento::TipoHallazgo::variableQuizaSinValor:
+        return Localizado("FindingMaybeUnsetVariable");
+    case Documento::TipoHallazgo::sinSalida:
+        return Localizado("FindingNoWayOut");
     case Documento::TipoHallazgo::archivoFaltante:
         return Localizado("FindingMissingFile");
     case Documento::TipoHallazgo::archivoAjeno:

@@ -87,6 +87,24 @@ QString Comando::Llave(const QString& llaveUsuario) const
     return Documento::TextoNovela::Llave(m_llave1, llaveUsuario, m_llave2);
 }
 
+namespace {
+
+// Why a text gave no novel: what the decipher says of a damaged novel text, and plainly that
+// it is none for a file that never was one, such as the JSON that build reads.
+QString Ilegible(const QString& texto, const QString& problema)
+{
+    if (Documento::TextoNovela::PareceNovela(texto))
+        return problema;
+    if (texto.trimmed().isEmpty())
+        return problema;
+    const QString inicio = texto.trimmed().left(1);
+    if (inicio == u"{" || inicio == u"[")
+        return QStringLiteral("not a novel file: it holds JSON, which kolma-cli build makes a novel file of");
+    return QStringLiteral("not a novel file");
+}
+
+} // namespace
+
 platform::Expected<ArchivoNovela> Comando::LeeNovela(const QString& ruta) const
 {
     const QTemporaryDir cache;
@@ -113,10 +131,11 @@ platform::Expected<ArchivoNovela> Comando::LeeNovela(const QString& ruta, const 
         return platform::unexpected(QStringLiteral("cannot read %1: %2").arg(ruta, texto.errorString()));
     archivo.rutaTexto = QFileInfo(rutaTexto).absoluteFilePath();
     // Decoded as the application decodes a novel file it reads.
-    archivo.lectura =
-        Documento::TextoNovela::Lee(Documento::TextoNovela::Decodifica(texto.readAll()), Llave(QString()));
+    const QString decodificado = Documento::TextoNovela::Decodifica(texto.readAll());
+    archivo.lectura = Documento::TextoNovela::Lee(decodificado, Llave(QString()));
     if (!archivo.lectura.tabla)
-        return platform::unexpected(ruta + QStringLiteral(": ") + archivo.lectura.tabla.error());
+        return platform::unexpected(ruta + QStringLiteral(": ") +
+                                    Ilegible(decodificado, archivo.lectura.tabla.error()));
     return archivo;
 }
 

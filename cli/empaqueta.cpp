@@ -1,5 +1,6 @@
 #include "cli/empaqueta.h"
 
+#include "document/extensionesnovela.h"
 #include "document/paquetenovela.h"
 #include "document/rutasnovela.h"
 #include "document/tablaescena.h"
@@ -61,7 +62,8 @@ QString Empaqueta::ayuda() const
         "was. The header says PASSWORD PROTECTED when a password is given.\n"
         "\n"
         "Exit status: 0 written; 1 the novel file or one of its pictures and sounds cannot be read or is\n"
-        "none (a web address is not fetched), or the package cannot be written; 2 bad arguments.\n");
+        "none (a web address is not fetched), or the package cannot be written; 2 bad arguments (a\n"
+        "package name that does not end in .kolmax among them).\n");
 }
 
 Salida Empaqueta::Ejecuta(const QStringList& argumentos)
@@ -69,6 +71,11 @@ Salida Empaqueta::Ejecuta(const QStringList& argumentos)
     const platform::Expected<Opciones> opciones = LeeOpciones(argumentos, true);
     if (!opciones)
         return Falla(Salida::erronea, opciones.error());
+    // The application opens only a name it knows for a package.
+    if (!Documento::ExtensionesNovela::EsPaquete(opciones->salida))
+        return Falla(Salida::erronea, QStringLiteral("a package's name ends in %1: -o %2")
+                                          .arg(Documento::ExtensionesNovela::extensionPaquete,
+                                               Documento::ExtensionesNovela::RutaPaquete(opciones->salida)));
     platform::Expected<ArchivoNovela> archivo = LeeNovela(opciones->entrada);
     if (!archivo)
         return Falla(Salida::ilegible, archivo.error());

@@ -18,6 +18,7 @@ struct OpcionesRecorrido {
     bool comoJson = false;
     bool explorando = false;
     qint32 profundidad = profundidadOmision;
+    bool profundidadDada = false;
     // What is left for the file and the keys.
     QStringList resto;
 };
@@ -77,6 +78,7 @@ platform::Expected<OpcionesRecorrido> LeeArgumentos(const QStringList& argumento
         } else if (argumento == u"--depth") {
             bool numero = false;
             opciones.profundidad = valor->toInt(&numero);
+            opciones.profundidadDada = true;
             if (!numero || opciones.profundidad < 1)
                 return platform::unexpected(
                     QStringLiteral("--depth takes a number of scenes from 1 up, not %1").arg(*valor));
@@ -88,6 +90,9 @@ platform::Expected<OpcionesRecorrido> LeeArgumentos(const QStringList& argumento
             opciones.resto << argumentos[indice];
         }
     }
+    // A depth bounds the routes explored; a single reading has none to bound.
+    if (opciones.profundidadDada && !opciones.explorando)
+        return platform::unexpected(QStringLiteral("--depth goes with --explore; see --help"));
     return opciones;
 }
 
@@ -96,6 +101,12 @@ QString Titulo(const Documento::ModeloNovela& modelo, qint32 escena)
     const Documento::DatosEscena* datos = modelo.DatosDe(escena);
     return Comando::NombraEscena(modelo, escena) +
            QStringLiteral(" \"%1\"").arg(datos ? datos->titulo : QString());
+}
+
+QString TituloDe(const Documento::ModeloNovela& modelo, qint32 escena)
+{
+    const Documento::DatosEscena* datos = modelo.DatosDe(escena);
+    return datos ? datos->titulo : QString();
 }
 
 qint32 Posicion(const Documento::ModeloNovela& modelo, qint32 escena)
@@ -153,6 +164,68 @@ QString Final(const Documento::Lectura& lectura, const Documento::ModeloNovela& 
     return {};
 }
 
+// Why the reading stopped, as --json names it.
+const char* ClaseFinal(Documento::FinLectura fin)
+{
+    switch (fin) {
+    case Documento::FinLectura::fin:
+        return "end";
+    case Documento::FinLectura::rompecabezas:
+        return "puzzle";
+    case Documento::FinLectura::sinEleccion:
+        return "waits-for-choice";
+    case Documento::FinLectura::sinRespuesta:
+        return "waits-for-answer";
+    case Documento::FinLectura::eleccionAjena:
+        return "choice-not-offered";
+    case Documento::FinLectura::circulo:
+        return "goes-round";
+    case Documento::FinLectura::vacia:
+        return "empty";
+    }
+    return "";
+}
+
+const char* ClaseDesenlace(Documento::TipoDesenlace tipo)
+{
+    switch (tipo) {
+    case Documento::TipoDesenlace::fin:
+        return "end";
+    case Documento::TipoDesenlace::rompecabezas:
+        return "puzzle";
+    case Documento::TipoDesenlace::sinSalida:
+        return "no-way-out";
+    }
+    return "";
+}
+
+// The arguments of play that read the route to an ending: its choices, and as many answers as
+// it passes questions.
+QString Indicacion(const Documento::Desenlace& desenlace)
+{
+    QStringList partes;
+    if (!desenlace.elecciones.empty())
+        partes << QStringLiteral("--option %1 (--choose %2)")
+                      .arg(Elecciones(desenlace.elecciones, 1, QStringLiteral(",")),
+                           Elecciones(desenlace.elecciones, 0, QStringLiteral(",")));
+    for (qint32 respuesta = 0; respuesta < desenlace.respuestas; ++respuesta)
+        partes << QStringLiteral("--answer TEXT");
+    return partes.join(QLatin1Char(' '));
+}
+
+QString QueDesenlace(const Documento::Desenlace& desenlace)
+{
+    switch (desenlace.tipo) {
+    case Documento::TipoDesenlace::fin:
+        return Comando::NombraSalida(desenlace.salida.value_or(0)) + QStringLiteral(" leads nowhere");
+    case Documento::TipoDesenlace::rompecabezas:
+        return QStringLiteral("a puzzle");
+    case Documento::TipoDesenlace::sinSalida:
+        return QStringLiteral("no way out: every route from here goes round for ever");
+    }
+    return {};
+}
+
 QByteArray TextoLectura(const Documento::Lectura& lectura, const Documento::ModeloNovela& modelo)
 {
     QString texto;
@@ -186,8 +259,12 @@ QByteArray JsonLectura(const Documento::Lectura& lectura, const Documento::Model
         pasos.push_back({{"scene", Posicion(modelo, paso.escena)},
                          {"narrator", paso.nombre.toStdString()},
                          {"dialogue", paso.dialogo.toStdString()},
-                         {"options", std::move(opciones)}});
+                         {"options", std::move(opciones)},
+                         {"answer", paso.respuesta ? Json(paso.respuesta->toStdString()) : Json(nullptr)},
+                         {"taken", paso.salidaTomada ? Json(*paso.salidaTomada) : Json(nullptr)}});
     }
+    if (!pasos.empty())
+        pasos.back()["end"] = ClaseFinal(lectura.fin);
     return QByteArray::fromStdString(pasos.dump(2, ' ', false, Json::error_handler_t::replace) + "\n");
 }
 
@@ -196,17 +273,13 @@ QByteArray TextoExploracion(const Documento::Exploracion& exploracion, const Doc
 {
     QString texto = QStringLiteral("endings:\n");
     for (const Documento::Desenlace& desenlace : exploracion.desenlaces) {
-        texto +=
-            QStringLiteral("  ") + Titulo(modelo, desenlace.escena) + QStringLiteral(": ") +
-            (desenlace.salida ? Comando::NombraSalida(*desenlace.salida) + QStringLiteral(" leads nowhere")
-                              : QStringLiteral("a puzzle")) +
-            QStringLiteral(", %1 scene%2 in")
-                .arg(desenlace.profundidad)
-                .arg(desenlace.profundidad == 1 ? "" : "s");
-        if (!desenlace.elecciones.empty())
-            texto += QStringLiteral(": --option %1 (--choose %2)")
-                         .arg(Elecciones(desenlace.elecciones, 1, QStringLiteral(",")),
-                              Elecciones(desenlace.elecciones, 0, QStringLiteral(",")));
+        texto += QStringLiteral("  ") + Titulo(modelo, desenlace.escena) + QStringLiteral(": ") +
+                 QueDesenlace(desenlace) +
+                 QStringLiteral(", %1 scene%2 in")
+                     .arg(desenlace.profundidad)
+                     .arg(desenlace.profundidad == 1 ? "" : "s");
+        if (const QString indicacion = Indicacion(desenlace); !indicacion.isEmpty())
+            texto += QStringLiteral(": ") + indicacion;
         texto += QLatin1Char('\n');
     }
     texto += QStringLiteral("not reached in %1 scenes:\n").arg(profundidad);
@@ -220,9 +293,13 @@ QByteArray JsonExploracion(const Documento::Exploracion& exploracion, const Docu
     Json desenlaces = Json::array();
     for (const Documento::Desenlace& desenlace : exploracion.desenlaces)
         desenlaces.push_back({{"scene", Posicion(modelo, desenlace.escena)},
+                              {"id", desenlace.escena},
+                              {"title", TituloDe(modelo, desenlace.escena).toStdString()},
+                              {"kind", ClaseDesenlace(desenlace.tipo)},
                               {"exit", desenlace.salida ? Json(*desenlace.salida) : Json(nullptr)},
                               {"depth", desenlace.profundidad},
-                              {"choose", desenlace.elecciones}});
+                              {"choose", desenlace.elecciones},
+                              {"answers", desenlace.respuestas}});
     std::vector<qint32> sinAlcanzar;
     for (const qint32 escena : exploracion.sinAlcanzar)
         sinAlcanzar.push_back(Posicion(modelo, escena));
@@ -259,14 +336,23 @@ QString Recorre::ayuda() const
         "typed at the next question. The reading stops at an exit that leads nowhere (the end), at a\n"
         "puzzle, at a choice or a question with nothing left to give it, or where it would go round the\n"
         "same scenes for ever. --json writes [{\"scene\": N, \"narrator\": ..., \"dialogue\": ...,\n"
-        "\"options\": [{\"exit\": K, \"label\": ...}]}] in reading order, K the exit from 0; a label is\n"
-        "null where the player shows its own word.\n"
+        "\"options\": [{\"exit\": K, \"label\": ...}], \"answer\": ..., \"taken\": K}] in reading order, K\n"
+        "the exit from 0; a label is null where the player shows its own word, an answer where none\n"
+        "was typed, and taken where the reading stopped; the last scene also says why it stopped as\n"
+        "\"end\": \"end\", \"puzzle\", \"waits-for-choice\", \"waits-for-answer\",\n"
+        "\"choice-not-offered\" or \"goes-round\".\n"
         "\n"
         "--explore walks every route of at most N scenes (1000 unless --depth says) and lists the endings\n"
-        "reached, each with the choices of a shortest route there, and the scenes no route reaches.\n"
+        "reached, each with the --option (and --choose) and the --answer a shortest route there needs;\n"
+        "the scenes where a route enters scenes it can never leave (no way out); and the scenes no route\n"
+        "reaches. With --json: {\"endings\": [{\"scene\": P, \"id\": ID, \"title\": ..., \"kind\": \"end\" "
+        "|\n"
+        "\"puzzle\" | \"no-way-out\", \"exit\": K, \"depth\": N, \"choose\": [K...], \"answers\": A}],\n"
+        "\"unreached\": [P...]}. --depth without --explore is refused.\n"
         "\n"
         "Exit status: 0 read; 1 the file cannot be read; 2 bad arguments (an --option outside 1 to 5, a\n"
-        "--choose outside 0 to 4), or a choice that is no option the scene offers.\n");
+        "--choose outside 0 to 4, --depth without --explore), or a choice that is no option the scene\n"
+        "offers.\n");
 }
 
 Salida Recorre::Ejecuta(const QStringList& argumentos)

@@ -1,6 +1,7 @@
 #include "document/recorridonovela.h"
 
 #include "document/etiquetasescena.h"
+#include "document/salidasnovela.h"
 
 #include <QSet>
 
@@ -104,6 +105,11 @@ Exploracion RecorridoNovela::Explora(const ModeloNovela& modelo, qint32 profundi
 {
     Exploracion exploracion;
     const std::vector<DatosEscena>& escenas = modelo.Escenas();
+    std::vector<std::vector<qint32>> destinos;
+    destinos.reserve(escenas.size());
+    for (const DatosEscena& escena : escenas)
+        destinos.push_back(SalidasNovela::Destinos(modelo, escena));
+    const std::vector<bool> llegan = SalidasNovela::LleganAlFinal(modelo, destinos);
     // A shortest route to each scene by position: its length, and the scene and exit it came by.
     struct Llegada {
         qint32 profundidad = 0;
@@ -117,16 +123,26 @@ Exploracion RecorridoNovela::Explora(const ModeloNovela& modelo, qint32 profundi
         llegadas[size_t(*inicio)] = Llegada{1};
         pendientes.push_back(qint32(*inicio));
     }
-    const auto elecciones = [&](qint32 posicion) {
-        std::vector<qint32> camino;
+    // The ending at `posicion` by its shortest route: the choices made before it and the
+    // questions answered on the way.
+    const auto desenlace = [&](qint32 posicion, TipoDesenlace tipo, std::optional<qint32> salida) {
+        Desenlace hallado{
+            escenas[size_t(posicion)].identidad, salida, llegadas[size_t(posicion)]->profundidad, {}, tipo};
         for (qint32 escena = posicion; llegadas[size_t(escena)]->desde >= 0;
              escena = llegadas[size_t(escena)]->desde) {
             const qint32 desde = llegadas[size_t(escena)]->desde;
             if (escenas[size_t(desde)].actividad == TipoActividad::eleccion)
-                camino.push_back(llegadas[size_t(escena)]->salida);
+                hallado.elecciones.push_back(llegadas[size_t(escena)]->salida);
+            if (escenas[size_t(desde)].actividad == TipoActividad::pregunta)
+                ++hallado.respuestas;
         }
-        std::reverse(camino.begin(), camino.end());
-        return camino;
+        std::reverse(hallado.elecciones.begin(), hallado.elecciones.end());
+        // The last scene's exit to nowhere is taken as its own button asks.
+        if (salida && escenas[size_t(posicion)].actividad == TipoActividad::eleccion)
+            hallado.elecciones.push_back(*salida);
+        if (salida && escenas[size_t(posicion)].actividad == TipoActividad::pregunta)
+            ++hallado.respuestas;
+        return hallado;
     };
     while (!pendientes.empty()) {
         const qint32 posicion = pendientes.front();
@@ -134,18 +150,16 @@ Exploracion RecorridoNovela::Explora(const ModeloNovela& modelo, qint32 profundi
         const DatosEscena& escena = escenas[size_t(posicion)];
         const Llegada llegada = *llegadas[size_t(posicion)];
         if (escena.actividad == TipoActividad::rompecabezas)
-            exploracion.desenlaces.push_back(
-                {escena.identidad, std::nullopt, llegada.profundidad, elecciones(posicion)});
+            exploracion.desenlaces.push_back(desenlace(posicion, TipoDesenlace::rompecabezas, std::nullopt));
+        // Named where the route enters such scenes, not again for each one it goes round.
+        if (!llegan[size_t(posicion)] && (llegada.desde < 0 || llegan[size_t(llegada.desde)]))
+            exploracion.desenlaces.push_back(desenlace(posicion, TipoDesenlace::sinSalida, std::nullopt));
         for (const qint32 salida :
              ReglasEscena::SalidasOfrecidas(escena.actividad, EtiquetasEscena::De(escena))) {
             const std::optional<qint32> siguiente = escena.siguientes[size_t(salida)];
             const std::optional<qsizetype> destino = siguiente ? modelo.Indice(*siguiente) : std::nullopt;
             if (!destino) {
-                std::vector<qint32> camino = elecciones(posicion);
-                if (escena.actividad == TipoActividad::eleccion)
-                    camino.push_back(salida);
-                exploracion.desenlaces.push_back(
-                    {escena.identidad, salida, llegada.profundidad, std::move(camino)});
+                exploracion.desenlaces.push_back(desenlace(posicion, TipoDesenlace::fin, salida));
                 continue;
             }
             if (llegadas[size_t(*destino)] || llegada.profundidad >= profundidad)

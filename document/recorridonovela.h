@@ -56,16 +56,31 @@ struct Lectura {
     qsizetype respuestasUsadas = 0;
 };
 
-// A way the novel ends: at a scene whose offered exit leads nowhere, or at a puzzle.
+// How a route ends.
+enum class TipoDesenlace {
+    // An offered exit leads nowhere.
+    fin,
+    // A puzzle offers no button to go on.
+    rompecabezas,
+    // The scene leads into scenes from which no route ends: the reading never ends.
+    sinSalida,
+};
+
+// A way the novel ends: at a scene whose offered exit leads nowhere, at a puzzle, or where it
+// enters scenes it can never leave.
 struct Desenlace {
     // The scene's identity.
     qint32 escena = 0;
-    // The exit to nowhere; none at a puzzle.
+    // The exit to nowhere; none at a puzzle and where there is no way out.
     std::optional<qint32> salida;
     // Scenes read on the shortest route there, the start and the last one counted.
     qint32 profundidad = 0;
     // The exits to take at the choices of that route.
     std::vector<qint32> elecciones;
+    TipoDesenlace tipo = TipoDesenlace::fin;
+    // The answers that route must type: one for each question on it, the last scene's included
+    // where it goes on through it.
+    qint32 respuestas = 0;
 };
 
 struct Exploracion {
@@ -86,7 +101,8 @@ public:
                        const QStringList& respuestas);
 
     // Every route of at most `profundidad` scenes: the endings reached, each by a shortest
-    // route, and the scenes none reaches.
+    // route, the scenes where a route enters a round it never leaves, and the scenes none
+    // reaches.
     static Exploracion Explora(const ModeloNovela& modelo, qint32 profundidad);
 };
 

@@ -2,6 +2,7 @@
 
 #include "document/etiquetasescena.h"
 #include "document/rutasnovela.h"
+#include "document/salidasnovela.h"
 #include "document/variablesprevias.h"
 #include "platform/resources/media_sniffer.h"
 #include "platform/resources/picture_file.h"
@@ -19,17 +20,6 @@ namespace Documento {
 namespace {
 
 using Marcas = std::vector<bool>;
-
-// Where each exit the player offers leads, by position, skipping exits to nowhere.
-std::vector<qint32> Destinos(const ModeloNovela& modelo, const DatosEscena& escena)
-{
-    std::vector<qint32> destinos;
-    for (const qint32 salida : ReglasEscena::SalidasOfrecidas(escena.actividad, EtiquetasEscena::De(escena)))
-        if (const std::optional<qint32> destino = escena.siguientes[size_t(salida)])
-            if (const std::optional<qsizetype> posicion = modelo.Indice(*destino))
-                destinos.push_back(qint32(*posicion));
-    return destinos;
-}
 
 Marcas Alcanzables(const std::vector<std::vector<qint32>>& destinos, std::optional<qsizetype> inicio)
 {
@@ -134,15 +124,43 @@ void RevisaArchivo(const std::optional<QString>& guardada, bool esImagen, qint32
     }
 }
 
-void RevisaEscena(const ModeloNovela& modelo, const DatosEscena& escena, bool alcanzable,
-                  const QStringList& sinValor, ArchivosRevisados& archivos, std::vector<Hallazgo>& hallazgos)
+// What the routes from the start say of one scene.
+struct Rutas {
+    bool alcanzable = false;
+    QStringList sinValor;
+    QStringList quizaSinValor;
+    bool entraSinSalida = false;
+};
+
+// The scenes where a reader enters a region from which no route ends: reached, with no way to
+// an ending, and the start or led to from a reached scene that has one. Each such region is
+// named by its entries only, not by every scene that goes round in it.
+Marcas EntradasSinSalida(const std::vector<std::vector<qint32>>& destinos, const Marcas& alcanzables,
+                         const std::vector<bool>& llegan, std::optional<qsizetype> inicio)
+{
+    Marcas entradas(destinos.size(), false);
+    if (inicio && alcanzables[size_t(*inicio)] && !llegan[size_t(*inicio)])
+        entradas[size_t(*inicio)] = true;
+    for (size_t escena = 0; escena < destinos.size(); ++escena)
+        if (alcanzables[escena] && llegan[escena])
+            for (const qint32 destino : destinos[escena])
+                if (!llegan[size_t(destino)])
+                    entradas[size_t(destino)] = true;
+    return entradas;
+}
+
+void RevisaEscena(const ModeloNovela& modelo, const DatosEscena& escena, const Rutas& rutas,
+                  ArchivosRevisados& archivos, std::vector<Hallazgo>& hallazgos)
 {
     const qint32 identidad = escena.identidad;
-    if (!alcanzable)
+    if (!rutas.alcanzable)
         hallazgos.push_back({TipoHallazgo::inalcanzable, identidad, {}});
-    else
-        for (const QString& nombre : sinValor)
-            hallazgos.push_back({TipoHallazgo::variableSinValor, identidad, nombre});
+    for (const QString& nombre : rutas.sinValor)
+        hallazgos.push_back({TipoHallazgo::variableSinValor, identidad, nombre});
+    for (const QString& nombre : rutas.quizaSinValor)
+        hallazgos.push_back({TipoHallazgo::variableQuizaSinValor, identidad, nombre});
+    if (rutas.entraSinSalida)
+        hallazgos.push_back({TipoHallazgo::sinSalida, identidad, {}});
     std::vector<Hallazgo> grandes;
     RevisaArchivo(escena.rutaImagen, true, identidad, archivos, hallazgos, grandes);
     RevisaArchivo(escena.rutaSonido, false, identidad, archivos, hallazgos, grandes);
@@ -176,23 +194,30 @@ std::vector<Hallazgo> RevisionNovela::Revisa(const ModeloNovela& modelo, const L
     std::vector<std::vector<qint32>> destinos;
     destinos.reserve(datos.size());
     for (const DatosEscena& escena : datos)
-        destinos.push_back(Destinos(modelo, escena));
-    const Marcas alcanzables =
-        Alcanzables(destinos, modelo.Inicio() ? modelo.Indice(*modelo.Inicio()) : std::nullopt);
+        destinos.push_back(SalidasNovela::Destinos(modelo, escena));
+    const std::optional<qsizetype> inicio = modelo.Inicio() ? modelo.Indice(*modelo.Inicio()) : std::nullopt;
+    const Marcas alcanzables = Alcanzables(destinos, inicio);
+    const Marcas sinSalida =
+        EntradasSinSalida(destinos, alcanzables, SalidasNovela::LleganAlFinal(modelo, destinos), inicio);
     std::vector<VariablesPrevias::Escena> escenas;
     escenas.reserve(datos.size());
     for (size_t posicion = 0; posicion < datos.size(); ++posicion) {
         const DatosEscena& escena = datos[posicion];
         const bool pregunta = escena.actividad == TipoActividad::pregunta;
-        escenas.push_back({std::move(destinos[posicion]), alcanzables[posicion],
+        escenas.push_back({destinos[posicion], alcanzables[posicion],
                            pregunta ? escena.variablePregunta.value_or(QString()) : QString(),
                            alcanzables[posicion] ? NombresMostrados(escena) : QStringList()});
     }
     const std::vector<QStringList> sinValor = VariablesPrevias::SinValor(escenas);
+    const std::vector<QStringList> quizaSinValor =
+        VariablesPrevias::QuizaSinValor(escenas, qint32(inicio.value_or(-1)), sinValor);
     ArchivosRevisados archivos(localiza);
     std::vector<Hallazgo> hallazgos;
     for (size_t posicion = 0; posicion < datos.size(); ++posicion)
-        RevisaEscena(modelo, datos[posicion], alcanzables[posicion], sinValor[posicion], archivos, hallazgos);
+        RevisaEscena(
+            modelo, datos[posicion],
+            {alcanzables[posicion], sinValor[posicion], quizaSinValor[posicion], sinSalida[posicion]},
+            archivos, hallazgos);
     return hallazgos;
 }
 
@@ -203,6 +228,10 @@ QString RevisionNovela::Clase(TipoHallazgo tipo)
         return QStringLiteral("unreachable");
     case TipoHallazgo::variableSinValor:
         return QStringLiteral("unset-variable");
+    case TipoHallazgo::variableQuizaSinValor:
+        return QStringLiteral("maybe-unset-variable");
+    case TipoHallazgo::sinSalida:
+        return QStringLiteral("no-way-out");
     case TipoHallazgo::archivoFaltante:
         return QStringLiteral("missing-file");
     case TipoHallazgo::archivoAjeno:

@@ -16,6 +16,11 @@ enum class TipoHallazgo {
     inalcanzable,
     // A "%name%" shown in the scene that no question on the way there stores.
     variableSinValor,
+    // A "%name%" shown in the scene that a question stores on some routes there but not on all.
+    variableQuizaSinValor,
+    // A scene where the reader enters a round of scenes from which no route ends: the reading
+    // goes on for ever from there.
+    sinSalida,
     // A picture or sound path that leads to no readable file.
     archivoFaltante,
     // A file whose first bytes hold no picture the player shows (for a picture) or no sound it

@@ -150,6 +150,11 @@ platform::Expected<QString> TextoNovela::Escribe(const Quelt::Valor& tabla, cons
     return texto;
 }
 
+bool TextoNovela::PareceNovela(const QString& texto)
+{
+    return texto.startsWith(banner) || texto.contains(u'\n' + etiquetaIdentidad);
+}
+
 LecturaNovela TextoNovela::Lee(const QString& texto, const QString& llave)
 {
     LecturaNovela lectura;

@@ -76,6 +76,9 @@ public:
     // The header texts, then the body deciphered with llave, checked and read. The earliest line
     // of a label wins; a text of fewer than six lines has no header.
     static LecturaNovela Lee(const QString& texto, const QString& llave);
+    // Whether a text that cannot be read was once a novel text (it opens with the banner or
+    // names its identity), so that a damaged file is told apart from one that never was.
+    static bool PareceNovela(const QString& texto);
 
     // The text of a novel file's bytes: UTF-8 unless a byte-order mark says otherwise, the mark
     // dropped, and a byte that is not valid there read as U+FFFD. The header is for people and

@@ -107,7 +107,84 @@ void Pon(Bits& bits, int nombre)
     bits[size_t(nombre) / 64] |= std::uint64_t(1) << (size_t(nombre) % 64);
 }
 
+// The scenes the start reaches, each after every scene before it on a route that leads
+// forward: the order in which a walk meets a scene's values after its predecessors'.
+std::vector<qint32> OrdenDeLlegada(const std::vector<VariablesPrevias::Escena>& escenas, qint32 inicio)
+{
+    std::vector<qint32> terminadas;
+    std::vector<bool> vistas(escenas.size(), false);
+    std::vector<std::pair<qint32, size_t>> camino{{inicio, 0}};
+    vistas[size_t(inicio)] = true;
+    while (!camino.empty()) {
+        auto& [escena, salida] = camino.back();
+        const std::vector<qint32>& destinos = escenas[size_t(escena)].destinos;
+        if (salida < destinos.size()) {
+            const qint32 destino = destinos[salida++];
+            if (!vistas[size_t(destino)]) {
+                vistas[size_t(destino)] = true;
+                camino.emplace_back(destino, 0);
+            }
+            continue;
+        }
+        terminadas.push_back(escena);
+        camino.pop_back();
+    }
+    std::reverse(terminadas.begin(), terminadas.end());
+    return terminadas;
+}
+
 } // namespace
+
+std::vector<QStringList> VariablesPrevias::QuizaSinValor(const std::vector<Escena>& escenas, qint32 inicio,
+                                                         const std::vector<QStringList>& sinValor)
+{
+    std::vector<QStringList> quizaSinValor(escenas.size());
+    const QHash<QString, int> enJuego = NombresEnJuego(escenas);
+    if (enJuego.isEmpty() || inicio < 0 || size_t(inicio) >= escenas.size())
+        return quizaSinValor;
+    const size_t palabras = (size_t(enJuego.size()) + 63) / 64;
+    const std::vector<qint32> orden = OrdenDeLlegada(escenas, inicio);
+    std::vector<std::vector<qint32>> previas(escenas.size());
+    for (const qint32 escena : orden)
+        for (const qint32 destino : escenas[size_t(escena)].destinos)
+            previas[size_t(destino)].push_back(escena);
+    // What every route stores before each scene: nothing at the start, everything elsewhere
+    // until a pass finds a route that lacks it.
+    std::vector<Bits> antes(escenas.size());
+    for (const qint32 escena : orden)
+        antes[size_t(escena)].assign(palabras, escena == inicio ? 0 : ~std::uint64_t(0));
+    const auto despues = [&](qint32 escena, size_t palabra) {
+        std::uint64_t bits = antes[size_t(escena)][palabra];
+        if (const auto indice = enJuego.constFind(escenas[size_t(escena)].guardada);
+            indice != enJuego.constEnd() && size_t(*indice) / 64 == palabra)
+            bits |= std::uint64_t(1) << (size_t(*indice) % 64);
+        return bits;
+    };
+    for (bool cambio = true; cambio;) {
+        cambio = false;
+        for (const qint32 escena : orden) {
+            if (escena == inicio)
+                continue;
+            for (size_t palabra = 0; palabra < palabras; ++palabra) {
+                std::uint64_t bits = ~std::uint64_t(0);
+                for (const qint32 previa : previas[size_t(escena)])
+                    bits &= despues(previa, palabra);
+                if (bits != antes[size_t(escena)][palabra]) {
+                    antes[size_t(escena)][palabra] = bits;
+                    cambio = true;
+                }
+            }
+        }
+    }
+    for (const qint32 escena : orden)
+        for (const QString& nombre : escenas[size_t(escena)].mostrados) {
+            const auto indice = enJuego.constFind(nombre);
+            if (indice != enJuego.constEnd() && !Tiene(antes[size_t(escena)], *indice) &&
+                !sinValor[size_t(escena)].contains(nombre))
+                quizaSinValor[size_t(escena)] << nombre;
+        }
+    return quizaSinValor;
+}
 
 std::vector<QStringList> VariablesPrevias::SinValor(const std::vector<Escena>& escenas)
 {

@@ -30,6 +30,14 @@ public:
     // For each scene by position, the names it shows that have no value there, in the order
     // shown; none for a scene the start does not reach.
     static std::vector<QStringList> SinValor(const std::vector<Escena>& escenas);
+
+    // For each scene by position, the names it shows that some route from the start stores
+    // before it and another does not, in the order shown; `sinValor` is what SinValor gave.
+    // A name has a value on every route where each route from `inicio` passes a question that
+    // keeps it before it arrives; the routes are walked in passes until no scene's names change,
+    // a few for a story's usual shape.
+    static std::vector<QStringList> QuizaSinValor(const std::vector<Escena>& escenas, qint32 inicio,
+                                                  const std::vector<QStringList>& sinValor);
 };
 
 } // namespace Documento

@@ -89,6 +89,19 @@ TEST_F(Empaqueta, AMissingSoundWritesNoPackageAndTheEarlierOneStaysWhole)
     EXPECT_EQ(Lee("sea.kolmax"), QByteArray("earlier package"));
 }
 
+// The application opens a package by its name, so a package named otherwise could not be read.
+TEST_F(Empaqueta, ANameWithoutThePackageExtensionIsRefusedAndNamesTheExpectedOne)
+{
+    EscribeNovela();
+    const Corrida corrida = Corre({"pack", Ruta("novel/sea.kolma"), "-o", Ruta("sea")});
+    EXPECT_EQ(corrida.salida, 2);
+    EXPECT_EQ(corrida.errores, QStringLiteral("kolma-cli pack: a package's name ends in .kolmax: -o %1\n")
+                                   .arg(Ruta("sea.kolmax"))
+                                   .toUtf8());
+    EXPECT_FALSE(QFile::exists(Ruta("sea")));
+    EXPECT_FALSE(QFile::exists(Ruta("sea.kolmax")));
+}
+
 TEST_F(Empaqueta, APasswordMarksThePackageAsProtected)
 {
     EscribeNovela();

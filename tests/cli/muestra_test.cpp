@@ -109,6 +109,13 @@ INSTANTIATE_TEST_SUITE_P(
         CasoIlegible{"Missing", "missing.kolma", [](const Muestra&) {}, "cannot read"},
         CasoIlegible{"Empty", "empty.kolma", [](const Muestra& m) { m.Escribe("empty.kolma", ""); },
                      "the text is empty"},
+        CasoIlegible{"Json", "tale.json",
+                     [](const Muestra& m) { m.Escribe("tale.json", R"({"title": "Tale", "scenes": []})"); },
+                     "not a novel file: it holds JSON, which kolma-cli build makes a novel file of"},
+        CasoIlegible{
+            "PlainText", "notes.kolma",
+            [](const Muestra& m) { m.Escribe("notes.kolma", "one\ntwo\nthree\nfour\nfive\nsix\nseven"); },
+            "notes.kolma: not a novel file\n"},
         CasoIlegible{"TrailingLineFeed", "feed.kolma",
                      [](const Muestra& m) { m.Escribe("feed.kolma", m.Texto(m.DosEscenas()) + "\n"); },
                      "ends with a line feed"},

@@ -68,9 +68,19 @@ TEST_F(Recorre, JsonListsTheScenesInReadingOrder)
     const auto json = nlohmann::ordered_json::parse(corrida.salidaEstandar.toStdString());
     ASSERT_EQ(json.size(), 3u);
     EXPECT_EQ(json[0].dump(),
-              R"({"scene":0,"narrator":"","dialogue":"…","options":[{"exit":0,"label":null}]})");
+              R"({"scene":0,"narrator":"","dialogue":"…","options":[{"exit":0,"label":null}],)"
+              R"("answer":null,"taken":0})");
+    EXPECT_EQ(json[1]["answer"], "Bo");
     EXPECT_EQ(json[2].dump(), R"({"scene":2,"narrator":"Keeper","dialogue":"Come in, Bo?","options":)"
-                              R"([{"exit":1,"label":"Yes, Bo will"},{"exit":3,"label":"No"}]})");
+                              R"([{"exit":1,"label":"Yes, Bo will"},{"exit":3,"label":"No"}],)"
+                              R"("answer":null,"taken":3,"end":"end"})");
+
+    // Where the reading stops short, the last scene says why and took no exit.
+    const Corrida parada = Corre({"play", Ruta("tale.kolma"), "--json"});
+    const auto detenida = nlohmann::ordered_json::parse(parada.salidaEstandar.toStdString());
+    ASSERT_EQ(detenida.size(), 2u);
+    EXPECT_EQ(detenida[1]["end"], "waits-for-answer");
+    EXPECT_TRUE(detenida[1]["taken"].is_null());
 }
 
 TEST_F(Recorre, StopsWhereTheReaderIsAskedAndNothingIsGiven)
@@ -117,18 +127,54 @@ TEST_F(Recorre, ExploringListsTheEndingsWithTheirChoicesAndTheScenesNotReached)
 {
     const Corrida texto = Corre({"play", Ruta("tale.kolma"), "--explore"});
     EXPECT_EQ(texto.salida, 0) << texto.errores.toStdString();
-    EXPECT_EQ(texto.salidaEstandar,
-              "endings:\n"
-              "  scene #32 (position 2) \"Door\": option 4 (exit 3) leads nowhere, 3 scenes in: --option 4 "
-              "(--choose 3)\n"
-              "  scene #23 (position 3) \"Lamp\": a puzzle, 4 scenes in: --option 2 (--choose 1)\n"
-              "not reached in 1000 scenes:\n"
-              "  scene #14 (position 4) \"Attic\"\n");
+    EXPECT_EQ(
+        texto.salidaEstandar,
+        "endings:\n"
+        "  scene #32 (position 2) \"Door\": option 4 (exit 3) leads nowhere, 3 scenes in: --option 4 "
+        "(--choose 3) --answer TEXT\n"
+        "  scene #23 (position 3) \"Lamp\": a puzzle, 4 scenes in: --option 2 (--choose 1) --answer TEXT\n"
+        "not reached in 1000 scenes:\n"
+        "  scene #14 (position 4) \"Attic\"\n");
 
     const Corrida json = Corre({"play", Ruta("tale.kolma"), "--explore", "--depth", "3", "--json"});
     EXPECT_EQ(json.salida, 0) << json.errores.toStdString();
     EXPECT_EQ(nlohmann::ordered_json::parse(json.salidaEstandar.toStdString()).dump(),
-              R"({"endings":[{"scene":2,"exit":3,"depth":3,"choose":[3]}],"unreached":[3,4]})");
+              R"({"endings":[{"scene":2,"id":32,"title":"Door","kind":"end","exit":3,"depth":3,"choose":[3],)"
+              R"("answers":1}],"unreached":[3,4]})");
+}
+
+// The arguments an ending's route names read that route to its end, answers included.
+TEST_F(Recorre, EachEndingsRouteReadsToItAndARoundWithNoWayOutIsNamed)
+{
+    Escribe("round.json", R"({"title": "Round", "start": 0, "scenes": [
+        {"id": 7, "title": "Gate", "activity": "question", "variable": "who", "exits": [{"to": 1}]},
+        {"id": 8, "title": "Fork", "activity": "choice",
+         "exits": [{"to": 2, "label": "Maze"}, {"to": null, "label": "Home"}]},
+        {"id": 9, "title": "Maze", "activity": "choice",
+         "exits": [{"to": 3, "label": "Left"}, {"to": 3, "label": "Right"}]},
+        {"id": 10, "title": "Corridor", "exits": [{"to": 2}]}]})");
+    ASSERT_EQ(Corre({"build", Ruta("round.json"), "-o", Ruta("round.kolma")}).salida, 0);
+
+    const Corrida explorada = Corre({"play", Ruta("round.kolma"), "--explore"});
+    EXPECT_EQ(explorada.salida, 0) << explorada.errores.toStdString();
+    EXPECT_EQ(
+        explorada.salidaEstandar,
+        "endings:\n"
+        "  scene #8 (position 1) \"Fork\": option 2 (exit 1) leads nowhere, 2 scenes in: --option 2 "
+        "(--choose 1) --answer TEXT\n"
+        "  scene #9 (position 2) \"Maze\": no way out: every route from here goes round for ever, 3 scenes "
+        "in: --option 1 (--choose 0) --answer TEXT\n"
+        "not reached in 1000 scenes:\n");
+    const auto json = nlohmann::ordered_json::parse(
+        Corre({"play", Ruta("round.kolma"), "--explore", "--json"}).salidaEstandar.toStdString());
+    ASSERT_EQ(json["endings"].size(), 2u);
+    EXPECT_EQ(json["endings"][1]["kind"], "no-way-out");
+    EXPECT_EQ(json["endings"][1]["title"], "Maze");
+
+    const Corrida leida = Corre({"play", Ruta("round.kolma"), "--option", "2", "--answer", "TEXT"});
+    EXPECT_EQ(leida.salida, 0) << leida.errores.toStdString();
+    EXPECT_TRUE(leida.salidaEstandar.endsWith("\nthe end\n")) << leida.salidaEstandar.toStdString();
+    EXPECT_TRUE(leida.errores.isEmpty()) << leida.errores.toStdString();
 }
 
 TEST_F(Recorre, BadArgumentsExitTwoAndAnUnreadableFileOne)
@@ -146,6 +192,7 @@ TEST_F(Recorre, BadArgumentsExitTwoAndAnUnreadableFileOne)
         {{"play", Ruta("tale.kolma"), "--option"}, 2},
         {{"play", Ruta("tale.kolma"), "--answer"}, 2},
         {{"play", Ruta("tale.kolma"), "--explore", "--depth", "0"}, 2},
+        {{"play", Ruta("tale.kolma"), "--depth", "3"}, 2},
         {{"play", Ruta("tale.kolma"), "--fast"}, 2},
         {{"play", Ruta("missing.kolma")}, 1},
     };

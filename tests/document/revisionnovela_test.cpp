@@ -132,12 +132,12 @@ TEST_F(RevisionNovelaTest, EachKindIsFoundOnANovelMadeForIt)
           {.nombre = "%name%", .dialogo = "%name% and %mood% and %Name%", .siguientes = {}}},
          0,
          {{"unset-variable", 0, "name"}, {"unset-variable", 2, "mood"}, {"unset-variable", 2, "Name"}}},
-        {"a question on one branch stores the name for the scene both branches meet",
+        {"a question on one branch stores the name for the scene both branches meet, the other does not",
          {{.actividad = TipoActividad::eleccion, .siguientes = {1, 2}, .etiquetas = {"Ask", "Skip"}},
           {.actividad = TipoActividad::pregunta, .variablePregunta = "name", .siguientes = {2}},
           {.etiquetas = {"Bye %name%"}}},
          0,
-         {}},
+         {{"maybe-unset-variable", 2, "name"}}},
         {"labels: a choice's shown label uses a name, a narration's unused one does not count",
          {{.actividad = TipoActividad::eleccion,
            .siguientes = {std::nullopt, 1},
@@ -209,18 +209,19 @@ TEST_F(RevisionNovelaTest, ANameIsSetWhereARouteFromItsQuestionLeadsAndOnlyThere
         std::optional<qint32> inicio;
         std::vector<Esperado> esperados;
     } casos[] = {
+        // These rounds never end, and the first time round a question shows its name empty.
         {"a question that leads back to itself has its answer the second time round",
          {pregunta(0, "%a%")},
          0,
-         {}},
+         {{"maybe-unset-variable", 0, "a"}, {"no-way-out", 0}}},
         {"a question whose round passes through another scene",
          {Narracion(1, "%a%"), pregunta(2, "%a%"), Narracion(1, "%a%")},
          0,
-         {{"unset-variable", 0, "a"}}},
+         {{"unset-variable", 0, "a"}, {"no-way-out", 0}, {"maybe-unset-variable", 1, "a"}}},
         {"a question no route leads back to shows the name unset; the round after it has it",
          {pregunta(1, "%a%"), Narracion(2, "%a%"), Narracion(1, "%a%")},
          0,
-         {{"unset-variable", 0, "a"}}},
+         {{"unset-variable", 0, "a"}, {"no-way-out", 0}}},
         {"a round before the question does not have it, the scene after both does",
          {Narracion(1, "%a%"),
           {.actividad = TipoActividad::eleccion,
@@ -238,6 +239,50 @@ TEST_F(RevisionNovelaTest, ANameIsSetWhereARouteFromItsQuestionLeadsAndOnlyThere
     };
     for (const auto& caso : casos)
         EXPECT_EQ(Revisa(caso.escenas, caso.inicio), caso.esperados) << caso.caso;
+}
+
+TEST_F(RevisionNovelaTest, SomeRoutesLeaveANameUnsetAndSomeRoundsNeverEnd)
+{
+    const auto eleccion = [](std::vector<std::optional<qint32>> siguientes, QString dialogo = {}) {
+        Documento::DatosEscena escena{.actividad = TipoActividad::eleccion, .dialogo = std::move(dialogo)};
+        for (size_t salida = 0; salida < siguientes.size(); ++salida) {
+            escena.siguientes[salida] = siguientes[salida];
+            escena.etiquetas[salida] = QStringLiteral("Option %1").arg(salida + 1);
+        }
+        return escena;
+    };
+    const auto pregunta = [](qint32 siguiente, QString variable) {
+        return Documento::DatosEscena{.actividad = TipoActividad::pregunta,
+                                      .variablePregunta = std::move(variable),
+                                      .siguientes = {siguiente}};
+    };
+    const struct {
+        const char* caso;
+        std::vector<Documento::DatosEscena> escenas;
+        std::vector<Esperado> esperados;
+    } casos[] = {
+        {"both branches store the name before they meet",
+         {eleccion({1, 2}), pregunta(3, "a"), pregunta(3, "a"), Narracion(std::nullopt, "%a%")},
+         {}},
+        {"each branch stores another name: both are unset on a route",
+         {eleccion({1, 2}), pregunta(3, "a"), pregunta(3, "b"), Narracion(std::nullopt, "%a% %b%")},
+         {{"maybe-unset-variable", 3, "a"}, {"maybe-unset-variable", 3, "b"}}},
+        {"a round of choices that loops back past the question still has it each time",
+         {pregunta(1, "a"), eleccion({2, std::nullopt}, "%a%"), Narracion(1, "%a%")},
+         {}},
+        {"a loop back to before the question leaves the name unset the first time only",
+         {eleccion({1, std::nullopt}, "%a%"), pregunta(0, "a")},
+         {{"maybe-unset-variable", 0, "a"}}},
+        {"a round of choices with no way out is named where the reader enters it",
+         {eleccion({1, std::nullopt}), eleccion({2, 3}), eleccion({1, 3}), Narracion(2)},
+         {{"no-way-out", 1}}},
+        {"a round with one way out ends", {eleccion({1}), eleccion({2}), eleccion({1, std::nullopt})}, {}},
+        {"a puzzle ends a reading",
+         {Narracion(1), eleccion({0, 2}), {.actividad = TipoActividad::rompecabezas}},
+         {}},
+    };
+    for (const auto& caso : casos)
+        EXPECT_EQ(Revisa(caso.escenas, 0), caso.esperados) << caso.caso;
 }
 
 } // namespace
