@@ -35,7 +35,7 @@ Textos TextosDe(Archivo::Accion accion)
     case Archivo::guardandoNovela:
         return {"SaveNovel", "EnterPath", "SAVE"};
     case Archivo::publicandoNovela:
-        return {"PublishNovel", "EnterPathBackup", "PUBLISH"};
+        return {"PackageFile", "EnterPathBackup", "PUBLISH"};
     case Archivo::subiendoNovela:
         return {"UploadNovel", "EnterPath", "UPLOAD"};
     default:

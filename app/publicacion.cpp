@@ -20,6 +20,7 @@ void Publicacion::bind(platform::Binder& binder)
     binder.field("avisoCabecera", avisoCabecera);
     binder.field("clave", clave);
     binder.field("email", email);
+    binder.field("avisoEmail", avisoEmail);
     binder.field("aceptarAplicacion", aceptarAplicacion);
     binder.field("textoSubida", textoSubida);
     binder.field("cerrarSubida", cerrarSubida);
@@ -93,6 +94,8 @@ void Publicacion::MuestraInformacion()
 void Publicacion::MuestraAplicacion()
 {
     MuestraSeccion(&Publicacion::aplicacion);
+    if (avisoEmail)
+        avisoEmail->hide();
 }
 
 void Publicacion::MuestraSubida()
@@ -113,10 +116,14 @@ void Publicacion::Cierra()
         widget().hide();
         return;
     }
-    // An upload being prepared, running or failed holds the panel: its accept control is hidden.
+    // An upload being prepared or running holds the panel: its accept control is hidden. One
+    // that failed gives way to the e-mail section, to try again.
     KOLMA_ASSERT(subida && aceptarSubida, return);
-    if (!subida->isHidden() && aceptarSubida->isHidden())
+    if (!subida->isHidden() && aceptarSubida->isHidden()) {
+        if (m_estadoSubida == EstadoSubida::fallida)
+            MuestraAplicacion();
         return;
+    }
     widget().hide();
 }
 
@@ -124,6 +131,15 @@ std::optional<Publicacion::Formulario> Publicacion::LeeFormulario() const
 {
     KOLMA_ASSERT(titulo && autor && version && clave, return std::nullopt);
     return Formulario{titulo->text(), autor->text(), version->text(), clave->text()};
+}
+
+void Publicacion::PoneCabecera(const Formulario& cabecera)
+{
+    platform::DeferredContents::prepare(widget());
+    KOLMA_ASSERT(titulo && autor && version, return);
+    titulo->setText(cabecera.titulo);
+    autor->setText(cabecera.autor);
+    version->setText(cabecera.version);
 }
 
 std::optional<QString> Publicacion::EmailEscrito() const
@@ -135,6 +151,7 @@ std::optional<QString> Publicacion::EmailEscrito() const
 void Publicacion::MuestraSubidaEmpezada()
 {
     KOLMA_ASSERT(cerrarSubida && aceptarSubida, return);
+    m_estadoSubida = EstadoSubida::enCurso;
     cerrarSubida->show();
     aceptarSubida->hide();
     MuestraSubida();
@@ -159,6 +176,23 @@ void Publicacion::MuestraSubidaTerminada()
         return;
     cerrarSubida->hide();
     aceptarSubida->show();
+}
+
+void Publicacion::MuestraSubidaFallida(const QString& texto)
+{
+    m_estadoSubida = EstadoSubida::fallida;
+    MuestraEstadoSubida(texto);
+    MuestraCierreSubida();
+}
+
+void Publicacion::MuestraEmailRechazado(const QString& texto)
+{
+    m_estadoSubida = EstadoSubida::fallida;
+    MuestraAplicacion();
+    KOLMA_ASSERT(avisoEmail && email, return);
+    avisoEmail->setText(texto);
+    avisoEmail->show();
+    email->setFocus(Qt::OtherFocusReason);
 }
 
 void Publicacion::CierraSubida()

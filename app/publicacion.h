@@ -43,6 +43,8 @@ public:
     bool CabeceraEnUnaLinea();
     // The form as typed; none when the screen lacks one of its fields.
     std::optional<Formulario> LeeFormulario() const;
+    // The form's header texts, as the novel holds them when the panel opens.
+    void PoneCabecera(const Formulario& cabecera);
     // The e-mail address as typed; none when the screen lacks the field.
     std::optional<QString> EmailEscrito() const;
 
@@ -54,6 +56,11 @@ public:
     void MuestraCierreSubida();
     // The accept control takes the close control's place and lets the panel go.
     void MuestraSubidaTerminada();
+    // The attempt failed with `texto`: closing goes back to the e-mail section, the address
+    // kept, to try again.
+    void MuestraSubidaFallida(const QString& texto);
+    // The service refused the address: the e-mail section says so beside the field.
+    void MuestraEmailRechazado(const QString& texto);
     // The upload no longer holds the panel, which closes.
     void CierraSubida();
 
@@ -69,12 +76,17 @@ public:
     QPointer<QLabel> avisoCabecera;
     QPointer<QLineEdit> clave;
     QPointer<QLineEdit> email;
+    QPointer<QLabel> avisoEmail;
     QPointer<QAbstractButton> aceptarAplicacion;
     QPointer<QLabel> textoSubida;
     QPointer<QAbstractButton> cerrarSubida;
     QPointer<QAbstractButton> aceptarSubida;
 
 private:
+    enum class EstadoSubida { enCurso, fallida };
+
     void OcultaSecciones();
     void MuestraSeccion(QPointer<QWidget> Publicacion::*seccion);
+
+    EstadoSubida m_estadoSubida = EstadoSubida::enCurso;
 };

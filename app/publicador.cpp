@@ -8,6 +8,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/soft_assert.h"
 #include "platform/screens/binder.h"
+#include "platform/screens/localization.h"
 #include "platform/screens/screen_service.h"
 #include "quelt/aplicacion.h"
 #include "quelt/archivos.h"
@@ -31,6 +32,11 @@ void Publicador::PublicaNovela()
     KOLMA_ASSERT(editor && publicacion, return);
     editor->EligeAccion(Opciones::editando);
     publicacion->Inicia();
+    // The form starts from what the novel says of itself, which packaging writes back.
+    publicacion->PoneCabecera({editor->LeeCabecera(&Documento::CabeceraNovela::titulo),
+                               editor->LeeCabecera(&Documento::CabeceraNovela::autor),
+                               editor->LeeCabecera(&Documento::CabeceraNovela::version),
+                               {}});
     publicacion->Muestra();
 }
 
@@ -152,12 +158,41 @@ SubidaNovela& Publicador::HazSubida()
         if (Publicacion* publicacion = m_partes.publicacion)
             publicacion->MuestraCierreSubida();
     });
-    connect(m_subida, &SubidaNovela::terminada, this, [this](SubidaNovela::Resultado resultado) {
-        Publicacion* publicacion = m_partes.publicacion;
-        if (resultado == SubidaNovela::Resultado::subida && publicacion)
-            publicacion->MuestraSubidaTerminada();
-    });
+    connect(m_subida, &SubidaNovela::terminada, this,
+            [this](SubidaNovela::Resultado resultado) { TerminaSubida(resultado); });
     return *m_subida;
+}
+
+void Publicador::TerminaSubida(SubidaNovela::Resultado resultado)
+{
+    Publicacion* publicacion = m_partes.publicacion;
+    if (!publicacion || !m_subida)
+        return;
+    switch (resultado) {
+    case SubidaNovela::Resultado::subida:
+        publicacion->MuestraEstadoSubida(platform::Localization::instance()
+                                             .text(QStringLiteral("PublishUploaded"))
+                                             .arg(m_subida->NombreSubido()));
+        publicacion->MuestraSubidaTerminada();
+        return;
+    case SubidaNovela::Resultado::emailInvalido:
+        // Said beside the address, where it can be mended.
+        publicacion->MuestraEmailRechazado(
+            platform::Localization::instance().text(QStringLiteral("PublishBadEmail")));
+        return;
+    case SubidaNovela::Resultado::sinServicio:
+        publicacion->MuestraSubidaFallida(
+            platform::Localization::instance().text(QStringLiteral("PublishNoService")));
+        return;
+    case SubidaNovela::Resultado::sinAcceso:
+        publicacion->MuestraSubidaFallida(
+            platform::Localization::instance().text(QStringLiteral("PublishNoDropbox")));
+        return;
+    case SubidaNovela::Resultado::fallida:
+        publicacion->MuestraSubidaFallida(
+            platform::Localization::instance().text(QStringLiteral("PublishFailed")));
+        return;
+    }
 }
 
 void Publicador::SubePaquete(const QString& rutaLocal)

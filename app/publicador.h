@@ -2,6 +2,7 @@
 
 #include "app/ajustesaplicacion.h"
 #include "app/archivo.h"
+#include "document/subidanovela.h"
 #include "document/texto.h"
 #include "platform/engine/expected.h"
 
@@ -13,7 +14,6 @@
 
 class EditorNovela;
 class Publicacion;
-class SubidaNovela;
 
 namespace platform {
 class Binder;
@@ -69,6 +69,8 @@ private:
     void EscribePaquete(const Archivo::Aceptado& aceptada);
     void TerminaPaquete(const platform::Expected<void>& escrito, const QString& llave);
     SubidaNovela& HazSubida();
+    // The panel says how the attempt ended, in the author's language.
+    void TerminaSubida(SubidaNovela::Resultado resultado);
 
     Partes m_partes;
     std::shared_ptr<Texto> m_rutaPublicacion = std::make_shared<Texto>();

@@ -186,7 +186,8 @@ QString Publica::ayuda() const
         "dropboxRefreshToken with dropboxAppKey) is read only from the file and the environment.\n"
         "\n"
         "Exit status: 0 uploaded; 1 the package cannot be read; 2 bad arguments; 4 the service\n"
-        "refused the address; 5 no answer, a bad answer, or the upload failed or was cancelled.\n");
+        "refused the address; 5 no service or Dropbox access configured, no answer, a bad answer, or the\n"
+        "upload failed or was cancelled.\n");
 }
 
 Salida Publica::Ejecuta(const QStringList& argumentos)
@@ -265,6 +266,8 @@ Salida Publica::Ejecuta(const QStringList& argumentos)
     case SubidaNovela::Resultado::emailInvalido:
         return Salida::rechazada;
     case SubidaNovela::Resultado::fallida:
+    case SubidaNovela::Resultado::sinServicio:
+    case SubidaNovela::Resultado::sinAcceso:
         return Salida::fallida;
     }
     return Salida::fallida;

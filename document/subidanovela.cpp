@@ -84,7 +84,14 @@ void SubidaNovela::Sube(const QString& rutaLocal, const QString& email)
         platform::Log::error(QStringLiteral(
             "No publishing service is configured: the setting servidor is empty, so nothing is sent"));
         emit peticionRespondida();
-        Falla(Resultado::fallida);
+        Falla(Resultado::sinServicio);
+        return;
+    }
+    // Checked before the service registers a package that could never arrive.
+    if (!m_nube.access().is_configured()) {
+        platform::Log::error(QStringLiteral("No Dropbox access is configured, so nothing is sent"));
+        emit peticionRespondida();
+        Falla(Resultado::sinAcceso);
         return;
     }
     m_cargador(*direccion, RegistroPeticion().value_or(QString()),
@@ -145,9 +152,25 @@ void SubidaNovela::Responde(const QString& rutaLocal,
     SubeArchivo(rutaLocal, nombre);
 }
 
+QString SubidaNovela::TextoFallo(Resultado resultado)
+{
+    switch (resultado) {
+    case Resultado::emailInvalido:
+        return textoEmailInvalido;
+    case Resultado::sinServicio:
+        return textoSinServicio;
+    case Resultado::sinAcceso:
+        return textoSinAcceso;
+    case Resultado::subida:
+    case Resultado::fallida:
+        break;
+    }
+    return textoFalloRed;
+}
+
 void SubidaNovela::Falla(Resultado resultado)
 {
-    emit estadoCambiado(resultado == Resultado::emailInvalido ? textoEmailInvalido : textoFalloRed);
+    emit estadoCambiado(TextoFallo(resultado));
     emit terminada(resultado);
 }
 
@@ -180,6 +203,8 @@ void SubidaNovela::SubeArchivo(const QString& rutaLocal, const QString& nombre)
 
 void SubidaNovela::TerminaSubida(const QString& nombre, const QString& descripcion)
 {
+    m_nombreSubido = nombre;
+    emit estadoCambiado(textoSubida.arg(nombre));
     emit terminada(Resultado::subida);
     platform::Log::info(QStringLiteral("Uploaded to Dropbox ") + descripcion);
     platform::ScreenSleep::set_allowed(true);

@@ -29,6 +29,10 @@ public:
         emailInvalido,
         // No answer, a bad answer, an unusable name, or the upload failed or was cancelled.
         fallida,
+        // No service address is configured; nothing was sent.
+        sinServicio,
+        // No Dropbox access is configured; nothing was sent, the service was not asked.
+        sinAcceso,
     };
     Q_ENUM(Resultado)
 
@@ -50,13 +54,20 @@ public:
     static inline const QString textoEmailInvalido = QStringLiteral("Failed! Enter a valid email address.");
     static inline const QString textoFalloRed =
         QStringLiteral("Failed! Check your network connection and try again.");
+    static inline const QString textoSinServicio =
+        QStringLiteral("Failed! No publishing service is configured: set servidor.");
+    static inline const QString textoSinAcceso =
+        QStringLiteral("Failed! No Dropbox access is configured: set dropboxToken, or dropboxRefreshToken "
+                       "with dropboxAppKey.");
+    // Said once the package is in the publisher's folder, with the name the service gave it.
+    static inline const QString textoSubida = QStringLiteral("Done! The package was uploaded as %1.");
 
     SubidaNovela(Servicio servicio, Cargador cargador, platform::CloudStorage& nube,
                  QObject* parent = nullptr);
 
     // Asks the service for a package name for the address, then uploads the file at
-    // rutaLocal under it. Every call is one attempt of its own; only the newest upload can
-    // be cancelled.
+    // rutaLocal under it; without a service address or a Dropbox access nothing is sent. Every call is one
+    // attempt of its own; only the newest upload can be cancelled.
     void Sube(const QString& rutaLocal, const QString& email);
     // Cancels the newest upload, when there is one, and lets the screen sleep again. A
     // package request still out is not stopped.
@@ -70,9 +81,13 @@ public:
     std::optional<QString> DireccionAviso(const QString& nombre) const;
     // Whether a name from the service can stand as one file in the publisher's folder.
     static bool EsNombreAdmisible(const QString& nombre);
+    // What the status says of an attempt that ended so.
+    static QString TextoFallo(Resultado resultado);
 
     // The newest upload's cancellation source; it stays after that upload ends.
     std::optional<platform::CancellationSource> cancelacionSubida;
+    // The name the service gave the newest package uploaded; empty before one is.
+    const QString& NombreSubido() const { return m_nombreSubido; }
 
 signals:
     // The status text of the upload changed.
@@ -96,4 +111,5 @@ private:
     Servicio m_servicio;
     Cargador m_cargador;
     platform::CloudStorage& m_nube;
+    QString m_nombreSubido;
 };

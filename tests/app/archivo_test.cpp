@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      t.AbreDesdeMenu("menuPublicar");
                                      t.Pulsa(QStringLiteral("publicacionEmpaquetar"));
                                  },
-                                 "PublishNovel", "EnterPathBackup", "PUBLISH", false},
+                                 "PackageFile", "EnterPathBackup", "PUBLISH", false},
                     CasoApertura{"upload",
                                  [](AperturaTest&) { NovelasVisuales::_->Partes().publicador.SubeNovela(); },
                                  "UploadNovel", "EnterPath", "UPLOAD", false},

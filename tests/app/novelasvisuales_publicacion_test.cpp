@@ -169,14 +169,16 @@ TEST_F(PublicacionTest, PackageGoesFromTheFormToDropboxAndTheServiceHearsOfIt)
               (QList<QPair<QString, QString>>{{"f", "s"}, {"nb", "pkg-0042.kolmax"}}));
     EXPECT_EQ(dropbox.file(QStringLiteral("/pkg-0042.kolmax")), bytes);
 
-    // The path first, then the path with each percentage, rising to a hundred; the screen
-    // stays lit from just after the path is shown until the upload ends.
-    ASSERT_GE(estados.size(), 3) << estados.join(u'|').toStdString();
+    // The path first, then the path with each percentage, rising to a hundred, and the name
+    // the service gave; the screen stays lit from just after the path is shown until the
+    // upload ends.
+    ASSERT_GE(estados.size(), 4) << estados.join(u'|').toStdString();
     EXPECT_EQ(estados.front(), paquete);
-    for (qsizetype indice = 1; indice < estados.size(); ++indice)
+    for (qsizetype indice = 1; indice + 1 < estados.size(); ++indice)
         EXPECT_TRUE(estados[indice].startsWith(paquete + QStringLiteral(" (")))
             << estados[indice].toStdString();
-    EXPECT_EQ(estados.back(), paquete + QStringLiteral(" (100%)"));
+    EXPECT_EQ(estados[estados.size() - 2], paquete + QStringLiteral(" (100%)"));
+    EXPECT_EQ(estados.back(), QStringLiteral("Done! The package was uploaded as pkg-0042.kolmax."));
     EXPECT_EQ(sueno.mid(1), QList<bool>(estados.size() - 1, false));
     EXPECT_TRUE(platform::ScreenService::sleep_allowed());
 
@@ -225,7 +227,8 @@ TEST_F(PublicacionTest, FromTheFormThroughTheFilePanelToTheUploadedPackage)
     EXPECT_TRUE(Visible(Publica().subida));
     ASSERT_TRUE(step_until([this] { return servicio.notices().size() == 1; }));
     EXPECT_EQ(dropbox.file(QStringLiteral("/pkg-from-form.kolmax")), bytesEscritos);
-    EXPECT_EQ(Publica().textoSubida->text(), escrito + QStringLiteral(".kolmax (100%)"));
+    EXPECT_EQ(Publica().textoSubida->text(),
+              QStringLiteral("Done! The package was uploaded as pkg-from-form.kolmax."));
     EXPECT_TRUE(Visible(Publica().aceptarSubida));
 }
 
@@ -414,12 +417,22 @@ TEST_P(PublicacionFallidaTest, ShowsItsTextUploadsNothingAndHoldsThePanel)
     EXPECT_EQ(sueno, QList<bool>{true});
     EXPECT_TRUE(dropbox.calls().isEmpty());
     EXPECT_TRUE(servicio.notices().isEmpty());
+    if (GetParam().respuesta == Reply::email_refused) {
+        // Said beside the address, where it can be mended.
+        EXPECT_TRUE(Visible(Publica().aplicacion));
+        EXPECT_TRUE(Visible(Publica().avisoEmail));
+        EXPECT_EQ(Publica().avisoEmail->text(), GetParam().texto);
+        EXPECT_EQ(Publica().email->text(), QStringLiteral("ana@example.com"));
+        return;
+    }
     EXPECT_TRUE(Visible(Publica().cerrarSubida));
     EXPECT_FALSE(Visible(Publica().aceptarSubida));
+    // Closing goes back to the address, kept, to try again.
     Pulsa(QStringLiteral("cerrarPublicacion"));
     EXPECT_TRUE(Visible(&Publica().widget()));
-    Pulsa(QStringLiteral("cerrarSubida"));
-    EXPECT_FALSE(Visible(&Publica().widget()));
+    EXPECT_TRUE(Visible(Publica().aplicacion));
+    EXPECT_FALSE(Visible(Publica().avisoEmail));
+    EXPECT_EQ(Publica().email->text(), QStringLiteral("ana@example.com"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -444,12 +457,56 @@ TEST_F(PublicacionTest, NoServiceAddressFailsAtOnceAndSaysSo)
     ASSERT_TRUE(configuracion.set(QStringLiteral("servidor"), QString()));
     AbreConEmail(QStringLiteral("ana@example.com"));
     Sube();
-    EXPECT_EQ(Publica().textoSubida->text(), falloRed);
+    EXPECT_EQ(Publica().textoSubida->text(),
+              QStringLiteral("Failed! No publishing service is configured: set servidor."));
     EXPECT_TRUE(Visible(Publica().cerrarSubida));
     EXPECT_FALSE(Visible(Publica().aceptarSubida));
     EXPECT_TRUE(platform::Log::messages().contains(QStringLiteral(
         "No publishing service is configured: the setting servidor is empty, so nothing is sent")));
     EXPECT_TRUE(servicio.server().requests().isEmpty());
+}
+
+// The access is checked first, so the service registers no package that could never arrive;
+// Esc, like Close, goes back to the address to try again.
+TEST_F(PublicacionTest, NoDropboxAccessFailsBeforeTheServiceIsAskedAndEscGoesBackToTheAddress)
+{
+    ASSERT_TRUE(configuracion.set(QStringLiteral("dropboxToken"), QString()));
+    platform::CloudStorage::main().configure(configuracion);
+    AbreConEmail(QStringLiteral("ana@example.com"));
+    Sube();
+    EXPECT_EQ(
+        Publica().textoSubida->text(),
+        QStringLiteral("Failed! No Dropbox access is configured: set dropboxToken, or dropboxRefreshToken "
+                       "with dropboxAppKey."));
+    EXPECT_TRUE(servicio.server().requests().isEmpty());
+    EXPECT_TRUE(dropbox.calls().isEmpty());
+
+    QTest::keyClick(Publica().textoSubida, Qt::Key_Escape);
+    EXPECT_TRUE(Visible(&Publica().widget()));
+    EXPECT_TRUE(Visible(Publica().aplicacion));
+    EXPECT_EQ(Publica().email->text(), QStringLiteral("ana@example.com"));
+}
+
+// The form starts from the novel's own header, and the file panel that writes the package has
+// a title of its own, apart from the panel's.
+TEST_F(PublicacionTest, TheFormStartsWithTheNovelsOwnHeaderAndThePackagePanelHasItsOwnTitle)
+{
+    AbrePanel();
+    auto& editor = *Control().editor;
+    editor.PoneCabecera(&Documento::CabeceraNovela::titulo, QStringLiteral("The lighthouse"));
+    editor.PoneCabecera(&Documento::CabeceraNovela::autor, QStringLiteral("Ana"));
+    editor.PoneCabecera(&Documento::CabeceraNovela::version, QStringLiteral("3"));
+    Pulsa(QStringLiteral("cerrarPublicacion"));
+    Pulsa(QStringLiteral("menuNovelaBoton"));
+    Pulsa(QStringLiteral("menuPublicar"));
+    EXPECT_EQ(Publica().titulo->text(), QStringLiteral("The lighthouse"));
+    EXPECT_EQ(Publica().autor->text(), QStringLiteral("Ana"));
+    EXPECT_EQ(Publica().version->text(), QStringLiteral("3"));
+
+    Pulsa(QStringLiteral("publicacionEmpaquetar"));
+    auto* titulo = Objeto<QLabel>(QStringLiteral("tituloArchivo"));
+    ASSERT_NE(titulo, nullptr);
+    EXPECT_EQ(titulo->text(), QStringLiteral("Where to write the package"));
 }
 
 TEST_F(PublicacionTest, FailedUploadShowsTheNetworkTextLightsOffAndTellsTheServiceNothing)
@@ -513,7 +570,8 @@ TEST_F(PublicacionTest, AnAnswerAfterCancellingStillUploadsOnTheHiddenPanel)
     EXPECT_FALSE(Visible(&Publica().widget()));
     ASSERT_TRUE(step_until([this] { return servicio.notices().size() == 1; }));
     EXPECT_EQ(dropbox.file(QStringLiteral("/late.kolmax")), bytes);
-    EXPECT_EQ(Publica().textoSubida->text(), paquete + QStringLiteral(" (100%)"));
+    EXPECT_EQ(Publica().textoSubida->text(),
+              QStringLiteral("Done! The package was uploaded as late.kolmax."));
 }
 
 } // namespace

@@ -93,8 +93,10 @@ TEST_F(PublicaTest, UploadsThePackageUnderTheServicesNameAndSendsTheNotice)
     // The path, then its progress rewriting the same line, ending at a hundred.
     const QByteArray ruta = paquete.toUtf8();
     EXPECT_TRUE(corrida.errores.startsWith(ruta)) << corrida.errores.toStdString();
-    EXPECT_TRUE(corrida.errores.endsWith("\r" + ruta + " (100%)\n")) << corrida.errores.toStdString();
-    EXPECT_EQ(corrida.errores.count('\n'), 1) << corrida.errores.toStdString();
+    EXPECT_TRUE(
+        corrida.errores.endsWith("\r" + ruta + " (100%)\nDone! The package was uploaded as pkg-77.kolmax.\n"))
+        << corrida.errores.toStdString();
+    EXPECT_EQ(corrida.errores.count('\n'), 2) << corrida.errores.toStdString();
     EXPECT_TRUE(corrida.salidaEstandar.isEmpty());
 }
 
@@ -165,6 +167,18 @@ TEST_F(PublicaTest, NoServiceAddressFailsWithoutSending)
     EXPECT_EQ(corrida.salida, 5);
     EXPECT_TRUE(corrida.errores.contains("no publishing service is configured"))
         << corrida.errores.toStdString();
+}
+
+// Without a Dropbox access the service is not asked, and the text says what is missing.
+TEST_F(PublicaTest, NoDropboxAccessFailsWithoutAskingTheService)
+{
+    entorno.remove(QStringLiteral("KOLMA_DROPBOXTOKEN"));
+    const Corrida corrida = Publica(QStringList{paquete, "--email", "ana@example.com"} + Servicio());
+    EXPECT_EQ(corrida.salida, 5);
+    EXPECT_EQ(corrida.errores,
+              "Failed! No Dropbox access is configured: set dropboxToken, or dropboxRefreshToken "
+              "with dropboxAppKey.\n");
+    EXPECT_TRUE(servicio.server().requests().isEmpty());
 }
 
 TEST_F(PublicaTest, FailedUploadEndsWithFiveAndNoNotice)
