@@ -7,6 +7,13 @@ Ayuda::Ayuda(QWidget& panel) : platform::Component(panel) {}
 void Ayuda::bind(platform::Binder& binder)
 {
     binder.list("indicadores", indicadores);
+    // Each keeps its place in the row while unlit, so the lit one is seen to move along it
+    // instead of the row closing up around a single dot.
+    for (QWidget* indicador : indicadores) {
+        QSizePolicy forma = indicador->sizePolicy();
+        forma.setRetainSizeWhenHidden(true);
+        indicador->setSizePolicy(forma);
+    }
 }
 
 void Ayuda::Muestra()

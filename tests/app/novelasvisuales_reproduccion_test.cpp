@@ -987,6 +987,34 @@ TEST_F(NovelaTest, TheExitHelpShowsWhenAPlayStartsUntilTheReaderClosesIt)
     EXPECT_TRUE(Objeto(QStringLiteral("ayudaSalida"))->isHidden());
 }
 
+// The lit dot walks along the row, each in its own place, rather than one dot standing still.
+TEST_F(NovelaTest, TheExitHelpsLitDotMovesAlongItsRow)
+{
+    Escena* escena = Crea({});
+    Reproduce(*escena);
+    QWidget* panel = Objeto(QStringLiteral("ayudaSalida"));
+    ASSERT_TRUE(panel->isVisible());
+    const auto lugarEncendido = [&] {
+        std::optional<QPoint> lugar;
+        for (const char* nombre : {"indicador0", "indicador1", "indicador2"}) {
+            QWidget* indicador = Objeto(QString::fromLatin1(nombre));
+            if (indicador->isVisible()) {
+                EXPECT_FALSE(lugar) << "two dots lit at once";
+                lugar = indicador->mapTo(panel, indicador->rect().center());
+            }
+        }
+        return lugar;
+    };
+    QSet<int> lugares;
+    for (int paso = 0; paso < 3; ++paso) {
+        const std::optional<QPoint> lugar = lugarEncendido();
+        ASSERT_TRUE(lugar) << paso;
+        lugares.insert(lugar->x());
+        step_frames(int(Ayuda::segundosIndicador / 0.02) + 1);
+    }
+    EXPECT_EQ(lugares.size(), 3);
+}
+
 TEST_F(NovelaTest, LimpiaForgetsVariablesAndPictures)
 {
     Escena* primera = Crea({.imagen = Imagen("a.png")});
