@@ -141,6 +141,9 @@ protected:
         campo->clear();
         QTest::keyClicks(campo, llave);
         Presiona(QString::fromLatin1(control) + QString::number(ranura));
+        // Delete asks first; the reader confirms.
+        if (QByteArrayView(control) == "borrar")
+            Presiona(QStringLiteral("confirmarBorrado"));
     }
 
     // What each slot's mark says, in the current language.
@@ -166,10 +169,25 @@ protected:
     {
         return Quelt::Archivos::CargaTexto(RutaPreferencias()).value_or(QString());
     }
-    Tabla Preferencias() const
+    Tabla PreferenciasEnteras() const
     {
         const std::optional<Valor> leido = Quelt::Serializacion::Deserializa(TextoPreferencias());
         return leido && leido->tabla() ? *leido->tabla() : Tabla{};
+    }
+    // The settings file with each slot's scene title and date left out, which depend on the
+    // clock and are checked on their own.
+    Tabla Preferencias() const
+    {
+        Tabla tabla = PreferenciasEnteras();
+        if (Tabla* novelas = tabla[QStringLiteral("g")].tabla())
+            for (qsizetype novela = 0; novela < novelas->size(); ++novela)
+                if (Tabla* ranuras = (*novelas)[novelas->at(novela).clave].tabla())
+                    for (qsizetype ranura = 0; ranura < ranuras->size(); ++ranura)
+                        if (Tabla* registro = (*ranuras)[ranuras->at(ranura).clave].tabla()) {
+                            registro->Quita(QStringLiteral("t"));
+                            registro->Quita(QStringLiteral("f"));
+                        }
+        return tabla;
     }
     void EscribePreferencias(const Tabla& tabla) const
     {
@@ -217,14 +235,14 @@ TEST_F(EstadosTest, APositionSavedInSlotTwoComesBackAfterARestart)
                                     QStringLiteral("ana"), QStringLiteral("clave"));
     const Tabla ranuras{{2, guardado}};
     EXPECT_EQ(Preferencias(), Partidas(Tabla{{uno, ranuras}}));
-    const Tabla leidas = Preferencias();
+    const Tabla leidas = PreferenciasEnteras();
     const Tabla* novelas = leidas[QStringLiteral("g")].tabla();
     const Tabla* escrito =
         novelas && (*novelas)[uno].tabla() ? (*(*novelas)[uno].tabla())[2].tabla() : nullptr;
-    ASSERT_TRUE(escrito && escrito->size() == 4);
-    for (qsizetype posicion = 0; posicion < 4; ++posicion)
-        EXPECT_EQ(escrito->at(posicion).clave, guardado.at(posicion).clave)
-            << "the record's keys in their order";
+    ASSERT_TRUE(escrito && escrito->size() == 6);
+    const QStringList claves{"e", "v", "t", "f", "u", "l"};
+    for (qsizetype posicion = 0; posicion < claves.size(); ++posicion)
+        EXPECT_EQ(escrito->at(posicion).clave, Valor(claves[posicion])) << "the record's keys in their order";
 
     // Continuing resumes the reading where it stopped.
     Presiona(QStringLiteral("continuarNovela"));
