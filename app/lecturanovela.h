@@ -83,6 +83,8 @@ public:
     // The path of the sound loaded for the reading, which a new reading forgets.
     const std::optional<QString>& RutaSonido() const;
     void OlvidaSonido();
+    // The path of the file being read, as it was given: a package's own, not its folder's.
+    const QString& RutaLeida() const { return m_rutaLeida; }
     // The folder of the package being read; empty while none is.
     const QString& CarpetaPaquete() const;
 

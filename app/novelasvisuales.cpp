@@ -220,6 +220,8 @@ void NovelasVisuales::update()
 
 void NovelasVisuales::Inicia()
 {
+    // Back to start keeps where the reading was left.
+    m_continuacion.Deja();
     m_estado = iniciando;
     m_lectura.Termina();
     KOLMA_ASSERT(editor && novela && informacion && inicio, return);
@@ -228,6 +230,7 @@ void NovelasVisuales::Inicia()
     editor->Suelta();
     novela->Limpia();
     Prepara();
+    m_continuacion.MuestraOferta();
     inicio->widget().show();
 }
 
@@ -270,7 +273,11 @@ LecturaNovela::Entorno NovelasVisuales::EntornoLectura()
         .llaveUsuario = [this] { return m_publicador.LlaveUsuario(); },
         .olvidaLlaveUsuario = [this] { m_publicador.OlvidaLlaveUsuario(); },
         .saleNovela = [this] { SaleNovela(); },
-        .terminada = [this](Apertura apertura) { emit aperturaTerminada(apertura); },
+        .terminada =
+            [this](Apertura apertura) {
+                m_continuacion.AperturaTerminada(apertura);
+                emit aperturaTerminada(apertura);
+            },
         .muestraLectura = [this] { m_paneles->CierraInformacion(); },
     };
 }
@@ -282,7 +289,12 @@ ArchivosNovela::Entorno NovelasVisuales::EntornoArchivos()
         .pideDescarte = [this](std::function<void()> accion) { m_edicion.PideDescarte(std::move(accion)); },
         .editaNovela = [this] { m_edicion.EditaNovela(); },
         .olvidaSonido = [this] { m_lectura.OlvidaSonido(); },
-        .lee = [this](const QString& rutaLeida) { m_lectura.Lee(rutaLeida); },
+        .lee =
+            [this](const QString& rutaLeida) {
+                // Reading another novel keeps where this one was left.
+                m_continuacion.Deja();
+                m_lectura.Lee(rutaLeida);
+            },
         .imagenAceptada = [this](const QString& rutaImagen) { m_actividad.AceptaImagen(rutaImagen); },
         .paqueteAceptado =
             [this](const Archivo::Aceptado& aceptada) { m_publicador.AceptaPaquete(aceptada); },

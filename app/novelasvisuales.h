@@ -5,6 +5,7 @@
 #include "app/archivo.h"
 #include "app/archivosnovela.h"
 #include "app/cierres.h"
+#include "app/continuacionlectura.h"
 #include "app/edicionactividad.h"
 #include "app/edicionnovela.h"
 #include "app/lecturanovela.h"
@@ -154,6 +155,9 @@ private:
     // The reading positions, wired to the player, the novel being read and the sound.
     PosicionesLectura::Entorno EntornoPosiciones();
     PosicionesLectura posiciones{preferencias, EntornoPosiciones()};
+    // Where the reader left off, and the quick position.
+    ContinuacionLectura::Entorno EntornoContinuacion();
+    ContinuacionLectura m_continuacion{preferencias, EntornoContinuacion()};
     void EscuchaComponentes();
 
     AjustesAplicacion m_ajustes;

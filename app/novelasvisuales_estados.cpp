@@ -20,15 +20,31 @@ PosicionesLectura::Entorno NovelasVisuales::EntornoPosiciones()
                 if (reproductorSonido)
                     reproductorSonido->unpause();
             },
+        .modelo = [this] { return &modelo; },
+    };
+}
+
+ContinuacionLectura::Entorno NovelasVisuales::EntornoContinuacion()
+{
+    return {
+        .estado = [this] { return m_estado; },
+        .jugador = [this] { return novela.data(); },
+        .modelo = [this] { return &modelo; },
+        .identidad = [this] { return EntornoPosiciones().identidad(); },
+        .ruta = [this] { return m_lectura.RutaLeida(); },
+        .usuario = [this] { return posiciones.Usuario(); },
+        .lee = [this](const QString& ruta) { m_lectura.Lee(ruta); },
     };
 }
 
 void NovelasVisuales::OfreceManejadoresEstados(platform::Binder& binder)
 {
     posiciones.Une(binder);
+    m_continuacion.Une(binder);
 }
 
 void NovelasVisuales::PreparaEstados()
 {
     posiciones.Prepara();
+    m_continuacion.Prepara();
 }

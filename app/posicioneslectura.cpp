@@ -1,5 +1,8 @@
 #include "app/posicioneslectura.h"
 
+#include "app/lecturasdejadas.h"
+#include "app/miniaturaescena.h"
+#include "document/modelonovela.h"
 #include "platform/engine/log.h"
 #include "platform/screens/binder.h"
 #include "platform/screens/localization.h"
@@ -77,6 +80,8 @@ void PosicionesLectura::Une(platform::Binder& binder)
     binder.handler(QStringLiteral("GuardaEstado"), [this](int estado) { GuardaEstado(estado); });
     binder.handler(QStringLiteral("CargaEstado"), [this](int estado) { CargaEstado(estado); });
     binder.handler(QStringLiteral("BorraEstado"), [this](int estado) { BorraEstado(estado); });
+    binder.handler(QStringLiteral("ConfirmaBorrado"), [this] { ConfirmaBorrado(); });
+    binder.handler(QStringLiteral("CancelaBorrado"), [this] { CancelaBorrado(); });
     binder.handler(QStringLiteral("ContinuaNovela"), [this] { ContinuaNovela(); });
 }
 
@@ -133,6 +138,33 @@ void PosicionesLectura::CargaEstado(qint32 estado)
 
 void PosicionesLectura::BorraEstado(qint32 estado)
 {
+    Reproduccion* menu = Menu();
+    if (!menu || !LlaveRanura(estado))
+        return;
+    menu->PideConfirmacionBorrado(estado);
+    // A screen without the question deletes at once.
+    if (!menu->RanuraPorBorrar())
+        Borra(estado);
+}
+
+void PosicionesLectura::ConfirmaBorrado()
+{
+    Reproduccion* menu = Menu();
+    const std::optional<int> estado = menu ? menu->RanuraPorBorrar() : std::nullopt;
+    if (!estado)
+        return;
+    menu->CierraConfirmacionBorrado();
+    Borra(*estado);
+}
+
+void PosicionesLectura::CancelaBorrado()
+{
+    if (Reproduccion* menu = Menu())
+        menu->CierraConfirmacionBorrado();
+}
+
+void PosicionesLectura::Borra(qint32 estado)
+{
     if (const std::optional<QString> llave = LlaveRanura(estado))
         MuestraNegativa("deleted", estado,
                         NegativaDe(BorraRanura(estado, m_usuario, *llave), estado, *llave));
@@ -186,15 +218,15 @@ PosicionesLectura::Negativa PosicionesLectura::Restaura(qint32 estado, const std
     Novela* novela = Jugador();
     if (!novela)
         return Negativa::ilegible;
-    const Quelt::Tabla antes = novela->TomaDatos();
-    if (!novela->PoneDatos(RegistroEstado(estado), version))
-        return Negativa::ilegible;
-    if (novela->Actual())
+    switch (LecturasDejadas::Restaura(*novela, RegistroEstado(estado), version)) {
+    case LecturasDejadas::Restauracion::hecha:
         return Negativa::ninguna;
-    // The scene the slot was saved in is gone from the novel: the reading stays where it was,
-    // rather than at no scene, where the menu's buttons would lead nowhere.
-    [[maybe_unused]] const bool repuesta = novela->PoneDatos(&antes, Preferencias::version);
-    return Negativa::escenaAusente;
+    case LecturasDejadas::Restauracion::escenaAusente:
+        return Negativa::escenaAusente;
+    case LecturasDejadas::Restauracion::ilegible:
+        break;
+    }
+    return Negativa::ilegible;
 }
 
 bool PosicionesLectura::BorraEstado(qint32 estado, const std::optional<QString>& usuario,
@@ -212,7 +244,10 @@ PosicionesLectura::GuardaRanura(qint32 estado, const std::optional<QString>& usu
     Novela* novela = Jugador();
     if (!identidad || !novela)
         return ResultadoRanura::rechazado;
-    Quelt::Tabla registro = novela->TomaDatos();
+    const Documento::ModeloNovela* modelo = m_entorno.modelo ? m_entorno.modelo() : nullptr;
+    if (!modelo)
+        return ResultadoRanura::rechazado;
+    Quelt::Tabla registro = LecturasDejadas::Registro(*novela, *modelo);
     registro.Pon(claveUsuario, usuario ? Quelt::Valor(*usuario) : Quelt::Valor());
     registro.Pon(claveLlave, llave);
     return CambiaRanuras([&](Quelt::Tabla& tabla) {
@@ -320,7 +355,26 @@ void PosicionesLectura::MarcaRanuras()
     Reproduccion* menu = Menu();
     if (!menu)
         return;
+    ++m_muestra;
     for (int ranura = 1; ranura <= menu->CuentaRanuras(); ++ranura)
-        menu->MarcaRanura(ranura, RegistroEstado(ranura) ? Reproduccion::Ranura::ocupada
-                                                         : Reproduccion::Ranura::vacia);
+        MuestraRanura(*menu, ranura);
+}
+
+void PosicionesLectura::MuestraRanura(Reproduccion& menu, int ranura)
+{
+    const Quelt::Tabla* registro = RegistroEstado(ranura);
+    menu.MarcaRanura(ranura, registro ? Reproduccion::Ranura::ocupada : Reproduccion::Ranura::vacia);
+    menu.MuestraContenido(ranura, registro ? Reproduccion::Contenido{LecturasDejadas::TituloEscena(*registro),
+                                                                     LecturasDejadas::Fecha(*registro)}
+                                           : Reproduccion::Contenido{});
+    const Documento::ModeloNovela* modelo = m_entorno.modelo ? m_entorno.modelo() : nullptr;
+    const std::optional<qint32> escena = registro ? (*registro)[QStringLiteral("e")].entero() : std::nullopt;
+    const Documento::DatosEscena* datos = modelo && escena ? modelo->DatosDe(*escena) : nullptr;
+    if (!datos || !datos->rutaImagen)
+        return;
+    MiniaturaEscena::Pide(*datos->rutaImagen, *this,
+                          [this, ranura, muestra = m_muestra](const QImage& imagen) {
+                              if (Reproduccion* actual = Menu(); actual && muestra == m_muestra)
+                                  actual->PoneMiniatura(ranura, imagen);
+                          });
 }

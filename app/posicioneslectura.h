@@ -11,6 +11,9 @@
 
 class Novela;
 class Reproduccion;
+namespace Documento {
+class ModeloNovela;
+} // namespace Documento
 
 namespace platform {
 class Binder;
@@ -29,6 +32,8 @@ public:
         std::function<std::optional<QString>()> identidad;
         // The reader goes on from the play menu: what the menu paused resumes.
         std::function<void()> continua;
+        // The novel read, whose scenes give the slots their titles and pictures.
+        std::function<const Documento::ModeloNovela*()> modelo;
     };
 
     PosicionesLectura(Preferencias& preferencias, Entorno entorno);
@@ -42,7 +47,10 @@ public:
     // under the configured user name.
     void GuardaEstado(qint32 estado);
     void CargaEstado(qint32 estado);
+    // Delete asks first; the slot goes only when the reader confirms.
     void BorraEstado(qint32 estado);
+    void ConfirmaBorrado();
+    void CancelaBorrado();
     void ContinuaNovela();
     // The same on the settings file, with the user name and slot key given: false, and
     // nothing changes, when the slot was saved under another name or key or the file could
@@ -52,6 +60,8 @@ public:
     bool BorraEstado(qint32 estado, const std::optional<QString>& usuario, const QString& llave);
     // The settings table the positions are kept in, as last read with this instance's changes.
     const Quelt::Tabla& Contenido() const { return m_preferencias.Contenido(); }
+    // The user name the slots are saved under.
+    const QString& Usuario() const { return m_usuario; }
 
 private:
     // What a save or delete of a slot came to.
@@ -81,11 +91,16 @@ private:
     Negativa Restaura(qint32 estado, const std::optional<QString>& usuario, const QString& llave);
     // The text typed into a slot's key field; none for a slot the menu does not offer.
     std::optional<QString> LlaveRanura(qint32 estado) const;
-    // Marks every slot of the play menu as holding a position or not.
+    // Marks every slot of the play menu as holding a position or not, with what it holds.
     void MarcaRanuras();
+    void MuestraRanura(Reproduccion& menu, int ranura);
+    // Deletes the slot with the key now in its field.
+    void Borra(qint32 estado);
 
     Preferencias& m_preferencias;
     Entorno m_entorno;
     // The user name the slots are saved under, from the configuration; the system never sets it.
     QString m_usuario;
+    // Counts the showings of the slots, so that a thumbnail decoded for an earlier one is dropped.
+    quint64 m_muestra = 0;
 };

@@ -107,6 +107,9 @@ public:
 signals:
     // A scene is on screen: its background in place (or none to wait for) and its texts shown.
     void escenaMostrada();
+    // F5 and F9 on the reading: keep the quick position, take it back.
+    void guardadoRapidoPedido();
+    void cargaRapidaPedida();
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;

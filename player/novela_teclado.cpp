@@ -176,7 +176,8 @@ bool Novela::eventFilter(QObject* objeto, QEvent* evento)
 // Under the exit help or the play menu the story takes no key: Enter presses the focused button
 // there (a slot's key field saves it) and the other reading keys stop. On the reading, Space or
 // Enter goes on from a narration, Enter gives a question's answer, 1 to 5 take the options in
-// the order they are shown, Esc leaves. A key held down moves the story once.
+// the order they are shown, Esc leaves, F5 and F9 keep and take back the quick position. A key
+// held down moves the story once.
 bool Novela::AtiendeTecla(const QKeyEvent& evento)
 {
     const int tecla = evento.key();
@@ -184,6 +185,11 @@ bool Novela::AtiendeTecla(const QKeyEvent& evento)
     if (tecla == Qt::Key_Escape && !superior) {
         if (saleNovela)
             saleNovela();
+        return true;
+    }
+    if ((tecla == Qt::Key_F5 || tecla == Qt::Key_F9) && !superior) {
+        if (!evento.isAutoRepeat())
+            tecla == Qt::Key_F5 ? emit guardadoRapidoPedido() : emit cargaRapidaPedida();
         return true;
     }
     if (!EsTeclaLectura(tecla) || !presentacion)

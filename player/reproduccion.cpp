@@ -5,6 +5,10 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLocale>
+#include <QPixmap>
+
+#include <utility>
 
 Reproduccion::Reproduccion(QWidget& panel) : platform::Component(panel)
 {
@@ -20,11 +24,17 @@ void Reproduccion::bind(platform::Binder& binder)
     binder.field("reproduccionTitulo", reproduccionTitulo, platform::Presence::optional);
     binder.field("continuarNovela", continuarNovela, platform::Presence::optional);
     binder.field("leerDeNuevo", leerDeNuevo, platform::Presence::optional);
+    binder.field("confirmacionBorrado", confirmacionBorrado, platform::Presence::optional);
+    binder.field("cancelarBorrado", cancelarBorrado, platform::Presence::optional);
     MuestraAviso(Aviso::ninguno);
+    CierraConfirmacionBorrado();
     // The key fields, marks and save buttons are named after their slot, from 1.
     clavesGuardado.clear();
     marcasGuardado.clear();
     botonesGuardado.clear();
+    titulosGuardado.clear();
+    fechasGuardado.clear();
+    miniaturasGuardado.clear();
     for (int ranura = 1;; ++ranura) {
         const QByteArray numero = QByteArray::number(ranura);
         QLineEdit* clave = nullptr;
@@ -41,6 +51,13 @@ void Reproduccion::bind(platform::Binder& binder)
         QAbstractButton* guardar = nullptr;
         binder.field(("guardar" + numero).constData(), guardar, platform::Presence::optional);
         botonesGuardado.push_back(guardar);
+        for (auto [nombre, lista] :
+             {std::pair{"tituloGuardado", &titulosGuardado}, std::pair{"fechaGuardado", &fechasGuardado},
+              std::pair{"miniaturaGuardado", &miniaturasGuardado}}) {
+            QLabel* etiqueta = nullptr;
+            binder.field((nombre + numero).constData(), etiqueta, platform::Presence::optional);
+            lista->push_back(etiqueta);
+        }
     }
 }
 
@@ -85,6 +102,66 @@ void Reproduccion::MarcaRanura(int ranura, Ranura ocupacion)
                                                                              : QStringLiteral("SlotEmpty"));
 }
 
+namespace {
+
+QLabel* DeRanura(const std::vector<QLabel*>& etiquetas, int ranura)
+{
+    return ranura >= 1 && size_t(ranura) <= etiquetas.size() ? etiquetas[size_t(ranura - 1)] : nullptr;
+}
+
+void PoneTexto(QLabel* etiqueta, const std::optional<QString>& texto)
+{
+    if (!etiqueta)
+        return;
+    etiqueta->setText(texto.value_or(QString()));
+    etiqueta->setVisible(texto && !texto->isEmpty());
+}
+
+} // namespace
+
+void Reproduccion::MuestraContenido(int ranura, const Contenido& contenido)
+{
+    PoneTexto(DeRanura(titulosGuardado, ranura), contenido.titulo);
+    // The date and time as the reader's language writes them, in the reader's time zone.
+    const QLocale local;
+    PoneTexto(DeRanura(fechasGuardado, ranura),
+              contenido.fecha ? std::optional<QString>(
+                                    local.toString(contenido.fecha->toLocalTime(), QLocale::ShortFormat))
+                              : std::nullopt);
+    PoneMiniatura(ranura, QImage());
+}
+
+void Reproduccion::PoneMiniatura(int ranura, const QImage& imagen)
+{
+    QLabel* miniatura = DeRanura(miniaturasGuardado, ranura);
+    if (!miniatura)
+        return;
+    miniatura->setPixmap(imagen.isNull() ? QPixmap() : QPixmap::fromImage(imagen));
+    miniatura->setVisible(!imagen.isNull());
+}
+
+void Reproduccion::PideConfirmacionBorrado(int ranura)
+{
+    if (!confirmacionBorrado)
+        return;
+    m_ranuraPorBorrar = ranura;
+    confirmacionBorrado->show();
+    if (cancelarBorrado)
+        cancelarBorrado->setFocus(Qt::OtherFocusReason);
+}
+
+std::optional<int> Reproduccion::RanuraPorBorrar() const
+{
+    return confirmacionBorrado && confirmacionBorrado->isVisible() ? m_ranuraPorBorrar : std::nullopt;
+}
+
+void Reproduccion::CierraConfirmacionBorrado()
+{
+    m_ranuraPorBorrar.reset();
+    if (confirmacionBorrado)
+        confirmacionBorrado->hide();
+}
+
 void Reproduccion::MuestraAviso(Aviso aviso)
 {
     if (avisoGuardado)
@@ -102,6 +179,7 @@ bool Reproduccion::eventFilter(QObject* objeto, QEvent* evento)
 {
     if (objeto == &widget() && evento->type() == QEvent::Show) {
         MuestraAviso(Aviso::ninguno);
+        CierraConfirmacionBorrado();
         emit mostrada();
     }
     return platform::Component::eventFilter(objeto, evento);

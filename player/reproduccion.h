@@ -3,6 +3,8 @@
 #include "platform/engine/component.h"
 
 #include <QAbstractButton>
+#include <QDateTime>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -29,6 +31,20 @@ public:
     // Says on slot `ranura` (from 1) whether it holds a position; a slot without a mark
     // on the screen shows nothing.
     void MarcaRanura(int ranura, Ranura ocupacion);
+    // What a slot shows of the position it holds: its scene's title and when it was saved, each
+    // where the record names it.
+    struct Contenido {
+        std::optional<QString> titulo;
+        std::optional<QDateTime> fecha;
+    };
+    void MuestraContenido(int ranura, const Contenido& contenido);
+    // The small picture of the slot's scene; a null picture shows none.
+    void PoneMiniatura(int ranura, const QImage& imagen);
+    // Asks before slot `ranura` is deleted; the keyboard goes to Cancel.
+    void PideConfirmacionBorrado(int ranura);
+    // The slot the question is about, while it is asked.
+    std::optional<int> RanuraPorBorrar() const;
+    void CierraConfirmacionBorrado();
     // Shows or hides the line that says the last save or delete could not be written; each
     // showing of the menu starts without it.
     void MuestraAviso(Aviso aviso);
@@ -66,4 +82,11 @@ private:
     QPointer<QAbstractButton> leerDeNuevo;
     // Save slot n is saved by button n - 1.
     std::vector<QAbstractButton*> botonesGuardado;
+    // What save slot n holds shows in title n - 1, date n - 1 and thumbnail n - 1.
+    std::vector<QLabel*> titulosGuardado;
+    std::vector<QLabel*> fechasGuardado;
+    std::vector<QLabel*> miniaturasGuardado;
+    QPointer<QWidget> confirmacionBorrado;
+    QPointer<QAbstractButton> cancelarBorrado;
+    std::optional<int> m_ranuraPorBorrar;
 };

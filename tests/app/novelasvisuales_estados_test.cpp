@@ -1,3 +1,4 @@
+#include "app/lecturasdejadas.h"
 #include "document/serializacion.h"
 #include "platform/screens/localization.h"
 #include "player/ayuda.h"
@@ -141,6 +142,9 @@ protected:
         campo->clear();
         QTest::keyClicks(campo, llave);
         Presiona(QString::fromLatin1(control) + QString::number(ranura));
+        // Delete asks first; the reader confirms.
+        if (QByteArrayView(control) == "borrar")
+            Presiona(QStringLiteral("confirmarBorrado"));
     }
 
     // What each slot's mark says, in the current language.
@@ -166,10 +170,25 @@ protected:
     {
         return Quelt::Archivos::CargaTexto(RutaPreferencias()).value_or(QString());
     }
-    Tabla Preferencias() const
+    Tabla PreferenciasEnteras() const
     {
         const std::optional<Valor> leido = Quelt::Serializacion::Deserializa(TextoPreferencias());
         return leido && leido->tabla() ? *leido->tabla() : Tabla{};
+    }
+    // The settings file with each slot's scene title and date left out, which depend on the
+    // clock and are checked on their own.
+    Tabla Preferencias() const
+    {
+        Tabla tabla = PreferenciasEnteras();
+        if (Tabla* novelas = tabla[QStringLiteral("g")].tabla())
+            for (qsizetype novela = 0; novela < novelas->size(); ++novela)
+                if (Tabla* ranuras = (*novelas)[novelas->at(novela).clave].tabla())
+                    for (qsizetype ranura = 0; ranura < ranuras->size(); ++ranura)
+                        if (Tabla* registro = (*ranuras)[ranuras->at(ranura).clave].tabla()) {
+                            registro->Quita(QStringLiteral("t"));
+                            registro->Quita(QStringLiteral("f"));
+                        }
+        return tabla;
     }
     void EscribePreferencias(const Tabla& tabla) const
     {
@@ -217,14 +236,14 @@ TEST_F(EstadosTest, APositionSavedInSlotTwoComesBackAfterARestart)
                                     QStringLiteral("ana"), QStringLiteral("clave"));
     const Tabla ranuras{{2, guardado}};
     EXPECT_EQ(Preferencias(), Partidas(Tabla{{uno, ranuras}}));
-    const Tabla leidas = Preferencias();
+    const Tabla leidas = PreferenciasEnteras();
     const Tabla* novelas = leidas[QStringLiteral("g")].tabla();
     const Tabla* escrito =
         novelas && (*novelas)[uno].tabla() ? (*(*novelas)[uno].tabla())[2].tabla() : nullptr;
-    ASSERT_TRUE(escrito && escrito->size() == 4);
-    for (qsizetype posicion = 0; posicion < 4; ++posicion)
-        EXPECT_EQ(escrito->at(posicion).clave, guardado.at(posicion).clave)
-            << "the record's keys in their order";
+    ASSERT_TRUE(escrito && escrito->size() == 6);
+    const QStringList claves{"e", "v", "t", "f", "u", "l"};
+    for (qsizetype posicion = 0; posicion < claves.size(); ++posicion)
+        EXPECT_EQ(escrito->at(posicion).clave, Valor(claves[posicion])) << "the record's keys in their order";
 
     // Continuing resumes the reading where it stopped.
     Presiona(QStringLiteral("continuarNovela"));
@@ -751,3 +770,223 @@ TEST_F(EstadosTest, ASlotChangeThatCannotBeWrittenSaysSoAndLeavesTheFilesAsTheyW
 }
 
 } // namespace
+
+// Where the reader left off: Back to start keeps the position with the path of the file read (a
+// package's own path), and after a restart Continue reads that file and goes back there. A file
+// that is gone offers nothing; a first start offers nothing either.
+TEST_F(EstadosTest, ContinueAfterARestartGoesBackToWhereTheReadingWasLeft)
+{
+    Control().editor->PoneCabecera(&Documento::CabeceraNovela::identidad, uno);
+    Control().editor->PoneCabecera(&Documento::CabeceraNovela::titulo, QStringLiteral("Faro"));
+    const QString novela = datos.filePath(QStringLiteral("faro.kolma"));
+    const QString paquete = datos.filePath(QStringLiteral("faro.kolmax"));
+    const QString llave = Control().Ajustes().Llave(QString());
+    ASSERT_TRUE(Control().editor->GuardaNovela(novela, QString(), llave, false));
+    std::optional<platform::Expected<void>> empaquetado;
+    Control().editor->GuardaPaquete(paquete, QString(), llave, false,
+                                    [&](platform::Expected<void> hecho) { empaquetado = hecho; });
+    ASSERT_TRUE(step_until([&] { return empaquetado.has_value(); }) && *empaquetado);
+
+    EXPECT_TRUE(Objeto(QStringLiteral("continuarLectura"))->isHidden());
+    for (const QString& ruta : {novela, paquete}) {
+        SCOPED_TRACE(ruta.toStdString());
+        LeeArchivo(ruta);
+        Responde(QStringLiteral("Ana"));
+        Sale();
+        Presiona(QStringLiteral("volverInicio"));
+        const Tabla escritas = PreferenciasEnteras();
+        const Tabla* dejada =
+            LecturasDejadas::Busca(escritas, uno, QStringLiteral("ana"), LecturasDejadas::Tipo::alSalir);
+        ASSERT_NE(dejada, nullptr);
+        EXPECT_EQ((*dejada)[QStringLiteral("r")], Valor(ruta));
+        EXPECT_EQ((*dejada)[QStringLiteral("e")], Valor(saludo));
+        EXPECT_EQ(escritas[QStringLiteral("g")], Valor(Tabla{})) << "no numbered slot is used";
+
+        pantalla.reset();
+        platform::Engine::instance().reset();
+        Carga();
+        auto* continuar = Objeto<QPushButton>(QStringLiteral("continuarLectura"));
+        ASSERT_TRUE(continuar->isVisible());
+        EXPECT_EQ(continuar->text(), Texto("ContinueNovel").arg(QStringLiteral("Faro")));
+        Presiona(*continuar);
+        ASSERT_TRUE(step_until([this] { return Leida() == saludo && Mostrada(); }));
+        EXPECT_EQ(Variable(QStringLiteral("nombre")), QStringLiteral("Ana"));
+        EXPECT_EQ(Rotulo(Parte("narracion"), "dialogo"), QStringLiteral("Hello Ana"));
+        if (Objeto(QStringLiteral("ayudaSalida"))->isVisible())
+            Presiona(QStringLiteral("cerrarAyudaSalida"));
+        Sale();
+        Presiona(QStringLiteral("volverInicio"));
+    }
+
+    // One record for each novel and reader: the package, read last, is the one to continue.
+    ASSERT_TRUE(QFile::remove(paquete));
+    pantalla.reset();
+    platform::Engine::instance().reset();
+    Carga();
+    EXPECT_TRUE(Objeto(QStringLiteral("continuarLectura"))->isHidden());
+}
+
+// A full disk as the reading is left: the start screen says so, the log names it, and the
+// settings file stays as it was.
+TEST_F(EstadosTest, WhereTheReadingWasLeftThatCannotBeWrittenIsSaidAndLosesNothing)
+{
+    Control().editor->PoneCabecera(&Documento::CabeceraNovela::identidad, uno);
+    const QString ruta = datos.filePath(QStringLiteral("faro.kolma"));
+    ASSERT_TRUE(Control().editor->GuardaNovela(ruta, QString(), Control().Ajustes().Llave(QString()), false));
+    LeeArchivo(ruta);
+    Responde(QStringLiteral("Ana"));
+    Sale();
+    Usa("guardar", 1, QStringLiteral("a"));
+    const QByteArray antes = BytesDe(RutaPreferencias());
+    enum { comoSeEspera = 0, sinAviso, escrita, sinRegistro };
+    const int salida = CorreEnHijo({.bytesPorArchivo = 16}, [&] {
+        platform::Log::clear();
+        Presiona(QStringLiteral("volverInicio"));
+        if (!Objeto(QStringLiteral("avisoDejada"))->isVisible())
+            return int(sinAviso);
+        if (BytesDe(RutaPreferencias()) != antes)
+            return int(escrita);
+        return Registradas(QStringLiteral("Could not keep where the reading")) == 1 ? int(comoSeEspera)
+                                                                                    : int(sinRegistro);
+    });
+    EXPECT_EQ(salida, comoSeEspera);
+    EXPECT_EQ(BytesDe(RutaPreferencias()), antes);
+}
+
+// F5 keeps the position at hand with no key, F9 takes it back; each says so in one line, and F9
+// with nothing kept says that.
+TEST_F(EstadosTest, QuickSaveAndQuickLoadWithF5AndF9)
+{
+    Lee();
+    auto& linea = *Objeto<QLabel>(QStringLiteral("avisoRapido"));
+    QTest::keyClick(&Jugador().widget(), Qt::Key_F9);
+    EXPECT_TRUE(linea.isVisible());
+    EXPECT_EQ(linea.text(), Texto("QuickNothing"));
+    EXPECT_EQ(Leida(), pregunta);
+    Responde(QStringLiteral("Ana"));
+    EXPECT_TRUE(linea.isHidden()) << "the line goes as the reader moves on";
+    QTest::keyClick(Foco() ? Foco() : &Jugador().widget(), Qt::Key_F5);
+    EXPECT_EQ(linea.text(), Texto("QuickSaved"));
+    const Tabla escritas = PreferenciasEnteras();
+    const Tabla* rapida =
+        LecturasDejadas::Busca(escritas, uno, QStringLiteral("ana"), LecturasDejadas::Tipo::rapida);
+    ASSERT_NE(rapida, nullptr);
+    EXPECT_EQ((*rapida)[QStringLiteral("e")], Valor(saludo));
+    Jugador().PoneVariable(QStringLiteral("nombre"), QStringLiteral("Eva"));
+    Presiona(*Parte("opcionNarracion"));
+    ASSERT_TRUE(step_until([this] { return Leida() == fin && Mostrada(); }));
+    QTest::keyClick(Foco() ? Foco() : &Jugador().widget(), Qt::Key_F9);
+    EXPECT_EQ(Leida(), saludo);
+    EXPECT_EQ(Variable(QStringLiteral("nombre")), QStringLiteral("Ana"));
+    EXPECT_EQ(linea.text(), Texto("QuickLoaded"));
+    EXPECT_TRUE(linea.isVisible());
+}
+
+// A slot shows its scene's title, when it was saved and a small picture of the scene, made when
+// the menu opens and never stored. Delete asks first: Cancel keeps the slot.
+TEST_F(EstadosTest, ASlotShowsWhatItHoldsAndDeletingAsksFirst)
+{
+    Documento::DatosEscena valores = Nodo(saludo).Valores();
+    valores.titulo = QStringLiteral("Harbour");
+    Nodo(saludo).CambiaValores(valores);
+    Nodo(saludo).PoneImagen(Imagen(QStringLiteral("faro.png")));
+    Lee();
+    Responde(QStringLiteral("Ana"));
+    Sale();
+    const QDateTime antes = QDateTime::currentDateTime().addSecs(-60);
+    Usa("guardar", 1, QStringLiteral("a"));
+    EXPECT_EQ(Objeto<QLabel>(QStringLiteral("tituloGuardado1"))->text(), QStringLiteral("Harbour"));
+    auto* fecha = Objeto<QLabel>(QStringLiteral("fechaGuardado1"));
+    EXPECT_TRUE(fecha->isVisible());
+    EXPECT_GE(QLocale().toDateTime(fecha->text(), QLocale::ShortFormat), antes.addDays(-1));
+    EXPECT_TRUE(Objeto(QStringLiteral("tituloGuardado2"))->isHidden()) << "an empty slot shows nothing";
+    auto* miniatura = Objeto<QLabel>(QStringLiteral("miniaturaGuardado1"));
+    ASSERT_TRUE(step_until([&] { return miniatura->isVisible(); }));
+    EXPECT_LE(miniatura->pixmap().width(), 96);
+    EXPECT_LE(miniatura->pixmap().height(), 54);
+    EXPECT_FALSE(TextoPreferencias().contains(QStringLiteral("faro.png"))) << "thumbnails are not stored";
+
+    const QByteArray guardadas = BytesDe(RutaPreferencias());
+    Presiona(QStringLiteral("borrar1"));
+    EXPECT_TRUE(Objeto(QStringLiteral("confirmacionBorrado"))->isVisible());
+    EXPECT_EQ(Foco(), Objeto(QStringLiteral("cancelarBorrado")));
+    Presiona(QStringLiteral("cancelarBorrado"));
+    EXPECT_TRUE(Objeto(QStringLiteral("confirmacionBorrado"))->isHidden());
+    EXPECT_EQ(BytesDe(RutaPreferencias()), guardadas);
+    EXPECT_EQ(Marcas()[0], Texto("SlotSaved"));
+    Presiona(QStringLiteral("borrar1"));
+    Presiona(QStringLiteral("confirmarBorrado"));
+    EXPECT_EQ(Marcas()[0], Texto("SlotEmpty"));
+    EXPECT_TRUE(Objeto(QStringLiteral("tituloGuardado1"))->isHidden());
+}
+
+// Settings written before slots kept their title and date, and before the position left off had
+// a key of its own: tests/app/datos/settings_anteriores was written once by the application at
+// commit 730b1aa, through this fixture's screen (novel "novela-uno": slot 1 with key "uno" at the
+// greeting with nombre = Ana, slot 3 with no key at the last scene; novel "novela-dos": slot 2
+// with key "dos" at the greeting with nombre = Eva; all under the user name "ana"), and copied
+// from the data folder. Every slot in it opens as it did.
+TEST_F(EstadosTest, SettingsWrittenBeforeTheSlotsShowedWhatTheyHoldStillOpenEverySlot)
+{
+    const QString anterior = QStringLiteral(KOLMA_SOURCE_DIR "/tests/app/datos/settings_anteriores");
+    ASSERT_TRUE(QFile::remove(RutaPreferencias()));
+    ASSERT_TRUE(QFile::copy(anterior, RutaPreferencias()));
+    Reinicia();
+    struct Caso {
+        QString novela;
+        int ranura;
+        QString llave;
+        qint32 escena;
+        QString nombre;
+    };
+    const Caso casos[] = {
+        {uno, 1, QStringLiteral("uno"), saludo, QStringLiteral("Ana")},
+        {uno, 3, QString(), fin, QStringLiteral("Ana")},
+        {QStringLiteral("novela-dos"), 2, QStringLiteral("dos"), saludo, QStringLiteral("Eva")},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.ranura);
+        Lee(caso.novela);
+        Sale();
+        EXPECT_EQ(Marcas()[caso.ranura - 1], Texto("SlotSaved"));
+        EXPECT_TRUE(Objeto(QStringLiteral("tituloGuardado") + QString::number(caso.ranura))->isHidden());
+        Usa("cargar", caso.ranura, caso.llave);
+        EXPECT_TRUE(Aviso().isHidden());
+        EXPECT_EQ(Leida(), caso.escena);
+        EXPECT_EQ(Variable(QStringLiteral("nombre")), caso.nombre);
+        Presiona(QStringLiteral("continuarNovela"));
+    }
+    EXPECT_EQ(BytesDe(RutaPreferencias()), BytesDe(anterior)) << "loading writes nothing";
+}
+
+// The other way: what this application adds to the file (the slots' titles and dates, the
+// positions left off) stays byte for byte through a change made the way the earlier application
+// made every change, reading the whole table and writing it back with its own change.
+TEST_F(EstadosTest, WhatTheSlotsNowHoldSurvivesAChangeMadeTheEarlierWay)
+{
+    Control().editor->PoneCabecera(&Documento::CabeceraNovela::identidad, uno);
+    const QString ruta = datos.filePath(QStringLiteral("faro.kolma"));
+    ASSERT_TRUE(Control().editor->GuardaNovela(ruta, QString(), Control().Ajustes().Llave(QString()), false));
+    LeeArchivo(ruta);
+    Responde(QStringLiteral("Ana"));
+    QTest::keyClick(Foco() ? Foco() : &Jugador().widget(), Qt::Key_F5);
+    Sale();
+    Usa("guardar", 2, QStringLiteral("k"));
+    Presiona(QStringLiteral("volverInicio"));
+    const Tabla nueva = PreferenciasEnteras();
+    ASSERT_TRUE(nueva[LecturasDejadas::clave].tabla());
+
+    ::Preferencias otra;
+    otra.Carga();
+    const platform::Expected<bool> cambiada = otra.Cambia([](Tabla& tabla) {
+        Tabla* novelas = tabla[QStringLiteral("g")].tabla();
+        if (!novelas)
+            return false;
+        novelas->Pon(QStringLiteral("otra"), Tabla{{1, Tabla{{QStringLiteral("e"), 0}}}});
+        return true;
+    });
+    ASSERT_TRUE(cambiada && *cambiada);
+    const Tabla despues = PreferenciasEnteras();
+    EXPECT_EQ(despues[LecturasDejadas::clave], nueva[LecturasDejadas::clave]);
+    EXPECT_EQ((*despues[QStringLiteral("g")].tabla())[uno], (*nueva[QStringLiteral("g")].tabla())[uno]);
+}
