@@ -5,6 +5,8 @@
 #include <QHash>
 #include <QRectF>
 
+#include <limits>
+
 namespace Documento {
 
 namespace {
@@ -84,24 +86,38 @@ platform::Expected<std::vector<DatosEscena>> CopiaEscenas::Lee(const QString& te
 std::vector<qint32> CopiaEscenas::Pega(ModeloNovela& modelo, const std::vector<DatosEscena>& escenas,
                                        const QPointF& desplazamiento)
 {
-    // Every scene is made first, so that each link finds its target.
+    // Every scene is made whole but for its links first, so that each link then finds its target.
     QHash<qint32, qint32> nuevas;
     nuevas.reserve(qsizetype(escenas.size()));
     std::vector<qint32> hechas;
     hechas.reserve(escenas.size());
     for (const DatosEscena& escena : escenas) {
-        const qint32 nueva = modelo.CreaEscena(escena.posicion + desplazamiento);
+        DatosEscena pegada = escena;
+        pegada.posicion += desplazamiento;
+        pegada.siguientes = {};
+        qint32 nueva = 0;
+        // The model's next identity, taken with the values at once; past the last one the model
+        // finds a free one itself.
+        if (const qint64 siguiente = modelo.SiguienteIdentidad();
+            siguiente <= std::numeric_limits<qint32>::max()) {
+            pegada.identidad = nueva = qint32(siguiente);
+            if (!modelo.AgregaEscena(pegada))
+                continue;
+        } else {
+            pegada.identidad = nueva = modelo.CreaEscena(pegada.posicion);
+            modelo.PoneEscena(pegada);
+        }
         nuevas.insert(escena.identidad, nueva);
         hechas.push_back(nueva);
     }
-    for (size_t k = 0; k < escenas.size(); ++k) {
-        DatosEscena pegada = escenas[k];
-        pegada.identidad = hechas[k];
-        pegada.posicion += desplazamiento;
-        for (std::optional<qint32>& siguiente : pegada.siguientes)
-            siguiente = siguiente && nuevas.contains(*siguiente) ? std::optional<qint32>(nuevas.value(*siguiente))
-                                                                 : std::nullopt;
-        modelo.PoneEscena(pegada);
+    for (const DatosEscena& escena : escenas) {
+        const auto fuente = nuevas.constFind(escena.identidad);
+        if (fuente == nuevas.constEnd())
+            continue;
+        for (size_t k = 0; k < escena.siguientes.size(); ++k)
+            if (const std::optional<qint32> destino = escena.siguientes[k];
+                destino && nuevas.contains(*destino))
+                modelo.ConectaSalida(*fuente, int(k), nuevas.value(*destino));
     }
     return hechas;
 }

@@ -31,6 +31,5 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
-
     QPointer<QWidget> m_panel;
 };

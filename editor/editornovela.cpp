@@ -48,7 +48,9 @@ EditorNovela::EditorNovela(QWidget& panel) : platform::Component(panel)
     m_atajos = new AtajosEditor(panel);
     m_atajos->acciona = [this](AtajosEditor::Atajo atajo) { AccionaAtajo(atajo); };
     m_atajosSeleccion = new AtajosSeleccion(panel, *m_atajos);
-    m_atajosSeleccion->acciona = [this](AtajosSeleccion::Atajo atajo) { return AccionaAtajoSeleccion(atajo); };
+    m_atajosSeleccion->acciona = [this](AtajosSeleccion::Atajo atajo) {
+        return AccionaAtajoSeleccion(atajo);
+    };
     EscuchaIdentidades();
     EscuchaModelo();
     connect(&platform::Engine::instance(), &platform::Engine::frame_finished, this,

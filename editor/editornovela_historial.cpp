@@ -30,7 +30,8 @@ void EditorNovela::Anota(CambioEdicion::Cambio cambio)
         return;
     const auto* grupo = std::get_if<CambioEdicion::Grupo>(&cambio);
     const bool deUnGesto = std::holds_alternative<CambioEdicion::Movimiento>(cambio) ||
-                           std::holds_alternative<CambioEdicion::Texto>(cambio) || (grupo && grupo->gesto != 0);
+                           std::holds_alternative<CambioEdicion::Texto>(cambio) ||
+                           (grupo && grupo->gesto != 0);
     m_historial.Anota(std::move(cambio));
     if (!deUnGesto)
         ++m_gesto;

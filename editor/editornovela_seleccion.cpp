@@ -86,7 +86,8 @@ bool EditorNovela::QuitaSeleccion()
     for (const Documento::DatosEscena& datos : Modelo().Escenas())
         if (m_seleccion.Contiene(datos.identidad))
             quitadas.push_back(datos.identidad);
-    // One scene after another, in the model's order, each handing the start role on as removing it alone does.
+    // One scene after another, in the model's order, each handing the start role on as removing it alone
+    // does.
     CambioEdicion::Grupo grupo;
     for (const qint32 identidad : quitadas)
         if (std::optional<Documento::ModeloNovela::Quitada> quitada = Modelo().QuitaEscena(identidad))
@@ -105,7 +106,8 @@ bool EditorNovela::CopiaSeleccion()
     const std::optional<QString> copia = Documento::CopiaEscenas::Copia(Modelo(), m_seleccion.Identidades());
     if (!copia)
         return false;
-    PortapapelesEscenas::Pone(*copia, Documento::CopiaEscenas::TextoPlano(Modelo(), m_seleccion.Identidades()));
+    PortapapelesEscenas::Pone(*copia,
+                              Documento::CopiaEscenas::TextoPlano(Modelo(), m_seleccion.Identidades()));
     platform::Log::info(QStringLiteral("Copied scenes: %1").arg(m_seleccion.Cuenta()));
     return true;
 }
@@ -161,7 +163,8 @@ bool EditorNovela::DuplicaSeleccion()
     return PegaEscenas(*escenas, QPointF(ancho + holguraDuplicado * escala, 0));
 }
 
-bool EditorNovela::PegaEscenas(const std::vector<Documento::DatosEscena>& escenas, const QPointF& desplazamiento)
+bool EditorNovela::PegaEscenas(const std::vector<Documento::DatosEscena>& escenas,
+                               const QPointF& desplazamiento)
 {
     LiberaEscena();
     SueltaSeleccion();
@@ -177,7 +180,8 @@ bool EditorNovela::PegaEscenas(const std::vector<Documento::DatosEscena>& escena
             continue;
         for (size_t k = 0; k < hecha->escena.siguientes.size(); ++k)
             if (const std::optional<qint32> destino = hecha->escena.siguientes[k])
-                enlaces.emplace_back(CambioEdicion::Conexion{identidad, int(k), CambioEdicion::ninguna, *destino});
+                enlaces.emplace_back(
+                    CambioEdicion::Conexion{identidad, int(k), CambioEdicion::ninguna, *destino});
         hecha->escena.siguientes = {};
         grupo.pasos.emplace_back(CambioEdicion::Creacion{std::move(*hecha)});
     }

@@ -409,7 +409,8 @@ void Escena::PintaMarco(QPainter& pintor) const
     pintor.setBrush(QColor::fromRgba(m_color));
     const bool seleccionada = m_editor->EstaSeleccionada(m_identidad);
     if (m_marcaFuente || seleccionada) {
-        pintor.setPen(QPen(m_marcaFuente ? QColor::fromRgba(*m_marcaFuente) : colorSeleccion, anchoMarcaFuente));
+        pintor.setPen(
+            QPen(m_marcaFuente ? QColor::fromRgba(*m_marcaFuente) : colorSeleccion, anchoMarcaFuente));
         pintor.drawRoundedRect(marco.adjusted(5.5, 1.5, -5.5, -1.5), 6, 6);
     } else {
         pintor.setPen(QPen(colorBorde, 1));

@@ -15,7 +15,8 @@ bool Funde(CambioEdicion::Cambio& ultimo, const CambioEdicion::Cambio& nuevo)
     }
     if (auto* grupo = std::get_if<Grupo>(&ultimo)) {
         const auto* otro = std::get_if<Grupo>(&nuevo);
-        if (!otro || grupo->gesto == 0 || otro->gesto != grupo->gesto || otro->pasos.size() != grupo->pasos.size())
+        if (!otro || grupo->gesto == 0 || otro->gesto != grupo->gesto ||
+            otro->pasos.size() != grupo->pasos.size())
             return false;
         // Folded whole or not at all.
         Grupo fundido = *grupo;

@@ -340,8 +340,8 @@ void Canvas::send_mouse(QEvent::Type type, const QPointF& position, Qt::Keyboard
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
     // Whoever reads the pointer while handling the event finds it where the event is.
     Input::instance().set_pointer(position);
-    QMouseEvent mouse(type, position, position, viewport()->mapToGlobal(position), button, held,
-                      modifiers, Qt::MouseEventSynthesizedByApplication);
+    QMouseEvent mouse(type, position, position, viewport()->mapToGlobal(position), button, held, modifiers,
+                      Qt::MouseEventSynthesizedByApplication);
     QApplication::sendEvent(viewport(), &mouse);
 }
 

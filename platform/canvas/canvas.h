@@ -107,7 +107,8 @@ private:
     // A touch screen's fingers: every touch is the canvas's, and one finger alone acts as
     // the mouse, so that a tap or a drag reaches the nodes as a click would.
     void follow_touches(const QTouchEvent& event);
-    void send_mouse(QEvent::Type type, const QPointF& position, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    void send_mouse(QEvent::Type type, const QPointF& position,
+                    Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void paint_band(QPainter& painter);
 
     QGraphicsScene m_scene;

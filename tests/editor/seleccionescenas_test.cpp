@@ -98,7 +98,8 @@ protected:
     {
         std::vector<Documento::DatosEscena> nuevas;
         for (const Documento::DatosEscena& datos : editor->Modelo().Escenas())
-            if (std::ranges::none_of(antes.escenas, [&](const auto& vieja) { return vieja.identidad == datos.identidad; }))
+            if (std::ranges::none_of(antes.escenas,
+                                     [&](const auto& vieja) { return vieja.identidad == datos.identidad; }))
                 nuevas.push_back(datos);
         return nuevas;
     }
@@ -232,7 +233,8 @@ TEST_F(SeleccionTest, CopyAndPasteKeepInnerLinksDropOuterOnesAndTakeFreshIdentit
     const Documento::DatosEscena& faro = nuevas[0];
     const Documento::DatosEscena& muelle = nuevas[1];
     for (const Documento::DatosEscena& nueva : nuevas)
-        EXPECT_TRUE(std::ranges::none_of(antes.escenas, [&](const auto& v) { return v.identidad == nueva.identidad; }));
+        EXPECT_TRUE(std::ranges::none_of(antes.escenas,
+                                         [&](const auto& v) { return v.identidad == nueva.identidad; }));
     EXPECT_EQ(faro.titulo, QStringLiteral("Faro"));
     EXPECT_EQ(faro.rutaImagen, QStringLiteral("/imagenes/faro.png"));
     // a -> b comes along; b -> c leads outside and a's start role stays with a.
@@ -356,8 +358,9 @@ TEST_P(PortapapelesMalo, PastesNothingAndSaysSo)
     EXPECT_EQ(Estado(), antes);
     EXPECT_EQ(editor->Historial().CuentaHechos(), 0u);
     const QStringList mensajes = platform::Log::messages();
-    EXPECT_TRUE(std::ranges::any_of(mensajes, [](const QString& m) { return m.startsWith(QStringLiteral("Nothing")); }))
-        << mensajes.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(std::ranges::any_of(mensajes, [](const QString& m) {
+        return m.startsWith(QStringLiteral("Nothing"));
+    })) << mensajes.join(QLatin1Char('\n')).toStdString();
 }
 
 const Portapapeles portapapelesMalos[] = {
@@ -372,7 +375,8 @@ const Portapapeles portapapelesMalos[] = {
      [](QMimeData& d) {
          Quelt::Tabla tabla;
          tabla.Pon(QStringLiteral("v"), qint32(3));
-         d.setData(Documento::CopiaEscenas::tipo, Quelt::Serializacion::Serializa(Quelt::Valor(tabla)).value().toUtf8());
+         d.setData(Documento::CopiaEscenas::tipo,
+                   Quelt::Serializacion::Serializa(Quelt::Valor(tabla)).value().toUtf8());
      }},
     {"a_scene_of_the_wrong_shape",
      [](QMimeData& d) {
@@ -383,11 +387,14 @@ const Portapapeles portapapelesMalos[] = {
          tabla.Pon(QStringLiteral("p"), false);
          tabla.Pon(QStringLiteral("le"), Quelt::Lista{Quelt::Valor(escena)});
          tabla.Pon(QStringLiteral("ei"), qint32(0));
-         d.setData(Documento::CopiaEscenas::tipo, Quelt::Serializacion::Serializa(Quelt::Valor(tabla)).value().toUtf8());
+         d.setData(Documento::CopiaEscenas::tipo,
+                   Quelt::Serializacion::Serializa(Quelt::Valor(tabla)).value().toUtf8());
      }},
 };
 
 INSTANTIATE_TEST_SUITE_P(, PortapapelesMalo, testing::ValuesIn(portapapelesMalos),
-                         [](const testing::TestParamInfo<Portapapeles>& info) { return std::string(info.param.caso); });
+                         [](const testing::TestParamInfo<Portapapeles>& info) {
+                             return std::string(info.param.caso);
+                         });
 
 } // namespace
