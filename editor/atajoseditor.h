@@ -24,12 +24,12 @@ public:
 
     static std::optional<Atajo> AtajoDe(const QKeyEvent& tecla);
 
+    // Whether a key sent to `receptor` is pressed in the editor's window or in a node on its canvas.
+    bool EnPanel(const QWidget& receptor) const;
+
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
-    // Whether a key sent to `receptor` is pressed in the editor's window or in a node on its canvas.
-    bool EnPanel(const QWidget& receptor) const;
-
     QPointer<QWidget> m_panel;
 };

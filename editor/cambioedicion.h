@@ -64,6 +64,15 @@ struct Valores {
     Documento::DatosEscena despues;
 };
 
-using Cambio = std::variant<Creacion, Quita, Conexion, Movimiento, Inicio, Texto, Valores>;
+struct Grupo;
+using Cambio = std::variant<Creacion, Quita, Conexion, Movimiento, Inicio, Texto, Valores, Grupo>;
+
+// Several changes made in one go (scenes pasted, a selection removed or dragged): undone from the
+// last back, redone from the first, as one step.
+struct Grupo {
+    std::vector<Cambio> pasos;
+    // The moves of one drag of a selection make one step.
+    quint64 gesto = 0;
+};
 
 } // namespace CambioEdicion

@@ -47,6 +47,10 @@ EditorNovela::EditorNovela(QWidget& panel) : platform::Component(panel)
     PreparaLienzo();
     m_atajos = new AtajosEditor(panel);
     m_atajos->acciona = [this](AtajosEditor::Atajo atajo) { AccionaAtajo(atajo); };
+    m_atajosSeleccion = new AtajosSeleccion(panel, *m_atajos);
+    m_atajosSeleccion->acciona = [this](AtajosSeleccion::Atajo atajo) {
+        return AccionaAtajoSeleccion(atajo);
+    };
     EscuchaIdentidades();
     EscuchaModelo();
     connect(&platform::Engine::instance(), &platform::Engine::frame_finished, this,
@@ -115,6 +119,10 @@ void EditorNovela::EscuchaModelo()
                         return;
                     nodo->PoneIdentidad(nueva);
                     m_nodos.insert(nueva, nodo);
+                    if (m_seleccion.Contiene(antigua)) {
+                        m_seleccion.Quita(antigua);
+                        m_seleccion.Agrega(nueva);
+                    }
                 }),
     };
 }
@@ -142,6 +150,7 @@ void EditorNovela::QuitaNodo(qint32 identidad)
         return;
     if (m_escenaInicio.get() == quitada)
         m_escenaInicio = nullptr;
+    m_seleccion.Quita(identidad);
     m_registro.Anula(quitada->Lugar());
     quitada->Quita();
     m_quitados.emplace_back(quitada->Nodo());
@@ -198,6 +207,7 @@ void EditorNovela::QuitaNodos()
     }
     m_nodos.clear();
     m_escenaInicio = nullptr;
+    m_seleccion.Limpia();
     if (nodos.empty())
         return;
     ApartaNodos(std::move(nodos));
@@ -344,6 +354,7 @@ void EditorNovela::PreparaLienzo()
     connect(m_lienzo, &platform::Canvas::drag_began, this,
             [this](QPointF puntero) { EmpiezaArrastre(puntero); });
     connect(m_lienzo, &platform::Canvas::drag_moved, this, [this](QPointF puntero) { Arrastra(puntero); });
+    connect(m_lienzo, &platform::Canvas::band_finished, this, [this](QRectF banda) { SeleccionaEn(banda); });
     connect(m_lienzo, &platform::Canvas::wheel_panned, this, [this](QPointF desplazamiento) {
         const QPointF antes = m_lienzo->pan();
         DesplazaEscenas(desplazamiento / m_lienzo->scale_factor());
@@ -585,7 +596,11 @@ void EditorNovela::AtiendePedido(Escena& escena, Escena::Pedido pedido)
 {
     switch (pedido) {
     case Escena::Pedido::accion:
+        SueltaSeleccion();
         AccionaEscena(&escena);
+        return;
+    case Escena::Pedido::seleccion:
+        AlternaSeleccion(escena);
         return;
     case Escena::Pedido::inicio:
         if (const Escena* anterior = m_escenaInicio.get(); anterior != &escena) {
@@ -859,6 +874,8 @@ void EditorNovela::AccionaLienzo()
 {
     PreparaHerramientas();
     KOLMA_ASSERT(m_opciones && m_lienzo, return);
+    // A tap beside the picked scenes lets them go, as one beside the edited scene releases it.
+    const bool soltada = SueltaSeleccion();
     switch (m_opciones->AccionElegida()) {
     case Opciones::creando:
         if (Escena* nueva = CreaEscena())
@@ -871,7 +888,7 @@ void EditorNovela::AccionaLienzo()
         m_opciones->EligeAccion(Opciones::editando);
         break;
     default:
-        if (LiberaEscena())
+        if (LiberaEscena() || soltada)
             return;
         m_opciones->PoneBajoPuntero(
             CanvasExtensions::ScreenToCanvas(*m_lienzo, platform::Input::instance().pointer_position()));

@@ -6,6 +6,7 @@
 #include "document/valor.h"
 #include "editor/aspectonodo.h"
 #include "editor/atajoseditor.h"
+#include "editor/atajosseleccion.h"
 #include "editor/busquedaescenas.h"
 #include "editor/conector.h"
 #include "editor/escena.h"
@@ -15,6 +16,7 @@
 #include "editor/opciones.h"
 #include "editor/referenciaescena.h"
 #include "editor/registroescenas.h"
+#include "editor/seleccionescenas.h"
 #include "platform/canvas/canvas.h"
 #include "platform/canvas/connector_parts.h"
 #include "platform/canvas/material.h"
@@ -95,6 +97,27 @@ public:
     void Deshace();
     void Rehace();
     const HistorialEdicion& Historial() const { return m_historial; }
+
+    // The scenes picked out on the canvas, to move, remove and copy together. Picking changes
+    // nothing of the novel, so it is no step to undo.
+    const SeleccionEscenas& Seleccion() const { return m_seleccion; }
+    bool EstaSeleccionada(qint32 identidad) const { return m_seleccion.Contiene(identidad); }
+    void AlternaSeleccion(const Escena& escena);
+    // Whether any scene was picked out, or let go.
+    bool SeleccionaTodas();
+    // Adds every scene whose node lies wholly inside a rectangle of the screen.
+    bool SeleccionaEn(const QRectF& pantalla);
+    bool SueltaSeleccion();
+    // Removes the picked scenes as one step, as removing each in turn would.
+    bool QuitaSeleccion();
+    // Puts the picked scenes on the clipboard; cutting then removes them as one step.
+    bool CopiaSeleccion();
+    bool CortaSeleccion();
+    // Adds the clipboard's scenes as one step, the top left of the group at the pointer, and
+    // picks them out. Nothing, logged, when the clipboard holds no scenes or scenes it cannot read.
+    bool Pega();
+    // A copy of the picked scenes beside them as one step; the clipboard stays as it was.
+    bool DuplicaSeleccion();
     // Whether the author changed the novel since it was started, loaded or saved.
     bool TieneCambiosSinGuardar() const { return m_sinGuardar && CuentaEscenas() > 0; }
     // A save has written every change.
@@ -271,6 +294,15 @@ private:
     void ColocaConectores(const Escena& escena);
     void ColocaConector(const Escena& escena, size_t salida);
     void AccionaAtajo(AtajosEditor::Atajo atajo);
+    bool AccionaAtajoSeleccion(AtajosSeleccion::Atajo atajo);
+    // Adds copied scenes moved by desplazamiento as one step, and picks them out.
+    bool PegaEscenas(const std::vector<Documento::DatosEscena>& escenas, const QPointF& desplazamiento);
+    // Half a node's size on the screen at the present zoom.
+    QPointF MitadNodo() const;
+    void RepintaSeleccion(const QSet<qint32>& identidades);
+    // A drag of one of several picked scenes moves them all.
+    void EmpiezaMovimientoSeleccion(const Escena& movida);
+    bool MueveSeleccion(Escena& movida, const QPointF& posicion);
     // Only the scene being edited is typed into: its fields alone are listened to, while it is.
     void EscuchaCampos(Escena& editada);
     void DejaCampos();
@@ -280,6 +312,7 @@ private:
     void AnotaConexion(Escena& fuente, size_t salida, Escena* destino);
     enum class Sentido { deshaciendo, rehaciendo };
     void Aplica(const CambioEdicion::Cambio& cambio, Sentido sentido);
+    void AplicaPaso(const CambioEdicion::Cambio& cambio, Sentido sentido);
     void RecuerdaTextos();
     // The thumbnail of the scene's picture, asked for once for every scene that shows it.
     void MuestraMiniatura(Escena& escena);
@@ -354,6 +387,8 @@ private:
     QPointer<QWidget> m_guardaNodos;
     QPointF m_panInicial;
     AtajosEditor* m_atajos = nullptr;
+    AtajosSeleccion* m_atajosSeleccion = nullptr;
+    SeleccionEscenas m_seleccion;
     std::vector<Escena*> m_refrescadas;
     // The items of the nodes taken out in this frame, which may be answering an event of their
     // own: they go, and their records with them, at the end of the frame.

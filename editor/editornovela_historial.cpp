@@ -28,8 +28,10 @@ void EditorNovela::Anota(CambioEdicion::Cambio cambio)
 {
     if (m_aplicando)
         return;
+    const auto* grupo = std::get_if<CambioEdicion::Grupo>(&cambio);
     const bool deUnGesto = std::holds_alternative<CambioEdicion::Movimiento>(cambio) ||
-                           std::holds_alternative<CambioEdicion::Texto>(cambio);
+                           std::holds_alternative<CambioEdicion::Texto>(cambio) ||
+                           (grupo && grupo->gesto != 0);
     m_historial.Anota(std::move(cambio));
     if (!deUnGesto)
         ++m_gesto;
@@ -80,10 +82,13 @@ void EditorNovela::EmpiezaMovimiento(const Escena& movida)
         for (size_t k = 0; k < datos.siguientes.size(); ++k)
             if (datos.siguientes[k] == movida.Identidad() && datos.identidad != movida.Identidad())
                 m_entrantes.emplace_back(datos.identidad, k);
+    EmpiezaMovimientoSeleccion(movida);
 }
 
 void EditorNovela::MueveEscena(Escena& movida, const QPointF& posicion)
 {
+    if (MueveSeleccion(movida, posicion))
+        return;
     movida.PonePosicion(posicion);
     m_moviendo = true;
     movida.AsientaPosicion();
@@ -232,10 +237,18 @@ void EditorNovela::Rehace()
 void EditorNovela::Aplica(const CambioEdicion::Cambio& cambio, Sentido sentido)
 {
     KOLMA_ASSERT(m_lienzo, return);
-    using namespace CambioEdicion;
-    const bool deshaciendo = sentido == Sentido::deshaciendo;
     m_aplicando = true;
     ++m_gesto;
+    AplicaPaso(cambio, sentido);
+    m_aplicando = false;
+    RecuerdaTextos();
+    RefrescaConectores();
+}
+
+void EditorNovela::AplicaPaso(const CambioEdicion::Cambio& cambio, Sentido sentido)
+{
+    using namespace CambioEdicion;
+    const bool deshaciendo = sentido == Sentido::deshaciendo;
     Documento::ModeloNovela& modelo = Modelo();
     const auto escena = [](qint32 identidad) {
         return identidad == ninguna ? std::nullopt : std::optional<qint32>(identidad);
@@ -281,10 +294,15 @@ void EditorNovela::Aplica(const CambioEdicion::Cambio& cambio, Sentido sentido)
                         if (Escena* cambiada = EscenaDeIdentidad(paso.antes.identidad))
                             MuestraMiniatura(*cambiada);
                 }
+            } else if constexpr (std::is_same_v<Paso, Grupo>) {
+                // Undone from the last change back, so that each finds the graph as it left it.
+                if (deshaciendo)
+                    for (auto uno = paso.pasos.rbegin(); uno != paso.pasos.rend(); ++uno)
+                        AplicaPaso(*uno, sentido);
+                else
+                    for (const Cambio& uno : paso.pasos)
+                        AplicaPaso(uno, sentido);
             }
         },
         cambio);
-    m_aplicando = false;
-    RecuerdaTextos();
-    RefrescaConectores();
 }

@@ -23,6 +23,8 @@ namespace {
 const QColor colorBorde(122, 133, 150);
 // The frame of the scene the next connection starts from.
 constexpr double anchoMarcaFuente = 3;
+// The frame of a scene picked out on the canvas.
+const QColor colorSeleccion(52, 120, 246);
 // The identity's letters, small enough to stay out of the way of the scene's texts.
 constexpr int tamannoIdentidad = 10;
 
@@ -405,8 +407,10 @@ void Escena::PintaMarco(QPainter& pintor) const
     pintor.save();
     pintor.setRenderHint(QPainter::Antialiasing);
     pintor.setBrush(QColor::fromRgba(m_color));
-    if (m_marcaFuente) {
-        pintor.setPen(QPen(QColor::fromRgba(*m_marcaFuente), anchoMarcaFuente));
+    const bool seleccionada = m_editor->EstaSeleccionada(m_identidad);
+    if (m_marcaFuente || seleccionada) {
+        pintor.setPen(
+            QPen(m_marcaFuente ? QColor::fromRgba(*m_marcaFuente) : colorSeleccion, anchoMarcaFuente));
         pintor.drawRoundedRect(marco.adjusted(5.5, 1.5, -5.5, -1.5), 6, 6);
     } else {
         pintor.setPen(QPen(colorBorde, 1));
@@ -533,10 +537,11 @@ bool Escena::eventFilter(QObject* objeto, QEvent* evento)
     return false;
 }
 
-void Escena::Pulsa(const QPointF& enNodo)
+void Escena::Pulsa(const QPointF& enNodo, Qt::KeyboardModifiers teclas)
 {
     m_pulsacion = std::make_unique<PulsacionNodo>();
     m_pulsacion->enNodo = enNodo;
+    m_pulsacion->teclas = teclas;
     m_pulsacion->gesto.press(platform::Input::instance().pointer_position());
 }
 
@@ -555,7 +560,13 @@ void Escena::SueltaPulsacion()
     if (!m_pulsacion)
         return;
     const std::unique_ptr<PulsacionNodo> pulsacion = std::move(m_pulsacion);
-    if (pulsacion->gesto.release() != platform::DragGesture::Step::tapped || Edicion())
+    if (pulsacion->gesto.release() != platform::DragGesture::Step::tapped)
+        return;
+    if (pulsacion->teclas & Qt::ShiftModifier) {
+        Pide(Pedido::seleccion);
+        return;
+    }
+    if (Edicion())
         return;
     const QPointer<Escena> viva(this);
     Pide(Pedido::accion);

@@ -99,7 +99,7 @@ public:
     // A press on the item, at a point of the node; the pointer moving while pressed; let go.
     // A press that moves drags the node; one that does not is a tap on the node, and a tap
     // that makes it the node being edited lands in the part tapped.
-    void Pulsa(const QPointF& enNodo);
+    void Pulsa(const QPointF& enNodo, Qt::KeyboardModifiers teclas = Qt::NoModifier);
     void MuevePulsacion();
     void SueltaPulsacion();
     QPointF Posicion() const;
@@ -156,7 +156,8 @@ public:
 
     // What the node's own buttons ask for: a tap on the node, make it the start scene, play
     // from it, open its activity.
-    enum class Pedido { accion, inicio, reproduccion, actividad };
+    // A tap with Shift picks the scene out, or lets it go.
+    enum class Pedido { accion, inicio, reproduccion, actividad, seleccion };
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;

@@ -13,6 +13,19 @@ bool Funde(CambioEdicion::Cambio& ultimo, const CambioEdicion::Cambio& nuevo)
         movido->despues = otro->despues;
         return true;
     }
+    if (auto* grupo = std::get_if<Grupo>(&ultimo)) {
+        const auto* otro = std::get_if<Grupo>(&nuevo);
+        if (!otro || grupo->gesto == 0 || otro->gesto != grupo->gesto ||
+            otro->pasos.size() != grupo->pasos.size())
+            return false;
+        // Folded whole or not at all.
+        Grupo fundido = *grupo;
+        for (size_t k = 0; k < fundido.pasos.size(); ++k)
+            if (!Funde(fundido.pasos[k], otro->pasos[k]))
+                return false;
+        *grupo = std::move(fundido);
+        return true;
+    }
     if (auto* escrito = std::get_if<Texto>(&ultimo)) {
         const auto* otro = std::get_if<Texto>(&nuevo);
         if (!otro || otro->gesto != escrito->gesto || otro->escena != escrito->escena ||

@@ -48,7 +48,7 @@ void NodoEscena::mousePressEvent(QGraphicsSceneMouseEvent* evento)
         evento->ignore();
         return;
     }
-    m_escena->Pulsa(evento->pos());
+    m_escena->Pulsa(evento->pos(), evento->modifiers());
 }
 
 void NodoEscena::mouseMoveEvent(QGraphicsSceneMouseEvent*)

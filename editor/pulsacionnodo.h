@@ -11,4 +11,6 @@ struct PulsacionNodo {
     QPointF enNodo;
     platform::DragGesture gesto;
     QPointF desdePuntero;
+    // The keys held as it began: a tap with Shift picks the scene out instead of acting on it.
+    Qt::KeyboardModifiers teclas = Qt::NoModifier;
 };

@@ -3,12 +3,14 @@
 #include "platform/canvas/accessible_canvas.h"
 #include "platform/canvas/camera.h"
 #include "platform/canvas/connector_parts.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/input.h"
 
 #include <QApplication>
 #include <QGraphicsProxyWidget>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyleHints>
 #include <QTouchEvent>
 #include <QWheelEvent>
 
@@ -198,6 +200,22 @@ void Canvas::drawForeground(QPainter* painter, const QRectF& rect)
 {
     QGraphicsView::drawForeground(painter, rect);
     paint_connectors(*painter, rect, ConnectorLayer::Pass::over_nodes);
+    if (!m_band.isNull())
+        paint_band(*painter);
+}
+
+void Canvas::paint_band(QPainter& painter)
+{
+    // The band is in screen pixels, over everything.
+    painter.save();
+    painter.setTransform(viewportTransform().inverted() * painter.transform());
+    const QColor highlight = palette().color(QPalette::Highlight);
+    QColor fill = highlight;
+    fill.setAlpha(40);
+    painter.setPen(QPen(highlight, 1));
+    painter.setBrush(fill);
+    painter.drawRect(m_band);
+    painter.restore();
 }
 
 void Canvas::paint_connectors(QPainter& painter, const QRectF& rect, ConnectorLayer::Pass pass)
@@ -280,6 +298,7 @@ void Canvas::follow_touches(const QTouchEvent& event)
                 m_finger = Finger::waiting;
                 m_finger_id = point.id();
                 m_finger_start = m_finger_position = position;
+                m_finger_time = Engine::instance().time();
                 continue;
             }
             // A second finger: the touch is a pinch, and a drag under way ends where it is.
@@ -302,7 +321,11 @@ void Canvas::follow_touches(const QTouchEvent& event)
         if (m_finger == Finger::waiting &&
             (position - m_finger_start).manhattanLength() >= QApplication::startDragDistance()) {
             m_finger = Finger::pressing;
-            send_mouse(QEvent::MouseButtonPress, m_finger_start);
+            // A finger held still before it moves drags a band, as Shift does with the mouse.
+            const double held = Engine::instance().time() - m_finger_time;
+            const double long_press = QGuiApplication::styleHints()->mousePressAndHoldInterval() / 1000.0;
+            send_mouse(QEvent::MouseButtonPress, m_finger_start,
+                       held >= long_press ? Qt::ShiftModifier : Qt::NoModifier);
         }
         if (m_finger == Finger::pressing)
             send_mouse(QEvent::MouseMove, position);
@@ -311,14 +334,14 @@ void Canvas::follow_touches(const QTouchEvent& event)
         m_finger = Finger::none;
 }
 
-void Canvas::send_mouse(QEvent::Type type, const QPointF& position)
+void Canvas::send_mouse(QEvent::Type type, const QPointF& position, Qt::KeyboardModifiers modifiers)
 {
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
     // Whoever reads the pointer while handling the event finds it where the event is.
     Input::instance().set_pointer(position);
-    QMouseEvent mouse(type, position, position, viewport()->mapToGlobal(position), button, held,
-                      Qt::NoModifier, Qt::MouseEventSynthesizedByApplication);
+    QMouseEvent mouse(type, position, position, viewport()->mapToGlobal(position), button, held, modifiers,
+                      Qt::MouseEventSynthesizedByApplication);
     QApplication::sendEvent(viewport(), &mouse);
 }
 
@@ -329,6 +352,7 @@ void Canvas::mousePressEvent(QMouseEvent* event)
         return;
     }
     m_empty_gesture.press(event->position());
+    m_empty_drag = event->modifiers() & Qt::ShiftModifier ? EmptyDrag::band : EmptyDrag::pan;
     // A press on the empty canvas takes the focus from a node's text field.
     m_scene.setFocusItem(nullptr);
     event->accept();
@@ -338,6 +362,16 @@ void Canvas::mouseMoveEvent(QMouseEvent* event)
 {
     if (!m_empty_gesture.is_pressed()) {
         QGraphicsView::mouseMoveEvent(event);
+        return;
+    }
+    if (m_empty_drag == EmptyDrag::band) {
+        follow_drag(
+            m_empty_gesture, event->position(), [](QPointF) {},
+            [this](QPointF position) {
+                m_band = QRectF(m_empty_gesture.press_position(), position).normalized();
+                viewport()->update();
+                emit band_changed(m_band);
+            });
         return;
     }
     follow_drag(
@@ -351,7 +385,15 @@ void Canvas::mouseReleaseEvent(QMouseEvent* event)
         QGraphicsView::mouseReleaseEvent(event);
         return;
     }
-    if (m_empty_gesture.release() == DragGesture::Step::tapped)
+    const DragGesture::Step step = m_empty_gesture.release();
+    if (m_empty_drag == EmptyDrag::band) {
+        const QRectF band = std::exchange(m_band, QRectF());
+        viewport()->update();
+        if (step != DragGesture::Step::tapped)
+            emit band_finished(band);
+        return;
+    }
+    if (step == DragGesture::Step::tapped)
         emit tapped(event->position());
 }
 

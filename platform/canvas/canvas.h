@@ -78,6 +78,10 @@ signals:
     void tapped(QPointF screen);
     void drag_began(QPointF screen);
     void drag_moved(QPointF screen);
+    // A drag on the empty canvas with Shift held (on a touch screen, after a long press) draws a
+    // band instead of panning: the rectangle it spans in screen pixels as it grows, and as it ends.
+    void band_changed(QRectF screen);
+    void band_finished(QRectF screen);
     void scale_factor_changed(double factor);
     // The shift, in the canvas's own units, that keeps the anchor of a zoom in place.
     void zoom_anchored(QPointF plane_shift);
@@ -103,7 +107,9 @@ private:
     // A touch screen's fingers: every touch is the canvas's, and one finger alone acts as
     // the mouse, so that a tap or a drag reaches the nodes as a click would.
     void follow_touches(const QTouchEvent& event);
-    void send_mouse(QEvent::Type type, const QPointF& position);
+    void send_mouse(QEvent::Type type, const QPointF& position,
+                    Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    void paint_band(QPainter& painter);
 
     QGraphicsScene m_scene;
     double m_scale_factor = 1;
@@ -113,6 +119,10 @@ private:
     QPointer<ConnectorLayer> m_layer;
     bool m_settling = false;
     DragGesture m_empty_gesture;
+    // What a press on the empty canvas does once it drags.
+    enum class EmptyDrag { pan, band };
+    EmptyDrag m_empty_drag = EmptyDrag::pan;
+    QRectF m_band;
 
     // The one finger that acts as the mouse: waiting to tell a tap from a drag, pressing
     // the mouse, or none (no finger, or a second finger made the touch a pinch).
@@ -120,6 +130,8 @@ private:
     Finger m_finger = Finger::none;
     int m_finger_id = 0;
     QPointF m_finger_start;
+    // Application time when the finger came down: a finger held still long enough drags as Shift does.
+    double m_finger_time = 0;
     QPointF m_finger_position;
 };
 
