@@ -64,6 +64,16 @@ struct Valores {
     Documento::DatosEscena despues;
 };
 
-using Cambio = std::variant<Creacion, Quita, Conexion, Movimiento, Inicio, Texto, Valores>;
+// The scenes a tidy moved, each from where it stood to its place in the layout: one step.
+struct Ordenacion {
+    struct Lugar {
+        qint32 escena = ninguna;
+        QPointF antes;
+        QPointF despues;
+    };
+    std::vector<Lugar> lugares;
+};
+
+using Cambio = std::variant<Creacion, Quita, Conexion, Movimiento, Inicio, Texto, Valores, Ordenacion>;
 
 } // namespace CambioEdicion
