@@ -109,6 +109,13 @@ void ArchivosNovela::CargaNovela()
 
 void ArchivosNovela::GuardaNovela()
 {
+    // A save as answers no one who waited on an earlier one.
+    m_trasGuardar = {};
+    AbreGuardado();
+}
+
+void ArchivosNovela::AbreGuardado()
+{
     EditorNovela* editor = m_partes.editor;
     Archivo* archivo = m_partes.archivo;
     KOLMA_ASSERT(editor && archivo, return);
@@ -121,6 +128,28 @@ void ArchivosNovela::GuardaNovela()
             : editor->RutaNovela();
     archivo->Inicia();
     archivo->Muestra(Archivo::guardandoNovela, m_partes.ruta, propuesta);
+}
+
+void ArchivosNovela::GuardaEnSuArchivo(std::function<void(Guardado)> hecho)
+{
+    EditorNovela* editor = m_partes.editor;
+    Archivo* archivo = m_partes.archivo;
+    KOLMA_ASSERT(editor && archivo, return);
+    const QString ruta = editor->RutaNovela();
+    if (ruta.isEmpty()) {
+        AbreGuardado();
+        m_trasGuardar = std::move(hecho);
+        return;
+    }
+    VuelveAEditar();
+    const bool guardada = EscribeNovela(ruta, Documento::ExtensionesNovela::RespaldoNovela(ruta)).has_value();
+    if (hecho)
+        return hecho(guardada ? Guardado::guardada : Guardado::fallida);
+    if (guardada)
+        return;
+    // The author reads that it failed where the save can be tried again, or elsewhere.
+    AbreGuardado();
+    archivo->MuestraAviso(QStringLiteral("NovelNotSaved"));
 }
 
 void ArchivosNovela::ReproduceArchivo(const QString& rutaArchivo)
@@ -209,24 +238,36 @@ void ArchivosNovela::TerminaCargaEnEditor(const platform::ResourceRequest* respu
 
 void ArchivosNovela::GuardaArchivoNovela(const Archivo::Aceptado& aceptada)
 {
-    EditorNovela* editor = m_partes.editor;
     Archivo* archivo = m_partes.archivo;
-    KOLMA_ASSERT(editor && archivo, return);
-    const bool bloqueada = !m_entorno.llaveUsuario().isEmpty();
-    // Only a written file makes the novel saved; a backup that could not be made is logged
-    // where the file was written, and the save stands.
-    const platform::Expected<void> guardada =
-        editor->GuardaNovela(aceptada.ruta, aceptada.rutaRespaldo, LlaveCifrado(), bloqueada);
-    m_entorno.olvidaLlaveUsuario();
-    archivo->PoneRutaBase(CarpetaDe(aceptada.ruta));
-    if (!guardada) {
-        // The failure is logged where the write failed; the novel stays unsaved and its copy stays.
+    KOLMA_ASSERT(archivo, return);
+    if (!EscribeNovela(aceptada.ruta, aceptada.rutaRespaldo)) {
+        // The novel stays unsaved and its copy stays; whoever waits on the save waits on.
         archivo->MuestraAviso(QStringLiteral("NovelNotSaved"));
         return;
     }
+    // What waited goes on once the panel has closed after this acceptance: it may open it again.
+    if (std::function<void(Guardado)> hecho = std::exchange(m_trasGuardar, {}))
+        QMetaObject::invokeMethod(
+            this, [hecho = std::move(hecho)] { hecho(Guardado::guardada); }, Qt::QueuedConnection);
+}
+
+platform::Expected<void> ArchivosNovela::EscribeNovela(const QString& ruta, const QString& rutaRespaldo)
+{
+    EditorNovela* editor = m_partes.editor;
+    Archivo* archivo = m_partes.archivo;
+    KOLMA_ASSERT(editor && archivo, return platform::unexpected(QStringLiteral("no editor")));
+    const bool bloqueada = !m_entorno.llaveUsuario().isEmpty();
+    // Only a written file makes the novel saved; a backup that could not be made is logged
+    // where the file was written, and the save stands. A failure is logged where the write failed.
+    platform::Expected<void> guardada = editor->GuardaNovela(ruta, rutaRespaldo, LlaveCifrado(), bloqueada);
+    m_entorno.olvidaLlaveUsuario();
+    archivo->PoneRutaBase(CarpetaDe(ruta));
+    if (!guardada)
+        return guardada;
     editor->MarcaGuardada();
-    editor->PoneRutaNovela(aceptada.ruta);
-    m_partes.recuperacion.NovelaGuardada(aceptada.ruta);
+    editor->PoneRutaNovela(ruta);
+    m_partes.recuperacion.NovelaGuardada(ruta);
+    return guardada;
 }
 
 QString ArchivosNovela::LlaveCifrado() const

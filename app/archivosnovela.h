@@ -3,8 +3,10 @@
 #include "app/ajustesaplicacion.h"
 #include "app/apertura.h"
 #include "app/archivo.h"
+#include "app/guardado.h"
 #include "document/estado.h"
 #include "document/texto.h"
+#include "platform/engine/expected.h"
 
 #include <QObject>
 #include <QPointer>
@@ -72,6 +74,9 @@ public:
     void ReproduceNovela();
     void CargaNovela();
     void GuardaNovela();
+    // Saves to the novel's own file, asking for one through the file panel the first time;
+    // `hecho` hears how the save went. Without it a failed save opens the panel, which says so.
+    void GuardaEnSuArchivo(std::function<void(Guardado)> hecho = {});
     // A file opened from outside, as a desktop opens it: read as the play button reads it, or
     // loaded into the editor.
     void ReproduceArchivo(const QString& rutaArchivo);
@@ -88,6 +93,9 @@ private:
     void CargaEnEditor();
     void TerminaCargaEnEditor(const platform::ResourceRequest* respuesta);
     void GuardaArchivoNovela(const Archivo::Aceptado& aceptada);
+    // Writes the novel file; only a written file marks the novel saved.
+    [[nodiscard]] platform::Expected<void> EscribeNovela(const QString& ruta, const QString& rutaRespaldo);
+    void AbreGuardado();
     // The cipher key text of a novel-file operation.
     QString LlaveCifrado() const;
     // The action menu goes back to editing.
@@ -95,4 +103,6 @@ private:
 
     Partes m_partes;
     Entorno m_entorno;
+    // Who waits on the file panel's save, asked for where the novel had no file yet.
+    std::function<void(Guardado)> m_trasGuardar;
 };

@@ -42,6 +42,7 @@ void EdicionNovela::Une(platform::Binder& binder)
     binder.handler(QStringLiteral("Rehace"), [this] { Rehace(); });
     binder.handler(QStringLiteral("DescartaCambios"), [this] { DescartaCambios(); });
     binder.handler(QStringLiteral("CierraDescarte"), [this] { CierraDescarte(); });
+    binder.handler(QStringLiteral("GuardaDescarte"), [this] { GuardaAntesDeSeguir(); });
     binder.handler(QStringLiteral("CierraOfertaCopias"), [this] { CierraOfertaCopias(); });
 }
 
@@ -145,20 +146,51 @@ void EdicionNovela::PideDescarte(std::function<void()> accion)
         return;
     }
     m_trasDescarte = std::move(accion);
+    MuestraDescarte(Guardado::guardada);
+}
+
+void EdicionNovela::MuestraDescarte(Guardado ultimo)
+{
+    QWidget* descarte = m_partes.descarte;
+    if (!descarte)
+        return;
+    // The note is a part of the panel's own widgets, read as it is first shown.
+    platform::DeferredContents::prepare(*descarte);
     descarte->show();
     descarte->raise();
+    if (auto* aviso = descarte->findChild<QWidget*>(QStringLiteral("descarteAviso")))
+        aviso->setVisible(ultimo == Guardado::fallida);
 }
 
 void EdicionNovela::DescartaCambios()
 {
-    if (QWidget* descarte = m_partes.descarte)
-        descarte->hide();
     // The changes thrown away need no copy any more.
     m_partes.recuperacion.Descarta();
+    SigueTrasDescarte();
+}
+
+void EdicionNovela::SigueTrasDescarte()
+{
+    if (QWidget* descarte = m_partes.descarte)
+        descarte->hide();
     // The action may ask again; it runs from a copy, with nothing left waiting.
     const std::function<void()> accion = std::exchange(m_trasDescarte, {});
     if (accion)
         accion();
+}
+
+void EdicionNovela::GuardaAntesDeSeguir()
+{
+    // The file panel may be asked for a place: the question makes way for it.
+    if (QWidget* descarte = m_partes.descarte)
+        descarte->hide();
+    m_entorno.guarda([editando = QPointer<EdicionNovela>(this)](Guardado guardado) {
+        if (!editando)
+            return;
+        if (guardado == Guardado::fallida)
+            return editando->MuestraDescarte(Guardado::fallida);
+        editando->SigueTrasDescarte();
+    });
 }
 
 void EdicionNovela::CierraDescarte()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ajustesaplicacion.h"
+#include "app/guardado.h"
 #include "document/estado.h"
 
 #include <QObject>
@@ -52,6 +53,8 @@ public:
         std::function<QString()> ruta;
         // A restored novel is saved where its novel was: novel-file operations take that path.
         std::function<void(const QString& ruta)> ubicada;
+        // Saves the novel where it belongs, asking for a place the first time; says how it went.
+        std::function<void(std::function<void(Guardado)> hecho)> guarda;
     };
 
     EdicionNovela(Partes partes, Entorno entorno);
@@ -77,6 +80,9 @@ public:
     // unsaved change, or else once the author agrees in the question panel.
     void PideDescarte(std::function<void()> accion);
     void DescartaCambios();
+    // The question's Save: the novel is saved, then what was asked for goes on; a save that
+    // fails leaves the question open, saying so.
+    void GuardaAntesDeSeguir();
     void CierraDescarte();
     // The panel that offers the copies left as an edit begins closes; they stay offered.
     void CierraOfertaCopias();
@@ -85,6 +91,10 @@ public:
 
 private:
     void EligeAccion(qint32 accion);
+    // The question with its note that the save failed shown or hidden.
+    void MuestraDescarte(Guardado ultimo);
+    // What waited on the question goes on, with the question closed.
+    void SigueTrasDescarte();
     // The editor shows, without offering the copies left.
     void AbreEditor();
     // As an edit begins: the copies left by ended runs, when there are any, are offered.

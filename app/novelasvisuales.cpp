@@ -109,12 +109,30 @@ void NovelasVisuales::EscuchaComponentes()
             novela->Limpia();
         });
         connect(editor, &EditorNovela::actividadPedida, this, [this] { m_actividad.MuestraActividad(); });
+        connect(editor, &EditorNovela::atajoArchivo, this,
+                [this](AtajosEditor::Atajo atajo) { AtiendeAtajo(atajo); });
     }
     if (informacion)
         connect(informacion, &Informacion::visibilidadCambiada, this, [this](bool visible) {
             KOLMA_ASSERT(editor, return);
             editor->PintaInformar(visible);
         });
+}
+
+void NovelasVisuales::AtiendeAtajo(AtajosEditor::Atajo atajo)
+{
+    switch (atajo) {
+    case AtajosEditor::Atajo::guarda:
+        return m_archivos.GuardaEnSuArchivo();
+    case AtajosEditor::Atajo::guardaComo:
+        return m_archivos.GuardaNovela();
+    case AtajosEditor::Atajo::abre:
+        return m_edicion.PideDescarte([this] { m_archivos.CargaNovela(); });
+    case AtajosEditor::Atajo::nueva:
+        return m_edicion.PideDescarte([this] { m_edicion.CreaNovela(); });
+    default:
+        return;
+    }
 }
 
 void NovelasVisuales::OfreceManejadores(platform::Binder& binder)

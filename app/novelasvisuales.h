@@ -18,6 +18,7 @@
 #include "document/modelonovela.h"
 #include "document/texto.h"
 #include "document/valor.h"
+#include "editor/atajoseditor.h"
 #include "platform/cloud/cloud_storage.h"
 #include "platform/device/system_language.h"
 #include "platform/engine/component.h"
@@ -159,6 +160,8 @@ private:
     ContinuacionLectura::Entorno EntornoContinuacion();
     ContinuacionLectura m_continuacion{preferencias, EntornoContinuacion()};
     void EscuchaComponentes();
+    // A key of the editor's that saves, loads or starts a novel.
+    void AtiendeAtajo(AtajosEditor::Atajo atajo);
 
     AjustesAplicacion m_ajustes;
     Publicador m_publicador{{editor, archivo, publicacion, m_ajustes, platform::CloudStorage::main()}};

@@ -16,6 +16,8 @@ EdicionNovela::Entorno NovelasVisuales::EntornoEdicion()
                 if (archivo)
                     archivo->PoneRutaBase(ArchivosNovela::CarpetaDe(rutaNovela));
             },
+        .guarda =
+            [this](std::function<void(Guardado)> hecho) { m_archivos.GuardaEnSuArchivo(std::move(hecho)); },
     };
 }
 

@@ -3,13 +3,13 @@
 #include "document/etiquetasescena.h"
 #include "document/rutasnovela.h"
 #include "document/salidasnovela.h"
+#include "document/usosvariables.h"
 #include "document/variablesprevias.h"
 #include "platform/resources/media_sniffer.h"
 #include "platform/resources/picture_file.h"
 
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 #include <QUrl>
 
 #include <algorithm>
@@ -38,22 +38,6 @@ Marcas Alcanzables(const std::vector<std::vector<qint32>>& destinos, std::option
             }
     }
     return alcanzables;
-}
-
-// The percent-enclosed names the reader would see in the scene, in order of appearance.
-QStringList NombresMostrados(const DatosEscena& escena)
-{
-    static const QRegularExpression variable(QStringLiteral("%([^%\\s]+)%"));
-    const ReglasEscena::Etiquetas etiquetas = EtiquetasEscena::De(escena);
-    QStringList textos{escena.nombre, escena.dialogo};
-    for (const qint32 salida : ReglasEscena::SalidasOfrecidas(escena.actividad, etiquetas))
-        textos << etiquetas[size_t(salida)];
-    QStringList nombres;
-    for (const QString& texto : textos)
-        for (const QRegularExpressionMatch& encontrado : variable.globalMatch(texto))
-            if (!nombres.contains(encontrado.captured(1)))
-                nombres << encontrado.captured(1);
-    return nombres;
 }
 
 // What the check makes of one stored path used as a picture or as a sound.
@@ -206,7 +190,7 @@ std::vector<Hallazgo> RevisionNovela::Revisa(const ModeloNovela& modelo, const L
         const bool pregunta = escena.actividad == TipoActividad::pregunta;
         escenas.push_back({destinos[posicion], alcanzables[posicion],
                            pregunta ? escena.variablePregunta.value_or(QString()) : QString(),
-                           alcanzables[posicion] ? NombresMostrados(escena) : QStringList()});
+                           alcanzables[posicion] ? UsosVariables::NombresMostrados(escena) : QStringList()});
     }
     const std::vector<QStringList> sinValor = VariablesPrevias::SinValor(escenas);
     const std::vector<QStringList> quizaSinValor =

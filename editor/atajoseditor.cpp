@@ -23,12 +23,22 @@ std::optional<AtajosEditor::Atajo> AtajosEditor::AtajoDe(const QKeyEvent& tecla)
             return Atajo::deshace;
         case Qt::Key_Y:
             return Atajo::rehace;
+        case Qt::Key_S:
+            return Atajo::guarda;
+        case Qt::Key_O:
+            return Atajo::abre;
+        case Qt::Key_N:
+            return Atajo::nueva;
         default:
             return std::nullopt;
         }
     }
-    if (teclas == (Qt::ControlModifier | Qt::ShiftModifier) && tecla.key() == Qt::Key_Z)
-        return Atajo::rehace;
+    if (teclas == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        if (tecla.key() == Qt::Key_Z)
+            return Atajo::rehace;
+        if (tecla.key() == Qt::Key_S)
+            return Atajo::guardaComo;
+    }
     return std::nullopt;
 }
 

@@ -64,8 +64,18 @@ struct Valores {
     Documento::DatosEscena despues;
 };
 
+// The scenes a tidy moved, each from where it stood to its place in the layout: one step.
+struct Ordenacion {
+    struct Lugar {
+        qint32 escena = ninguna;
+        QPointF antes;
+        QPointF despues;
+    };
+    std::vector<Lugar> lugares;
+};
+
 struct Grupo;
-using Cambio = std::variant<Creacion, Quita, Conexion, Movimiento, Inicio, Texto, Valores, Grupo>;
+using Cambio = std::variant<Creacion, Quita, Conexion, Movimiento, Inicio, Texto, Valores, Ordenacion, Grupo>;
 
 // Several changes made in one go (scenes pasted, a selection removed or dragged): undone from the
 // last back, redone from the first, as one step.

@@ -42,6 +42,7 @@ EditorNovela::EditorNovela(QWidget& panel) : platform::Component(panel)
 {
     for (const quint32 color : Documento::ColoresSalidas::rgb)
         m_materialesConectores.push_back(platform::make_material(QColor(QRgb(color))));
+    m_resaltado.Prepara(m_materialesConectores);
     m_conectores = new platform::ConnectorLayer(this);
     m_conector = std::make_unique<Conector>(*m_conectores);
     PreparaLienzo();
@@ -308,6 +309,7 @@ void EditorNovela::PreparaHerramientas()
         m_opciones = paleta->findChild<Opciones*>(QString(), Qt::FindDirectChildrenOnly);
     KOLMA_ASSERT(m_menu && m_menuNovela && m_opciones, return);
     m_opciones->PoneEditor(*this);
+    UneHerramientas();
     if (m_informarPintado)
         m_opciones->PintaInformar(*m_informarPintado);
 }
@@ -798,6 +800,13 @@ void EditorNovela::AccionaAtajo(AtajosEditor::Atajo atajo)
     case AtajosEditor::Atajo::rehace:
         Rehace();
         break;
+    case AtajosEditor::Atajo::guarda:
+    case AtajosEditor::Atajo::guardaComo:
+    case AtajosEditor::Atajo::abre:
+    case AtajosEditor::Atajo::nueva:
+        // Files are the application's.
+        emit atajoArchivo(atajo);
+        break;
     }
 }
 
@@ -852,12 +861,11 @@ void EditorNovela::ColocaConector(const Escena& escena, size_t k)
     }
     if (!dibujo) {
         dibujo = std::make_unique<Conector>(*m_conectores, *m_conector);
-        if (k < m_materialesConectores.size())
-            dibujo->set_material(m_materialesConectores[k]);
         dibujo->set_shown(true);
     } else if (!dibujo->is_shown()) {
         dibujo->set_shown(true);
     }
+    PintaResaltado(*dibujo, k, escena.Identidad(), siguiente->Identidad());
     const platform::Camera& camara = platform::Camera::main();
     // The screen's shape, not the canvas's: a panel beside the canvas must not thin the lines.
     const QSize pantalla = platform::ScreenService::size();

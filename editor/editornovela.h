@@ -12,11 +12,13 @@
 #include "editor/escena.h"
 #include "editor/escritonovela.h"
 #include "editor/historialedicion.h"
+#include "editor/listavariables.h"
 #include "editor/nodoescena.h"
 #include "editor/opciones.h"
 #include "editor/referenciaescena.h"
 #include "editor/registroescenas.h"
 #include "editor/seleccionescenas.h"
+#include "editor/resaltadoenlaces.h"
 #include "platform/canvas/canvas.h"
 #include "platform/canvas/connector_parts.h"
 #include "platform/canvas/material.h"
@@ -92,6 +94,27 @@ public:
     Escena* BuscaEscena(const QString& texto);
     // Opens the novel menu with the search field ready for typing.
     void EnfocaBusqueda();
+
+    // Arranges the scenes in columns by their distance from the start scene, the scenes no link
+    // reaches in a last one, as one step to undo.
+    void OrdenaEscenas();
+    // Whether a dropped node lands on the grid.
+    enum class Rejilla { libre, ajustada };
+    void PoneRejilla(Rejilla rejilla) { m_rejilla = rejilla; }
+    Rejilla RejillaElegida() const { return m_rejilla; }
+    static constexpr double pasoRejilla = 20;
+    // A node's drag ended: on the grid, it lands on the nearest grid point.
+    void TerminaMovimiento(Escena& movida);
+    // The scene under the pointer, whose links are drawn emphasised and the others dimmed; with
+    // none, the scene being edited is.
+    void SobrevuelaEscena(const Escena* sobrevolada);
+    // The scene whose links are drawn emphasised; none when every link is drawn alike.
+    std::optional<qint32> EscenaResaltada() const;
+    // How the connectors of exit k are drawn: as always, emphasised or dimmed.
+    const ResaltadoEnlaces& Resaltado() const { return m_resaltado; }
+    // The list of the novel's variables, read when first shown.
+    void MuestraVariables();
+    ListaVariables* Variables() const { return m_variables.get(); }
 
     // Undoes or redoes the latest change to the scene graph; nothing when there is none.
     void Deshace();
@@ -259,6 +282,8 @@ signals:
     // The node buttons that belong to the application: play from a scene, open its activity.
     void reproduccionPedida(Escena* escena);
     void actividadPedida(Escena* escena);
+    // A key that saves, loads or starts a novel.
+    void atajoArchivo(AtajosEditor::Atajo atajo);
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -303,6 +328,14 @@ private:
     // A drag of one of several picked scenes moves them all.
     void EmpiezaMovimientoSeleccion(const Escena& movida);
     bool MueveSeleccion(Escena& movida, const QPointF& posicion);
+    // The tools of the editor's bars that the editor itself answers.
+    void UneHerramientas();
+    // The links of the scene singled out stand out, the others step back: only their looks
+    // change, nothing is placed again.
+    void PintaResaltado(Conector& dibujo, size_t salida, qint32 fuente, qint32 destino);
+    void AplicaResaltado();
+    // Writes a scene's position into the model, where its node follows.
+    void PonePosicionModelo(qint32 identidad, const QPointF& posicion);
     // Only the scene being edited is typed into: its fields alone are listened to, while it is.
     void EscuchaCampos(Escena& editada);
     void DejaCampos();
@@ -389,6 +422,10 @@ private:
     AtajosEditor* m_atajos = nullptr;
     AtajosSeleccion* m_atajosSeleccion = nullptr;
     SeleccionEscenas m_seleccion;
+    Rejilla m_rejilla = Rejilla::libre;
+    ResaltadoEnlaces m_resaltado;
+    std::optional<qint32> m_sobrevolada;
+    std::unique_ptr<ListaVariables> m_variables;
     std::vector<Escena*> m_refrescadas;
     // The items of the nodes taken out in this frame, which may be answering an event of their
     // own: they go, and their records with them, at the end of the frame.

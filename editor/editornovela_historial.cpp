@@ -283,6 +283,9 @@ void EditorNovela::AplicaPaso(const CambioEdicion::Cambio& cambio, Sentido senti
                     *campos[size_t(paso.campo)] = deshaciendo ? paso.antes : paso.despues;
                     modelo.PoneEscena(escrita);
                 }
+            } else if constexpr (std::is_same_v<Paso, Ordenacion>) {
+                for (const Ordenacion::Lugar& lugar : paso.lugares)
+                    PonePosicionModelo(lugar.escena, deshaciendo ? lugar.antes : lugar.despues);
             } else if constexpr (std::is_same_v<Paso, Valores>) {
                 // The values the panel set; the node stays where it stands and its exits as they are.
                 if (const Documento::DatosEscena* actuales = modelo.DatosDe(paso.antes.identidad)) {

@@ -560,7 +560,10 @@ void Escena::SueltaPulsacion()
     if (!m_pulsacion)
         return;
     const std::unique_ptr<PulsacionNodo> pulsacion = std::move(m_pulsacion);
-    if (pulsacion->gesto.release() != platform::DragGesture::Step::tapped)
+    const platform::DragGesture::Step paso = pulsacion->gesto.release();
+    if (paso == platform::DragGesture::Step::ended && m_editor)
+        m_editor->TerminaMovimiento(*this);
+    if (paso != platform::DragGesture::Step::tapped)
         return;
     if (pulsacion->teclas & Qt::ShiftModifier) {
         Pide(Pedido::seleccion);

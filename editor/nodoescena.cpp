@@ -9,6 +9,7 @@
 NodoEscena::NodoEscena(Escena& escena, const QSizeF& tamanno) : m_escena(&escena), m_tamanno(tamanno)
 {
     setAcceptedMouseButtons(Qt::LeftButton);
+    setAcceptHoverEvents(true);
 }
 
 QRectF NodoEscena::boundingRect() const
@@ -61,4 +62,18 @@ void NodoEscena::mouseReleaseEvent(QGraphicsSceneMouseEvent* evento)
 {
     if (m_escena && evento->button() == Qt::LeftButton)
         m_escena->SueltaPulsacion();
+}
+
+void NodoEscena::hoverEnterEvent(QGraphicsSceneHoverEvent*)
+{
+    if (EditorNovela* editor = m_escena ? m_escena->Editor() : nullptr)
+        editor->SobrevuelaEscena(m_escena);
+}
+
+void NodoEscena::hoverLeaveEvent(QGraphicsSceneHoverEvent*)
+{
+    EditorNovela* editor = m_escena ? m_escena->Editor() : nullptr;
+    // Only the node the pointer left lets its links go; the pointer may be over another now.
+    if (editor && editor->EscenaResaltada() == m_escena->Identidad())
+        editor->SobrevuelaEscena(nullptr);
 }

@@ -30,6 +30,9 @@ protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* evento) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent* evento) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent* evento) override;
+    // The pointer over a node singles out its links.
+    void hoverEnterEvent(QGraphicsSceneHoverEvent* evento) override;
+    void hoverLeaveEvent(QGraphicsSceneHoverEvent* evento) override;
 
 private:
     // The title and speaker, or the empty title's hint.

@@ -1287,4 +1287,122 @@ TEST_F(ArchivoTest, EnterInThePathFieldAccepts)
     EXPECT_FALSE(Panel().widget().isVisible());
 }
 
+// The editor's file keys, pressed in its window as an author would, and the unsaved-changes
+// question's Save.
+class AtajosArchivoTest : public ArchivoTest {
+protected:
+    void Tecla(Qt::Key tecla, Qt::KeyboardModifiers teclas = Qt::ControlModifier)
+    {
+        QTest::keyClick(pantalla.get(), tecla, teclas);
+        Paso();
+    }
+    bool Pregunta() const { return Control().descarte->isVisible(); }
+    bool PanelPara(Archivo::Accion accion) const
+    {
+        return Panel().widget().isVisible() && Panel().AccionActual() == accion;
+    }
+    QLabel* AvisoPregunta() const { return Objeto<QLabel>(QStringLiteral("descarteAviso")); }
+};
+
+TEST_F(AtajosArchivoTest, SaveWritesTheNovelsFileSaveAsAsksAndLoadAndNewAskAboutUnsavedChangesFirst)
+{
+    Edita();
+    Pulsa(QStringLiteral("cerrarInformacion"));
+    Escena* escena = CreaConTitulo(QStringLiteral("Shore"));
+    // The first save asks where.
+    Tecla(Qt::Key_S);
+    ASSERT_TRUE(PanelPara(Archivo::guardandoNovela));
+    Acepta(Ruta("tale"));
+    ASSERT_TRUE(QFile::exists(Ruta("tale.kolma")));
+    EXPECT_FALSE(Editor().TieneCambiosSinGuardar());
+
+    // Later ones write there at once, keeping a backup.
+    Teclea(*escena, QStringLiteral(" at dawn"));
+    const QByteArray primera = BytesDe(Ruta("tale.kolma"));
+    Tecla(Qt::Key_S);
+    EXPECT_FALSE(Panel().widget().isVisible());
+    EXPECT_NE(BytesDe(Ruta("tale.kolma")), primera);
+    EXPECT_EQ(BytesDe(Ruta("tale.old.kolma")), primera);
+    EXPECT_FALSE(Editor().TieneCambiosSinGuardar());
+
+    // Save as offers the novel's file and writes where the author says.
+    Tecla(Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_TRUE(PanelPara(Archivo::guardandoNovela));
+    EXPECT_EQ(Campo(), Ruta("tale.kolma"));
+    Acepta(Ruta("copy"));
+    EXPECT_TRUE(QFile::exists(Ruta("copy.kolma")));
+    EXPECT_EQ(Editor().RutaNovela(), Ruta("copy.kolma"));
+
+    // New asks first; the question's Save saves, then the new novel starts.
+    Teclea(*escena, QStringLiteral(" again"));
+    Tecla(Qt::Key_N);
+    ASSERT_TRUE(Pregunta());
+    Pulsa(QStringLiteral("guardarCambios"));
+    Paso();
+    EXPECT_FALSE(Pregunta());
+    EXPECT_EQ(Editor().CuentaEscenas(), 0);
+
+    // With nothing unsaved, Load opens the file panel at once.
+    Tecla(Qt::Key_O);
+    ASSERT_TRUE(PanelPara(Archivo::cargandoNovela));
+    Acepta(Ruta("copy.kolma"));
+    ASSERT_TRUE(step_until([this] { return Editor().CuentaEscenas() == 1; }));
+    EXPECT_EQ(Editor().EscenaEn(1)->Valores().titulo, QStringLiteral("Shore at dawn again"));
+}
+
+TEST_F(AtajosArchivoTest, TheQuestionsSaveAsksWhereForANewNovelThenGoesOnWithTheLoad)
+{
+    Edita();
+    Pulsa(QStringLiteral("cerrarInformacion"));
+    CreaConTitulo(QStringLiteral("Shore"));
+    Tecla(Qt::Key_O);
+    ASSERT_TRUE(Pregunta());
+    Pulsa(QStringLiteral("guardarCambios"));
+    ASSERT_TRUE(PanelPara(Archivo::guardandoNovela));
+    EXPECT_FALSE(Pregunta()) << "the question makes way for the file panel";
+    Acepta(Ruta("fresh"));
+    EXPECT_TRUE(QFile::exists(Ruta("fresh.kolma")));
+    EXPECT_FALSE(Editor().TieneCambiosSinGuardar());
+    Paso();
+    EXPECT_TRUE(PanelPara(Archivo::cargandoNovela)) << "the load asked for goes on";
+}
+
+// A save that cannot be written, for real on a full disk in a child process: Ctrl+S opens the
+// file panel with its line and the question's Save stays with its own; nothing counts as saved.
+TEST_F(AtajosArchivoTest, AFailedSaveByKeyOrFromTheQuestionSaysSoAndSavesNothing)
+{
+    Edita();
+    Pulsa(QStringLiteral("cerrarInformacion"));
+    Escena* escena = CreaConTitulo(QStringLiteral("Shore"));
+    Tecla(Qt::Key_S);
+    Acepta(Ruta("tale"));
+    Tecla(Qt::Key_S);
+    Teclea(*escena, QStringLiteral(" at dawn"));
+    EsperaCopia();
+    ASSERT_TRUE(QFile::exists(Ruta("tale.old.kolma")));
+    const QMap<QString, QByteArray> antes = Archivos();
+    enum { comoSeEspera = 0, sinAviso, dadaPorGuardada, preguntaCerrada, sinAvisoEnPregunta, novelaIda };
+    const int salida = CorreEnHijo({.bytesPorArchivo = 64}, [this] {
+        Tecla(Qt::Key_S);
+        if (!PanelPara(Archivo::guardandoNovela) || !AvisoDice("NovelNotSaved"))
+            return int(sinAviso);
+        if (!Editor().TieneCambiosSinGuardar())
+            return int(dadaPorGuardada);
+        Pulsa(QStringLiteral("cerrarArchivo"));
+        Tecla(Qt::Key_N);
+        Pulsa(QStringLiteral("guardarCambios"));
+        Paso();
+        if (!Pregunta())
+            return int(preguntaCerrada);
+        if (!AvisoPregunta() || !AvisoPregunta()->isVisible() ||
+            AvisoPregunta()->text() != Localizado("NovelNotSaved"))
+            return int(sinAvisoEnPregunta);
+        if (Editor().CuentaEscenas() != 1 || !Editor().TieneCambiosSinGuardar())
+            return int(novelaIda);
+        return int(comoSeEspera);
+    });
+    EXPECT_EQ(salida, comoSeEspera);
+    EXPECT_EQ(Archivos(), antes);
+}
+
 } // namespace
