@@ -23,6 +23,8 @@ std::optional<AtajosEditor::Atajo> AtajosEditor::AtajoDe(const QKeyEvent& tecla)
             return Atajo::deshace;
         case Qt::Key_Y:
             return Atajo::rehace;
+        case Qt::Key_0:
+            return Atajo::ajusta;
         default:
             return std::nullopt;
         }

@@ -10,12 +10,13 @@
 class QKeyEvent;
 
 // The editor's keys on a desktop, taken before any field sees them (a text field has an undo
-// of its own): Ctrl+F searches the scenes, Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo. They
+// of its own): Ctrl+F searches the scenes, Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo, Ctrl+0 fits every
+// scene in the view. They
 // act only while the editor's panel is on screen and the key is pressed in its window.
 class AtajosEditor : public QObject {
     Q_OBJECT
 public:
-    enum class Atajo { busca, deshace, rehace };
+    enum class Atajo { busca, deshace, rehace, ajusta };
 
     explicit AtajosEditor(QWidget& panel);
 

@@ -1,5 +1,7 @@
 #include "editor/editornovela.h"
 
+#include "editor/ajustevista.h"
+
 #include "document/coloressalidas.h"
 #include "editor/canvasextensions.h"
 #include "editor/pinchzoom.h"
@@ -265,6 +267,8 @@ EditorNovela::~EditorNovela()
 {
     for (const std::unique_ptr<NodoEscena>& nodo : m_apartadosAhora)
         delete nodo->EscenaDelNodo();
+    if (m_lienzo)
+        m_lienzo->set_overview_painter(nullptr);
 }
 
 void EditorNovela::bind(platform::Binder& binder)
@@ -339,7 +343,10 @@ void EditorNovela::PreparaLienzo()
     connect(m_lienzo, &QObject::destroyed, guarda, [guarda] { delete guarda; });
     m_lienzo->set_connector_layer(m_conectores);
     // On screen a pinch of a hundred pixels doubles the size; the default would be far too fast.
-    new PinchZoom(*m_lienzo, *m_lienzo, 0.01f);
+    auto* zoom = new PinchZoom(*m_lienzo, *m_lienzo, 0.01f);
+    // However many scenes there are, the smallest zoom shows them all.
+    zoom->PoneContenido([this] { return m_lienzo ? AjusteVista::Contorno(*m_lienzo).size() : QSizeF(); });
+    m_lienzo->set_overview_painter(&m_tarjetas);
     connect(m_lienzo, &platform::Canvas::tapped, this, [this] { AccionaLienzo(); });
     connect(m_lienzo, &platform::Canvas::drag_began, this,
             [this](QPointF puntero) { EmpiezaArrastre(puntero); });
@@ -354,8 +361,10 @@ void EditorNovela::PreparaLienzo()
     // every anchor on the screen: the connectors follow on the next frame.
     connect(m_lienzo, &platform::Canvas::zoom_anchored, this,
             [this](QPointF desplazamiento) { DesplazaEscenas(desplazamiento); });
-    connect(m_lienzo, &platform::Canvas::scale_factor_changed, this,
-            [this] { m_refrescandoConectores = true; });
+    connect(m_lienzo, &platform::Canvas::scale_factor_changed, this, [this] {
+        m_refrescandoConectores = true;
+        SigueDibujo();
+    });
     connect(m_lienzo, &platform::Canvas::view_settled, this, [this] { AdelantaMiniaturas(); });
 }
 
@@ -439,6 +448,7 @@ Escena* EditorNovela::HazEscena()
     nueva->PoneNodo(*elemento);
     const quint32 lugar = m_registro.Registra(*nueva, *elemento);
     nueva->PoneLugar(lugar);
+    elemento->setFlag(QGraphicsItem::ItemHasNoContents, m_dibujo == Dibujo::tarjetas);
     m_lienzo->graphics().addItem(elemento);
     SubeNodo(*elemento);
     return nueva;
@@ -461,6 +471,7 @@ void EditorNovela::update()
     }
     if (TomaRefresco())
         RefrescaConectores();
+    SigueDibujo();
     // The hint is there only while the canvas is empty.
     const bool vacio = CuentaEscenas() == 0;
     if (m_pistaLienzo && m_pistaLienzo->isHidden() == vacio)
@@ -783,6 +794,9 @@ void EditorNovela::AccionaAtajo(AtajosEditor::Atajo atajo)
     case AtajosEditor::Atajo::rehace:
         Rehace();
         break;
+    case AtajosEditor::Atajo::ajusta:
+        AjustaVista();
+        break;
     }
 }
 
@@ -846,7 +860,9 @@ void EditorNovela::ColocaConector(const Escena& escena, size_t k)
     const platform::Camera& camara = platform::Camera::main();
     // The screen's shape, not the canvas's: a panel beside the canvas must not thin the lines.
     const QSize pantalla = platform::ScreenService::size();
-    const float ancho = m_anchoConector * float(pantalla.width()) / float(pantalla.height());
+    // A link is as thick, beside its nodes, at every zoom; the layer keeps it a pixel at least.
+    const float ancho = m_anchoConector * float(pantalla.width()) / float(pantalla.height()) *
+                        float(m_lienzo->scale_factor());
     // The target's place is in the reference itself: no need to reach the other scene.
     const QPointF a = m_registro.AnclasDe(lugar).salidas[k];
     const QPointF b = m_registro.AnclasDe(siguiente->Lugar()).entradas[k];
