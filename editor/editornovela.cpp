@@ -123,6 +123,7 @@ void EditorNovela::EscuchaModelo()
 
 Escena* EditorNovela::HazNodo(qint32 identidad)
 {
+    CambiaTarjeta();
     KOLMA_ASSERT(m_lienzo, return nullptr);
     Escena* nueva = HazEscena();
     if (!nueva)
@@ -139,6 +140,7 @@ Escena* EditorNovela::HazNodo(qint32 identidad)
 
 void EditorNovela::QuitaNodo(qint32 identidad)
 {
+    CambiaTarjeta();
     QPointer<Escena> quitada = m_nodos.take(identidad);
     if (!quitada || quitada->EstaQuitada())
         return;
@@ -179,6 +181,7 @@ void EditorNovela::BorraApartados()
 
 void EditorNovela::QuitaNodos()
 {
+    CambiaTarjeta();
     std::vector<NodoEscena*> nodos;
     nodos.reserve(size_t(m_nodos.size()));
     {
@@ -247,6 +250,7 @@ void EditorNovela::PintaInicio()
 
 void EditorNovela::CambiaNodo(qint32 identidad)
 {
+    CambiaTarjeta();
     if (Escena* cambiada = EscenaDeIdentidad(identidad)) {
         cambiada->MuestraValores();
         if (!m_moviendo)

@@ -96,6 +96,8 @@ public:
     // How the nodes are drawn now: each by its own item, or all as cards in one pass at a far zoom.
     enum class Dibujo { nodos, tarjetas };
     Dibujo DibujoNodos() const { return m_dibujo; }
+    // A node changed what it shows or where it stands: its card follows on the next paint.
+    void CambiaTarjeta();
 
     // Undoes or redoes the latest change to the scene graph; nothing when there is none.
     void Deshace();

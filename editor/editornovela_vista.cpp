@@ -13,6 +13,14 @@ void EditorNovela::AjustaVista()
     RefrescaConectores();
 }
 
+void EditorNovela::CambiaTarjeta()
+{
+    m_tarjetas.Invalida();
+    // The items paint nothing at the far zoom: the view is asked instead.
+    if (m_dibujo == Dibujo::tarjetas && m_lienzo)
+        m_lienzo->viewport()->update();
+}
+
 void EditorNovela::SigueDibujo()
 {
     if (!m_lienzo)
@@ -20,6 +28,7 @@ void EditorNovela::SigueDibujo()
     const Dibujo dibujo = m_tarjetas.is_active(m_lienzo->scale_factor()) ? Dibujo::tarjetas : Dibujo::nodos;
     if (dibujo != m_dibujo) {
         m_dibujo = dibujo;
+        m_tarjetas.Invalida();
         for (const QPointer<Escena>& escena : std::as_const(m_nodos))
             if (escena && escena->Nodo())
                 escena->Nodo()->setFlag(QGraphicsItem::ItemHasNoContents, dibujo == Dibujo::tarjetas);

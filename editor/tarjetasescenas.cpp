@@ -5,7 +5,6 @@
 
 #include <QFontInfo>
 #include <QGraphicsItem>
-#include <QHash>
 #include <QPainter>
 
 #include <algorithm>
@@ -20,11 +19,6 @@ struct Lote {
     QColor fondo;
     TipoActividad actividad = TipoActividad::narracion;
     QList<QRectF> marcos;
-};
-
-struct Titulo {
-    QRectF marco;
-    QString texto;
 };
 } // namespace
 
@@ -57,41 +51,61 @@ bool TarjetasEscenas::is_active(double escala) const
     return m_editor && escala < Umbral();
 }
 
+void TarjetasEscenas::Rehace()
+{
+    m_tarjetas.clear();
+    m_vigentes = true;
+    const int cuenta = m_editor->CuentaEscenas();
+    m_tarjetas.reserve(size_t(cuenta) + 1);
+    for (int indice = 1; indice <= cuenta; ++indice) {
+        const Escena* escena = m_editor->EscenaEn(indice);
+        if (!escena || !escena->Nodo() || escena == m_editor->EscenaActual())
+            continue;
+        const Documento::DatosEscena& datos = escena->Valores();
+        m_tarjetas.push_back(
+            {escena->Nodo()->sceneBoundingRect(), escena->Fondo(), datos.actividad, datos.titulo});
+    }
+    // The node being edited, the one enlarged, comes last, over its neighbours.
+    if (const Escena* editada = m_editor->EscenaActual(); editada && editada->Nodo())
+        m_tarjetas.push_back({editada->Nodo()->sceneBoundingRect(), editada->Fondo(),
+                              editada->Valores().actividad, editada->Valores().titulo});
+}
+
 void TarjetasEscenas::paint_overview(QPainter& pintor, const QRectF& expuesto)
 {
     if (!m_editor || !m_editor->Lienzo())
         return;
-    const RegistroEscenas& registro = m_editor->Registro();
+    if (!m_vigentes)
+        Rehace();
     const double escala = m_editor->Lienzo()->scale_factor();
     const bool conTitulos = tamannoTitulo * escala >= pixelesTituloMinimos;
+    // The cards are painted in the screen's pixels, where upright rectangles fill fastest.
+    const QTransform aPantalla = pintor.worldTransform();
     std::vector<Lote> lotes;
-    std::vector<Titulo> titulos;
-    const QList<QGraphicsItem*> elementos =
-        m_editor->Lienzo()->graphics().items(expuesto, Qt::IntersectsItemBoundingRect, Qt::AscendingOrder);
-    for (const QGraphicsItem* elemento : elementos) {
-        const Escena* escena = registro.EscenaDeNodo(elemento);
-        if (!escena)
+    std::vector<const Tarjeta*> titulos;
+    for (const Tarjeta& tarjeta : m_tarjetas) {
+        if (!tarjeta.marco.intersects(expuesto))
             continue;
-        const Documento::DatosEscena& datos = escena->Valores();
-        const QColor fondo = escena->Fondo();
         // Nearly every card shares its fill and activity with the card before it.
-        if (lotes.empty() || lotes.back().fondo != fondo || lotes.back().actividad != datos.actividad)
-            lotes.push_back(Lote{fondo, datos.actividad, {}});
-        const QRectF marco = elemento->sceneBoundingRect();
-        lotes.back().marcos.append(marco);
-        if (conTitulos && !datos.titulo.isEmpty())
-            titulos.push_back(Titulo{marco, datos.titulo});
+        if (lotes.empty() || lotes.back().fondo != tarjeta.fondo ||
+            lotes.back().actividad != tarjeta.actividad)
+            lotes.push_back(Lote{tarjeta.fondo, tarjeta.actividad, {}});
+        lotes.back().marcos.append(aPantalla.mapRect(tarjeta.marco));
+        if (conTitulos && !tarjeta.titulo.isEmpty())
+            titulos.push_back(&tarjeta);
     }
     pintor.save();
     // Upright rectangles need no smoothing, and thousands of them go faster without.
     pintor.setRenderHint(QPainter::Antialiasing, false);
     // The outline stays a pixel wide on the screen however far the zoom.
     const double borde = std::max(anchoBorde, 1.0 / escala);
+    pintor.resetTransform();
     for (const Lote& lote : lotes) {
-        pintor.setPen(QPen(ColorActividad(lote.actividad), borde));
+        pintor.setPen(QPen(ColorActividad(lote.actividad), borde * escala));
         pintor.setBrush(lote.fondo);
         pintor.drawRects(lote.marcos);
     }
+    pintor.setWorldTransform(aPantalla);
     if (!titulos.empty()) {
         pintor.setRenderHint(QPainter::TextAntialiasing);
         QFont letra = pintor.font();
@@ -99,9 +113,9 @@ void TarjetasEscenas::paint_overview(QPainter& pintor, const QRectF& expuesto)
         letra.setBold(true);
         pintor.setFont(letra);
         pintor.setPen(QColor(29, 34, 48));
-        for (const Titulo& titulo : titulos) {
-            const QRectF dentro = titulo.marco.adjusted(borde * 2, borde * 2, -borde * 2, -borde * 2);
-            pintor.drawText(dentro, Qt::AlignCenter | Qt::TextWordWrap, titulo.texto);
+        for (const Tarjeta* tarjeta : titulos) {
+            const QRectF dentro = tarjeta->marco.adjusted(borde * 2, borde * 2, -borde * 2, -borde * 2);
+            pintor.drawText(dentro, Qt::AlignCenter | Qt::TextWordWrap, tarjeta->titulo);
         }
     }
     pintor.restore();
