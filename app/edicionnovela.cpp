@@ -40,6 +40,10 @@ void EdicionNovela::Une(platform::Binder& binder)
     binder.handler(QStringLiteral("ConectaEscena"), [this] { ConectaEscena(); });
     binder.handler(QStringLiteral("Deshace"), [this] { Deshace(); });
     binder.handler(QStringLiteral("Rehace"), [this] { Rehace(); });
+    binder.handler(QStringLiteral("AjustaVista"), [this] {
+        if (m_partes.editor)
+            m_partes.editor->AjustaVista();
+    });
     binder.handler(QStringLiteral("DescartaCambios"), [this] { DescartaCambios(); });
     binder.handler(QStringLiteral("CierraDescarte"), [this] { CierraDescarte(); });
     binder.handler(QStringLiteral("GuardaDescarte"), [this] { GuardaAntesDeSeguir(); });

@@ -29,6 +29,8 @@ std::optional<AtajosEditor::Atajo> AtajosEditor::AtajoDe(const QKeyEvent& tecla)
             return Atajo::abre;
         case Qt::Key_N:
             return Atajo::nueva;
+        case Qt::Key_0:
+            return Atajo::ajusta;
         default:
             return std::nullopt;
         }

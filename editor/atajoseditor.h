@@ -10,13 +10,14 @@
 class QKeyEvent;
 
 // The editor's keys on a desktop, taken before any field sees them (a text field has an undo
-// of its own): Ctrl+F searches the scenes, Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo; Ctrl+S
-// saves, Ctrl+Shift+S saves as, Ctrl+O loads a novel and Ctrl+N starts a new one. They act only
-// while the editor's panel is on screen and the key is pressed in its window.
+// of its own): Ctrl+F searches the scenes, Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo, Ctrl+0 fits
+// every scene in the view; Ctrl+S saves, Ctrl+Shift+S saves as, Ctrl+O loads a novel and Ctrl+N
+// starts a new one. They act only while the editor's panel is on screen and the key is pressed in
+// its window.
 class AtajosEditor : public QObject {
     Q_OBJECT
 public:
-    enum class Atajo { busca, deshace, rehace, guarda, guardaComo, abre, nueva };
+    enum class Atajo { busca, deshace, rehace, guarda, guardaComo, abre, nueva, ajusta };
 
     explicit AtajosEditor(QWidget& panel);
 

@@ -1,5 +1,7 @@
 #include "editor/editornovela.h"
 
+#include "editor/ajustevista.h"
+
 #include "document/coloressalidas.h"
 #include "editor/canvasextensions.h"
 #include "editor/pinchzoom.h"
@@ -130,6 +132,7 @@ void EditorNovela::EscuchaModelo()
 
 Escena* EditorNovela::HazNodo(qint32 identidad)
 {
+    CambiaTarjeta();
     KOLMA_ASSERT(m_lienzo, return nullptr);
     Escena* nueva = HazEscena();
     if (!nueva)
@@ -146,6 +149,7 @@ Escena* EditorNovela::HazNodo(qint32 identidad)
 
 void EditorNovela::QuitaNodo(qint32 identidad)
 {
+    CambiaTarjeta();
     QPointer<Escena> quitada = m_nodos.take(identidad);
     if (!quitada || quitada->EstaQuitada())
         return;
@@ -187,6 +191,7 @@ void EditorNovela::BorraApartados()
 
 void EditorNovela::QuitaNodos()
 {
+    CambiaTarjeta();
     std::vector<NodoEscena*> nodos;
     nodos.reserve(size_t(m_nodos.size()));
     {
@@ -256,6 +261,7 @@ void EditorNovela::PintaInicio()
 
 void EditorNovela::CambiaNodo(qint32 identidad)
 {
+    CambiaTarjeta();
     if (Escena* cambiada = EscenaDeIdentidad(identidad)) {
         cambiada->MuestraValores();
         if (!m_moviendo)
@@ -276,6 +282,8 @@ EditorNovela::~EditorNovela()
 {
     for (const std::unique_ptr<NodoEscena>& nodo : m_apartadosAhora)
         delete nodo->EscenaDelNodo();
+    if (m_lienzo)
+        m_lienzo->set_overview_painter(nullptr);
 }
 
 void EditorNovela::bind(platform::Binder& binder)
@@ -351,7 +359,10 @@ void EditorNovela::PreparaLienzo()
     connect(m_lienzo, &QObject::destroyed, guarda, [guarda] { delete guarda; });
     m_lienzo->set_connector_layer(m_conectores);
     // On screen a pinch of a hundred pixels doubles the size; the default would be far too fast.
-    new PinchZoom(*m_lienzo, *m_lienzo, 0.01f);
+    auto* zoom = new PinchZoom(*m_lienzo, *m_lienzo, 0.01f);
+    // However many scenes there are, the smallest zoom shows them all.
+    zoom->PoneContenido([this] { return m_lienzo ? AjusteVista::Contorno(*m_lienzo).size() : QSizeF(); });
+    m_lienzo->set_overview_painter(&m_tarjetas);
     connect(m_lienzo, &platform::Canvas::tapped, this, [this] { AccionaLienzo(); });
     connect(m_lienzo, &platform::Canvas::drag_began, this,
             [this](QPointF puntero) { EmpiezaArrastre(puntero); });
@@ -367,8 +378,10 @@ void EditorNovela::PreparaLienzo()
     // every anchor on the screen: the connectors follow on the next frame.
     connect(m_lienzo, &platform::Canvas::zoom_anchored, this,
             [this](QPointF desplazamiento) { DesplazaEscenas(desplazamiento); });
-    connect(m_lienzo, &platform::Canvas::scale_factor_changed, this,
-            [this] { m_refrescandoConectores = true; });
+    connect(m_lienzo, &platform::Canvas::scale_factor_changed, this, [this] {
+        m_refrescandoConectores = true;
+        SigueDibujo();
+    });
     connect(m_lienzo, &platform::Canvas::view_settled, this, [this] { AdelantaMiniaturas(); });
 }
 
@@ -452,6 +465,7 @@ Escena* EditorNovela::HazEscena()
     nueva->PoneNodo(*elemento);
     const quint32 lugar = m_registro.Registra(*nueva, *elemento);
     nueva->PoneLugar(lugar);
+    elemento->setFlag(QGraphicsItem::ItemHasNoContents, m_dibujo == Dibujo::tarjetas);
     m_lienzo->graphics().addItem(elemento);
     SubeNodo(*elemento);
     return nueva;
@@ -474,6 +488,7 @@ void EditorNovela::update()
     }
     if (TomaRefresco())
         RefrescaConectores();
+    SigueDibujo();
     // The hint is there only while the canvas is empty.
     const bool vacio = CuentaEscenas() == 0;
     if (m_pistaLienzo && m_pistaLienzo->isHidden() == vacio)
@@ -807,6 +822,9 @@ void EditorNovela::AccionaAtajo(AtajosEditor::Atajo atajo)
         // Files are the application's.
         emit atajoArchivo(atajo);
         break;
+    case AtajosEditor::Atajo::ajusta:
+        AjustaVista();
+        break;
     }
 }
 
@@ -869,7 +887,9 @@ void EditorNovela::ColocaConector(const Escena& escena, size_t k)
     const platform::Camera& camara = platform::Camera::main();
     // The screen's shape, not the canvas's: a panel beside the canvas must not thin the lines.
     const QSize pantalla = platform::ScreenService::size();
-    const float ancho = m_anchoConector * float(pantalla.width()) / float(pantalla.height());
+    // A link is as thick, beside its nodes, at every zoom; the layer keeps it a pixel at least.
+    const float ancho = m_anchoConector * float(pantalla.width()) / float(pantalla.height()) *
+                        float(m_lienzo->scale_factor());
     // The target's place is in the reference itself: no need to reach the other scene.
     const QPointF a = m_registro.AnclasDe(lugar).salidas[k];
     const QPointF b = m_registro.AnclasDe(siguiente->Lugar()).entradas[k];

@@ -17,8 +17,9 @@
 #include "editor/opciones.h"
 #include "editor/referenciaescena.h"
 #include "editor/registroescenas.h"
-#include "editor/seleccionescenas.h"
 #include "editor/resaltadoenlaces.h"
+#include "editor/seleccionescenas.h"
+#include "editor/tarjetasescenas.h"
 #include "platform/canvas/canvas.h"
 #include "platform/canvas/connector_parts.h"
 #include "platform/canvas/material.h"
@@ -94,6 +95,13 @@ public:
     Escena* BuscaEscena(const QString& texto);
     // Opens the novel menu with the search field ready for typing.
     void EnfocaBusqueda();
+    // Zooms and pans so that every scene is in view, with a margin.
+    void AjustaVista();
+    // How the nodes are drawn now: each by its own item, or all as cards in one pass at a far zoom.
+    enum class Dibujo { nodos, tarjetas };
+    Dibujo DibujoNodos() const { return m_dibujo; }
+    // A node changed what it shows or where it stands: its card follows on the next paint.
+    void CambiaTarjeta();
 
     // Arranges the scenes in columns by their distance from the start scene, the scenes no link
     // reaches in a last one, as one step to undo.
@@ -313,6 +321,9 @@ private:
     void PreparaLienzo();
     // Moves the pan offset by a shift in the canvas's own units.
     void DesplazaEscenas(const QPointF& enPlano);
+    // Follows the zoom: past the cards' threshold the items paint nothing and the edited node's
+    // widgets hide, for the cards stand in for them; back again on the near side.
+    void SigueDibujo();
     void PreparaPlantilla();
     Escena* HazEscena();
     // Places the five connectors of a scene, exit 4 first, from anchors already placed.
@@ -438,4 +449,8 @@ private:
     // Their connectors, hidden: they go as their items do.
     std::vector<std::unique_ptr<Conector>> m_conectoresApartados;
     static constexpr size_t apartadosPorCuadro = 500;
+    TarjetasEscenas m_tarjetas{*this};
+    Dibujo m_dibujo = Dibujo::nodos;
+    // The edited node's widgets, hidden while the cards stand in for the nodes.
+    QPointer<QGraphicsProxyWidget> m_edicionOculta;
 };

@@ -291,6 +291,8 @@ void Escena::Repinta()
 {
     if (m_nodo)
         m_nodo->update();
+    if (m_editor)
+        m_editor->CambiaTarjeta();
     if (QWidget* widgets = Widgets())
         widgets->update();
 }

@@ -108,6 +108,8 @@ public:
     void AsientaPosicion();
     void PoneEscala(double escala);
     void PintaFondo(const QColor& color);
+    // The node's fill, as the last `PintaFondo` left it.
+    QColor Fondo() const { return QColor::fromRgba(m_color); }
 
     // Taken out of the editor: every reference to it reads as empty from now on.
     bool EstaQuitada() const { return m_quitada; }

@@ -11,6 +11,14 @@ PinchZoom::PinchZoom(QWidget& widget, platform::Canvas& lienzo, float velocidad)
 {
 }
 
+double PinchZoom::EscalaMinima() const
+{
+    if (!m_lienzo || !m_contenido)
+        return escalaMinima;
+    const std::optional<double> ajuste = m_lienzo->scale_to_fit(m_contenido(), margenAjuste);
+    return ajuste ? std::min(*ajuste, escalaMinima) : escalaMinima;
+}
+
 void PinchZoom::update()
 {
     if (!m_lienzo)
@@ -23,7 +31,9 @@ void PinchZoom::update()
     const double antes = QLineF(antes0, antes1).length();
     const double ahora = QLineF(toques[0].position, toques[1].position).length();
     const double escala = m_lienzo->scale_factor() - (antes - ahora) * double(m_velocidad);
+    // Only a pinch past the fixed floor needs the size of what the canvas holds.
+    const double minima = escala < escalaMinima ? EscalaMinima() : escalaMinima;
     // What lies between the fingers stays between them.
     const QPointF centro = (toques[0].position + toques[1].position) * 0.5;
-    m_lienzo->zoom_about(std::max(escala, escalaMinima), centro);
+    m_lienzo->zoom_about(std::max(escala, minima), centro);
 }

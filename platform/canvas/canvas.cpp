@@ -138,6 +138,18 @@ QSizeF Canvas::size_in_units() const
     return QSizeF(viewport()->size()) / m_scale_factor;
 }
 
+std::optional<double> Canvas::scale_to_fit(const QSizeF& units, double margin) const
+{
+    if (units.width() <= 0 && units.height() <= 0)
+        return std::nullopt;
+    // A view narrower than twice the margin still fits what it can.
+    const double width = std::max(1.0, viewport()->width() - 2 * margin);
+    const double height = std::max(1.0, viewport()->height() - 2 * margin);
+    const double across = units.width() > 0 ? width / units.width() : height / units.height();
+    const double down = units.height() > 0 ? height / units.height() : across;
+    return std::min(across, down);
+}
+
 ElementPlacement Canvas::placement_of(const QWidget& element) const
 {
     const QWidget* top = element.window();
@@ -185,6 +197,12 @@ void Canvas::set_connector_layer(ConnectorLayer* layer)
     viewport()->update();
 }
 
+void Canvas::set_overview_painter(OverviewPainter* painter)
+{
+    m_overview = painter;
+    viewport()->update();
+}
+
 void Canvas::paint_into(QPainter& painter)
 {
     viewport()->render(&painter);
@@ -194,6 +212,8 @@ void Canvas::drawBackground(QPainter* painter, const QRectF& rect)
 {
     QGraphicsView::drawBackground(painter, rect);
     paint_connectors(*painter, rect, ConnectorLayer::Pass::under_nodes);
+    if (m_overview && m_overview->is_active(m_scale_factor))
+        m_overview->paint_overview(*painter, rect);
 }
 
 void Canvas::drawForeground(QPainter* painter, const QRectF& rect)

@@ -2,11 +2,14 @@
 
 #include "platform/canvas/connector_parts.h"
 #include "platform/canvas/drag_gesture.h"
+#include "platform/canvas/overview_painter.h"
 
 #include <QEvent>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QPointer>
+
+#include <optional>
 
 class QGraphicsItem;
 class QTouchEvent;
@@ -47,6 +50,11 @@ public:
     QPointF world_to_local(const QPointF& world) const;
     // The canvas's size in its own units.
     QSizeF size_in_units() const;
+    // The scale factor at which `units` (in the canvas's own units) fills the view, leaving
+    // `margin` pixels free on every side; none for an empty size.
+    std::optional<double> scale_to_fit(const QSizeF& units, double margin) const;
+    // What the view shows, in the graphics scene's coordinates.
+    QRectF shown_scene_rect() const { return m_scene.sceneRect(); }
 
     // The pan: how far, in the canvas's own units, everything on it is shifted on the screen.
     // The view moves, not the items, so that a pan touches none of them: an item's place in
@@ -67,6 +75,9 @@ public:
 
     // The layer painted under every item.
     void set_connector_layer(ConnectorLayer* layer);
+    // What paints the items at a far zoom, over the connectors' lower layer; none to leave
+    // every item to paint itself.
+    void set_overview_painter(OverviewPainter* painter);
 
     // Paints the canvas as it would appear now; for screenshots and measurements.
     void paint_into(QPainter& painter);
@@ -117,6 +128,7 @@ private:
     // The viewport's centre in screen pixels, kept on resizing.
     QPointF m_centre;
     QPointer<ConnectorLayer> m_layer;
+    OverviewPainter* m_overview = nullptr;
     bool m_settling = false;
     DragGesture m_empty_gesture;
     // What a press on the empty canvas does once it drags.

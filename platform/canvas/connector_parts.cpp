@@ -136,6 +136,10 @@ void ConnectorLayer::paint(QPainter& painter, const QRectF& exposed, const Camer
             continue;
         const Transform& line = drawing->line.transform;
         const float pixels = camera.pixels_per_unit(line.position.z());
+        // A head or a circle under a pixel across shows nothing but costs as much as a large one.
+        const bool heads_seen = drawing->arrow_head.transform.scale.x() * pixels * arrow_half_width * 2 >= 1;
+        if (pass == Pass::over_nodes && !heads_seen)
+            continue;
         // A cheap test first: the circle about the line's middle that holds every part.
         const QPointF middle = camera.world_to_screen(line.position).toPointF();
         const float reach =
@@ -173,6 +177,8 @@ void ConnectorLayer::paint(QPainter& painter, const QRectF& exposed, const Camer
                         exposed.adjusted(-line_margin, -line_margin, line_margin, line_margin)))
             batch.lines.append(*shown);
 
+        if (!heads_seen)
+            continue;
         const Transform& circle = drawing->circle.transform;
         const QPointF centre = camera.world_to_screen(circle.position).toPointF();
         const float radius = circle.scale.x() * camera.pixels_per_unit(circle.position.z()) * 0.5f;

@@ -131,6 +131,26 @@ TEST_F(EdicionTest, TwoFingersSpreadingApartZoomAndLeaveNoTouchBehindWhenTheyLif
     EXPECT_GT(Lienzo().scale_factor(), despues);
 }
 
+TEST_F(EdicionTest, TheFitButtonOfTheMenuShowsEveryScene)
+{
+    Edita();
+    CreaEn({-1500, 300});
+    CreaEn({2600, 1400});
+    const auto todasALaVista = [this] {
+        const QRectF vista = Lienzo().shown_scene_rect();
+        EditorNovela& editor = *Control().editor;
+        for (int indice = 1; indice <= editor.CuentaEscenas(); ++indice)
+            if (!vista.contains(editor.EscenaEn(indice)->Nodo()->sceneBoundingRect()))
+                return false;
+        return true;
+    };
+    ASSERT_FALSE(todasALaVista());
+    Pulsa(QStringLiteral("menuAjustar"));
+    Paso();
+    EXPECT_TRUE(todasALaVista());
+    EXPECT_LT(Lienzo().scale_factor(), 1);
+}
+
 TEST_F(EdicionTest, OneFingerStillTapsAndDragsThroughTheCanvas)
 {
     Edita();

@@ -75,6 +75,8 @@ struct Pellizco {
     std::vector<std::pair<QPointF, QPointF>> toques; // position, then movement since the last frame
     double inicial;
     double esperada;
+    // The size of what the canvas holds; none when it holds nothing.
+    QSizeF contenido = {};
 };
 
 class PinchZoomTest : public LienzoTest, public testing::WithParamInterface<Pellizco> {};
@@ -84,6 +86,7 @@ TEST_P(PinchZoomTest, ScalesByTheChangeOfFingerDistance)
     const Pellizco& caso = GetParam();
     QWidget anfitrion;
     PinchZoom zoom(anfitrion, *lienzo);
+    zoom.PoneContenido([&caso] { return caso.contenido; });
     lienzo->set_scale_factor(caso.inicial);
     platform::Input& entrada = platform::Input::instance();
     int id = 0;
@@ -103,7 +106,20 @@ INSTANTIATE_TEST_SUITE_P(
         Pellizco{"quietos", {{{100, 100}, {0, 0}}, {{200, 100}, {0, 0}}}, 1, 1},
         Pellizco{"separa10", {{{100, 100}, {-5, 0}}, {{200, 100}, {5, 0}}}, 1, 6},
         Pellizco{"junta", {{{100, 100}, {0, 0}}, {{200, 100}, {-1, 0}}}, 1, 0.5},
-        Pellizco{"piso", {{{100, 100}, {50, 0}}, {{200, 100}, {-50, 0}}}, 1, 0.1}),
+        Pellizco{"piso", {{{100, 100}, {50, 0}}, {{200, 100}, {-50, 0}}}, 1, 0.1},
+        // The floor is lower where a graph needs it to fit the 1280 by 720 view, margins aside.
+        Pellizco{
+            "pisoDeUnGrafoQueCabe", {{{100, 100}, {50, 0}}, {{200, 100}, {-50, 0}}}, 1, 0.1, {2400, 1200}},
+        Pellizco{"pisoDeUnGrafoGrande",
+                 {{{100, 100}, {50, 0}}, {{200, 100}, {-50, 0}}},
+                 1,
+                 (720 - 2 * PinchZoom::margenAjuste) / 14400,
+                 {25600, 14400}},
+        Pellizco{"desdeElPisoSeAcerca",
+                 {{{100, 100}, {-5, 0}}, {{200, 100}, {5, 0}}},
+                 0.02,
+                 5.02,
+                 {25600, 14400}}),
     [](const testing::TestParamInfo<Pellizco>& info) { return std::string(info.param.nombre); });
 
 TEST_F(LienzoTest, CtrlWheelPinchesForOneFrame)
