@@ -38,6 +38,7 @@ void PanelPreferencias::Muestra(const AjustesLectura& ajustes)
         return;
     Une();
     PoneAjustes(ajustes);
+    PoneGuardado(m_guardado);
     widget().show();
     widget().raise();
     if (letrasPorSegundo)
@@ -70,6 +71,7 @@ void PanelPreferencias::PoneAjustes(const AjustesLectura& ajustes)
 
 void PanelPreferencias::PoneGuardado(Guardado guardado)
 {
+    m_guardado = guardado;
     if (avisoAjustes)
         avisoAjustes->setVisible(guardado == Guardado::fallido);
 }

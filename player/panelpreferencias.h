@@ -52,6 +52,8 @@ private:
     QPointer<QLabel> avisoAjustes;
 
     AjustesLectura m_ajustes;
+    // Said as the panel shows, also of a change made while it was closed (F11).
+    Guardado m_guardado = Guardado::hecho;
     Origen m_origen = Origen::lector;
     bool m_unido = false;
 };

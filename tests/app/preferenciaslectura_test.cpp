@@ -253,12 +253,16 @@ TEST_F(PreferenciasLecturaTest, AChangeThatCannotBeStoredIsSaidAndLosesNothingSt
     const QByteArray antes = BytesDe(Preferencias::Ruta());
     ASSERT_FALSE(antes.isEmpty());
     const int salida = CorreEnHijo({.bytesPorArchivo = antes.size()}, [&] {
+        // Full screen switched before the panel was ever built is said as it opens.
+        Teclea(Qt::Key_F11);
         Clic(*Objeto(QStringLiteral("botonPreferencias")));
-        QWidget& aviso = Parte_<QLabel>("avisoAjustes");
-        if (aviso.isVisible())
-            return 10;
+        if (!Parte_<QLabel>("avisoAjustes").isVisible())
+            return 9;
+        Tilda(Casilla("pantallaCompleta"));
+        if (!Parte_<QLabel>("avisoAjustes").isVisible() || PantallaCompleta())
+            return 8;
         Tilda(Casilla("silencio"));
-        if (!aviso.isVisible())
+        if (!Parte_<QLabel>("avisoAjustes").isVisible())
             return 11;
         if (Volumen() != 0.0F || Ajustes().sonido != AjustesLectura::Sonido::silenciado)
             return 12;
