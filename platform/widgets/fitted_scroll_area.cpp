@@ -4,11 +4,11 @@
 
 namespace platform {
 
-FittedScrollArea::FittedScrollArea(QScrollArea& area) : QObject(&area), m_area(area)
+FittedScrollArea::FittedScrollArea(QScrollArea& area)
+    : QObject(&area), m_area(area), m_contents(area.widget())
 {
-    area.installEventFilter(this);
-    if (QWidget* contents = area.widget())
-        contents->installEventFilter(this);
+    if (m_contents)
+        m_contents->installEventFilter(this);
     // It takes the room it is given, up to what its contents need.
     area.setSizePolicy(area.sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
     fit();
@@ -22,7 +22,7 @@ void FittedScrollArea::install(QScrollArea& area)
 
 int FittedScrollArea::fitted_height() const
 {
-    const QWidget* contents = m_area.widget();
+    const QWidget* contents = m_contents;
     if (!contents)
         return 0;
     const int width = m_area.viewport()->width();
@@ -40,10 +40,10 @@ void FittedScrollArea::fit()
 
 bool FittedScrollArea::eventFilter(QObject* watched, QEvent* event)
 {
-    // A new width wraps the contents anew; new contents ask for a new layout.
-    const bool resized = watched == &m_area && event->type() == QEvent::Resize;
-    const bool relaid = watched == m_area.widget() && event->type() == QEvent::LayoutRequest;
-    if (resized || relaid)
+    // A new width wraps the contents anew (the area resizes them to its own); new contents ask
+    // for a new layout. Only the contents are watched: the area may be partly destroyed already
+    // when its last events come.
+    if (watched == m_contents && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest))
         fit();
     return false;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QScrollArea>
 
 namespace platform {
@@ -23,6 +24,8 @@ private:
     void fit();
 
     QScrollArea& m_area;
+    // The contents the area held as it was fitted.
+    QPointer<QWidget> m_contents;
 };
 
 } // namespace platform
