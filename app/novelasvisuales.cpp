@@ -20,6 +20,7 @@
 #include "platform/widgets/image_element.h"
 #include "player/ayuda.h"
 #include "player/novela.h"
+#include "player/panelpreferencias.h"
 #include "player/reproduccion.h"
 #include "quelt/aplicacion.h"
 #include "quelt/textos.h"
@@ -78,6 +79,7 @@ void NovelasVisuales::bind(platform::Binder& binder)
     binder.field("ofertaCopias", ofertaCopias);
     binder.field("informacion", informacion);
     binder.field("avisoPreferencias", avisoPreferencias);
+    binder.field("preferencias", panelPreferencias, platform::Presence::optional);
     m_paneles = std::make_unique<PanelesLaterales>(
         PanelesLaterales::Paneles{informacion, traductor, conversion, novela}, m_ajustes, cierres);
     m_revisiones = std::make_unique<RevisionEdicion>(revision, editor, cierres);
@@ -112,6 +114,7 @@ void NovelasVisuales::EscuchaComponentes()
         connect(editor, &EditorNovela::atajoArchivo, this,
                 [this](AtajosEditor::Atajo atajo) { AtiendeAtajo(atajo); });
     }
+    connect(&modelo, &Documento::ModeloNovela::cabeceraCambiada, this, [this] { PoneTituloVentana(); });
     if (informacion)
         connect(informacion, &Informacion::visibilidadCambiada, this, [this](bool visible) {
             KOLMA_ASSERT(editor, return);
@@ -146,6 +149,7 @@ void NovelasVisuales::OfreceManejadores(platform::Binder& binder)
     m_lectura.OfreceManejadores(binder);
     m_revisiones->OfreceManejadores(binder);
     OfreceManejadoresEstados(binder);
+    m_preferenciasLectura.OfreceManejadores(binder);
 }
 
 void NovelasVisuales::wake()
@@ -186,6 +190,8 @@ void NovelasVisuales::start()
     platform::FileBrowser::add_quick_link(QStringLiteral("Movies"), platform::Directories::movies());
     m_lectura.Prepara();
     m_actividad.Prepara();
+    m_preferenciasLectura.Prepara();
+    m_tituloAplicacion = widget().window()->windowTitle();
     PreparaEstados();
     Inicia();
     MuestraInformacionPrimeraVez(*informacion, preferencias);
@@ -236,11 +242,27 @@ void NovelasVisuales::update()
     editor->PideRefresco();
 }
 
+void NovelasVisuales::PoneEstado(Estado estado)
+{
+    m_estado = estado;
+    PoneTituloVentana();
+}
+
+void NovelasVisuales::PoneTituloVentana()
+{
+    if (m_tituloAplicacion.isEmpty())
+        return;
+    const QString titulo = modelo.Cabecera().titulo.value_or(QString()).simplified();
+    widget().window()->setWindowTitle(m_estado == iniciando || titulo.isEmpty()
+                                          ? m_tituloAplicacion
+                                          : titulo + QStringLiteral(" \u2014 ") + m_tituloAplicacion);
+}
+
 void NovelasVisuales::Inicia()
 {
     // Back to start keeps where the reading was left.
     m_continuacion.Deja();
-    m_estado = iniciando;
+    PoneEstado(iniciando);
     m_lectura.Termina();
     KOLMA_ASSERT(editor && novela && informacion && inicio, return);
     editor->Limpia();
@@ -287,7 +309,7 @@ LecturaNovela::Entorno NovelasVisuales::EntornoLectura()
 {
     return {
         .estado = [this] { return m_estado; },
-        .cambiaEstado = [this](Estado nuevo) { m_estado = nuevo; },
+        .cambiaEstado = [this](Estado nuevo) { PoneEstado(nuevo); },
         .llaveUsuario = [this] { return m_publicador.LlaveUsuario(); },
         .olvidaLlaveUsuario = [this] { m_publicador.OlvidaLlaveUsuario(); },
         .saleNovela = [this] { SaleNovela(); },

@@ -11,6 +11,7 @@
 #include "app/lecturanovela.h"
 #include "app/posicioneslectura.h"
 #include "app/preferencias.h"
+#include "app/preferenciaslectura.h"
 #include "app/publicador.h"
 #include "app/recuperacion.h"
 #include "document/datosescena.h"
@@ -39,6 +40,7 @@ class EditorNovela;
 class Informacion;
 class Inicio;
 class Novela;
+class PanelPreferencias;
 class PanelesLaterales;
 class Publicacion;
 class RevisionEdicion;
@@ -96,7 +98,9 @@ public:
     Sujetos Partes();
 
     Estado EstadoActual() const { return m_estado; }
-    void PoneEstado(Estado estado) { m_estado = estado; }
+    void PoneEstado(Estado estado);
+    // The reader's settings for reading, kept in the settings file.
+    PreferenciasLectura& Lectura() { return m_preferenciasLectura; }
     // The size of the screen as the last frame found it.
     QSize TamanoPantalla() const { return m_tamanoPantalla; }
 
@@ -122,6 +126,8 @@ public:
     QPointer<platform::SoundPlayer> reproductorSonido;
     // The start screen's line that says the settings file was damaged.
     QPointer<QLabel> avisoPreferencias;
+    // The preferences panel, over every screen.
+    QPointer<PanelPreferencias> panelPreferencias;
 
 signals:
     // A novel file given to read or to edit is loaded, or could not be (the reason is logged).
@@ -140,6 +146,9 @@ private:
     Cierres cierres;
 
     void Prepara();
+    // The window's title: the novel's while one is read or edited, the application's otherwise.
+    void PoneTituloVentana();
+    QString m_tituloAplicacion;
     // Reads the settings file; the start screen says so when a damaged file was set aside.
     void CargaConfiguracion();
 
@@ -177,4 +186,6 @@ private:
     EdicionNovela m_edicion{
         {editor, inicio, novela, descarte, ofertaCopias, recuperacion, cierres, m_ajustes}, EntornoEdicion()};
     EdicionActividad m_actividad{{editor, novela, archivo, reproductorSonido}};
+    PreferenciasLectura m_preferenciasLectura{{novela, panelPreferencias, reproductorSonido, preferencias,
+                                               cierres, [this] { return widget().window(); }}};
 };

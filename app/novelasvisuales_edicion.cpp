@@ -8,7 +8,7 @@ EdicionNovela::Entorno NovelasVisuales::EntornoEdicion()
 {
     return {
         .estado = [this] { return m_estado; },
-        .editando = [this] { m_estado = editando; },
+        .editando = [this] { PoneEstado(editando); },
         .ruta = [this] { return ruta->texto.value_or(QString()); },
         .ubicada =
             [this](const QString& rutaNovela) {

@@ -20,6 +20,7 @@
 #include "player/ayuda.h"
 #include "player/novela.h"
 #include "player/opcionpresentacion.h"
+#include "player/panelpreferencias.h"
 #include "player/presentacion.h"
 #include "player/reproduccion.h"
 #include "quelt/aplicacion.h"
@@ -49,6 +50,7 @@ void RegistraComponentes(platform::ComponentRegistry& registro)
     registro.add<ActividadPresentacion>(QStringLiteral("ActividadPresentacion"));
     registro.add<OpcionPresentacion>(QStringLiteral("OpcionPresentacion"));
     registro.add<Reproduccion>(QStringLiteral("Reproduccion"));
+    registro.add<PanelPreferencias>(QStringLiteral("PanelPreferencias"));
     registro.add<Actividad>(QStringLiteral("Actividad"));
     registro.add<EditorNovela>(QStringLiteral("EditorNovela"));
     registro.add<Opciones>(QStringLiteral("Opciones"));

@@ -54,6 +54,7 @@ Novela::Novela(QWidget& panel) : platform::Component(panel)
     panel.setFocusPolicy(Qt::StrongFocus);
     panel.installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* ahora) { VigilaFoco(ahora); });
+    connect(&m_vistaImagen, &VistaImagen::mostrada, this, [this] { EnfocaSuperior(); });
 }
 
 Novela::~Novela() = default;

@@ -6,6 +6,7 @@
 #include "platform/engine/component.h"
 #include "platform/widgets/image_element.h"
 #include "player/ajusteslectura.h"
+#include "player/vistaimagen.h"
 #include "quelt/diccionario_ordenado.h"
 #include "quelt/recursos.h"
 
@@ -93,6 +94,11 @@ public:
     // Its panel, for the owner to hide at the start and close with Esc.
     QWidget* PanelAyudaSalida() const;
 
+    // The picture alone: hides the text box and the buttons until the next key or click, which
+    // does nothing else. H or a right click on the reading asks for it.
+    void MuestraImagen();
+    VistaImagen::Estado Vista() const { return m_vistaImagen.EstadoActual(); }
+
     // Set by the owner: the background slots, stacked.
     void PoneFondos(std::vector<QPointer<platform::ImageElement>> ranuras);
     // Set by the owner: the sound player and the path of the sound now in it, which the owner
@@ -173,6 +179,7 @@ private:
     bool m_tecladoUnido = false;
 
     AjustesLectura m_ajustes;
+    VistaImagen m_vistaImagen;
     QPointer<Documento::ModeloNovela> m_modelo;
     std::optional<qint32> m_actual;
     // Counts the scenes asked for, so that a picture or sound arriving for a scene the reader

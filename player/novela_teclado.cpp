@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 namespace {
 
@@ -98,6 +99,12 @@ void Novela::CierraAyudaSalida()
     ayudaSalidaCerrada = true;
 }
 
+void Novela::MuestraImagen()
+{
+    if (presentacion && widget().isVisible() && !PanelSuperior())
+        m_vistaImagen.Oculta(presentacion->widget());
+}
+
 QWidget* Novela::PanelAyudaSalida() const
 {
     return ayudaSalida ? &ayudaSalida->widget() : nullptr;
@@ -160,7 +167,18 @@ bool Novela::eventFilter(QObject* objeto, QEvent* evento)
         if (AtiendeTecla(*static_cast<QKeyEvent*>(evento)))
             return true;
         break;
+    case QEvent::MouseButtonPress:
+        // A right click anywhere on the reading, once the widgets under it have let it pass.
+        if (objeto == &widget() && static_cast<QMouseEvent*>(evento)->button() == Qt::RightButton &&
+            !PanelSuperior()) {
+            MuestraImagen();
+            return true;
+        }
+        break;
     case QEvent::Hide:
+        // A reading left with its text hidden comes back with it.
+        if (objeto == &widget())
+            m_vistaImagen.Muestra();
         if (reproduccion && objeto == &reproduccion->widget())
             m_final = Final::abierto;
         if ((reproduccion && objeto == &reproduccion->widget()) ||
@@ -176,8 +194,8 @@ bool Novela::eventFilter(QObject* objeto, QEvent* evento)
 // Under the exit help or the play menu the story takes no key: Enter presses the focused button
 // there (a slot's key field saves it) and the other reading keys stop. On the reading, Space or
 // Enter goes on from a narration, Enter gives a question's answer, 1 to 5 take the options in
-// the order they are shown, Esc leaves, F5 and F9 keep and take back the quick position. A key
-// held down moves the story once.
+// the order they are shown, H hides the text to show the picture, Esc leaves, F5 and F9 keep and
+// take back the quick position. A key held down moves the story once.
 bool Novela::AtiendeTecla(const QKeyEvent& evento)
 {
     const int tecla = evento.key();
@@ -190,6 +208,10 @@ bool Novela::AtiendeTecla(const QKeyEvent& evento)
     if ((tecla == Qt::Key_F5 || tecla == Qt::Key_F9) && !superior) {
         if (!evento.isAutoRepeat())
             tecla == Qt::Key_F5 ? emit guardadoRapidoPedido() : emit cargaRapidaPedida();
+        return true;
+    }
+    if (tecla == Qt::Key_H && !superior && !evento.isAutoRepeat()) {
+        MuestraImagen();
         return true;
     }
     if (!EsTeclaLectura(tecla) || !presentacion)

@@ -4,6 +4,8 @@
 #include "platform/engine/log.h"
 #include "platform/modules/sound_module.h"
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -49,6 +51,14 @@ void SoundPlayer::set_loop(bool loop)
     m_loop = loop;
     if (m_output)
         m_output->set_loop(m_loop);
+}
+
+void SoundPlayer::set_volume(float volume)
+{
+    // Not-a-number is silence rather than a level the device cannot take.
+    m_volume = volume > 0 ? std::min(volume, 1.0F) : 0.0F;
+    if (m_output)
+        m_output->set_volume(m_volume);
 }
 
 void SoundPlayer::play()
@@ -142,6 +152,7 @@ bool SoundPlayer::ensure_output()
     };
     m_output = backend->create_output(std::move(events));
     m_output->set_loop(m_loop);
+    m_output->set_volume(m_volume);
     return true;
 }
 

@@ -33,6 +33,11 @@ public:
     bool loop() const { return m_loop; }
     void set_loop(bool loop);
 
+    // From 0 (silent) to 1 (full); a value beyond is held to that range. It holds for every
+    // sound the player plays from now on, also before it has an output.
+    float volume() const { return m_volume; }
+    void set_volume(float volume);
+
     void play();
     // Plays after `seconds` of application time, the engine's frame clock: the delay
     // follows the time scale and is exact under a test's Engine::step.
@@ -54,6 +59,7 @@ private:
 
     std::shared_ptr<Sound> m_sound;
     bool m_loop = false;
+    float m_volume = 1;
     State m_state = State::stopped;
     double m_due_time = 0;
     // What remained of a delay when it was paused.

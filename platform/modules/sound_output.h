@@ -26,6 +26,8 @@ public:
     // kind of file. The output keeps a shared copy for as long as it plays them.
     virtual void set_source(const QByteArray& body, const QUrl& address) = 0;
     virtual void set_loop(bool loop) = 0;
+    // From 0 (silent) to 1 (full), as the device plays it.
+    virtual void set_volume(float volume) = 0;
     virtual void play() = 0;
     virtual void pause() = 0;
     virtual void stop() = 0;

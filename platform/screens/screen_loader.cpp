@@ -9,6 +9,7 @@
 #include "platform/screens/deferred_contents.h"
 #include "platform/screens/localization.h"
 #include "platform/screens/screen_reader.h"
+#include "platform/widgets/fitted_scroll_area.h"
 #include "platform/widgets/overlay.h"
 #include "platform/widgets/pass_through.h"
 
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLayout>
+#include <QScrollArea>
 
 #include <vector>
 
@@ -30,6 +32,7 @@ constexpr char handler_property[] = "handler";
 constexpr char argument_property[] = "argument";
 constexpr char overlay_property[] = "overlay";
 constexpr char pass_through_property[] = "passThrough";
+constexpr char fits_contents_property[] = "fitsContents";
 constexpr char contents_property[] = "contents";
 // A template that includes itself, directly or not, would never end.
 constexpr int deepest_template = 16;
@@ -302,6 +305,9 @@ Expected<void> ScreenLoader::prepare(Build& build)
             Overlay::install(*widget);
         if (widget->property(pass_through_property).toBool())
             PassThrough::install(*widget);
+        if (auto* area = qobject_cast<QScrollArea*>(widget);
+            area && area->property(fits_contents_property).toBool())
+            FittedScrollArea::install(*area);
     }
     for (Build::Deferred& deferred : build.deferred) {
         const Build::Scope& scope = build.scopes[static_cast<size_t>(deferred.scope)];

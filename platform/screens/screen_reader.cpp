@@ -16,6 +16,7 @@
 #include <QRect>
 #include <QScrollArea>
 #include <QSizePolicy>
+#include <QSlider>
 #include <QSpacerItem>
 #include <QStringList>
 #include <QXmlStreamReader>
@@ -42,6 +43,7 @@ const QHash<QString, WidgetMaker>& widget_makers()
         {QStringLiteral("QLineEdit"), [](QWidget* parent) { return new QLineEdit(parent); }},
         {QStringLiteral("QPlainTextEdit"), [](QWidget* parent) { return new QPlainTextEdit(parent); }},
         {QStringLiteral("QScrollArea"), [](QWidget* parent) { return new QScrollArea(parent); }},
+        {QStringLiteral("QSlider"), [](QWidget* parent) { return new QSlider(parent); }},
         {QStringLiteral("platform::ImageElement"), [](QWidget* parent) { return new ImageElement(parent); }},
         {QStringLiteral("platform::TextField"), [](QWidget* parent) { return new TextField(parent); }},
     };

@@ -64,9 +64,15 @@ QSize FlowLayout::sizeHint() const
 QSize FlowLayout::minimumSize() const
 {
     QSize size;
-    for (const QLayoutItem* item : m_items)
-        if (!item->isEmpty())
-            size = size.expandedTo(item->minimumSize().expandedTo(item->sizeHint()));
+    for (QLayoutItem* item : m_items) {
+        if (item->isEmpty())
+            continue;
+        // A widget is never narrower than its hint; a nested layout that wraps in turn can be
+        // as narrow as its own widest part.
+        const bool wraps = item->layout() && item->hasHeightForWidth();
+        size =
+            size.expandedTo(wraps ? item->minimumSize() : item->minimumSize().expandedTo(item->sizeHint()));
+    }
     const QMargins margins = contentsMargins();
     return size + QSize(margins.left() + margins.right(), margins.top() + margins.bottom());
 }

@@ -224,6 +224,11 @@ const std::vector<std::pair<const char*, std::function<void(AjusteTest&, Novelas
          control.novela->OcultaMenu();
          control.novela->PanelAyudaSalida()->show();
      }},
+    {"preferences",
+     [](AjusteTest&, NovelasVisuales& control) {
+         control.novela->PanelAyudaSalida()->hide();
+         control.Lectura().MuestraPreferencias();
+     }},
 };
 
 TEST_P(AjusteTest, EveryPanelShowsItsTextsWholeInEveryLanguage)

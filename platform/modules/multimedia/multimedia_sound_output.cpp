@@ -35,6 +35,11 @@ void MultimediaSoundOutput::set_loop(bool loop)
     m_player->setLoops(loop ? QMediaPlayer::Infinite : QMediaPlayer::Once);
 }
 
+void MultimediaSoundOutput::set_volume(float volume)
+{
+    m_audio->setVolume(volume);
+}
+
 void MultimediaSoundOutput::play()
 {
     m_player->play();

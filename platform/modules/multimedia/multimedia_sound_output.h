@@ -19,6 +19,7 @@ public:
 
     void set_source(const QByteArray& body, const QUrl& address) override;
     void set_loop(bool loop) override;
+    void set_volume(float volume) override;
     void play() override;
     void pause() override;
     void stop() override;
