@@ -260,6 +260,21 @@ TEST_F(RetrocesoTest, TheHistoryShowsWhatWasReadInOrderAndTakesTheKeysUntilItClo
     EXPECT_EQ(Filas(),
               leidas.mid(0, 4).replaceInStrings(QStringLiteral("\n→ Go back to the boat"), QString()))
         << "the choice gone back to is not taken yet";
+    Teclea(Qt::Key_Escape);
+
+    // Read again from the beginning, the reading starts afresh: nothing to go back to, nothing
+    // read but the first scene.
+    Toma(OpcionEleccion(volver));
+    EsperaLeida(barca);
+    Teclea(Qt::Key_Space);
+    ASSERT_TRUE(Objeto(QStringLiteral("reproduccion"))->isVisible());
+    QTest::mouseClick(Objeto(QStringLiteral("leerDeNuevo")), Qt::LeftButton);
+    EsperaLeida(llegada);
+    Teclea(Qt::Key_Backspace);
+    Paso();
+    EXPECT_EQ(Leida(), llegada);
+    Teclea(Qt::Key_L);
+    EXPECT_EQ(Filas(), leidas.mid(0, 1));
 }
 
 } // namespace
