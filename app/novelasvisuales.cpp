@@ -222,6 +222,12 @@ void NovelasVisuales::UnePanelesCerrables()
     // Esc closes the play menu as its "Continue reading" does.
     if (novela && novela->Menu())
         cierres.Une(novela->Menu()->widget(), [this] { posiciones.ContinuaNovela(); });
+    // Esc closes the log of what was read, back to the reading.
+    if (QWidget* historial = novela ? novela->PanelHistorial() : nullptr)
+        cierres.Une(*historial, [this] {
+            if (novela)
+                novela->CierraHistorial();
+        });
 }
 
 void NovelasVisuales::CargaConfiguracion()

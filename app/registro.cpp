@@ -18,6 +18,7 @@
 #include "player/actividad.h"
 #include "player/actividadpresentacion.h"
 #include "player/ayuda.h"
+#include "player/historial.h"
 #include "player/novela.h"
 #include "player/opcionpresentacion.h"
 #include "player/panelpreferencias.h"
@@ -51,6 +52,7 @@ void RegistraComponentes(platform::ComponentRegistry& registro)
     registro.add<OpcionPresentacion>(QStringLiteral("OpcionPresentacion"));
     registro.add<Reproduccion>(QStringLiteral("Reproduccion"));
     registro.add<PanelPreferencias>(QStringLiteral("PanelPreferencias"));
+    registro.add<Historial>(QStringLiteral("Historial"));
     registro.add<Actividad>(QStringLiteral("Actividad"));
     registro.add<EditorNovela>(QStringLiteral("EditorNovela"));
     registro.add<Opciones>(QStringLiteral("Opciones"));

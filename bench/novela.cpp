@@ -1,12 +1,16 @@
 // Measures the player on the real main screen at 1280 x 720 with two 1920 x 1080
 // backgrounds: (a) one cross-fade frame, the opacity step and the repaint of the window,
-// and (b) one scene change whose next picture is cached, from following the exit to the
-// repaint of the new scene. The floor is the repaint of one window-sized picture.
+// (b) one scene change whose next picture is cached, from following the exit to the
+// repaint of the new scene, (c) one step back on a novel of 5,000 scenes, from the press to
+// the repaint of the scene read before, beside the step on into that scene, and (d) the opening of the log of
+// 10,000 scenes read, to its repaint. The floor is the repaint of one window-sized picture.
 #include "player/novela.h"
 #include "app/novelasvisuales.h"
 #include "app/paneleslaterales.h"
 #include "app/registro.h"
 #include "bench/informe_contra_suelo.h"
+#include "bench/novela_banco.h"
+#include "document/estado.h"
 #include "editor/editornovela.h"
 #include "editor/escena.h"
 #include "platform/engine/component_registry.h"
@@ -166,6 +170,123 @@ void CambioDeEscena(benchmark::State& state)
     }
 }
 BENCHMARK(CambioDeEscena)->Name("player/scene_change_cached")->Unit(benchmark::kMillisecond);
+
+// A novel of 5,000 scenes read from the start screen, whose scenes share the two large
+// backgrounds in turn, as a long novel shares its few: every scene a step ahead or behind has
+// its picture in the cache. `leidas` scenes are read from the first.
+struct LecturaLarga {
+    explicit LecturaLarga(int leidas)
+    {
+        platform::Engine::instance().reset();
+        platform::Directories::set_data(carpeta.path());
+        RegistraComponentes(registro);
+        cargador = std::make_unique<platform::ScreenLoader>(registro, &configuracion);
+        pantalla = std::move(cargador->load(QStringLiteral("main.ui"))).value();
+        pantalla->resize(ancho, alto);
+        platform::ScreenService::set_window(pantalla.get());
+        pantalla->show();
+        Lectura::paso();
+        NovelasVisuales& control = *NovelasVisuales::_;
+        control.Partes().paneles.CierraInformacion();
+        control.Partes().paneles.CierraAyudaSalida();
+        const QString a = carpeta.filePath(QStringLiteral("a.png")),
+                      b = carpeta.filePath(QStringLiteral("b.png"));
+        Fondo(0xff203060, 0xff8040a0).save(a);
+        Fondo(0xff60a0e0, 0xff104060).save(b);
+        const Quelt::Tabla novela = Banco::Novela(5000, {a, b}, {QString()});
+        control.editor->Modelo().PoneDatos(&novela, carpeta.filePath(QStringLiteral("larga.kolma")),
+                                           Estado::reproduciendo);
+        control.Partes().lectura.ReproduceDesde(0);
+        Lectura::espera([] {
+            return Quelt::Archivos::cargasSimultaneas == 0 && NovelasVisuales::_->novela->Fundiendo();
+        });
+        for (int leida = 1; leida < leidas; ++leida)
+            control.Partes().lectura.ContinuaEscena(0);
+        Lectura::espera([] { return Quelt::Archivos::cargasSimultaneas == 0; });
+    }
+    ~LecturaLarga()
+    {
+        pantalla.reset();
+        platform::Engine::instance().reset();
+        platform::Directories::set_data({});
+    }
+
+    void Pinta() { pantalla->render(&lienzo); }
+
+    QTemporaryDir carpeta;
+    platform::Configuration configuracion = platform::Configuration::standard();
+    platform::ComponentRegistry registro;
+    std::unique_ptr<platform::ScreenLoader> cargador;
+    std::unique_ptr<QWidget> pantalla;
+    QImage lienzo{ancho, alto, QImage::Format_ARGB32_Premultiplied};
+};
+
+void PasoAtras(benchmark::State& state)
+{
+    LecturaLarga lectura(50);
+    Novela& novela = *NovelasVisuales::_->novela;
+    NovelasVisuales& control = *NovelasVisuales::_;
+    for (auto _ : state) {
+        const std::optional<qint32> antes = novela.Actual();
+        novela.Retrocede();
+        if (novela.Actual() == antes || !novela.Fundiendo())
+            state.SkipWithError("the scene read before was not shown at once");
+        lectura.Pinta();
+        benchmark::DoNotOptimize(lectura.lienzo.constBits());
+        // Read on again to where the step began, unmeasured.
+        state.PauseTiming();
+        novela.PoneFundido(std::nullopt);
+        control.Partes().lectura.ContinuaEscena(0);
+        Lectura::espera([] { return Quelt::Archivos::cargasSimultaneas == 0; });
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(PasoAtras)->Name("player/back_step_5000_scenes")->Unit(benchmark::kMillisecond);
+
+// The reference for the step back: on the same novel, the step on into the same scene the step
+// back comes to, a narration among the choices, questions and puzzles of its neighbours.
+void PasoAdelanteLarga(benchmark::State& state)
+{
+    LecturaLarga lectura(50);
+    Novela& novela = *NovelasVisuales::_->novela;
+    NovelasVisuales& control = *NovelasVisuales::_;
+    for (auto _ : state) {
+        state.PauseTiming();
+        novela.Retrocede();
+        novela.Retrocede();
+        novela.PoneFundido(std::nullopt);
+        Lectura::espera([] { return Quelt::Archivos::cargasSimultaneas == 0; });
+        state.ResumeTiming();
+        control.Partes().lectura.ContinuaEscena(0);
+        if (!novela.Fundiendo())
+            state.SkipWithError("the next picture was not in the cache");
+        lectura.Pinta();
+        benchmark::DoNotOptimize(lectura.lienzo.constBits());
+        state.PauseTiming();
+        novela.PoneFundido(std::nullopt);
+        control.Partes().lectura.ContinuaEscena(0);
+        Lectura::espera([] { return Quelt::Archivos::cargasSimultaneas == 0; });
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(PasoAdelanteLarga)->Name("player/scene_change_5000_scenes")->Unit(benchmark::kMillisecond);
+
+void AperturaHistorial(benchmark::State& state)
+{
+    LecturaLarga lectura(10000);
+    Novela& novela = *NovelasVisuales::_->novela;
+    for (auto _ : state) {
+        novela.MuestraHistorial();
+        if (!novela.PanelHistorial() || !novela.PanelHistorial()->isVisible())
+            state.SkipWithError("the log did not open");
+        lectura.Pinta();
+        benchmark::DoNotOptimize(lectura.lienzo.constBits());
+        state.PauseTiming();
+        novela.CierraHistorial();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(AperturaHistorial)->Name("player/history_open_10000_read")->Unit(benchmark::kMillisecond);
 
 } // namespace
 

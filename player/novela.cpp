@@ -10,6 +10,7 @@
 #include "platform/screens/deferred_contents.h"
 #include "platform/screens/localization.h"
 #include "player/ayuda.h"
+#include "player/historial.h"
 #include "player/presentacion.h"
 #include "player/reproduccion.h"
 #include "quelt/aplicacion.h"
@@ -65,12 +66,18 @@ void Novela::bind(platform::Binder& binder)
     binder.field("presentacion", presentacion);
     binder.field("reproduccion", reproduccion);
     binder.field("ayudaSalida", ayudaSalida);
+    binder.field("historial", historial, platform::Presence::optional);
     binder.handler(QStringLiteral("Novela.LeeDeNuevo"), [this] { LeeDeNuevo(); });
+    binder.handler(QStringLiteral("Novela.Retrocede"), [this] { Retrocede(); });
+    binder.handler(QStringLiteral("Novela.MuestraHistorial"), [this] { MuestraHistorial(); });
+    binder.handler(QStringLiteral("Novela.CierraHistorial"), [this] { CierraHistorial(); });
     // A panel over the reading gives the keyboard back to it as it goes.
     if (reproduccion)
         reproduccion->widget().installEventFilter(this);
     if (ayudaSalida)
         ayudaSalida->widget().installEventFilter(this);
+    if (historial)
+        historial->widget().installEventFilter(this);
 }
 
 void Novela::PoneModelo(Documento::ModeloNovela& modelo)
@@ -140,7 +147,7 @@ void Novela::Inicia()
     presentacion->OcultaCajas();
 }
 
-void Novela::ReproduceEscena()
+void Novela::PideEscena()
 {
     const Documento::DatosEscena* escena = EscenaActual();
     if (!escena)
@@ -294,6 +301,7 @@ void Novela::MuestraActividad(const Documento::DatosEscena& escena)
         return;
     const QString nombre = ReemplazaVariables(escena.nombre);
     const QString dialogo = Documento::ReglasEscena::DialogoMostrado(escena.dialogo, variables);
+    m_pasos.Muestra(escena.identidad, nombre, dialogo);
     m_final = Final::abierto;
     switch (escena.actividad) {
     case TipoActividad::pregunta:
@@ -396,6 +404,7 @@ void Novela::ReproduceEscenaSiguiente(qint32 escena)
     if (actual.actividad == TipoActividad::pregunta && variable && !variable->isEmpty() && presentacion)
         if (const std::optional<QString> respuesta = presentacion->Respuesta())
             variables.insert(*variable, *respuesta);
+    DejaPaso(actual, escena);
     const std::optional<qint32> siguiente = actual.siguientes[size_t(escena)];
     if (!siguiente || !m_modelo->DatosDe(*siguiente)) {
         m_final = Final::alcanzado;
@@ -405,7 +414,8 @@ void Novela::ReproduceEscenaSiguiente(qint32 escena)
     }
     OcultaBotones(actual);
     m_actual = siguiente;
-    ReproduceEscena();
+    m_pasos.Avanza(*siguiente, Instantanea());
+    PideEscena();
 }
 
 void Novela::OcultaBotones(const Documento::DatosEscena& escena)
@@ -427,6 +437,7 @@ void Novela::Limpia()
     m_fondoFallido.reset();
     recursos.Limpia();
     variables.clear();
+    m_pasos.Limpia();
     // What the last reading showed is no longer needed.
     if (Quelt::Aplicacion::_)
         Quelt::Aplicacion::_->PideLiberacionMemoria();

@@ -6,6 +6,7 @@
 #include "platform/engine/component.h"
 #include "platform/widgets/image_element.h"
 #include "player/ajusteslectura.h"
+#include "player/pasoslectura.h"
 #include "player/vistaimagen.h"
 #include "quelt/diccionario_ordenado.h"
 #include "quelt/recursos.h"
@@ -20,7 +21,9 @@
 #include <vector>
 
 class Ayuda;
+class Historial;
 class QKeyEvent;
+class QWheelEvent;
 namespace Documento {
 class ModeloNovela;
 } // namespace Documento
@@ -41,6 +44,8 @@ public:
     void update() override;
 
     void Inicia();
+    // Shows the current scene as the first of a reading: the scenes read before it are
+    // forgotten.
     void ReproduceEscena();
     void MuestraEscena();
     void ReproduceEscenaSiguiente(qint32 escena);
@@ -86,6 +91,14 @@ public:
     // Reads the novel again from its start scene, with no variables and the sound started over.
     void LeeDeNuevo();
 
+    // Goes back to the scene read before this one, with the variables as they were when it
+    // came up: its question is asked again, its choice offered again. Nothing at the first.
+    void Retrocede();
+    // The log of what was read, over the reading until the reader closes it.
+    void MuestraHistorial();
+    void CierraHistorial();
+    QWidget* PanelHistorial() const;
+
     // The exit help: shown when a play starts until the reader closes it, then not again
     // while the application runs.
     void MuestraAyudaSalida();
@@ -126,6 +139,14 @@ private:
 
     // The values of the scene being read; null when there is none.
     const Documento::DatosEscena* EscenaActual() const;
+    // Asks for the current scene's picture and then shows it, as every change of scene does.
+    void PideEscena();
+    // The steps read: what the reader took to leave `escena` by exit `salida`.
+    void DejaPaso(const Documento::DatosEscena& escena, qint32 salida);
+    PasosLectura::Variables Instantanea() const;
+    // The wheel turned up on the reading goes back, unless it scrolls the dialogue.
+    bool AtiendeRueda(const QObject& objeto, const QWheelEvent& evento);
+    bool DialogoPorEncima(const QPoint& punto) const;
     // Whether a scene's own picture request that comes back empty asks once more.
     enum class Reintento { unaVez, ninguno };
     void PideFondo(const QString& ruta, quint64 peticion, Reintento reintento);
@@ -165,6 +186,7 @@ private:
     QPointer<Presentacion> presentacion;
     QPointer<Reproduccion> reproduccion;
     QPointer<Ayuda> ayudaSalida;
+    QPointer<Historial> historial;
     bool ayudaSalidaCerrada = false;
     Quelt::Recursos recursos;
     Quelt::DiccionarioOrdenado<QString> variables;
@@ -188,4 +210,7 @@ private:
     // The picture of the scene asked for, when it could not be loaded: its exits' preload does
     // not ask for it again, the next scene that needs it does.
     std::optional<QString> m_fondoFallido;
+    PasosLectura m_pasos;
+    // The turn of the wheel not yet taken as a step back, in eighths of a degree.
+    int m_rueda = 0;
 };

@@ -3,6 +3,7 @@
 #include "document/modelonovela.h"
 #include "platform/device/sound_player.h"
 #include "player/ayuda.h"
+#include "player/historial.h"
 #include "player/novela.h"
 #include "player/presentacion.h"
 #include "player/reproduccion.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 namespace {
 
@@ -19,11 +21,17 @@ bool EsEntrada(int tecla)
     return tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
 }
 
+bool EsRetroceso(int tecla)
+{
+    return tecla == Qt::Key_Backspace || tecla == Qt::Key_PageUp || tecla == Qt::Key_Left;
+}
+
 // The keys the reading answers to: Space or Enter goes on, Enter gives an answer, 1 to 5 take
-// the options.
+// the options, Backspace, Page Up or Left goes back, L shows the log of what was read.
 bool EsTeclaLectura(int tecla)
 {
-    return EsEntrada(tecla) || tecla == Qt::Key_Space || (tecla >= Qt::Key_1 && tecla <= Qt::Key_5);
+    return EsEntrada(tecla) || tecla == Qt::Key_Space || (tecla >= Qt::Key_1 && tecla <= Qt::Key_5) ||
+           EsRetroceso(tecla) || tecla == Qt::Key_L;
 }
 
 // The button of `panel` that holds the keyboard, pressed as Enter presses it.
@@ -116,6 +124,8 @@ QWidget* Novela::PanelSuperior() const
         return &ayudaSalida->widget();
     if (reproduccion && reproduccion->widget().isVisible())
         return &reproduccion->widget();
+    if (historial && historial->widget().isVisible())
+        return &historial->widget();
     return nullptr;
 }
 
@@ -126,6 +136,8 @@ void Novela::EnfocaSuperior()
     QWidget* superior = PanelSuperior();
     if (superior && reproduccion && superior == &reproduccion->widget())
         reproduccion->Enfoca();
+    else if (superior && historial && superior == &historial->widget())
+        historial->Enfoca();
     else if (superior)
         EnfocaPrimerBoton(*superior);
     else if (!presentacion || !presentacion->EnfocaRespuesta())
@@ -182,8 +194,13 @@ bool Novela::eventFilter(QObject* objeto, QEvent* evento)
         if (reproduccion && objeto == &reproduccion->widget())
             m_final = Final::abierto;
         if ((reproduccion && objeto == &reproduccion->widget()) ||
-            (ayudaSalida && objeto == &ayudaSalida->widget()))
+            (ayudaSalida && objeto == &ayudaSalida->widget()) ||
+            (historial && objeto == &historial->widget()))
             EnfocaSuperior();
+        break;
+    case QEvent::Wheel:
+        if (AtiendeRueda(*objeto, *static_cast<QWheelEvent*>(evento)))
+            return true;
         break;
     default:
         break;
@@ -230,6 +247,15 @@ bool Novela::AtiendeTecla(const QKeyEvent& evento)
 
 void Novela::TeclaLectura(int tecla)
 {
+    // The keys a text field types arrive here only when no text field has the keyboard.
+    if (EsRetroceso(tecla)) {
+        Retrocede();
+        return;
+    }
+    if (tecla == Qt::Key_L) {
+        MuestraHistorial();
+        return;
+    }
     if (tecla >= Qt::Key_1 && tecla <= Qt::Key_5) {
         if (presentacion->CajaMostrada(TipoActividad::eleccion))
             presentacion->PulsaOpcion(TipoActividad::eleccion, tecla - Qt::Key_1);

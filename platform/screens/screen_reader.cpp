@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMetaEnum>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -43,6 +44,7 @@ const QHash<QString, WidgetMaker>& widget_makers()
         {QStringLiteral("QLineEdit"), [](QWidget* parent) { return new QLineEdit(parent); }},
         {QStringLiteral("QPlainTextEdit"), [](QWidget* parent) { return new QPlainTextEdit(parent); }},
         {QStringLiteral("QScrollArea"), [](QWidget* parent) { return new QScrollArea(parent); }},
+        {QStringLiteral("QListView"), [](QWidget* parent) { return new QListView(parent); }},
         {QStringLiteral("QSlider"), [](QWidget* parent) { return new QSlider(parent); }},
         {QStringLiteral("platform::ImageElement"), [](QWidget* parent) { return new ImageElement(parent); }},
         {QStringLiteral("platform::TextField"), [](QWidget* parent) { return new TextField(parent); }},

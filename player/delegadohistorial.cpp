@@ -1,0 +1,91 @@
+#include "player/delegadohistorial.h"
+
+#include "player/modelohistorial.h"
+
+#include <QPainter>
+#include <QTextLayout>
+
+namespace {
+
+constexpr int margen = 10;
+const QColor colorNombre(0xff, 0xd4, 0x79);
+const QColor colorTomado(0x9f, 0xc3, 0xff);
+const QColor colorSeparador(0x3c, 0x45, 0x60);
+
+QFont Negrita(QFont fuente)
+{
+    fuente.setBold(true);
+    return fuente;
+}
+
+// Draws `texto` wrapped in `caja` from its top, over `lineas` lines at most, the last cut short
+// with "…" when the text goes on; gives the height drawn.
+int DibujaEnvuelto(QPainter& pintor, const QString& texto, const QFont& fuente, const QRect& caja, int lineas)
+{
+    const QFontMetrics medidas(fuente);
+    QTextLayout disposicion(texto, fuente);
+    QTextOption envoltura;
+    envoltura.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    disposicion.setTextOption(envoltura);
+    disposicion.beginLayout();
+    int alto = 0;
+    for (int linea = 0; linea < lineas; ++linea) {
+        QTextLine renglon = disposicion.createLine();
+        if (!renglon.isValid())
+            break;
+        renglon.setLineWidth(caja.width());
+        const int y = caja.top() + alto;
+        if (linea == lineas - 1 && renglon.textStart() + renglon.textLength() < texto.size()) {
+            const QString resto = texto.mid(renglon.textStart()).simplified();
+            pintor.drawText(QPoint(caja.left(), y + medidas.ascent()),
+                            medidas.elidedText(resto, Qt::ElideRight, caja.width()));
+        } else {
+            renglon.draw(&pintor, QPointF(caja.left(), y));
+        }
+        alto += medidas.lineSpacing();
+    }
+    disposicion.endLayout();
+    return alto;
+}
+
+} // namespace
+
+QSize DelegadoHistorial::sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex&) const
+{
+    const int renglon = QFontMetrics(opcion.font).lineSpacing();
+    return {opcion.rect.width(), 2 * margen + renglon * (lineasDialogo + 2)};
+}
+
+void DelegadoHistorial::paint(QPainter* pintor, const QStyleOptionViewItem& opcion,
+                              const QModelIndex& indice) const
+{
+    pintor->save();
+    // A rule between scenes, so that short lines do not run into the next scene's.
+    if (indice.row() > 0) {
+        pintor->setPen(colorSeparador);
+        pintor->drawLine(opcion.rect.topLeft() + QPoint(margen, 0),
+                         opcion.rect.topRight() - QPoint(margen, 0));
+    }
+    const QRect caja = opcion.rect.adjusted(margen, margen, -margen, -margen);
+    const int renglon = QFontMetrics(opcion.font).lineSpacing();
+    int y = caja.top();
+    const QString nombre = indice.data(ModeloHistorial::nombre).toString();
+    if (!nombre.isEmpty()) {
+        pintor->setPen(colorNombre);
+        pintor->setFont(Negrita(opcion.font));
+        pintor->drawText(QRect(caja.left(), y, caja.width(), renglon), Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetrics(pintor->font()).elidedText(nombre, Qt::ElideRight, caja.width()));
+        y += renglon;
+    }
+    pintor->setPen(opcion.palette.color(QPalette::Text));
+    pintor->setFont(opcion.font);
+    y += DibujaEnvuelto(*pintor, indice.data(ModeloHistorial::dialogo).toString(), opcion.font,
+                        QRect(caja.left(), y, caja.width(), caja.bottom() - y), lineasDialogo);
+    const QString tomado = indice.data(ModeloHistorial::tomado).toString();
+    if (!tomado.isEmpty()) {
+        pintor->setPen(colorTomado);
+        pintor->drawText(QRect(caja.left(), y, caja.width(), renglon), Qt::AlignLeft | Qt::AlignVCenter,
+                         opcion.fontMetrics.elidedText(tomado, Qt::ElideRight, caja.width()));
+    }
+    pintor->restore();
+}
