@@ -53,6 +53,8 @@ void Novela::MuestraMenu()
         return;
     reproduccion->widget().show();
     UneTeclado(reproduccion->widget());
+    // What was read is kept as the reader leaves the reading.
+    m_leidas.Guarda();
     const Documento::DatosEscena* escena = EscenaActual();
     reproduccion->PoneMomento(m_final == Final::alcanzado || !escena || !OfreceSalida(*escena)
                                   ? Reproduccion::Momento::fin
@@ -143,6 +145,7 @@ void Novela::UneTeclado()
         return;
     for (QWidget* enfocable : presentacion->Enfocables())
         enfocable->installEventFilter(this);
+    connect(presentacion, &Presentacion::textoPulsado, this, [this] { PulsaTexto(); });
     m_tecladoUnido = true;
 }
 
@@ -158,6 +161,10 @@ bool Novela::eventFilter(QObject* objeto, QEvent* evento)
     switch (evento->type()) {
     case QEvent::KeyPress:
         if (AtiendeTecla(*static_cast<QKeyEvent*>(evento)))
+            return true;
+        break;
+    case QEvent::KeyRelease:
+        if (TeclaRitmo(*static_cast<QKeyEvent*>(evento)))
             return true;
         break;
     case QEvent::Hide:
@@ -186,6 +193,8 @@ bool Novela::AtiendeTecla(const QKeyEvent& evento)
             saleNovela();
         return true;
     }
+    if (!superior && TeclaRitmo(evento))
+        return true;
     if (!EsTeclaLectura(tecla) || !presentacion)
         return false;
     if (evento.isAutoRepeat())
@@ -202,6 +211,9 @@ bool Novela::AtiendeTecla(const QKeyEvent& evento)
 
 void Novela::TeclaLectura(int tecla)
 {
+    const bool numero = tecla >= Qt::Key_1 && tecla <= Qt::Key_5;
+    if (!numero && CompletaLinea())
+        return;
     if (tecla >= Qt::Key_1 && tecla <= Qt::Key_5) {
         if (presentacion->CajaMostrada(TipoActividad::eleccion))
             presentacion->PulsaOpcion(TipoActividad::eleccion, tecla - Qt::Key_1);
