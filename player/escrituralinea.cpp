@@ -44,7 +44,9 @@ std::optional<QString> EscrituraLinea::Avanza(double ahora)
 {
     if (m_estado != Estado::apareciendo)
         return std::nullopt;
-    const double debidas = 1 + std::floor(std::max(0.0, ahora - m_inicio) * m_letrasPorSegundo);
+    // A letter due at exactly this time shows now, whatever the rounding of the clock's sums.
+    constexpr double redondeo = 1e-6;
+    const double debidas = 1 + std::floor(std::max(0.0, ahora - m_inicio) * m_letrasPorSegundo + redondeo);
     const size_t letras = debidas >= double(m_finales.size()) ? m_finales.size() : size_t(debidas);
     if (letras <= m_mostradas)
         return std::nullopt;

@@ -168,6 +168,9 @@ bool Novela::eventFilter(QObject* objeto, QEvent* evento)
             return true;
         break;
     case QEvent::Hide:
+        // What was read is kept as the reader leaves the reading.
+        if (objeto == &widget())
+            m_leidas.Guarda();
         if (reproduccion && objeto == &reproduccion->widget())
             m_final = Final::abierto;
         if ((reproduccion && objeto == &reproduccion->widget()) ||
