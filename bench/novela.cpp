@@ -1,7 +1,8 @@
 // Measures the player on the real main screen at 1280 x 720 with two 1920 x 1080
 // backgrounds: (a) one cross-fade frame, the opacity step and the repaint of the window,
-// and (b) one scene change whose next picture is cached, from following the exit to the
-// repaint of the new scene. The floor is the repaint of one window-sized picture.
+// (b) one frame of a dialogue appearing letter by letter, one letter more and the repaint of
+// the window, and (c) one scene change whose next picture is cached, from following the exit
+// to the repaint of the new scene. The floor is the repaint of one window-sized picture.
 #include "player/novela.h"
 #include "app/novelasvisuales.h"
 #include "app/paneleslaterales.h"
@@ -88,6 +89,8 @@ struct Lectura {
                 return editor.EscenaActual() && Quelt::Archivos::cargasSimultaneas == 0 &&
                        control.novela->Fundiendo();
             });
+            // The line shown whole first, so that the press goes on.
+            control.novela->CompletaLinea();
             control.Partes().lectura.ContinuaEscena(0);
         }
         espera([&] { return Quelt::Archivos::cargasSimultaneas == 0 && control.novela->Fundiendo(); });
@@ -148,6 +151,40 @@ void CuadroDeFundido(benchmark::State& state)
 }
 BENCHMARK(CuadroDeFundido)->Name("player/cross_fade_frame")->Unit(benchmark::kMillisecond);
 
+void CuadroDeLetras(benchmark::State& state)
+{
+    Lectura lectura;
+    NovelasVisuales& control = *NovelasVisuales::_;
+    Novela& novela = *control.novela;
+    // A letter a frame, over long lines, with no fade running.
+    AjustesLectura ajustes = novela.Ajustes();
+    ajustes.letrasPorSegundo = 60;
+    novela.PoneAjustesLectura(ajustes);
+    const QString largo =
+        QStringLiteral("The tide is coming in over the sand, and the lamp turns above us. ").repeated(3);
+    for (Escena* escena : {lectura.primera, lectura.segunda})
+        escena->PoneDialogo(largo);
+    const auto empieza = [&] {
+        novela.CompletaLinea();
+        control.Partes().lectura.ContinuaEscena(0);
+        lectura.espera([] { return Quelt::Archivos::cargasSimultaneas == 0; });
+        novela.PoneFundido(std::nullopt);
+        lectura.paso();
+    };
+    empieza();
+    for (auto _ : state) {
+        lectura.paso();
+        lectura.Pinta();
+        benchmark::DoNotOptimize(lectura.lienzo.constBits());
+        if (novela.Linea().EstadoLinea() != EscrituraLinea::Estado::apareciendo) {
+            state.PauseTiming();
+            empieza();
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(CuadroDeLetras)->Name("player/letter_frame")->Unit(benchmark::kMillisecond);
+
 void CambioDeEscena(benchmark::State& state)
 {
     Lectura lectura;
@@ -162,6 +199,7 @@ void CambioDeEscena(benchmark::State& state)
         state.PauseTiming();
         control.novela->PoneFundido(std::nullopt);
         lectura.espera([] { return Quelt::Archivos::cargasSimultaneas == 0; });
+        control.novela->CompletaLinea();
         state.ResumeTiming();
     }
 }

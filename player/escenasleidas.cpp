@@ -22,7 +22,8 @@ QString NombreArchivo(const QString& identidad)
     static const QRegularExpression simple(QStringLiteral("^[A-Za-z0-9]{1,128}$"));
     if (simple.match(identidad).hasMatch())
         return identidad;
-    return QString::fromLatin1(QCryptographicHash::hash(identidad.toUtf8(), QCryptographicHash::Sha256).toHex());
+    return QString::fromLatin1(
+        QCryptographicHash::hash(identidad.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
 } // namespace
@@ -87,7 +88,8 @@ void EscenasLeidas::GuardaSiToca(double ahora)
 {
     if (m_cambio == Cambio::ninguno)
         return;
-    if (m_ultimaEscritura && ahora - *m_ultimaEscritura < segundosEntreEscrituras && ahora >= *m_ultimaEscritura)
+    if (m_ultimaEscritura && ahora - *m_ultimaEscritura < segundosEntreEscrituras &&
+        ahora >= *m_ultimaEscritura)
         return;
     m_ultimaEscritura = ahora;
     Guarda();
@@ -119,8 +121,8 @@ void EscenasLeidas::Guarda()
         QMetaObject::invokeMethod(
             this,
             [this, ruta, error = escrito.error()] {
-                platform::Log::error(QStringLiteral("Failed write read scenes ") + ruta + QStringLiteral(": ") +
-                                     error);
+                platform::Log::error(QStringLiteral("Failed write read scenes ") + ruta +
+                                     QStringLiteral(": ") + error);
                 m_cambio = Cambio::pendiente;
             },
             Qt::QueuedConnection);

@@ -313,7 +313,8 @@ void Novela::MuestraActividad(const Documento::DatosEscena& escena)
         presentacion->MuestraCaja(TipoActividad::narracion, nombre, dialogo);
         break;
     }
-    EmpiezaLinea(escena.actividad == TipoActividad::rompecabezas ? TipoActividad::narracion : escena.actividad,
+    EmpiezaLinea(escena.actividad == TipoActividad::rompecabezas ? TipoActividad::narracion
+                                                                 : escena.actividad,
                  dialogo);
     // A position restored under the menu is titled by where it stands.
     if (reproduccion && reproduccion->widget().isVisible())

@@ -267,7 +267,8 @@ bool Presentacion::eventFilter(QObject* objeto, QEvent* evento)
     switch (evento->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        if (!EsOpcion(objeto) && !(EsCaja(objeto) && static_cast<QMouseEvent*>(evento)->button() == Qt::LeftButton))
+        if (!EsOpcion(objeto) &&
+            !(EsCaja(objeto) && static_cast<QMouseEvent*>(evento)->button() == Qt::LeftButton))
             break;
         if (!AceptaPulsacion(*static_cast<QMouseEvent*>(evento))) {
             evento->accept();

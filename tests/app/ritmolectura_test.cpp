@@ -1,8 +1,8 @@
 // The pace of a reading through the real screen: letters appearing one by one, auto-advance,
 // skip of the scenes read before, and the record of the scenes read kept in its own file.
 #include "player/escenasleidas.h"
-#include "player/reproduccion.h"
 #include "player/presentacion.h"
+#include "player/reproduccion.h"
 #include "tests/app/lectura.h"
 #include "tests/support/proceso_hijo.h"
 
@@ -44,7 +44,10 @@ protected:
         for (double pasado = 0; pasado < segundos; pasado += cuadro)
             Paso();
     }
-    QString RutaLeidas() const { return EscenasLeidas::Ruta(*Control().editor->Modelo().Cabecera().identidad); }
+    QString RutaLeidas() const
+    {
+        return EscenasLeidas::Ruta(*Control().editor->Modelo().Cabecera().identidad);
+    }
 };
 
 // Each way a reader presses: the first shows the line whole, the next goes on.
@@ -61,7 +64,8 @@ TEST_F(RitmoTest, LettersAppearOverFramesAndAPressCompletesTheLineBeforeTheNextG
         {"click on the text",
          [this] {
              QTest::lastMouseTimestamp += QTest::mouseDoubleClickInterval;
-             QTest::mouseClick(Parte("narracion")->findChild<QLabel*>(QStringLiteral("dialogo")), Qt::LeftButton);
+             QTest::mouseClick(Parte("narracion")->findChild<QLabel*>(QStringLiteral("dialogo")),
+                               Qt::LeftButton);
          }},
     };
     Escena* primera = Crea({.dialogo = QStringLiteral("Hello there")});
@@ -75,8 +79,8 @@ TEST_F(RitmoTest, LettersAppearOverFramesAndAPressCompletesTheLineBeforeTheNextG
         const QString antes = Dialogo("narracion");
         Espera(0.25);
         const QString despues = Dialogo("narracion");
-        EXPECT_TRUE(antes.size() < despues.size() && despues.size() < 11) << antes.toStdString() << " "
-                                                                          << despues.toStdString();
+        EXPECT_TRUE(antes.size() < despues.size() && despues.size() < 11)
+            << antes.toStdString() << " " << despues.toStdString();
         EXPECT_TRUE(QStringLiteral("Hello there").startsWith(despues));
         caso.pulsa();
         EXPECT_EQ(Dialogo("narracion"), QStringLiteral("Hello there"));
@@ -282,8 +286,7 @@ TEST_F(RitmoTest, TheScenesReadSurviveARestartAndADamagedRecordStartsAfresh)
     EXPECT_TRUE(leidas.Leida(identidadA));
     EXPECT_FALSE(leidas.Leida(identidadB));
 
-    const QByteArray danados[] = {QByteArrayLiteral("not a record"),
-                                  "KOLMA read scenes 1\nsomeone else\n1\n",
+    const QByteArray danados[] = {QByteArrayLiteral("not a record"), "KOLMA read scenes 1\nsomeone else\n1\n",
                                   "KOLMA read scenes 1\n" + identidad->toUtf8() + "\nx\n"};
     for (const QByteArray& danado : danados) {
         SCOPED_TRACE(danado.toStdString());
@@ -330,7 +333,8 @@ TEST_F(RitmoTest, AFullDiskLeavesTheEarlierRecordWhole)
         Sale();
         Jugador().Leidas().Espera();
         QCoreApplication::processEvents();
-        return platform::Log::messages().filter(QStringLiteral("Failed write read scenes")).size() == 1 ? 0 : 1;
+        return platform::Log::messages().filter(QStringLiteral("Failed write read scenes")).size() == 1 ? 0
+                                                                                                        : 1;
     });
     EXPECT_EQ(salida, 0);
     ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
