@@ -1,9 +1,11 @@
 // Measures the player on the real main screen at 1280 x 720 with two 1920 x 1080
 // backgrounds: (a) one cross-fade frame, the opacity step and the repaint of the window,
-// (b) one scene change whose next picture is cached, from following the exit to the
-// repaint of the new scene, (c) one step back on a novel of 5,000 scenes, from the press to
-// the repaint of the scene read before, beside the step on into that scene, and (d) the opening of the log of
-// 10,000 scenes read, to its repaint. The floor is the repaint of one window-sized picture.
+// (b) one frame of a dialogue appearing letter by letter, one letter more and the repaint of
+// the window, (c) one scene change whose next picture is cached, from following the exit to the
+// repaint of the new scene, (d) one step back on a novel of 5,000 scenes, from the press to the
+// repaint of the scene read before, beside the step on into that scene, and (e) the opening of
+// the log of 10,000 scenes read, to its repaint. The floor is the repaint of one window-sized
+// picture.
 #include "player/novela.h"
 #include "app/novelasvisuales.h"
 #include "app/paneleslaterales.h"
@@ -92,6 +94,8 @@ struct Lectura {
                 return editor.EscenaActual() && Quelt::Archivos::cargasSimultaneas == 0 &&
                        control.novela->Fundiendo();
             });
+            // The line shown whole first, so that the press goes on.
+            control.novela->CompletaLinea();
             control.Partes().lectura.ContinuaEscena(0);
         }
         espera([&] { return Quelt::Archivos::cargasSimultaneas == 0 && control.novela->Fundiendo(); });
@@ -152,6 +156,40 @@ void CuadroDeFundido(benchmark::State& state)
 }
 BENCHMARK(CuadroDeFundido)->Name("player/cross_fade_frame")->Unit(benchmark::kMillisecond);
 
+void CuadroDeLetras(benchmark::State& state)
+{
+    Lectura lectura;
+    NovelasVisuales& control = *NovelasVisuales::_;
+    Novela& novela = *control.novela;
+    // A letter a frame, over long lines, with no fade running.
+    AjustesLectura ajustes = novela.Ajustes();
+    ajustes.letrasPorSegundo = 60;
+    novela.PoneAjustesLectura(ajustes);
+    const QString largo =
+        QStringLiteral("The tide is coming in over the sand, and the lamp turns above us. ").repeated(3);
+    for (Escena* escena : {lectura.primera, lectura.segunda})
+        escena->PoneDialogo(largo);
+    const auto empieza = [&] {
+        novela.CompletaLinea();
+        control.Partes().lectura.ContinuaEscena(0);
+        lectura.espera([] { return Quelt::Archivos::cargasSimultaneas == 0; });
+        novela.PoneFundido(std::nullopt);
+        lectura.paso();
+    };
+    empieza();
+    for (auto _ : state) {
+        lectura.paso();
+        lectura.Pinta();
+        benchmark::DoNotOptimize(lectura.lienzo.constBits());
+        if (novela.Linea().EstadoLinea() != EscrituraLinea::Estado::apareciendo) {
+            state.PauseTiming();
+            empieza();
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(CuadroDeLetras)->Name("player/letter_frame")->Unit(benchmark::kMillisecond);
+
 void CambioDeEscena(benchmark::State& state)
 {
     Lectura lectura;
@@ -166,6 +204,7 @@ void CambioDeEscena(benchmark::State& state)
         state.PauseTiming();
         control.novela->PoneFundido(std::nullopt);
         lectura.espera([] { return Quelt::Archivos::cargasSimultaneas == 0; });
+        control.novela->CompletaLinea();
         state.ResumeTiming();
     }
 }

@@ -14,6 +14,12 @@ void ActividadPresentacion::bind(platform::Binder& binder)
             etiqueta->setTextFormat(Qt::PlainText);
 }
 
+void ActividadPresentacion::PoneDialogo(const QString& textoDialogo)
+{
+    if (dialogo)
+        dialogo->setText(textoDialogo);
+}
+
 void ActividadPresentacion::Pone(const QString& textoNombre, const QString& textoDialogo)
 {
     if (nombre)

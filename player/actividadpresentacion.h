@@ -13,6 +13,8 @@ public:
     void bind(platform::Binder& binder) override;
 
     void Pone(const QString& textoNombre, const QString& textoDialogo);
+    // The part of the dialogue shown so far.
+    void PoneDialogo(const QString& textoDialogo);
 
 private:
     QPointer<QLabel> nombre;

@@ -71,6 +71,8 @@ void Novela::bind(platform::Binder& binder)
     binder.handler(QStringLiteral("Novela.Retrocede"), [this] { Retrocede(); });
     binder.handler(QStringLiteral("Novela.MuestraHistorial"), [this] { MuestraHistorial(); });
     binder.handler(QStringLiteral("Novela.CierraHistorial"), [this] { CierraHistorial(); });
+    binder.handler(QStringLiteral("Novela.CambiaAutomatico"), [this] { CambiaAutomatico(); });
+    binder.handler(QStringLiteral("Novela.CambiaSalto"), [this] { CambiaSalto(); });
     // A panel over the reading gives the keyboard back to it as it goes.
     if (reproduccion)
         reproduccion->widget().installEventFilter(this);
@@ -152,6 +154,7 @@ void Novela::PideEscena()
     const Documento::DatosEscena* escena = EscenaActual();
     if (!escena)
         return;
+    m_leidas.Abre(m_modelo->Cabecera().identidad);
     const quint64 peticion = ++m_escenaPedida;
     m_fondoFallido.reset();
     if (fondos.empty()) {
@@ -319,6 +322,9 @@ void Novela::MuestraActividad(const Documento::DatosEscena& escena)
         presentacion->MuestraCaja(TipoActividad::narracion, nombre, dialogo);
         break;
     }
+    EmpiezaLinea(escena.actividad == TipoActividad::rompecabezas ? TipoActividad::narracion
+                                                                 : escena.actividad,
+                 dialogo);
     // A position restored under the menu is titled by where it stands.
     if (reproduccion && reproduccion->widget().isVisible())
         reproduccion->PoneMomento(OfreceSalida(escena) ? Reproduccion::Momento::pausa
@@ -398,6 +404,10 @@ void Novela::ReproduceEscenaSiguiente(qint32 escena)
         platform::Log::error(QStringLiteral("No exit ") + QString::number(escena));
         return;
     }
+    // A press while the line appears shows it whole; the next one goes on.
+    if (CompletaLinea())
+        return;
+    m_leidas.Marca(*m_actual);
     // A copy: the end of the reading may empty the model.
     const Documento::DatosEscena actual = *leida;
     const std::optional<QString> variable = actual.variablePregunta;
@@ -413,6 +423,7 @@ void Novela::ReproduceEscenaSiguiente(qint32 escena)
         return;
     }
     OcultaBotones(actual);
+    TerminaLinea();
     m_actual = siguiente;
     m_pasos.Avanza(*siguiente, Instantanea());
     PideEscena();
@@ -438,12 +449,26 @@ void Novela::Limpia()
     recursos.Limpia();
     variables.clear();
     m_pasos.Limpia();
+    // The next reading starts at the reader's own pace, and what this one read is kept.
+    TerminaLinea();
+    m_automatico = Interruptor::apagado;
+    m_salto = Interruptor::apagado;
+    MarcaModos();
+    m_leidas.Guarda();
     // What the last reading showed is no longer needed.
     if (Quelt::Aplicacion::_)
         Quelt::Aplicacion::_->PideLiberacionMemoria();
 }
 
 void Novela::update()
+{
+    AvanzaLinea();
+    AvanzaSolo();
+    m_leidas.GuardaSiToca(platform::Engine::instance().time());
+    AvanzaFundido();
+}
+
+void Novela::AvanzaFundido()
 {
     if (tiempoAnimacion <= 0 || fondos.empty())
         return;

@@ -6,6 +6,9 @@
 #include "platform/engine/component.h"
 #include "platform/widgets/image_element.h"
 #include "player/ajusteslectura.h"
+#include "player/escenasleidas.h"
+#include "player/escrituralinea.h"
+#include "player/interruptor.h"
 #include "player/pasoslectura.h"
 #include "player/vistaimagen.h"
 #include "quelt/diccionario_ordenado.h"
@@ -123,6 +126,19 @@ public:
     void PoneAjustesLectura(const AjustesLectura& ajustes) { m_ajustes = ajustes; }
     const AjustesLectura& Ajustes() const { return m_ajustes; }
 
+    // Auto-advance goes on by itself a while after a line is whole, and waits at a choice or a
+    // question; skip goes quickly through the scenes read in an earlier reading and stops at a
+    // choice, a question or a scene not read before. Both stop at an ending.
+    void CambiaAutomatico();
+    void CambiaSalto();
+    Interruptor Automatico() const { return m_automatico; }
+    Interruptor Salto() const { return m_salto; }
+    // Shows at once the whole line that is still appearing; false when it was whole already.
+    bool CompletaLinea();
+    const EscrituraLinea& Linea() const { return m_linea; }
+    // The scenes read in any reading of the novel being read.
+    EscenasLeidas& Leidas() { return m_leidas; }
+
 signals:
     // A scene is on screen: its background in place (or none to wait for) and its texts shown.
     void escenaMostrada();
@@ -170,6 +186,18 @@ private:
     // Whether one of the exits the scene shows leads to a scene of the novel.
     bool OfreceSalida(const Documento::DatosEscena& escena) const;
 
+    // The dialogue of the box shown appears letter by letter; its options wait for the line.
+    void EmpiezaLinea(TipoActividad caja, const QString& dialogo);
+    void AvanzaLinea();
+    void TerminaLinea();
+    // Auto-advance and skip, once a frame.
+    void AvanzaSolo();
+    bool SaltaEscena(const Documento::DatosEscena& escena);
+    void MarcaModos();
+    void AvanzaFundido();
+    // A press on the dialogue: shows the line whole, else goes on from a narration.
+    void PulsaTexto();
+
     // Only the panel on top takes the keyboard: the exit help, else the play menu, else the
     // reading. None when the reading is on top.
     QWidget* PanelSuperior() const;
@@ -180,6 +208,8 @@ private:
     void UneTeclado();
     void UneTeclado(QWidget& panel);
     bool AtiendeTecla(const QKeyEvent& evento);
+    // A, S and Ctrl held: the reading's pace. True when the key was one of them.
+    bool TeclaRitmo(const QKeyEvent& evento);
     void TeclaLectura(int tecla);
 
     float segundosAnimacion = 1;
@@ -202,6 +232,13 @@ private:
 
     AjustesLectura m_ajustes;
     VistaImagen m_vistaImagen;
+    EscrituraLinea m_linea;
+    TipoActividad m_cajaLinea = TipoActividad::narracion;
+    Interruptor m_automatico = Interruptor::apagado;
+    Interruptor m_salto = Interruptor::apagado;
+    // Ctrl held skips while it is held.
+    Interruptor m_saltoSostenido = Interruptor::apagado;
+    EscenasLeidas m_leidas;
     QPointer<Documento::ModeloNovela> m_modelo;
     std::optional<qint32> m_actual;
     // Counts the scenes asked for, so that a picture or sound arriving for a scene the reader

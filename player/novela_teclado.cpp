@@ -62,6 +62,8 @@ void Novela::MuestraMenu()
         return;
     reproduccion->widget().show();
     UneTeclado(reproduccion->widget());
+    // What was read is kept as the reader leaves the reading.
+    m_leidas.Guarda();
     const Documento::DatosEscena* escena = EscenaActual();
     reproduccion->PoneMomento(m_final == Final::alcanzado || !escena || !OfreceSalida(*escena)
                                   ? Reproduccion::Momento::fin
@@ -162,6 +164,7 @@ void Novela::UneTeclado()
         return;
     for (QWidget* enfocable : presentacion->Enfocables())
         enfocable->installEventFilter(this);
+    connect(presentacion, &Presentacion::textoPulsado, this, [this] { PulsaTexto(); });
     m_tecladoUnido = true;
 }
 
@@ -187,10 +190,17 @@ bool Novela::eventFilter(QObject* objeto, QEvent* evento)
             return true;
         }
         break;
+    case QEvent::KeyRelease:
+        if (TeclaRitmo(*static_cast<QKeyEvent*>(evento)))
+            return true;
+        break;
     case QEvent::Hide:
-        // A reading left with its text hidden comes back with it.
-        if (objeto == &widget())
+        // A reading left with its text hidden comes back with it, and what was read is kept as
+        // the reader leaves the reading.
+        if (objeto == &widget()) {
             m_vistaImagen.Muestra();
+            m_leidas.Guarda();
+        }
         if (reproduccion && objeto == &reproduccion->widget())
             m_final = Final::abierto;
         if ((reproduccion && objeto == &reproduccion->widget()) ||
@@ -231,6 +241,8 @@ bool Novela::AtiendeTecla(const QKeyEvent& evento)
         MuestraImagen();
         return true;
     }
+    if (!superior && TeclaRitmo(evento))
+        return true;
     if (!EsTeclaLectura(tecla) || !presentacion)
         return false;
     if (evento.isAutoRepeat())
@@ -256,6 +268,9 @@ void Novela::TeclaLectura(int tecla)
         MuestraHistorial();
         return;
     }
+    const bool numero = tecla >= Qt::Key_1 && tecla <= Qt::Key_5;
+    if (!numero && CompletaLinea())
+        return;
     if (tecla >= Qt::Key_1 && tecla <= Qt::Key_5) {
         if (presentacion->CajaMostrada(TipoActividad::eleccion))
             presentacion->PulsaOpcion(TipoActividad::eleccion, tecla - Qt::Key_1);

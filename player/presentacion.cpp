@@ -21,6 +21,8 @@ void Presentacion::bind(platform::Binder& binder)
     binder.field("pregunta", pregunta);
     binder.field("respuestaPregunta", respuestaPregunta);
     binder.field("opcionPregunta", opcionPregunta);
+    binder.field("automatico", automatico, platform::Presence::optional);
+    binder.field("salto", salto, platform::Presence::optional);
     if (opcionesEleccion.size() != 5)
         binder.fail(QStringLiteral("Presentacion needs five option buttons in opcionesEleccion, not %1")
                         .arg(opcionesEleccion.size()));
@@ -29,6 +31,53 @@ void Presentacion::bind(platform::Binder& binder)
     for (TipoActividad tipo : {TipoActividad::narracion, TipoActividad::eleccion, TipoActividad::pregunta})
         for (OpcionPresentacion* opcion : Opciones(tipo))
             opcion->widget().installEventFilter(this);
+    for (ActividadPresentacion* caja : {narracion.data(), eleccion.data(), pregunta.data()})
+        if (caja)
+            caja->widget().installEventFilter(this);
+    // What is held back while a line appears keeps its place, so the box does not jump.
+    for (QWidget* retenida : RetenidasDe(TipoActividad::eleccion) + RetenidasDe(TipoActividad::pregunta)) {
+        QSizePolicy politica = retenida->sizePolicy();
+        politica.setRetainSizeWhenHidden(true);
+        retenida->setSizePolicy(politica);
+    }
+}
+
+QList<QWidget*> Presentacion::RetenidasDe(TipoActividad tipo) const
+{
+    QList<QWidget*> retenidas;
+    if (tipo == TipoActividad::eleccion)
+        retenidas = {m_listaOpciones.data()};
+    if (tipo == TipoActividad::pregunta)
+        retenidas = {respuestaPregunta.data(), opcionPregunta ? &opcionPregunta->widget() : nullptr};
+    retenidas.removeAll(nullptr);
+    return retenidas;
+}
+
+void Presentacion::PoneDialogo(TipoActividad tipo, const QString& dialogo)
+{
+    if (ActividadPresentacion* caja = Caja(tipo))
+        caja->PoneDialogo(dialogo);
+}
+
+void Presentacion::RetieneOpciones(TipoActividad tipo)
+{
+    for (QWidget* retenida : RetenidasDe(tipo))
+        retenida->hide();
+}
+
+void Presentacion::SueltaOpciones(TipoActividad tipo)
+{
+    for (QWidget* retenida : RetenidasDe(tipo))
+        retenida->show();
+}
+
+void Presentacion::MarcaModos(Interruptor automatico_, Interruptor salto_)
+{
+    for (auto [boton, estado] : {std::pair(automatico.data(), automatico_), std::pair(salto.data(), salto_)})
+        if (boton) {
+            boton->setCheckable(true);
+            boton->setChecked(estado == Interruptor::encendido);
+        }
 }
 
 ActividadPresentacion* Presentacion::Caja(TipoActividad tipo) const
@@ -187,6 +236,14 @@ int Presentacion::LugarOpcion(const OpcionPresentacion& opcion) const
     return lista ? lista->indexOf(&opcion.widget()) : -1;
 }
 
+bool Presentacion::EsCaja(const QObject* objeto) const
+{
+    for (TipoActividad tipo : {TipoActividad::narracion, TipoActividad::eleccion, TipoActividad::pregunta})
+        if (const ActividadPresentacion* caja = Caja(tipo); caja && &caja->widget() == objeto)
+            return true;
+    return false;
+}
+
 bool Presentacion::EsOpcion(const QObject* objeto) const
 {
     for (TipoActividad tipo : {TipoActividad::narracion, TipoActividad::eleccion, TipoActividad::pregunta})
@@ -210,17 +267,23 @@ bool Presentacion::eventFilter(QObject* objeto, QEvent* evento)
     switch (evento->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        if (!EsOpcion(objeto))
+        if (!EsOpcion(objeto) &&
+            !(EsCaja(objeto) && static_cast<QMouseEvent*>(evento)->button() == Qt::LeftButton))
             break;
         if (!AceptaPulsacion(*static_cast<QMouseEvent*>(evento))) {
             evento->accept();
             return true;
         }
+        // A press on the text counts as one on the buttons: the scene it brings is guarded alike.
         m_pulsada = objeto;
         m_vueltaPulsada = m_vuelta;
         m_marcaPulsada = static_cast<QMouseEvent*>(evento)->timestamp();
+        if (EsCaja(objeto))
+            emit textoPulsado();
         break;
     case QEvent::MouseButtonRelease:
+        if (EsCaja(objeto))
+            break;
         if (!EsOpcion(objeto) || (m_pulsada == objeto && m_vueltaPulsada == m_vuelta))
             break;
         if (auto* boton = qobject_cast<QAbstractButton*>(objeto))

@@ -3,8 +3,10 @@
 #include "document/tipoactividad.h"
 #include "platform/engine/component.h"
 #include "player/actividadpresentacion.h"
+#include "player/interruptor.h"
 #include "player/opcionpresentacion.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -49,6 +51,18 @@ public:
     bool EnfocaRespuesta();
     // The widgets of the reading that take the keyboard, apart from its text fields.
     std::vector<QWidget*> Enfocables() const;
+    // The part of the dialogue of the activity's box shown so far.
+    void PoneDialogo(TipoActividad tipo, const QString& dialogo);
+    // While a line appears a choice's options and a question's answer are held back, their
+    // place kept, so that nothing is chosen or typed unread; then they come.
+    void RetieneOpciones(TipoActividad tipo);
+    void SueltaOpciones(TipoActividad tipo);
+    // The Auto and Skip buttons show whether they are on.
+    void MarcaModos(Interruptor automatico, Interruptor salto);
+
+signals:
+    // The reader pressed the dialogue of the box shown.
+    void textoPulsado();
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
@@ -62,6 +76,9 @@ private:
     // Where an option button is laid out now, 0 the first.
     int LugarOpcion(const OpcionPresentacion& opcion) const;
     bool EsOpcion(const QObject* objeto) const;
+    bool EsCaja(const QObject* objeto) const;
+    // What a line of the activity's box holds back while it appears.
+    QList<QWidget*> RetenidasDe(TipoActividad tipo) const;
     // Whether a press on an option counts: it comes late enough after the press that
     // moved the story to the scene shown.
     bool AceptaPulsacion(const QMouseEvent& evento) const;
@@ -74,6 +91,8 @@ private:
     QPointer<QLineEdit> respuestaPregunta;
     QPointer<OpcionPresentacion> opcionPregunta;
     QPointer<QWidget> m_listaOpciones;
+    QPointer<QAbstractButton> automatico;
+    QPointer<QAbstractButton> salto;
 
     // Counts the scenes whose buttons were shown, so a press is tied to the scene it began on.
     quint64 m_vuelta = 0;

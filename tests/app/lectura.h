@@ -32,6 +32,22 @@ protected:
         Paso();
     }
 
+    // Each line is read whole at once here, after every start; letters appearing one by one are
+    // tested apart.
+    void Carga()
+    {
+        Pantalla::Carga();
+        if (NovelasVisuales::_ && NovelasVisuales::_->novela)
+            LeeALetras(0);
+    }
+
+    void LeeALetras(qint32 letrasPorSegundo) const
+    {
+        AjustesLectura ajustes = Jugador().Ajustes();
+        ajustes.letrasPorSegundo = letrasPorSegundo;
+        Jugador().PoneAjustesLectura(ajustes);
+    }
+
     void TearDown() override
     {
         pantalla.reset();
