@@ -91,7 +91,8 @@ public:
     // Opens the novel menu with the search field ready for typing.
     void EnfocaBusqueda();
 
-    // Undoes or redoes the latest change to the scene graph; nothing when there is none.
+    // Undoes or redoes the latest change to the scene graph; nothing when there is none, nor
+    // while the activity panel is open.
     void Deshace();
     void Rehace();
     const HistorialEdicion& Historial() const { return m_historial; }
@@ -280,6 +281,8 @@ private:
     void AnotaConexion(Escena& fuente, size_t salida, Escena* destino);
     enum class Sentido { deshaciendo, rehaciendo };
     void Aplica(const CambioEdicion::Cambio& cambio, Sentido sentido);
+    // Whether undo and redo must wait for a panel that edits a scene.
+    bool HistorialEnEspera() const;
     void RecuerdaTextos();
     // The thumbnail of the scene's picture, asked for once for every scene that shows it.
     void MuestraMiniatura(Escena& escena);
