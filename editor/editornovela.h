@@ -27,6 +27,7 @@
 #include <QColor>
 #include <QGraphicsProxyWidget>
 #include <QHash>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointF>
 #include <QPointer>
@@ -88,6 +89,8 @@ public:
     void VaAEscena(Escena& destino);
     // The next scene that holds `texto`, centred and made current; none when no scene holds it.
     Escena* BuscaEscena(const QString& texto);
+    // Says beside the search field how many scenes hold the text searched and which is shown.
+    void MuestraResultadoBusqueda(const QString& texto);
     // Opens the novel menu with the search field ready for typing.
     void EnfocaBusqueda();
 
@@ -272,6 +275,10 @@ private:
     void ColocaConectores(const Escena& escena);
     void ColocaConector(const Escena& escena, size_t salida);
     void AccionaAtajo(AtajosEditor::Atajo atajo);
+    // The part of the canvas's view that no menu covers, in the view's pixels.
+    QRectF AreaLibre() const;
+    // Pans the canvas as little as brings the edited node wholly into that part.
+    void MuestraEntera(const Escena& editada);
     // Only the scene being edited is typed into: its fields alone are listened to, while it is.
     void EscuchaCampos(Escena& editada);
     void DejaCampos();
@@ -303,6 +310,8 @@ private:
     QPointer<platform::Canvas> m_lienzo;
     // The novel menu's field that finds scenes by their texts.
     QPointer<QLineEdit> m_busquedaEscenas;
+    // Beside it, what the last search found.
+    QPointer<QLabel> m_resultadoBusqueda;
     QString m_rutaNovela;
     std::unique_ptr<Conector> m_conector;
     QPointer<platform::ConnectorLayer> m_conectores;
