@@ -3,6 +3,7 @@
 #include "document/coloressalidas.h"
 #include "editor/canvasextensions.h"
 #include "editor/pinchzoom.h"
+#include "editor/tramosencima.h"
 #include "platform/canvas/camera.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
@@ -912,7 +913,26 @@ void EditorNovela::ColocaConector(const Escena& escena, size_t k)
     const QPointF b = m_registro.AnclasDe(siguiente->Lugar()).entradas[k];
     dibujo->Coloca(camara.screen_to_world(a, distanciaConectores),
                    camara.screen_to_world(b, distanciaConectores), ancho);
+    MarcaTramosEncima(*dibujo, escena, k, *siguiente);
     ++m_colocados;
+}
+
+void EditorNovela::MarcaTramosEncima(Conector& dibujo, const Escena& fuente, size_t k, const Escena& destino)
+{
+    const NodoEscena* desde = fuente.Nodo();
+    const NodoEscena* hasta = destino.Nodo();
+    if (!desde || !hasta || !m_lienzo)
+        return;
+    const AspectoNodo& aspecto = Aspecto();
+    // The same anchors as the line's ends, in the canvas scene's coordinates, where the nodes are.
+    const QLineF linea(desde->sceneTransform().map(aspecto.salidas[k].center()),
+                       hasta->sceneTransform().map(aspecto.entradas[k].center()));
+    QRectF textos;
+    for (const platform::TextField* campo :
+         {aspecto.titulo.data(), aspecto.nombre.data(), aspecto.dialogo.data()})
+        if (campo)
+            textos |= QRectF(campo->geometry());
+    dibujo.over_node_spans = TramosEncima::Calcula(m_lienzo->graphics(), linea, desde, hasta, textos);
 }
 
 void EditorNovela::AccionaLienzo()

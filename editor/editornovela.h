@@ -274,6 +274,8 @@ private:
     // Places the five connectors of a scene, exit 4 first, from anchors already placed.
     void ColocaConectores(const Escena& escena);
     void ColocaConector(const Escena& escena, size_t salida);
+    // Marks where the connector passes under nodes that are neither of its ends.
+    void MarcaTramosEncima(Conector& dibujo, const Escena& fuente, size_t k, const Escena& destino);
     void AccionaAtajo(AtajosEditor::Atajo atajo);
     // The part of the canvas's view that no menu covers, in the view's pixels.
     QRectF AreaLibre() const;
