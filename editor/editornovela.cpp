@@ -462,6 +462,11 @@ void EditorNovela::update()
         CentraEscenas();
         emit mostrado();
     }
+    AsientaVista();
+}
+
+void EditorNovela::AsientaVista()
+{
     if (TomaRefresco())
         RefrescaConectores();
     // The hint is there only while the canvas is empty.

@@ -277,6 +277,8 @@ private:
     // Marks where the connector passes under nodes that are neither of its ends.
     void MarcaTramosEncima(Conector& dibujo, const Escena& fuente, size_t k, const Escena& destino);
     void AccionaAtajo(AtajosEditor::Atajo atajo);
+    // Draws the connectors that wait and shows the empty canvas's hint only while it is empty.
+    void AsientaVista();
     // The part of the canvas's view that no menu covers, in the view's pixels.
     QRectF AreaLibre() const;
     // Pans the canvas as little as brings the edited node wholly into that part.
