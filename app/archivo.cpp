@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QUrl>
 
 namespace {
@@ -257,10 +258,23 @@ void Archivo::Muestra(Accion accion1, std::shared_ptr<Texto> ruta1, const QStrin
     if (texto.startsWith(QStringLiteral("file://")))
         texto = texto.mid(7).trimmed();
     ruta->setText(texto);
-    // Enter in the field accepts, as the accept button does.
-    connect(ruta, &QLineEdit::returnPressed, this, &Archivo::AceptaArchivo, Qt::UniqueConnection);
+    // Keys the panel's controls leave alone come up to the panel: Enter there accepts.
+    widget().installEventFilter(this);
     widget().show();
     widget().raise();
+    // The author types or confirms the path at once.
+    ruta->setFocus(Qt::PopupFocusReason);
+}
+
+bool Archivo::eventFilter(QObject* objeto, QEvent* evento)
+{
+    if (objeto != &widget() || evento->type() != QEvent::KeyPress)
+        return false;
+    const int tecla = static_cast<QKeyEvent*>(evento)->key();
+    if ((tecla != Qt::Key_Return && tecla != Qt::Key_Enter) || platform::FileBrowser::is_open())
+        return false;
+    AceptaArchivo();
+    return true;
 }
 
 void Archivo::MuestraAviso(const QString& clave)

@@ -75,6 +75,10 @@ public:
     QPointer<QAbstractButton> aceptar;
     QPointer<QLabel> aviso;
 
+protected:
+    // Enter pressed anywhere in the panel accepts it, as the accept button does.
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
 private:
     Accion m_accion = reproduciendoNovela;
     QString m_rutaBase;

@@ -183,7 +183,7 @@ void ArchivosNovela::EmpiezaAccion(const Archivo::Aceptado& aceptada)
         return m_entorno.imagenAceptada(aceptada.ruta);
     case Archivo::cargandoSonido:
         // The path waits in the activity panel's holder until that panel is accepted.
-        return;
+        return m_entorno.sonidoAceptado();
     case Archivo::guardandoNovela:
         return GuardaArchivoNovela(aceptada);
     case Archivo::publicandoNovela:

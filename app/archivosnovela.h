@@ -52,6 +52,8 @@ public:
         std::function<void(const QString&)> lee;
         // The file panel accepted a picture for the scene being edited, or a package action.
         std::function<void(const QString&)> imagenAceptada;
+        // A sound chosen for the activity panel, already in its holder.
+        std::function<void()> sonidoAceptado;
         std::function<void(const Archivo::Aceptado&)> paqueteAceptado;
         // The password of the publication form, which a novel-file operation uses once and forgets.
         std::function<QString()> llaveUsuario;

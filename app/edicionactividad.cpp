@@ -32,6 +32,7 @@ void EdicionActividad::Une(platform::Binder& binder)
     binder.handler(QStringLiteral("CargaFondo"), [this] { CargaFondo(); });
     binder.handler(QStringLiteral("CargaSonido"), [this] { CargaSonido(); });
     binder.handler(QStringLiteral("PreveSonido"), [this] { PreveSonido(); });
+    binder.handler(QStringLiteral("QuitaSonido"), [this] { QuitaSonido(); });
 }
 
 Actividad* EdicionActividad::Panel() const
@@ -171,11 +172,36 @@ void EdicionActividad::AceptaImagen(const QString& rutaImagen)
     KOLMA_ASSERT(editor && archivo, return);
     editor->Recursos().CargaImagen(
         rutaImagen, archivo->Imagen(),
-        [](const std::shared_ptr<platform::Picture>&) {
+        [edicion = QPointer<EdicionActividad>(this),
+         rutaImagen](const std::shared_ptr<platform::Picture>& imagen) {
+            if (edicion)
+                edicion->LlegaImagen(imagen, rutaImagen);
             if (Quelt::Aplicacion::_)
                 Quelt::Aplicacion::_->PideLiberacionMemoria();
         },
         false);
+}
+
+void EdicionActividad::LlegaImagen(const std::shared_ptr<platform::Picture>& imagen, const QString& ruta)
+{
+    if (imagen)
+        return;
+    platform::Log::error(QStringLiteral("The scene's picture cannot be shown: ") + ruta);
+    Actividad* actividad = Panel();
+    if (actividad && actividad->widget().isVisible())
+        actividad->MuestraAviso(QStringLiteral("PictureNotShown"));
+}
+
+void EdicionActividad::AceptaSonido()
+{
+    if (Actividad* actividad = Panel())
+        actividad->MuestraSonido();
+}
+
+void EdicionActividad::QuitaSonido()
+{
+    if (Actividad* actividad = Panel())
+        actividad->QuitaSonido();
 }
 
 void EdicionActividad::PreveSonido()

@@ -16,6 +16,7 @@ class Novela;
 
 namespace platform {
 class Binder;
+class Picture;
 class SoundPlayer;
 } // namespace platform
 
@@ -57,12 +58,18 @@ public:
     void AceptaImagen(const QString& rutaImagen);
     // Opens the file panel on the path of the panel's sound.
     void CargaSonido();
+    // The file panel wrote the chosen sound into the panel's holder.
+    void AceptaSonido();
+    void QuitaSonido();
     void PreveSonido();
 
 private:
     // The activity panel, while the editor holds one.
     Actividad* Panel() const;
     void EligeTipo(qint32 tipo);
+    // The picture accepted for a scene arrived, or did not: a picture that cannot be shown is
+    // said in the activity panel, which stays open.
+    void LlegaImagen(const std::shared_ptr<platform::Picture>& imagen, const QString& ruta);
 
     Partes m_partes;
     // A scene's values as the picture panel opened for it, until the chosen picture is accepted.

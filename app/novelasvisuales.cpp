@@ -216,6 +216,8 @@ void NovelasVisuales::UnePanelesCerrables()
     if (descarte)
         cierres.Une(*descarte, [this] { m_edicion.CierraDescarte(); });
     m_archivos.UneCerrable();
+    if (editor && editor->PanelActividad())
+        cierres.Une(*editor->PanelActividad(), [this] { m_actividad.CierraActividad(); });
     // Esc leaves a reading as the player's exit button does.
     if (novela)
         cierres.Une(novela->widget(), [this] { SaleNovela(); });
@@ -342,6 +344,7 @@ ArchivosNovela::Entorno NovelasVisuales::EntornoArchivos()
                 m_lectura.Lee(rutaLeida);
             },
         .imagenAceptada = [this](const QString& rutaImagen) { m_actividad.AceptaImagen(rutaImagen); },
+        .sonidoAceptado = [this] { m_actividad.AceptaSonido(); },
         .paqueteAceptado =
             [this](const Archivo::Aceptado& aceptada) { m_publicador.AceptaPaquete(aceptada); },
         .llaveUsuario = [this] { return m_publicador.LlaveUsuario(); },

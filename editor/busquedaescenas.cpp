@@ -20,6 +20,8 @@ bool BusquedaEscenas::Contiene(const Escena& escena, const QString& texto)
 Escena* BusquedaEscenas::Siguiente(const QString& texto)
 {
     const QString buscado = texto.trimmed();
+    m_posicion = 0;
+    m_cuenta = 0;
     if (buscado.isEmpty())
         return nullptr;
     const int cuenta = m_editor.CuentaEscenas();
@@ -38,9 +40,23 @@ Escena* BusquedaEscenas::Siguiente(const QString& texto)
         Escena* candidata = m_editor.EscenaEn(indice);
         if (candidata && Contiene(*candidata, buscado)) {
             m_ultima = candidata;
+            Cuenta(buscado, *candidata);
             return candidata;
         }
     }
     m_ultima = nullptr;
     return nullptr;
+}
+
+void BusquedaEscenas::Cuenta(const QString& buscado, const Escena& hallada)
+{
+    const int cuenta = m_editor.CuentaEscenas();
+    for (int indice = 1; indice <= cuenta; ++indice) {
+        const Escena* escena = m_editor.EscenaEn(indice);
+        if (!escena || !Contiene(*escena, buscado))
+            continue;
+        ++m_cuenta;
+        if (escena == &hallada)
+            m_posicion = m_cuenta;
+    }
 }

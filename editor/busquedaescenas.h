@@ -18,9 +18,18 @@ public:
     Escena* Siguiente(const QString& texto);
     // Whether a scene holds `texto` in one of the fields a search reads.
     static bool Contiene(const Escena& escena, const QString& texto);
+    // Where the scene found last stands among all that hold the text, from 1, and how many do:
+    // 0 of 0 when none does.
+    int Posicion() const { return m_posicion; }
+    int Cuenta() const { return m_cuenta; }
 
 private:
     const EditorNovela& m_editor;
     QString m_texto;
     ReferenciaEscena m_ultima;
+    int m_posicion = 0;
+    int m_cuenta = 0;
+
+    // Counts the scenes that hold the text, and those of them up to `hallada`.
+    void Cuenta(const QString& buscado, const Escena& hallada);
 };

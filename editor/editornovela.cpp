@@ -5,6 +5,7 @@
 #include "document/coloressalidas.h"
 #include "editor/canvasextensions.h"
 #include "editor/pinchzoom.h"
+#include "editor/tramosencima.h"
 #include "platform/canvas/camera.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
@@ -12,6 +13,7 @@
 #include "platform/engine/soft_assert.h"
 #include "platform/screens/binder.h"
 #include "platform/screens/deferred_contents.h"
+#include "platform/screens/localization.h"
 #include "platform/screens/screen_files.h"
 #include "platform/screens/screen_loader.h"
 #include "platform/screens/screen_service.h"
@@ -313,6 +315,7 @@ void EditorNovela::PreparaHerramientas()
                 [this] { BuscaEscena(m_busquedaEscenas->text()); });
         m_busquedaEscenas->setClearButtonEnabled(true);
     }
+    m_resultadoBusqueda = m_herramientas->findChild<QLabel*>(QStringLiteral("resultadoBusqueda"));
     if (auto* paleta = m_herramientas->findChild<QWidget*>(QStringLiteral("opciones")))
         m_opciones = paleta->findChild<Opciones*>(QString(), Qt::FindDirectChildrenOnly);
     KOLMA_ASSERT(m_menu && m_menuNovela && m_opciones, return);
@@ -486,6 +489,11 @@ void EditorNovela::update()
         CentraEscenas();
         emit mostrado();
     }
+    AsientaVista();
+}
+
+void EditorNovela::AsientaVista()
+{
     if (TomaRefresco())
         RefrescaConectores();
     SigueDibujo();
@@ -676,7 +684,46 @@ void EditorNovela::EditaEscena(Escena* editada)
     EscuchaCampos(*editada);
     if (editada->Nodo())
         SubeNodo(*editada->Nodo());
+    MuestraEntera(*editada);
     RefrescaConectores();
+}
+
+QRectF EditorNovela::AreaLibre() const
+{
+    QRectF area = m_lienzo->viewport()->rect();
+    // The menus lie over the top of the canvas: what they cover is not seen.
+    for (const QWidget* menu : {m_menu.data(), m_menuNovela.data()}) {
+        if (!menu || !menu->isVisible())
+            continue;
+        const QRectF tapa(m_lienzo->viewport()->mapFromGlobal(menu->mapToGlobal(QPointF())), menu->size());
+        if (tapa.intersects(area) && tapa.center().y() < area.center().y())
+            area.setTop(std::max(area.top(), tapa.bottom()));
+    }
+    return area;
+}
+
+void EditorNovela::MuestraEntera(const Escena& editada)
+{
+    const QGraphicsItem* parte = editada.Edicion();
+    if (!parte)
+        parte = editada.Nodo();
+    if (!parte || !m_lienzo)
+        return;
+    constexpr double margen = 8;
+    const QRectF area = AreaLibre().adjusted(margen, margen, -margen, -margen);
+    const QRectF nodo = m_lienzo->mapFromScene(parte->sceneBoundingRect()).boundingRect();
+    // Moved as little as brings the whole node into view; a node larger than the view shows
+    // its top left corner, where its title is.
+    const auto paso = [](double desde, double hasta, double libreDesde, double libreHasta) {
+        if (desde < libreDesde || hasta - desde > libreHasta - libreDesde)
+            return libreDesde - desde;
+        return hasta > libreHasta ? libreHasta - hasta : 0.0;
+    };
+    const QPointF pantalla(paso(nodo.left(), nodo.right(), area.left(), area.right()),
+                           paso(nodo.top(), nodo.bottom(), area.top(), area.bottom()));
+    if (pantalla.isNull())
+        return;
+    DesplazaEscenas(m_lienzo->world_to_local(pantalla) - m_lienzo->world_to_local(QPointF()));
 }
 
 bool EditorNovela::LiberaEscena()
@@ -777,10 +824,29 @@ void EditorNovela::CentraEscena(Escena& centrada)
 Escena* EditorNovela::BuscaEscena(const QString& texto)
 {
     Escena* hallada = m_busqueda.Siguiente(texto);
+    MuestraResultadoBusqueda(texto);
     if (!hallada)
         return nullptr;
     VaAEscena(*hallada);
     return hallada;
+}
+
+void EditorNovela::MuestraResultadoBusqueda(const QString& texto)
+{
+    if (!m_resultadoBusqueda)
+        return;
+    // A blank search says nothing; a search that found nothing says so.
+    m_resultadoBusqueda->setVisible(!texto.trimmed().isEmpty());
+    if (m_busqueda.Cuenta() == 0) {
+        platform::Localization::set_key(*m_resultadoBusqueda, QStringLiteral("NoSceneFound"));
+        return;
+    }
+    // A count is no key of the sheet: it keeps its numbers when the language changes.
+    m_resultadoBusqueda->setProperty(platform::Localization::key_property, QVariant());
+    m_resultadoBusqueda->setText(platform::Localization::instance()
+                                     .text(QStringLiteral("SceneOfScenes"))
+                                     .arg(m_busqueda.Posicion())
+                                     .arg(m_busqueda.Cuenta()));
 }
 
 void EditorNovela::VaAEscena(Escena& destino)
@@ -895,7 +961,26 @@ void EditorNovela::ColocaConector(const Escena& escena, size_t k)
     const QPointF b = m_registro.AnclasDe(siguiente->Lugar()).entradas[k];
     dibujo->Coloca(camara.screen_to_world(a, distanciaConectores),
                    camara.screen_to_world(b, distanciaConectores), ancho);
+    MarcaTramosEncima(*dibujo, escena, k, *siguiente);
     ++m_colocados;
+}
+
+void EditorNovela::MarcaTramosEncima(Conector& dibujo, const Escena& fuente, size_t k, const Escena& destino)
+{
+    const NodoEscena* desde = fuente.Nodo();
+    const NodoEscena* hasta = destino.Nodo();
+    if (!desde || !hasta || !m_lienzo)
+        return;
+    const AspectoNodo& aspecto = Aspecto();
+    // The same anchors as the line's ends, in the canvas scene's coordinates, where the nodes are.
+    const QLineF linea(desde->sceneTransform().map(aspecto.salidas[k].center()),
+                       hasta->sceneTransform().map(aspecto.entradas[k].center()));
+    QRectF textos;
+    for (const platform::TextField* campo :
+         {aspecto.titulo.data(), aspecto.nombre.data(), aspecto.dialogo.data()})
+        if (campo)
+            textos |= QRectF(campo->geometry());
+    dibujo.over_node_spans = TramosEncima::Calcula(m_lienzo->graphics(), linea, desde, hasta, textos);
 }
 
 void EditorNovela::AccionaLienzo()

@@ -32,6 +32,7 @@
 #include <QColor>
 #include <QGraphicsProxyWidget>
 #include <QHash>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointF>
 #include <QPointer>
@@ -93,6 +94,8 @@ public:
     void VaAEscena(Escena& destino);
     // The next scene that holds `texto`, centred and made current; none when no scene holds it.
     Escena* BuscaEscena(const QString& texto);
+    // Says beside the search field how many scenes hold the text searched and which is shown.
+    void MuestraResultadoBusqueda(const QString& texto);
     // Opens the novel menu with the search field ready for typing.
     void EnfocaBusqueda();
     // Zooms and pans so that every scene is in view, with a margin.
@@ -124,7 +127,8 @@ public:
     void MuestraVariables();
     ListaVariables* Variables() const { return m_variables.get(); }
 
-    // Undoes or redoes the latest change to the scene graph; nothing when there is none.
+    // Undoes or redoes the latest change to the scene graph; nothing when there is none, nor
+    // while the activity panel is open.
     void Deshace();
     void Rehace();
     const HistorialEdicion& Historial() const { return m_historial; }
@@ -329,6 +333,8 @@ private:
     // Places the five connectors of a scene, exit 4 first, from anchors already placed.
     void ColocaConectores(const Escena& escena);
     void ColocaConector(const Escena& escena, size_t salida);
+    // Marks where the connector passes under nodes that are neither of its ends.
+    void MarcaTramosEncima(Conector& dibujo, const Escena& fuente, size_t k, const Escena& destino);
     void AccionaAtajo(AtajosEditor::Atajo atajo);
     bool AccionaAtajoSeleccion(AtajosSeleccion::Atajo atajo);
     // Adds copied scenes moved by desplazamiento as one step, and picks them out.
@@ -347,6 +353,12 @@ private:
     void AplicaResaltado();
     // Writes a scene's position into the model, where its node follows.
     void PonePosicionModelo(qint32 identidad, const QPointF& posicion);
+    // Draws the connectors that wait and shows the empty canvas's hint only while it is empty.
+    void AsientaVista();
+    // The part of the canvas's view that no menu covers, in the view's pixels.
+    QRectF AreaLibre() const;
+    // Pans the canvas as little as brings the edited node wholly into that part.
+    void MuestraEntera(const Escena& editada);
     // Only the scene being edited is typed into: its fields alone are listened to, while it is.
     void EscuchaCampos(Escena& editada);
     void DejaCampos();
@@ -357,6 +369,8 @@ private:
     enum class Sentido { deshaciendo, rehaciendo };
     void Aplica(const CambioEdicion::Cambio& cambio, Sentido sentido);
     void AplicaPaso(const CambioEdicion::Cambio& cambio, Sentido sentido);
+    // Whether undo and redo must wait for a panel that edits a scene.
+    bool HistorialEnEspera() const;
     void RecuerdaTextos();
     // The thumbnail of the scene's picture, asked for once for every scene that shows it.
     void MuestraMiniatura(Escena& escena);
@@ -377,6 +391,8 @@ private:
     QPointer<platform::Canvas> m_lienzo;
     // The novel menu's field that finds scenes by their texts.
     QPointer<QLineEdit> m_busquedaEscenas;
+    // Beside it, what the last search found.
+    QPointer<QLabel> m_resultadoBusqueda;
     QString m_rutaNovela;
     std::unique_ptr<Conector> m_conector;
     QPointer<platform::ConnectorLayer> m_conectores;

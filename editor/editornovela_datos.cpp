@@ -140,7 +140,11 @@ bool EditorNovela::CargaNovela(const QString& texto, const QString& ruta, const 
     emit cargaEmpezada();
     Limpia();
     Inicia();
-    return bool(Documento::CargaModelo::Carga(Modelo(), texto, ruta, llave, EstadoDeCarga()));
+    const bool cargada = bool(Documento::CargaModelo::Carga(Modelo(), texto, ruta, llave, EstadoDeCarga()));
+    // A load ends after the frame's update: the canvas is painted before the next one, so the
+    // links and the hint are set now, not a frame late.
+    AsientaVista();
+    return cargada;
 }
 
 QString EditorNovela::LeeCabecera(TextoCabecera campo) const

@@ -216,8 +216,20 @@ void EditorNovela::AdelantaMiniaturas()
         }
 }
 
+bool EditorNovela::HistorialEnEspera() const
+{
+    // The activity panel edits a copy of one scene: a step undone under it could take that
+    // scene away, or change what the panel is about to write back.
+    if (!m_actividad || !m_actividad->isVisible())
+        return false;
+    platform::Log::info(QStringLiteral("Undo and redo wait while the activity panel is open"));
+    return true;
+}
+
 void EditorNovela::Deshace()
 {
+    if (HistorialEnEspera())
+        return;
     if (std::optional<CambioEdicion::Cambio> cambio = m_historial.Deshace()) {
         Aplica(*cambio, Sentido::deshaciendo);
         m_sinGuardar = true;
@@ -227,6 +239,8 @@ void EditorNovela::Deshace()
 
 void EditorNovela::Rehace()
 {
+    if (HistorialEnEspera())
+        return;
     if (std::optional<CambioEdicion::Cambio> cambio = m_historial.Rehace()) {
         Aplica(*cambio, Sentido::rehaciendo);
         m_sinGuardar = true;

@@ -5,6 +5,9 @@
 #include "platform/screens/deferred_contents.h"
 #include "platform/screens/localization.h"
 
+#include <QFileInfo>
+#include <QUrl>
+
 namespace {
 
 const QChar rayaSinUso(0x2013);
@@ -36,6 +39,7 @@ void Actividad::bind(platform::Binder& binder)
     binder.field("marcadorNarracion", marcadorNarracion);
     binder.field("marcadorEleccion", marcadorEleccion);
     binder.field("marcadorPregunta", marcadorPregunta);
+    binder.field("marcadorRompecabezas", marcadorRompecabezas);
     binder.field("configuracionAcciones", configuracionAcciones);
     // The rows of the exits are named after the exit, from 0.
     for (int salida = 0; salida < cuentaSalidas; ++salida) {
@@ -51,6 +55,8 @@ void Actividad::bind(platform::Binder& binder)
     binder.field("configuracionSonido", configuracionSonido);
     binder.field("retrasoSonido", retrasoSonido);
     binder.field("repitiendoSonido", repitiendoSonido);
+    binder.field("nombreSonido", nombreSonido);
+    binder.field("avisoActividad", avisoActividad);
 }
 
 QString Actividad::TextoRetraso(float segundos, const QLocale& formato)
@@ -86,6 +92,8 @@ void Actividad::Abre(const Documento::DatosEscena& escena)
     if (repitiendoSonido)
         repitiendoSonido->setChecked(escena.ciclandoSonido);
     rutaSonido->texto = escena.rutaSonido;
+    MuestraSonido();
+    Pone(avisoActividad, false);
     MuestraPagina(pagina);
     widget().show();
 }
@@ -114,6 +122,35 @@ void Actividad::EligeTipo(Tipo tipo1)
 {
     tipo = tipo1;
     MuestraPagina(pagina);
+}
+
+void Actividad::MuestraSonido()
+{
+    if (!nombreSonido)
+        return;
+    const QString ruta = rutaSonido->texto.value_or(QString()).trimmed();
+    // The file name alone: a whole path or address would not fit the row.
+    const QUrl direccion(ruta);
+    const QString nombre = direccion.scheme().size() > 1 ? direccion.fileName() : QFileInfo(ruta).fileName();
+    nombreSonido->setText(ruta.isEmpty() ? Localizado("NoSound") : nombre.isEmpty() ? ruta : nombre);
+    nombreSonido->setToolTip(ruta);
+}
+
+void Actividad::QuitaSonido()
+{
+    if (reproductorSonido)
+        reproductorSonido->pause();
+    rutaSonido->texto = std::nullopt;
+    MuestraSonido();
+}
+
+void Actividad::MuestraAviso(const QString& clave)
+{
+    platform::DeferredContents::prepare(widget());
+    if (!avisoActividad)
+        return;
+    platform::Localization::set_key(*avisoActividad, clave);
+    avisoActividad->show();
 }
 
 void Actividad::PoneReproductorSonido(platform::SoundPlayer* reproductor)
@@ -179,6 +216,8 @@ void Actividad::MuestraConfiguracion()
         Pone(configuracionSeleccion, true);
         break;
     case Tipo::rompecabezas:
+        // A puzzle ends the reading: no exit of it is used.
+        rotula(0, QString(rayaSinUso));
         break;
     }
 }
@@ -190,4 +229,5 @@ void Actividad::MuestraActividad()
     Pone(marcadorNarracion, tipo == Tipo::narracion);
     Pone(marcadorEleccion, tipo == Tipo::eleccion);
     Pone(marcadorPregunta, tipo == Tipo::pregunta);
+    Pone(marcadorRompecabezas, tipo == Tipo::rompecabezas);
 }

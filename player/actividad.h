@@ -44,6 +44,12 @@ public:
     void EligeTipo(Tipo tipo1);
     // The sound path the panel edits, which the file panel fills in when the author picks one.
     std::shared_ptr<Texto> RutaSonido() const { return rutaSonido; }
+    // Shows the sound path the panel holds now, after the file panel wrote it.
+    void MuestraSonido();
+    // The scene goes without a sound once the panel is accepted.
+    void QuitaSonido();
+    // A line of the translation sheet's `clave` shown in the panel until it is opened again.
+    void MuestraAviso(const QString& clave);
 
     // Set by the owner: the sound player that a preview uses, the exit colours, and the
     // device's number format for the delay.
@@ -61,6 +67,7 @@ private:
     QPointer<QWidget> marcadorNarracion;
     QPointer<QWidget> marcadorEleccion;
     QPointer<QWidget> marcadorPregunta;
+    QPointer<QWidget> marcadorRompecabezas;
     QPointer<QWidget> configuracionAcciones;
     std::array<QPointer<QLineEdit>, cuentaSalidas> etiquetas;
     std::array<QPointer<QLabel>, cuentaSalidas> acciones;
@@ -72,6 +79,10 @@ private:
     QPointer<QWidget> configuracionSonido;
     QPointer<QLineEdit> retrasoSonido;
     QPointer<QAbstractButton> repitiendoSonido;
+    // The file name of the sound being edited, or the line that says there is none.
+    QPointer<QLabel> nombreSonido;
+    // One line about what went wrong with the scene's picture.
+    QPointer<QLabel> avisoActividad;
     std::shared_ptr<Texto> rutaSonido = std::make_shared<Texto>();
 
     QPointer<platform::SoundPlayer> reproductorSonido;

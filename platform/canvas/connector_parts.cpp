@@ -52,7 +52,12 @@ struct Batch {
     float line_width = 1;
     QList<QPolygonF> arrows;
     QList<QRectF> circles;
+    // Stretches over the nodes, painted in the colour dimmed.
+    QList<QLineF> dimmed_lines;
 };
+
+// How much of its colour a stretch over a node keeps: enough to follow, little enough to read as beneath.
+constexpr float dimmed_alpha = 0.35f;
 
 } // namespace
 
@@ -154,6 +159,16 @@ void ConnectorLayer::paint(QPainter& painter, const QRectF& exposed, const Camer
         const QRectF near_exposed =
             exposed.adjusted(-smoothing_margin, -smoothing_margin, smoothing_margin, smoothing_margin);
         if (pass == Pass::over_nodes) {
+            const QVector3D half = line.forward() * (line.scale.z() * 0.5f);
+            // The forward axis points back at the exit end.
+            const QPointF exit = camera.world_to_screen(line.position + half).toPointF();
+            const QPointF entry = camera.world_to_screen(line.position - half).toPointF();
+            const double line_margin = batch.line_width * 0.5 + smoothing_margin;
+            const QRectF near_line = exposed.adjusted(-line_margin, -line_margin, line_margin, line_margin);
+            for (const auto& [from, to] : drawing->over_node_spans)
+                if (const auto shown =
+                        clipped(exit + (entry - exit) * from, exit + (entry - exit) * to, near_line))
+                    batch.dimmed_lines.append(*shown);
             const Transform& arrow = drawing->arrow_head.transform;
             QPolygonF outline;
             outline << camera.world_to_screen(arrow.to_world(QVector3D(0, 0, 0))).toPointF()
@@ -190,6 +205,12 @@ void ConnectorLayer::paint(QPainter& painter, const QRectF& exposed, const Camer
     for (const Batch& batch : std::as_const(batches)) {
         painter.setPen(QPen(batch.color, batch.line_width, Qt::SolidLine, Qt::FlatCap));
         painter.drawLines(batch.lines);
+        if (!batch.dimmed_lines.isEmpty()) {
+            QColor dimmed = batch.color;
+            dimmed.setAlphaF(dimmed.alphaF() * dimmed_alpha);
+            painter.setPen(QPen(dimmed, batch.line_width, Qt::SolidLine, Qt::FlatCap));
+            painter.drawLines(batch.dimmed_lines);
+        }
         painter.setPen(Qt::NoPen);
         painter.setBrush(batch.color);
         for (const QRectF& circle : batch.circles)

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QRectF>
 
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -40,6 +41,10 @@ public:
     ConnectorPart line;
     ConnectorPart circle;
     ConnectorPart arrow_head;
+    // Stretches of the line, each from and to a fraction of its length counted from the exit
+    // end, that are painted again over the nodes, dimmed: where the line passes under a node
+    // that is neither of its ends, so that it is not read as passing through that node.
+    std::vector<std::pair<float, float>> over_node_spans;
 
 private:
     friend class ConnectorLayer;
@@ -50,7 +55,8 @@ private:
 
 // The container of every connector drawing. It paints them all at once by projecting each
 // part back onto the screen through a camera: lines and circles under the scene nodes, the
-// arrow heads over them, so that a head is seen at its entry anchor whichever way it points.
+// arrow heads over them, so that a head is seen at its entry anchor whichever way it points,
+// and the stretches marked to cross other nodes over them, dimmed.
 class ConnectorLayer : public QObject {
     Q_OBJECT
 public:

@@ -11,6 +11,8 @@
 #include "document/textonovela.h"
 #include "editor/editornovela.h"
 #include "editor/opciones.h"
+#include "platform/canvas/connector_parts.h"
+#include "platform/engine/input.h"
 #include "platform/files/directories.h"
 #include "platform/screens/localization.h"
 #include "platform/screens/screen_service.h"
@@ -40,6 +42,7 @@
 #include <QTest>
 #include <QTreeView>
 #include <QUrl>
+#include <algorithm>
 
 #include <cmath>
 
@@ -376,6 +379,38 @@ TEST_F(ArchivoTest, ANovelSavedAndLoadedIntoTheEditorComesBackAndOffersItsFolder
     Control().Partes().archivos.PoneRutaNovela(std::nullopt);
     Pulsa(QStringLiteral("menuCargar"));
     EXPECT_EQ(Campo(), carpeta.path() + u'/');
+}
+
+TEST_F(ArchivoTest, ALargeNovelLoadedIntoTheEditorShowsItsLinksAndNoEmptyCanvasHintInItsFirstFrame)
+{
+    Edita();
+    Escena* anterior = nullptr;
+    for (int indice = 0; indice < 2000; ++indice) {
+        platform::Input::instance().set_pointer(QPointF(140 + (indice % 40) * 240, 90 + (indice / 40) * 170));
+        Escena* escena = Editor().CreaEscena();
+        if (anterior)
+            anterior->Conecta(0, escena);
+        anterior = escena;
+    }
+    Pulsa(QStringLiteral("menuGuardar"));
+    Acepta(Ruta("large"));
+    Editor().Limpia();
+    Paso();
+    auto* pista = Objeto(QStringLiteral("pistaLienzo"));
+    ASSERT_NE(pista, nullptr);
+    ASSERT_TRUE(pista->isVisible());
+
+    Pulsa(QStringLiteral("menuCargar"));
+    Acepta(Ruta("large.kolma"));
+    ASSERT_TRUE(step_until([&] { return Editor().CuentaEscenas() == 2000; }));
+    // The frame that made the nodes also drew their links, and took the hint away.
+    EXPECT_TRUE(pista->isHidden());
+    EXPECT_FALSE(Editor().RefrescoPendiente());
+    const platform::ConnectorLayer& capa = *Editor().CapaConectores();
+    const auto mostrados =
+        std::count_if(capa.drawings().begin(), capa.drawings().end(),
+                      [](const platform::ConnectorDrawing* dibujo) { return dibujo->is_shown(); });
+    EXPECT_EQ(mostrados, 1999);
 }
 
 TEST_F(ArchivoTest, AGraphBuiltByHandIsFoundAgainAfterSavingQuittingAndLoading)

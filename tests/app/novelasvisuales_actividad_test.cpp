@@ -78,8 +78,8 @@ TEST_F(ActividadTest, TheConfigurationPageCaptionsTheExitsTheTypeUses)
         {"elegirPregunta", {"Answer", raya, raya, raya, raya}, true, false},
         {"elegirEleccion", {"Option 1", "Option 2", "Option 3", "Option 4", "Option 5"}, false, true},
         {"elegirNarracion", {"Continue", raya, raya, raya, raya}, false, false},
-        // A puzzle uses no exit and leaves the first caption as it was.
-        {"elegirRompecabezas", {"Continue", raya, raya, raya, raya}, false, false},
+        // A puzzle ends the reading: it uses no exit, not even the first one's caption.
+        {"elegirRompecabezas", {raya, raya, raya, raya, raya}, false, false},
     };
     Abre();
     Pulsa(QStringLiteral("pasaConfiguracion"));
@@ -101,12 +101,12 @@ TEST_F(ActividadTest, TheActivityPageLightsTheMarkerOfTheChosenType)
 {
     struct Caso {
         const char* boton;
-        bool narracion, eleccion, pregunta;
+        bool narracion, eleccion, pregunta, rompecabezas;
     };
-    const Caso casos[] = {{"elegirEleccion", false, true, false},
-                          {"elegirPregunta", false, false, true},
-                          {"elegirRompecabezas", false, false, false},
-                          {"elegirNarracion", true, false, false}};
+    const Caso casos[] = {{"elegirEleccion", false, true, false, false},
+                          {"elegirPregunta", false, false, true, false},
+                          {"elegirRompecabezas", false, false, false, true},
+                          {"elegirNarracion", true, false, false, false}};
     Abre();
     Pulsa(QStringLiteral("pasaActividad"));
     for (const Caso& caso : casos) {
@@ -116,6 +116,7 @@ TEST_F(ActividadTest, TheActivityPageLightsTheMarkerOfTheChosenType)
         EXPECT_EQ(Parte("marcadorNarracion").isVisible(), caso.narracion) << caso.boton;
         EXPECT_EQ(Parte("marcadorEleccion").isVisible(), caso.eleccion) << caso.boton;
         EXPECT_EQ(Parte("marcadorPregunta").isVisible(), caso.pregunta) << caso.boton;
+        EXPECT_EQ(Parte("marcadorRompecabezas").isVisible(), caso.rompecabezas) << caso.boton;
     }
 }
 
@@ -222,6 +223,79 @@ TEST_F(ActividadTest, APreviewPlaysOnceAndPausesOnThePagesNextChange)
         EXPECT_EQ(reproductor.state(), SoundPlayer::State::playing);
         Pulsa(QString::fromLatin1(siguiente));
         EXPECT_EQ(reproductor.state(), SoundPlayer::State::paused) << siguiente;
+        Pulsa(QStringLiteral("cerrarActividad"));
+    }
+}
+
+TEST_F(ActividadTest, EscClosesThePanelAndLeavesTheSceneAsItWas)
+{
+    Abre();
+    Pulsa(QStringLiteral("pasaConfiguracion"));
+    Pulsa(QStringLiteral("elegirPregunta"));
+    Escribe(&Etiqueta(0), QStringLiteral("Say it"));
+    QTest::keyClick(&Etiqueta(0), Qt::Key_Escape);
+    EXPECT_TRUE(Panel().widget().isHidden());
+    EXPECT_EQ(escena->Valores().actividad, TipoActividad::narracion);
+    EXPECT_EQ(escena->Valores().etiquetas[0], QStringLiteral("go"));
+}
+
+TEST_F(ActividadTest, TheChosenSoundIsNamedInThePanelAndCanBeRemoved)
+{
+    escena->PoneSonido(QStringLiteral("/music/old.wav"));
+    Abre();
+    Pulsa(QStringLiteral("pasaConfiguracion"));
+    auto& nombre = Parte<QLabel>("nombreSonido");
+    EXPECT_TRUE(nombre.isVisible());
+    EXPECT_EQ(nombre.text(), QStringLiteral("old.wav"));
+
+    Pulsa(QStringLiteral("cargarSonido"));
+    QWidget& archivo = Control().archivo->widget();
+    ASSERT_TRUE(archivo.isVisible());
+    // The path field has the keys as the file panel opens; Enter there accepts.
+    auto* ruta = Objeto<QLineEdit>(QStringLiteral("rutaArchivo"));
+    ASSERT_EQ(pantalla->focusWidget(), ruta);
+    Escribe(ruta, Direccion("/voz.wav"));
+    QTest::keyClick(pantalla->focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(archivo.isVisible());
+    EXPECT_EQ(nombre.text(), QStringLiteral("voz.wav"));
+
+    Pulsa(QStringLiteral("quitarSonido"));
+    EXPECT_EQ(nombre.text(), QStringLiteral("No sound"));
+    Pulsa(QStringLiteral("aceptarActividad"));
+    EXPECT_FALSE(escena->Valores().rutaSonido.has_value());
+}
+
+TEST_F(ActividadTest, EnterAnywhereInTheFilePanelAcceptsIt)
+{
+    Abre();
+    Pulsa(QStringLiteral("pasaConfiguracion"));
+    Pulsa(QStringLiteral("cargarSonido"));
+    QWidget& archivo = Control().archivo->widget();
+    Escribe(Objeto<QLineEdit>(QStringLiteral("rutaArchivo")), QStringLiteral("/music/sea.wav"));
+    // A key on a control that has no use for it, as when the author tabbed on to a button.
+    QTest::keyClick(Objeto(QStringLiteral("elegirArchivo")), Qt::Key_Enter);
+    EXPECT_FALSE(archivo.isVisible());
+    EXPECT_EQ(Parte<QLabel>("nombreSonido").text(), QStringLiteral("sea.wav"));
+    EXPECT_TRUE(Panel().widget().isVisible());
+}
+
+TEST_F(ActividadTest, APictureThatCannotBeShownIsSaidInThePanelWhichStaysOpen)
+{
+    servidor.route_ok("/grande.png", LoopbackServer::png(3000, 8), "image/png");
+    for (const char* camino : {"/falta.png", "/grande.png"}) {
+        SCOPED_TRACE(camino);
+        Abre();
+        Pulsa(QStringLiteral("pasaActividad"));
+        auto& aviso = Parte<QLabel>("avisoActividad");
+        EXPECT_FALSE(aviso.isVisible());
+        Pulsa(QStringLiteral("cargarFondo"));
+        Escribe(Objeto<QLineEdit>(QStringLiteral("rutaArchivo")), Direccion(camino));
+        Pulsa(QStringLiteral("aceptarArchivo"));
+        ASSERT_TRUE(step_until([&] { return aviso.isVisible(); }));
+        EXPECT_TRUE(Panel().widget().isVisible());
+        EXPECT_EQ(
+            aviso.text(),
+            QStringLiteral("This picture cannot be shown: the file is missing, unreadable or too large."));
         Pulsa(QStringLiteral("cerrarActividad"));
     }
 }

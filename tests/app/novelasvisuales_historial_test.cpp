@@ -79,12 +79,47 @@ TEST_F(HistorialTest, AChosenPictureIsUndoneAndRedoneWithTheNodesThumbnail)
     ASSERT_EQ(escena->Valores().rutaImagen, foto);
     ASSERT_TRUE(cargada());
 
+    // Undo waits for the activity panel, which the picture was chosen from.
+    Pulsa(QStringLiteral("cerrarActividad"));
     Pulsa(QStringLiteral("menuDeshacer"));
     EXPECT_FALSE(escena->Valores().rutaImagen.has_value());
     EXPECT_EQ(escena->MiniaturaEditada()->display_image(), nullptr);
     Pulsa(QStringLiteral("menuRehacer"));
     EXPECT_EQ(escena->Valores().rutaImagen, foto);
     EXPECT_TRUE(cargada());
+}
+
+TEST_F(HistorialTest, UndoAndRedoWaitWhileTheActivityPanelEditsAScene)
+{
+    EditorNovela& editor = *Control().editor;
+    // A scene the author made, so that the step to undo is its very making.
+    Escena* escena = CreaConTitulo(QStringLiteral("Arrival"));
+    const qint32 identidad = escena->Identidad();
+    Paso();
+    escena->BotonActividad()->click();
+    QWidget& panel = *editor.PanelActividad();
+    ASSERT_TRUE(panel.isVisible());
+    Pulsa(QStringLiteral("pasaActividad"));
+    Pulsa(QStringLiteral("elegirPregunta"));
+    const size_t hechos = editor.Historial().CuentaHechos();
+
+    // The keys in the panel, and the menu's buttons, leave the scene under the panel alone.
+    QTest::keyClick(panel.findChild<QWidget*>(QStringLiteral("elegirPregunta")), Qt::Key_Z,
+                    Qt::ControlModifier);
+    Pulsa(QStringLiteral("menuDeshacer"));
+    Pulsa(QStringLiteral("menuRehacer"));
+    Paso();
+    ASSERT_EQ(editor.EscenaDeIdentidad(identidad), escena);
+    EXPECT_EQ(editor.Historial().CuentaHechos(), hechos);
+    EXPECT_TRUE(panel.isVisible());
+
+    Pulsa(QStringLiteral("aceptarActividad"));
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_EQ(escena->Valores().actividad, TipoActividad::pregunta);
+    // Once the panel is closed the accepted activity is the step undone.
+    Pulsa(QStringLiteral("menuDeshacer"));
+    EXPECT_EQ(escena->Valores().actividad, TipoActividad::narracion);
+    EXPECT_EQ(editor.EscenaDeIdentidad(identidad), escena);
 }
 
 struct Descarte {

@@ -1,7 +1,10 @@
 #include "editor/busquedaescenas.h"
 
 #include "editor/escena.h"
+#include "platform/screens/localization.h"
 #include "tests/editor/editor_fixture.h"
+
+#include <QLabel>
 
 #include <functional>
 
@@ -76,6 +79,28 @@ TEST_F(BusquedaEscenasTest, EnterAgainGoesToTheNextMatchAndWrapsAround)
     EXPECT_EQ(editor->EscenaActual(), b);
     BuscaConTeclas(QStringLiteral("sol"));
     EXPECT_EQ(editor->EscenaActual(), sin);
+}
+
+TEST_F(BusquedaEscenasTest, BesideTheFieldTheAuthorReadsWhichMatchIsShownOrThatNoneIs)
+{
+    for (const char* dialogo : {"Rain.", "Sun.", "More rain.", "Rain again.", "Sun and rain."})
+        CreaEn({300, 200})->PoneDialogo(QString::fromLatin1(dialogo));
+    platform::Localization& idioma = platform::Localization::instance();
+    ASSERT_TRUE(idioma.read_sheet(QStringLiteral("Traducciones")));
+    ASSERT_TRUE(idioma.set_language(QStringLiteral("English")));
+    ASSERT_NE(Objeto<QLabel>(QStringLiteral("resultadoBusqueda")), nullptr);
+    auto& resultado = *Objeto<QLabel>(QStringLiteral("resultadoBusqueda"));
+    EXPECT_TRUE(resultado.isHidden());
+    BuscaConTeclas(QStringLiteral("rain"));
+    EXPECT_FALSE(resultado.isHidden());
+    EXPECT_EQ(resultado.text(), QStringLiteral("1 of 4"));
+    QTest::keyClick(&Campo(), Qt::Key_Return);
+    EXPECT_EQ(resultado.text(), QStringLiteral("2 of 4"));
+    BuscaConTeclas(QStringLiteral("snow"));
+    EXPECT_FALSE(resultado.isHidden());
+    EXPECT_EQ(resultado.text(), QStringLiteral("No scene found"));
+    BuscaConTeclas(QStringLiteral("  "));
+    EXPECT_TRUE(resultado.isHidden());
 }
 
 TEST_F(BusquedaEscenasTest, NoMatchOrABlankTextLeavesTheCurrentSceneAndTheCanvasAlone)

@@ -119,4 +119,33 @@ TEST_F(ConectorPropioTest, AConnectorWhoseEndsAreBothOffTheScreenShowsWhereItCro
     }
 }
 
+TEST_F(ConectorPropioTest, ALinkUnderANodeThatIsNeitherEndShowsOverItDimmedButNotOverItsTexts)
+{
+    Escena* llegada = CreaEn({200, 360});
+    Escena* guarda = CreaEn({640, 360});
+    Escena* nueve = CreaEn({1080, 360});
+    const QImage sinEnlace = Pinta();
+    llegada->Conecta(0, nueve);
+    const QImage conEnlace = Pinta();
+    const QColor color = editor->MaterialSalida(0)->color;
+    // The line runs straight along the anchors' row; the keeper's left edge is its entry's.
+    const QPointF entrada = CentroDeAncla(*editor, *guarda, QStringLiteral("entrada0"));
+    const double borde = entrada.x() - 4;
+    const QPoint margen(int(borde + 11), int(entrada.y()));
+    const QPoint texto(int(borde + 110), int(entrada.y()));
+    const QColor encima = conEnlace.pixelColor(margen);
+    EXPECT_NE(encima.rgb(), sinEnlace.pixelColor(margen).rgb()) << "drawn over the node";
+    EXPECT_NE(encima.rgb(), color.rgb()) << "dimmed";
+    EXPECT_EQ(conEnlace.pixelColor(texto).rgb(), sinEnlace.pixelColor(texto).rgb()) << "never over its texts";
+    // Between the nodes, and over its own ends, it is drawn as before.
+    const QPointF salida = CentroDeAncla(*editor, *llegada, QStringLiteral("salida0"));
+    EXPECT_EQ(conEnlace.pixelColor(QPointF((salida.x() + borde) / 2, salida.y()).toPoint()).rgb(),
+              color.rgb());
+    EXPECT_TRUE(editor->ConectorDe(*guarda, 0) == nullptr);
+    // A link between neighbours passes under no other node.
+    llegada->Conecta(0, guarda);
+    editor->RefrescaConectores();
+    EXPECT_TRUE(editor->ConectorDe(*llegada, 0)->over_node_spans.empty());
+}
+
 } // namespace

@@ -196,7 +196,8 @@ TEST_F(EditorNovelaTest, RelinkingReusesTheSameDrawing)
 
 TEST_F(EditorNovelaTest, EditingEnlargesRaisesAndReleasingRestores)
 {
-    Escena* a = CreaEn({100, 100});
+    // Wholly in view once enlarged, so that editing it needs no pan.
+    Escena* a = CreaEn({400, 300});
     Escena* b = CreaEn({400, 100});
     paso();
     editor->AccionaEscena(a);
@@ -205,7 +206,7 @@ TEST_F(EditorNovelaTest, EditingEnlargesRaisesAndReleasingRestores)
     EXPECT_EQ(editor->NodoEncima(), a->Nodo()) << "drawn on top";
     EXPECT_EQ(editor->EscenaEn(1), a) << "the save order is the order the scenes were made in";
     EXPECT_TRUE(Visible(a->BotonReproducir()));
-    EXPECT_NEAR(a->Posicion().x(), 100, 1e-6);
+    EXPECT_NEAR(a->Posicion().x(), 400, 1e-6);
     // A second scene takes over: the first goes back to normal.
     editor->AccionaEscena(b);
     EXPECT_EQ(editor->EscenaActual(), b);
@@ -589,6 +590,39 @@ TEST_F(ToquesTest, ATapOnTheStartMarkerIsATapOnItsScene)
 // One tap on the dialogue of a node not being edited opens the node for editing and lands in
 // the dialogue at the point tapped. The node's widgets come onto the canvas with the editing
 // and go when it is left: until then its item paints it.
+TEST_F(ToquesTest, ANodeTappedAtTheEdgeOfTheViewIsPannedWhollyIntoViewBelowTheMenu)
+{
+    const QWidget& menu = *Objeto(QStringLiteral("menu"));
+    ASSERT_TRUE(menu.isVisible());
+    struct Caso {
+        const char* lado;
+        QPointF punto;
+    };
+    const Caso casos[] = {{"under the menu", {640, 30}},
+                          {"at the left edge", {40, 360}},
+                          {"at the right edge", {1250, 360}},
+                          {"at the bottom edge", {640, 700}}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.lado);
+        editor->LiberaEscena();
+        editor->CentraEscenas();
+        Escena* escena = CreaEn(caso.punto);
+        paso();
+        Toca(caso.punto);
+        ASSERT_EQ(editor->EscenaActual(), escena);
+        ASSERT_NE(escena->Edicion(), nullptr);
+        const QWidget& vista = *editor->Lienzo()->viewport();
+        const QRectF nodo =
+            editor->Lienzo()->mapFromScene(escena->Edicion()->sceneBoundingRect()).boundingRect();
+        const double bajoMenu = vista.mapFromGlobal(menu.mapToGlobal(QPointF(0, menu.height()))).y();
+        EXPECT_TRUE(QRectF(vista.rect()).contains(nodo))
+            << nodo.left() << "," << nodo.top() << " " << nodo.width() << "x" << nodo.height();
+        EXPECT_GE(nodo.top(), bajoMenu);
+        editor->QuitaEscena(escena);
+        paso();
+    }
+}
+
 TEST_F(ToquesTest, OneTapOnTheDialogueOfANodeNotEditedEditsItWithTheCaretWhereTapped)
 {
     const QString texto = QStringLiteral("The lamp turns.");
