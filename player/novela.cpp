@@ -253,9 +253,8 @@ void Novela::PrecargaSiguientes(const Documento::DatosEscena& escena)
         if (!siguiente)
             continue;
         const QString ruta = Ruta(siguiente->rutaImagen);
-        if (ruta.isEmpty() || ruta == m_fondoFallido)
+        if (ruta.isEmpty() || ruta == m_fondoFallido || conservadas.contains(ruta))
             continue;
-        recursos.CargaImagen(ruta, nullptr, nullptr, false);
         conservadas << ruta;
     }
     // Nothing kept empties the whole cache, as it should: no exit leads to a picture.
@@ -263,6 +262,20 @@ void Novela::PrecargaSiguientes(const Documento::DatosEscena& escena)
         recursos.Limpia();
     else
         recursos.Limpia(conservadas);
+    if (!conservadas.isEmpty())
+        start_routine(Precarga(conservadas, m_escenaPedida));
+}
+
+// One picture a frame, from the frame after the scene was shown: decoded all in the frame that
+// shows the scene, they held back its first picture and the start of its cross-fade.
+platform::Routine Novela::Precarga(QStringList rutas, quint64 peticion)
+{
+    for (const QString& ruta : rutas) {
+        co_await platform::NextFrame{};
+        if (m_escenaPedida != peticion || widget().isHidden())
+            co_return;
+        recursos.CargaImagen(ruta, nullptr, nullptr, false);
+    }
 }
 
 void Novela::ReproduceSonido(const Documento::DatosEscena& escena)

@@ -4,6 +4,7 @@
 #include "document/valor.h"
 #include "platform/device/sound_player.h"
 #include "platform/engine/component.h"
+#include "platform/engine/routine.h"
 #include "platform/widgets/image_element.h"
 #include "player/ajusteslectura.h"
 #include "player/escenasleidas.h"
@@ -172,6 +173,7 @@ private:
     void IniciaFundido();
     size_t FondoAnterior() const;
     void PrecargaSiguientes(const Documento::DatosEscena& escena);
+    platform::Routine Precarga(QStringList rutas, quint64 peticion);
     void ReproduceSonido(const Documento::DatosEscena& escena);
     void MuestraActividad(const Documento::DatosEscena& escena);
     // An option's button text: its label with the variables put in, or the localised omision
