@@ -596,6 +596,50 @@ TEST_F(NovelaTest, ASoundArrivingAfterTheReaderWentOnIsDropped)
     }
 }
 
+// A sound that comes after the reader left the reading plays nothing: not on the start
+// screen, not under the play menu at the end of the novel, not in the editor.
+TEST_F(NovelaTest, ASoundArrivingAfterTheReaderLeftTheReadingIsDropped)
+{
+    LoopbackServer::Answer lenta;
+    lenta.body = LoopbackServer::wav(3000);
+    lenta.headers = {{"Content-Type", "audio/wav"}};
+    lenta.held = true;
+    servidor.route("/lenta.wav", lenta);
+    SoundPlayer& reproductor = *Control().reproductorSonido;
+    struct Caso {
+        const char* nombre;
+        NovelasVisuales::Estado estado;
+        std::function<void()> sale;
+    };
+    const Caso casos[] = {
+        {"the end back in the editor", NovelasVisuales::editando, [&] { Teclea(Qt::Key_Space); }},
+        {"the end under the play menu", NovelasVisuales::reproduciendo, [&] { Teclea(Qt::Key_Space); }},
+        {"back to start", NovelasVisuales::reproduciendo,
+         [&] {
+             Teclea(Qt::Key_Escape);
+             Pulsa(QStringLiteral("volverInicio"));
+             ASSERT_TRUE(Objeto(QStringLiteral("inicio"))->isVisible());
+         }},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        Control().Partes().edicion.EditaNovela();
+        Escena* ultima = Crea({.dialogo = "last", .sonido = Direccion("/lenta.wav")});
+        Reproduce(*ultima);
+        Control().PoneEstado(caso.estado);
+        EsperaEscena();
+        if (Objeto(QStringLiteral("ayudaSalida"))->isVisible())
+            Teclea(Qt::Key_Escape);
+        ASSERT_TRUE(step_until([this] { return servidor.held_count() == 1; }));
+        caso.sale();
+        servidor.release();
+        ASSERT_TRUE(step_until([] { return Quelt::Archivos::cargasSimultaneas == 0; }));
+        step_frames(2);
+        EXPECT_FALSE(reproductor.is_playing());
+        EXPECT_TRUE(!reproductor.sound() || reproductor.sound()->address() != QUrl(Direccion("/lenta.wav")));
+    }
+}
+
 TEST_F(NovelaTest, APictureArrivingAfterTheReaderMovedOnIsDropped)
 {
     LoopbackServer::Answer retenida;
