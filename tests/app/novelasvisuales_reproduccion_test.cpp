@@ -18,7 +18,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cmath>
 #include <functional>
+#include <numeric>
 
 using platform::SoundPlayer;
 
@@ -166,27 +168,95 @@ TEST_F(NovelaTest, FiveOptionsFitAPhoneHeldEitherWayAndADesktopWindow)
     }
 }
 
+// The equally likely draws of a random order: one of three for each of the five buttons.
+constexpr int tiradas = 3 * 3 * 3 * 3 * 3;
+static_assert(Escena::salidas_por_escena == 5);
+
+// How many of the draws, taken from exit order, leave each exit at each place: [exit][place].
+using Lugares = std::array<std::array<int, Escena::salidas_por_escena>, Escena::salidas_por_escena>;
+Lugares LugaresEsperados()
+{
+    constexpr int salidas = Escena::salidas_por_escena;
+    Lugares veces{};
+    for (int tirada = 0; tirada < tiradas; ++tirada) {
+        std::vector<int> orden(salidas);
+        std::iota(orden.begin(), orden.end(), 0);
+        // Each button from the last to the first draws 0 (to the front), 1 (stays) or 2 (to the back).
+        for (int salida = salidas - 1, resto = tirada; salida >= 0; --salida, resto /= 3) {
+            if (resto % 3 == 1)
+                continue;
+            orden.erase(std::find(orden.begin(), orden.end(), salida));
+            orden.insert(resto % 3 == 0 ? orden.begin() : orden.end(), salida);
+        }
+        for (size_t lugar = 0; lugar < orden.size(); ++lugar)
+            ++veces[size_t(orden[lugar])][lugar];
+    }
+    return veces;
+}
+
+// An ordered choice leaves its buttons in exit order; a random choice after it puts each exit
+// at each place as often as the draws from that order say. The bounds, six deviations and one
+// more, leave a fair draw outside less than once in a million runs; an order that keeps one
+// exit first, or never sends a button to the back or leaves it, falls far outside.
 TEST_F(NovelaTest, RandomOrderKeepsEveryOptionAndTheNextOrderedChoiceIsInExitOrderAgain)
 {
     Escena* aleatoria = Crea(
         {.actividad = TipoActividad::eleccion, .etiquetas = {"a", "b", "c", "d", "e"}, .aleatorio = true});
     Escena* ordenada = Crea({.actividad = TipoActividad::eleccion, .etiquetas = {"a", "b", "c", "d", "e"}});
-    QSet<QString> ordenes;
-    for (int vez = 0; vez < 40; ++vez) {
+    const std::vector<std::pair<int, QString>> enOrden{{0, "a"}, {1, "b"}, {2, "c"}, {3, "d"}, {4, "e"}};
+    constexpr int veces = 300;
+    Lugares vistos{};
+    for (int vez = 0; vez < veces; ++vez) {
+        Reproduce(*ordenada);
+        EsperaEscena();
+        ASSERT_EQ(OpcionesMostradas(), enOrden);
         Reproduce(*aleatoria);
         EsperaEscena();
-        QString orden;
-        for (auto [salida, etiqueta] : OpcionesMostradas())
-            orden += etiqueta;
-        EXPECT_EQ(orden.size(), 5);
-        ordenes.insert(orden);
+        std::vector<std::pair<int, QString>> mostradas = OpcionesMostradas();
+        for (size_t lugar = 0; lugar < mostradas.size(); ++lugar)
+            ++vistos[size_t(mostradas[lugar].first)][lugar];
+        std::sort(mostradas.begin(), mostradas.end());
+        ASSERT_EQ(mostradas, enOrden) << "every option is shown once, with its own label";
     }
-    // Forty draws that all came out in one order would be a fault, not chance.
-    EXPECT_GT(ordenes.size(), 1);
-    Reproduce(*ordenada);
+    const Lugares esperados = LugaresEsperados();
+    for (size_t salida = 0; salida < vistos.size(); ++salida)
+        for (size_t lugar = 0; lugar < vistos[salida].size(); ++lugar) {
+            const double parte = esperados[salida][lugar] / double(tiradas);
+            const double desvio = std::sqrt(veces * parte * (1 - parte));
+            EXPECT_NEAR(vistos[salida][lugar], veces * parte, 6 * desvio + 1)
+                << "exit " << salida << " at place " << lugar;
+        }
+}
+
+// 1 to 5 take the options in the order they are shown, whichever exits a random order put
+// there; each key is tried until it has taken an exit other than its own number's.
+TEST_F(NovelaTest, NumberKeysTakeTheOptionsInTheRandomOrderShown)
+{
+    Escena* eleccion = Crea(
+        {.actividad = TipoActividad::eleccion, .etiquetas = {"a", "b", "c", "d", "e"}, .aleatorio = true});
+    std::vector<Escena*> destinos;
+    for (int salida = 0; salida < Escena::salidas_por_escena; ++salida) {
+        destinos.push_back(Crea({.dialogo = QString::number(salida)}));
+        eleccion->Conecta(size_t(salida), destinos.back());
+        destinos.back()->Conecta(0, eleccion);
+    }
+    Reproduce(*eleccion);
     EsperaEscena();
-    EXPECT_EQ(OpcionesMostradas(),
-              (std::vector<std::pair<int, QString>>{{0, "a"}, {1, "b"}, {2, "c"}, {3, "d"}, {4, "e"}}));
+    Teclea(Qt::Key_Escape);
+    ASSERT_TRUE(Objeto(QStringLiteral("ayudaSalida"))->isHidden());
+    std::array<bool, Escena::salidas_por_escena> movida{};
+    for (int vez = 0; vez < 1000 && std::find(movida.begin(), movida.end(), false) != movida.end(); ++vez) {
+        const int lugar = vez % Escena::salidas_por_escena;
+        const std::vector<std::pair<int, QString>> mostradas = OpcionesMostradas();
+        ASSERT_EQ(mostradas.size(), size_t(Escena::salidas_por_escena));
+        const int salida = mostradas[size_t(lugar)].first;
+        Teclea(Qt::Key(Qt::Key_1 + lugar));
+        ASSERT_EQ(Actual(), destinos[size_t(salida)]) << "key " << lugar + 1 << " on exit " << salida;
+        movida[size_t(lugar)] = movida[size_t(lugar)] || salida != lugar;
+        Teclea(Qt::Key_Space);
+        ASSERT_EQ(Actual(), eleccion);
+    }
+    EXPECT_EQ(std::find(movida.begin(), movida.end(), false), movida.end());
 }
 
 TEST_F(NovelaTest, AQuestionStoresTheTrimmedAnswerForLaterTexts)
