@@ -3,6 +3,7 @@
 #include "editor/opciones.h"
 #include "platform/engine/engine.h"
 #include "platform/screens/localization.h"
+#include "platform/screens/screen_files.h"
 #include "player/actividadpresentacion.h"
 #include "player/ayuda.h"
 #include "player/opcionpresentacion.h"
@@ -11,9 +12,13 @@
 #include "tests/support/printers.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
@@ -77,6 +82,7 @@ protected:
 TEST_F(NovelaTest, NarrationShowsNameDialogueAndOneContinueButtonInTheFirstExitColour)
 {
     Jugador().PoneVariable(QStringLiteral("nombre"), QStringLiteral("Ana"));
+    Jugador().PoneVariable(QStringLiteral("vacia"), QString());
     struct Caso {
         QString nombre, dialogo, etiqueta;
         QString nombreMostrado, dialogoMostrado, botonMostrado;
@@ -85,6 +91,8 @@ TEST_F(NovelaTest, NarrationShowsNameDialogueAndOneContinueButtonInTheFirstExitC
         {"", "Hello", "", "", "Hello", "Continue"},
         {"%nombre%", "", "Go on, %nombre%", "Ana", QString(QChar(0x2026)), "Go on, Ana"},
         {"Eva", "Hi %nombre%, %Nombre%", "", "Eva", "Hi Ana, %Nombre%", "Continue"},
+        // The ellipsis stands for a dialogue the author left empty, not for one a variable empties.
+        {"%vacia%", "%vacia%", "", "", "", "Continue"},
     };
     for (const Caso& caso : casos) {
         Escena* escena = Crea({.nombre = caso.nombre, .dialogo = caso.dialogo, .etiquetas = {caso.etiqueta}});
@@ -259,6 +267,59 @@ TEST_F(NovelaTest, NumberKeysTakeTheOptionsInTheRandomOrderShown)
     EXPECT_EQ(std::find(movida.begin(), movida.end(), false), movida.end());
 }
 
+// Whoever edits the screen description may wire an option button to an exit no scene has:
+// pressing it says so in the log, once, as an error, and the reading stays where it is.
+TEST_F(NovelaTest, AButtonWiredToAnExitNoSceneHasIsLoggedAndGoesNowhere)
+{
+    QTemporaryDir carpeta;
+    for (const QString& nombre : QDir(QStringLiteral(":/screens")).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(QStringLiteral(":/screens/") + nombre, carpeta.filePath(nombre)));
+    QFile archivo(carpeta.filePath(QStringLiteral("presentacion.ui")));
+    ASSERT_TRUE(archivo.open(QIODevice::ReadWrite));
+    QString descripcion = QString::fromUtf8(archivo.readAll());
+    const std::pair<const char*, int> cambios[] = {{"opcion3", 7}, {"opcion4", -1}};
+    for (auto [boton, salida] : cambios) {
+        const QRegularExpression argumento(
+            QStringLiteral("(name=\"%1\">.*?<property name=\"argument\" stdset=\"0\"><number>)\\d+")
+                .arg(QString::fromLatin1(boton)),
+            QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpressionMatch hallado = argumento.match(descripcion);
+        ASSERT_TRUE(hallado.hasMatch()) << boton;
+        descripcion.replace(hallado.capturedEnd(1), hallado.capturedEnd() - hallado.capturedEnd(1),
+                            QString::number(salida));
+    }
+    archivo.resize(0);
+    archivo.write(descripcion.toUtf8());
+    archivo.close();
+    // The reading view is read from its description when the first reading starts.
+    platform::ScreenFiles::set_folder(carpeta.path());
+    const auto restaura = qScopeGuard([] { platform::ScreenFiles::set_folder({}); });
+
+    Escena* eleccion = Crea({.actividad = TipoActividad::eleccion, .etiquetas = {"a", "b", "c", "d", "e"}});
+    std::vector<Escena*> destinos;
+    for (int salida = 0; salida < Escena::salidas_por_escena; ++salida) {
+        destinos.push_back(Crea({.dialogo = QString::number(salida)}));
+        eleccion->Conecta(size_t(salida), destinos.back());
+    }
+    Reproduce(*eleccion);
+    EsperaEscena();
+    Teclea(Qt::Key_Escape);
+    for (auto [boton, salida] : cambios) {
+        platform::Log::clear();
+        Toma(Parte(boton));
+        QStringList errores;
+        for (const platform::LogLine& linea : platform::Log::lines())
+            if (linea.level == platform::LogLevel::error)
+                errores << linea.message;
+        EXPECT_EQ(errores, QStringList{QStringLiteral("No exit %1").arg(salida)});
+        EXPECT_EQ(Actual(), eleccion) << boton;
+        EXPECT_TRUE(Jugador().widget().isVisible()) << boton;
+        EXPECT_EQ(OpcionesMostradas().size(), size_t(Escena::salidas_por_escena)) << boton;
+    }
+    Toma(OpcionEleccion(0));
+    EXPECT_EQ(Actual(), destinos[0]);
+}
+
 TEST_F(NovelaTest, AQuestionStoresTheTrimmedAnswerForLaterTexts)
 {
     Escena* pregunta =
@@ -294,6 +355,31 @@ TEST_F(NovelaTest, AQuestionStoresTheTrimmedAnswerForLaterTexts)
     EsperaEscena();
     EXPECT_EQ(Jugador().Variables().size(), 1);
     EXPECT_EQ(*Jugador().Variables().find(QStringLiteral("nombre")), QStringLiteral("Ana"));
+}
+
+// A narration's and a question's one button is labelled from the first exit alone: the labels
+// of the others are for a choice.
+TEST_F(NovelaTest, TheContinueAndAnswerButtonsAreLabelledFromTheFirstExitAlone)
+{
+    Jugador().PoneVariable(QStringLiteral("v"), QStringLiteral("Ana"));
+    struct Caso {
+        TipoActividad actividad;
+        Etiquetas etiquetas;
+        const char* boton;
+        QString rotulo;
+    };
+    const Caso casos[] = {
+        {TipoActividad::pregunta, {"", "one", "two", "three", "four"}, "opcionPregunta", "Answer"},
+        {TipoActividad::pregunta, {"Tell %v%", "one", "two"}, "opcionPregunta", "Tell Ana"},
+        {TipoActividad::narracion, {"", "one", "two", "three", "four"}, "opcionNarracion", "Continue"},
+        {TipoActividad::narracion, {"On, %v%", "", "two"}, "opcionNarracion", "On, Ana"},
+    };
+    for (const Caso& caso : casos) {
+        Reproduce(*Crea({.actividad = caso.actividad, .etiquetas = caso.etiquetas, .variable = "w"}));
+        EsperaEscena();
+        EXPECT_EQ(Rotulo(Parte(caso.boton), "opcion"), caso.rotulo);
+        EXPECT_EQ(Marca(Parte(caso.boton)), ColorSalida(0)) << caso.rotulo.toStdString();
+    }
 }
 
 TEST_F(NovelaTest, VariablesAreReplacedInTheOrderTheyWereFirstStored)
@@ -392,6 +478,16 @@ TEST_F(NovelaTest, APuzzleShowsItsBackgroundNarratorAndDialogueAndNoButton)
         EXPECT_TRUE(Parte(otra)->isHidden()) << otra;
 }
 
+// The reader goes on at a whole second of the frame clock, and the frames after it fall on
+// binary fractions of a second: the fade's end falls on a frame exactly.
+void AlineaReloj()
+{
+    platform::Engine& motor = platform::Engine::instance();
+    const double entero = std::ceil(motor.time());
+    motor.step(entero - motor.time());
+    ASSERT_EQ(motor.time(), entero);
+}
+
 TEST_F(NovelaTest, TheOldBackgroundFadesOutOverTheAnimationTimeAndTheNewOneEndsOnTop)
 {
     Escena* primera = Crea({.imagen = Imagen("1.png")});
@@ -402,6 +498,7 @@ TEST_F(NovelaTest, TheOldBackgroundFadesOutOverTheAnimationTimeAndTheNewOneEndsO
     EsperaEscena();
     const int anterior = Jugador().Fondo();
     step_until([this] { return !Jugador().Fundiendo(); }, 20000, 0.25);
+    ASSERT_NO_FATAL_FAILURE(AlineaReloj());
     Toma(Parte("opcionNarracion"));
     // The next picture was preloaded: the scene is shown in the same call.
     ASSERT_TRUE(Jugador().Fundiendo());
@@ -413,21 +510,37 @@ TEST_F(NovelaTest, TheOldBackgroundFadesOutOverTheAnimationTimeAndTheNewOneEndsO
     Paso(0.5);
     EXPECT_NEAR(Ranura(anterior).colour().alphaF(), 0.5, 0.01);
     EXPECT_TRUE(Jugador().Fundiendo());
-    Paso(0.4);
-    EXPECT_NEAR(Ranura(anterior).colour().alphaF(), 0.1, 0.01);
-    Paso(0.2);
+    Paso(0.375);
+    EXPECT_NEAR(Ranura(anterior).colour().alphaF(), 0.125, 0.01);
+    // At the animation time itself the old picture is gone from sight but still on top; the
+    // fade ends in the frame after it.
+    Paso(0.125);
+    EXPECT_EQ(Ranura(anterior).colour().alpha(), 0);
+    EXPECT_TRUE(Jugador().Fundiendo());
+    EXPECT_EQ(Superior(), &Ranura(anterior));
+    Paso(1.0 / 64);
     EXPECT_EQ(Ranura(anterior).colour().alpha(), 0);
     EXPECT_FALSE(Jugador().Fundiendo());
     EXPECT_EQ(Superior(), &Ranura(actual));
 }
 
+// Without animation time the old picture stays whole until the first frame in which time has
+// passed, and the fade ends there.
 TEST_F(NovelaTest, WithoutAnimationTimeTheFadeEndsInTheFirstFrame)
 {
-    Escena* escena = Crea({.imagen = Imagen("1.png")});
+    Escena* primera = Crea({.imagen = Imagen("1.png")});
+    primera->Conecta(0, Crea({.imagen = Imagen("2.png", 0xff00ff00)}));
     Jugador().PoneSegundosAnimacion(0);
-    Reproduce(*escena);
+    Reproduce(*primera);
     EsperaEscena();
-    const int anterior = Jugador().Fondo() == 0 ? 1 : 0;
+    ASSERT_TRUE(step_until([] { return Quelt::Archivos::cargasSimultaneas == 0; }));
+    const int anterior = Jugador().Fondo();
+    Toma(Parte("opcionNarracion"));
+    ASSERT_TRUE(Jugador().Fundiendo());
+    Paso(0);
+    EXPECT_EQ(Ranura(anterior).colour().alpha(), 255);
+    EXPECT_TRUE(Jugador().Fundiendo()) << "no time has passed";
+    EXPECT_EQ(Superior(), &Ranura(anterior));
     Paso();
     EXPECT_EQ(Ranura(anterior).colour().alpha(), 255);
     EXPECT_FALSE(Jugador().Fundiendo());
@@ -1127,6 +1240,32 @@ TEST_F(NovelaTest, TheExitHelpsLitDotMovesAlongItsRow)
         step_frames(int(Ayuda::segundosIndicador / 0.02) + 1);
     }
     EXPECT_EQ(lugares.size(), 3);
+}
+
+// Every scene shown asks for what the one before left behind to be given back, and it is, once
+// the frame that showed the scene is over.
+TEST_F(NovelaTest, EachSceneShownGivesBackWhatTheOneBeforeLeftBehind)
+{
+    const QString imagen = Imagen("a.png");
+    std::vector<Escena*> escenas;
+    for (int numero = 0; numero < 4; ++numero) {
+        escenas.push_back(Crea({.dialogo = QString::number(numero), .imagen = imagen}));
+        if (numero > 0)
+            escenas[size_t(numero - 1)]->Conecta(0, escenas.back());
+    }
+    Reproduce(*escenas[0]);
+    EsperaEscena();
+    Teclea(Qt::Key_Escape);
+    for (size_t siguiente = 1; siguiente < escenas.size(); ++siguiente) {
+        ASSERT_TRUE(step_until([] { return Quelt::Archivos::cargasSimultaneas == 0; }));
+        ASSERT_TRUE(step_until([] { return !Quelt::Aplicacion::_->LiberacionPedida(); }));
+        const int liberadas = platform::Housekeeping::releases();
+        Teclea(Qt::Key_Space);
+        ASSERT_EQ(Actual(), escenas[siguiente]);
+        EXPECT_TRUE(Quelt::Aplicacion::_->LiberacionPedida()) << siguiente;
+        ASSERT_TRUE(step_until([] { return !Quelt::Aplicacion::_->LiberacionPedida(); }));
+        EXPECT_EQ(platform::Housekeeping::releases(), liberadas + 1) << siguiente;
+    }
 }
 
 TEST_F(NovelaTest, LimpiaForgetsVariablesAndPictures)
