@@ -299,9 +299,10 @@ void Novela::ReproduceSonido(const Documento::DatosEscena& escena)
         [novela = QPointer<Novela>(this), peticion = m_escenaPedida, retraso,
          ciclando](std::shared_ptr<platform::ResourceRequest> respuesta) {
             // A sound for a scene the reader has left, or a play that has ended, plays nothing:
-            // what the scene shown now asked for is what plays.
+            // what the scene shown now asked for is what plays. At the end of the novel the
+            // play menu lies over the scene, which the reader has left all the same.
             if (!novela || novela->m_escenaPedida != peticion || !novela->reproductorSonido ||
-                novela->widget().isHidden())
+                novela->widget().isHidden() || novela->m_final == Final::alcanzado)
                 return;
             auto sonido = respuesta && respuesta->error().isEmpty() ? respuesta->sound() : nullptr;
             novela->reproductorSonido->set_sound(sonido);

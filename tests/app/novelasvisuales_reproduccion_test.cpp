@@ -3,6 +3,7 @@
 #include "editor/opciones.h"
 #include "platform/engine/engine.h"
 #include "platform/screens/localization.h"
+#include "platform/screens/screen_files.h"
 #include "player/actividadpresentacion.h"
 #include "player/ayuda.h"
 #include "player/opcionpresentacion.h"
@@ -11,14 +12,20 @@
 #include "tests/support/printers.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cmath>
 #include <functional>
+#include <numeric>
 
 using platform::SoundPlayer;
 
@@ -75,6 +82,7 @@ protected:
 TEST_F(NovelaTest, NarrationShowsNameDialogueAndOneContinueButtonInTheFirstExitColour)
 {
     Jugador().PoneVariable(QStringLiteral("nombre"), QStringLiteral("Ana"));
+    Jugador().PoneVariable(QStringLiteral("vacia"), QString());
     struct Caso {
         QString nombre, dialogo, etiqueta;
         QString nombreMostrado, dialogoMostrado, botonMostrado;
@@ -83,6 +91,8 @@ TEST_F(NovelaTest, NarrationShowsNameDialogueAndOneContinueButtonInTheFirstExitC
         {"", "Hello", "", "", "Hello", "Continue"},
         {"%nombre%", "", "Go on, %nombre%", "Ana", QString(QChar(0x2026)), "Go on, Ana"},
         {"Eva", "Hi %nombre%, %Nombre%", "", "Eva", "Hi Ana, %Nombre%", "Continue"},
+        // The ellipsis stands for a dialogue the author left empty, not for one a variable empties.
+        {"%vacia%", "%vacia%", "", "", "", "Continue"},
     };
     for (const Caso& caso : casos) {
         Escena* escena = Crea({.nombre = caso.nombre, .dialogo = caso.dialogo, .etiquetas = {caso.etiqueta}});
@@ -166,27 +176,148 @@ TEST_F(NovelaTest, FiveOptionsFitAPhoneHeldEitherWayAndADesktopWindow)
     }
 }
 
+// The equally likely draws of a random order: one of three for each of the five buttons.
+constexpr int tiradas = 3 * 3 * 3 * 3 * 3;
+static_assert(Escena::salidas_por_escena == 5);
+
+// How many of the draws, taken from exit order, leave each exit at each place: [exit][place].
+using Lugares = std::array<std::array<int, Escena::salidas_por_escena>, Escena::salidas_por_escena>;
+Lugares LugaresEsperados()
+{
+    constexpr int salidas = Escena::salidas_por_escena;
+    Lugares veces{};
+    for (int tirada = 0; tirada < tiradas; ++tirada) {
+        std::vector<int> orden(salidas);
+        std::iota(orden.begin(), orden.end(), 0);
+        // Each button from the last to the first draws 0 (to the front), 1 (stays) or 2 (to the back).
+        for (int salida = salidas - 1, resto = tirada; salida >= 0; --salida, resto /= 3) {
+            if (resto % 3 == 1)
+                continue;
+            orden.erase(std::find(orden.begin(), orden.end(), salida));
+            orden.insert(resto % 3 == 0 ? orden.begin() : orden.end(), salida);
+        }
+        for (size_t lugar = 0; lugar < orden.size(); ++lugar)
+            ++veces[size_t(orden[lugar])][lugar];
+    }
+    return veces;
+}
+
+// An ordered choice leaves its buttons in exit order; a random choice after it puts each exit
+// at each place as often as the draws from that order say. The bounds, six deviations and one
+// more, leave a fair draw outside less than once in a million runs; an order that keeps one
+// exit first, or never sends a button to the back or leaves it, falls far outside.
 TEST_F(NovelaTest, RandomOrderKeepsEveryOptionAndTheNextOrderedChoiceIsInExitOrderAgain)
 {
     Escena* aleatoria = Crea(
         {.actividad = TipoActividad::eleccion, .etiquetas = {"a", "b", "c", "d", "e"}, .aleatorio = true});
     Escena* ordenada = Crea({.actividad = TipoActividad::eleccion, .etiquetas = {"a", "b", "c", "d", "e"}});
-    QSet<QString> ordenes;
-    for (int vez = 0; vez < 40; ++vez) {
+    const std::vector<std::pair<int, QString>> enOrden{{0, "a"}, {1, "b"}, {2, "c"}, {3, "d"}, {4, "e"}};
+    constexpr int veces = 300;
+    Lugares vistos{};
+    for (int vez = 0; vez < veces; ++vez) {
+        Reproduce(*ordenada);
+        EsperaEscena();
+        ASSERT_EQ(OpcionesMostradas(), enOrden);
         Reproduce(*aleatoria);
         EsperaEscena();
-        QString orden;
-        for (auto [salida, etiqueta] : OpcionesMostradas())
-            orden += etiqueta;
-        EXPECT_EQ(orden.size(), 5);
-        ordenes.insert(orden);
+        std::vector<std::pair<int, QString>> mostradas = OpcionesMostradas();
+        for (size_t lugar = 0; lugar < mostradas.size(); ++lugar)
+            ++vistos[size_t(mostradas[lugar].first)][lugar];
+        std::sort(mostradas.begin(), mostradas.end());
+        ASSERT_EQ(mostradas, enOrden) << "every option is shown once, with its own label";
     }
-    // Forty draws that all came out in one order would be a fault, not chance.
-    EXPECT_GT(ordenes.size(), 1);
-    Reproduce(*ordenada);
+    const Lugares esperados = LugaresEsperados();
+    for (size_t salida = 0; salida < vistos.size(); ++salida)
+        for (size_t lugar = 0; lugar < vistos[salida].size(); ++lugar) {
+            const double parte = esperados[salida][lugar] / double(tiradas);
+            const double desvio = std::sqrt(veces * parte * (1 - parte));
+            EXPECT_NEAR(vistos[salida][lugar], veces * parte, 6 * desvio + 1)
+                << "exit " << salida << " at place " << lugar;
+        }
+}
+
+// 1 to 5 take the options in the order they are shown, whichever exits a random order put
+// there; each key is tried until it has taken an exit other than its own number's.
+TEST_F(NovelaTest, NumberKeysTakeTheOptionsInTheRandomOrderShown)
+{
+    Escena* eleccion = Crea(
+        {.actividad = TipoActividad::eleccion, .etiquetas = {"a", "b", "c", "d", "e"}, .aleatorio = true});
+    std::vector<Escena*> destinos;
+    for (int salida = 0; salida < Escena::salidas_por_escena; ++salida) {
+        destinos.push_back(Crea({.dialogo = QString::number(salida)}));
+        eleccion->Conecta(size_t(salida), destinos.back());
+        destinos.back()->Conecta(0, eleccion);
+    }
+    Reproduce(*eleccion);
     EsperaEscena();
-    EXPECT_EQ(OpcionesMostradas(),
-              (std::vector<std::pair<int, QString>>{{0, "a"}, {1, "b"}, {2, "c"}, {3, "d"}, {4, "e"}}));
+    Teclea(Qt::Key_Escape);
+    ASSERT_TRUE(Objeto(QStringLiteral("ayudaSalida"))->isHidden());
+    std::array<bool, Escena::salidas_por_escena> movida{};
+    for (int vez = 0; vez < 1000 && std::find(movida.begin(), movida.end(), false) != movida.end(); ++vez) {
+        const int lugar = vez % Escena::salidas_por_escena;
+        const std::vector<std::pair<int, QString>> mostradas = OpcionesMostradas();
+        ASSERT_EQ(mostradas.size(), size_t(Escena::salidas_por_escena));
+        const int salida = mostradas[size_t(lugar)].first;
+        Teclea(Qt::Key(Qt::Key_1 + lugar));
+        ASSERT_EQ(Actual(), destinos[size_t(salida)]) << "key " << lugar + 1 << " on exit " << salida;
+        movida[size_t(lugar)] = movida[size_t(lugar)] || salida != lugar;
+        Teclea(Qt::Key_Space);
+        ASSERT_EQ(Actual(), eleccion);
+    }
+    EXPECT_EQ(std::find(movida.begin(), movida.end(), false), movida.end());
+}
+
+// Whoever edits the screen description may wire an option button to an exit no scene has:
+// pressing it says so in the log, once, as an error, and the reading stays where it is.
+TEST_F(NovelaTest, AButtonWiredToAnExitNoSceneHasIsLoggedAndGoesNowhere)
+{
+    QTemporaryDir carpeta;
+    for (const QString& nombre : QDir(QStringLiteral(":/screens")).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(QStringLiteral(":/screens/") + nombre, carpeta.filePath(nombre)));
+    QFile archivo(carpeta.filePath(QStringLiteral("presentacion.ui")));
+    ASSERT_TRUE(archivo.open(QIODevice::ReadWrite));
+    QString descripcion = QString::fromUtf8(archivo.readAll());
+    const std::pair<const char*, int> cambios[] = {{"opcion3", 7}, {"opcion4", -1}};
+    for (auto [boton, salida] : cambios) {
+        const QRegularExpression argumento(
+            QStringLiteral("(name=\"%1\">.*?<property name=\"argument\" stdset=\"0\"><number>)\\d+")
+                .arg(QString::fromLatin1(boton)),
+            QRegularExpression::DotMatchesEverythingOption);
+        const QRegularExpressionMatch hallado = argumento.match(descripcion);
+        ASSERT_TRUE(hallado.hasMatch()) << boton;
+        descripcion.replace(hallado.capturedEnd(1), hallado.capturedEnd() - hallado.capturedEnd(1),
+                            QString::number(salida));
+    }
+    archivo.resize(0);
+    archivo.write(descripcion.toUtf8());
+    archivo.close();
+    // The reading view is read from its description when the first reading starts.
+    platform::ScreenFiles::set_folder(carpeta.path());
+    const auto restaura = qScopeGuard([] { platform::ScreenFiles::set_folder({}); });
+
+    Escena* eleccion = Crea({.actividad = TipoActividad::eleccion, .etiquetas = {"a", "b", "c", "d", "e"}});
+    std::vector<Escena*> destinos;
+    for (int salida = 0; salida < Escena::salidas_por_escena; ++salida) {
+        destinos.push_back(Crea({.dialogo = QString::number(salida)}));
+        eleccion->Conecta(size_t(salida), destinos.back());
+    }
+    Reproduce(*eleccion);
+    EsperaEscena();
+    Teclea(Qt::Key_Escape);
+    for (auto [boton, salida] : cambios) {
+        platform::Log::clear();
+        Toma(Parte(boton));
+        QStringList errores;
+        for (const platform::LogLine& linea : platform::Log::lines())
+            if (linea.level == platform::LogLevel::error)
+                errores << linea.message;
+        EXPECT_EQ(errores, QStringList{QStringLiteral("No exit %1").arg(salida)});
+        EXPECT_EQ(Actual(), eleccion) << boton;
+        EXPECT_TRUE(Jugador().widget().isVisible()) << boton;
+        EXPECT_EQ(OpcionesMostradas().size(), size_t(Escena::salidas_por_escena)) << boton;
+    }
+    Toma(OpcionEleccion(0));
+    EXPECT_EQ(Actual(), destinos[0]);
 }
 
 TEST_F(NovelaTest, AQuestionStoresTheTrimmedAnswerForLaterTexts)
@@ -224,6 +355,31 @@ TEST_F(NovelaTest, AQuestionStoresTheTrimmedAnswerForLaterTexts)
     EsperaEscena();
     EXPECT_EQ(Jugador().Variables().size(), 1);
     EXPECT_EQ(*Jugador().Variables().find(QStringLiteral("nombre")), QStringLiteral("Ana"));
+}
+
+// A narration's and a question's one button is labelled from the first exit alone: the labels
+// of the others are for a choice.
+TEST_F(NovelaTest, TheContinueAndAnswerButtonsAreLabelledFromTheFirstExitAlone)
+{
+    Jugador().PoneVariable(QStringLiteral("v"), QStringLiteral("Ana"));
+    struct Caso {
+        TipoActividad actividad;
+        Etiquetas etiquetas;
+        const char* boton;
+        QString rotulo;
+    };
+    const Caso casos[] = {
+        {TipoActividad::pregunta, {"", "one", "two", "three", "four"}, "opcionPregunta", "Answer"},
+        {TipoActividad::pregunta, {"Tell %v%", "one", "two"}, "opcionPregunta", "Tell Ana"},
+        {TipoActividad::narracion, {"", "one", "two", "three", "four"}, "opcionNarracion", "Continue"},
+        {TipoActividad::narracion, {"On, %v%", "", "two"}, "opcionNarracion", "On, Ana"},
+    };
+    for (const Caso& caso : casos) {
+        Reproduce(*Crea({.actividad = caso.actividad, .etiquetas = caso.etiquetas, .variable = "w"}));
+        EsperaEscena();
+        EXPECT_EQ(Rotulo(Parte(caso.boton), "opcion"), caso.rotulo);
+        EXPECT_EQ(Marca(Parte(caso.boton)), ColorSalida(0)) << caso.rotulo.toStdString();
+    }
 }
 
 TEST_F(NovelaTest, VariablesAreReplacedInTheOrderTheyWereFirstStored)
@@ -322,6 +478,16 @@ TEST_F(NovelaTest, APuzzleShowsItsBackgroundNarratorAndDialogueAndNoButton)
         EXPECT_TRUE(Parte(otra)->isHidden()) << otra;
 }
 
+// The reader goes on at a whole second of the frame clock, and the frames after it fall on
+// binary fractions of a second: the fade's end falls on a frame exactly.
+void AlineaReloj()
+{
+    platform::Engine& motor = platform::Engine::instance();
+    const double entero = std::ceil(motor.time());
+    motor.step(entero - motor.time());
+    ASSERT_EQ(motor.time(), entero);
+}
+
 TEST_F(NovelaTest, TheOldBackgroundFadesOutOverTheAnimationTimeAndTheNewOneEndsOnTop)
 {
     Escena* primera = Crea({.imagen = Imagen("1.png")});
@@ -332,6 +498,7 @@ TEST_F(NovelaTest, TheOldBackgroundFadesOutOverTheAnimationTimeAndTheNewOneEndsO
     EsperaEscena();
     const int anterior = Jugador().Fondo();
     step_until([this] { return !Jugador().Fundiendo(); }, 20000, 0.25);
+    ASSERT_NO_FATAL_FAILURE(AlineaReloj());
     Toma(Parte("opcionNarracion"));
     // The next picture was preloaded: the scene is shown in the same call.
     ASSERT_TRUE(Jugador().Fundiendo());
@@ -343,21 +510,37 @@ TEST_F(NovelaTest, TheOldBackgroundFadesOutOverTheAnimationTimeAndTheNewOneEndsO
     Paso(0.5);
     EXPECT_NEAR(Ranura(anterior).colour().alphaF(), 0.5, 0.01);
     EXPECT_TRUE(Jugador().Fundiendo());
-    Paso(0.4);
-    EXPECT_NEAR(Ranura(anterior).colour().alphaF(), 0.1, 0.01);
-    Paso(0.2);
+    Paso(0.375);
+    EXPECT_NEAR(Ranura(anterior).colour().alphaF(), 0.125, 0.01);
+    // At the animation time itself the old picture is gone from sight but still on top; the
+    // fade ends in the frame after it.
+    Paso(0.125);
+    EXPECT_EQ(Ranura(anterior).colour().alpha(), 0);
+    EXPECT_TRUE(Jugador().Fundiendo());
+    EXPECT_EQ(Superior(), &Ranura(anterior));
+    Paso(1.0 / 64);
     EXPECT_EQ(Ranura(anterior).colour().alpha(), 0);
     EXPECT_FALSE(Jugador().Fundiendo());
     EXPECT_EQ(Superior(), &Ranura(actual));
 }
 
+// Without animation time the old picture stays whole until the first frame in which time has
+// passed, and the fade ends there.
 TEST_F(NovelaTest, WithoutAnimationTimeTheFadeEndsInTheFirstFrame)
 {
-    Escena* escena = Crea({.imagen = Imagen("1.png")});
+    Escena* primera = Crea({.imagen = Imagen("1.png")});
+    primera->Conecta(0, Crea({.imagen = Imagen("2.png", 0xff00ff00)}));
     Jugador().PoneSegundosAnimacion(0);
-    Reproduce(*escena);
+    Reproduce(*primera);
     EsperaEscena();
-    const int anterior = Jugador().Fondo() == 0 ? 1 : 0;
+    ASSERT_TRUE(step_until([] { return Quelt::Archivos::cargasSimultaneas == 0; }));
+    const int anterior = Jugador().Fondo();
+    Toma(Parte("opcionNarracion"));
+    ASSERT_TRUE(Jugador().Fundiendo());
+    Paso(0);
+    EXPECT_EQ(Ranura(anterior).colour().alpha(), 255);
+    EXPECT_TRUE(Jugador().Fundiendo()) << "no time has passed";
+    EXPECT_EQ(Superior(), &Ranura(anterior));
     Paso();
     EXPECT_EQ(Ranura(anterior).colour().alpha(), 255);
     EXPECT_FALSE(Jugador().Fundiendo());
@@ -593,6 +776,50 @@ TEST_F(NovelaTest, ASoundArrivingAfterTheReaderWentOnIsDropped)
             EXPECT_EQ(reproductor.sound()->address(), QUrl(siguiente));
         }
         Control().SaleNovela();
+    }
+}
+
+// A sound that comes after the reader left the reading plays nothing: not on the start
+// screen, not under the play menu at the end of the novel, not in the editor.
+TEST_F(NovelaTest, ASoundArrivingAfterTheReaderLeftTheReadingIsDropped)
+{
+    LoopbackServer::Answer lenta;
+    lenta.body = LoopbackServer::wav(3000);
+    lenta.headers = {{"Content-Type", "audio/wav"}};
+    lenta.held = true;
+    servidor.route("/lenta.wav", lenta);
+    SoundPlayer& reproductor = *Control().reproductorSonido;
+    struct Caso {
+        const char* nombre;
+        NovelasVisuales::Estado estado;
+        std::function<void()> sale;
+    };
+    const Caso casos[] = {
+        {"the end back in the editor", NovelasVisuales::editando, [&] { Teclea(Qt::Key_Space); }},
+        {"the end under the play menu", NovelasVisuales::reproduciendo, [&] { Teclea(Qt::Key_Space); }},
+        {"back to start", NovelasVisuales::reproduciendo,
+         [&] {
+             Teclea(Qt::Key_Escape);
+             Pulsa(QStringLiteral("volverInicio"));
+             ASSERT_TRUE(Objeto(QStringLiteral("inicio"))->isVisible());
+         }},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        Control().Partes().edicion.EditaNovela();
+        Escena* ultima = Crea({.dialogo = "last", .sonido = Direccion("/lenta.wav")});
+        Reproduce(*ultima);
+        Control().PoneEstado(caso.estado);
+        EsperaEscena();
+        if (Objeto(QStringLiteral("ayudaSalida"))->isVisible())
+            Teclea(Qt::Key_Escape);
+        ASSERT_TRUE(step_until([this] { return servidor.held_count() == 1; }));
+        caso.sale();
+        servidor.release();
+        ASSERT_TRUE(step_until([] { return Quelt::Archivos::cargasSimultaneas == 0; }));
+        step_frames(2);
+        EXPECT_FALSE(reproductor.is_playing());
+        EXPECT_TRUE(!reproductor.sound() || reproductor.sound()->address() != QUrl(Direccion("/lenta.wav")));
     }
 }
 
@@ -1013,6 +1240,32 @@ TEST_F(NovelaTest, TheExitHelpsLitDotMovesAlongItsRow)
         step_frames(int(Ayuda::segundosIndicador / 0.02) + 1);
     }
     EXPECT_EQ(lugares.size(), 3);
+}
+
+// Every scene shown asks for what the one before left behind to be given back, and it is, once
+// the frame that showed the scene is over.
+TEST_F(NovelaTest, EachSceneShownGivesBackWhatTheOneBeforeLeftBehind)
+{
+    const QString imagen = Imagen("a.png");
+    std::vector<Escena*> escenas;
+    for (int numero = 0; numero < 4; ++numero) {
+        escenas.push_back(Crea({.dialogo = QString::number(numero), .imagen = imagen}));
+        if (numero > 0)
+            escenas[size_t(numero - 1)]->Conecta(0, escenas.back());
+    }
+    Reproduce(*escenas[0]);
+    EsperaEscena();
+    Teclea(Qt::Key_Escape);
+    for (size_t siguiente = 1; siguiente < escenas.size(); ++siguiente) {
+        ASSERT_TRUE(step_until([] { return Quelt::Archivos::cargasSimultaneas == 0; }));
+        ASSERT_TRUE(step_until([] { return !Quelt::Aplicacion::_->LiberacionPedida(); }));
+        const int liberadas = platform::Housekeeping::releases();
+        Teclea(Qt::Key_Space);
+        ASSERT_EQ(Actual(), escenas[siguiente]);
+        EXPECT_TRUE(Quelt::Aplicacion::_->LiberacionPedida()) << siguiente;
+        ASSERT_TRUE(step_until([] { return !Quelt::Aplicacion::_->LiberacionPedida(); }));
+        EXPECT_EQ(platform::Housekeeping::releases(), liberadas + 1) << siguiente;
+    }
 }
 
 TEST_F(NovelaTest, LimpiaForgetsVariablesAndPictures)
