@@ -132,7 +132,7 @@ void EditorNovela::EscuchaModelo()
 
 Escena* EditorNovela::HazNodo(qint32 identidad)
 {
-    CambiaTarjeta();
+    CambiaEscenas();
     KOLMA_ASSERT(m_lienzo, return nullptr);
     Escena* nueva = HazEscena();
     if (!nueva)
@@ -149,7 +149,7 @@ Escena* EditorNovela::HazNodo(qint32 identidad)
 
 void EditorNovela::QuitaNodo(qint32 identidad)
 {
-    CambiaTarjeta();
+    CambiaEscenas();
     QPointer<Escena> quitada = m_nodos.take(identidad);
     if (!quitada || quitada->EstaQuitada())
         return;
@@ -191,7 +191,7 @@ void EditorNovela::BorraApartados()
 
 void EditorNovela::QuitaNodos()
 {
-    CambiaTarjeta();
+    CambiaEscenas();
     std::vector<NodoEscena*> nodos;
     nodos.reserve(size_t(m_nodos.size()));
     {
@@ -261,7 +261,7 @@ void EditorNovela::PintaInicio()
 
 void EditorNovela::CambiaNodo(qint32 identidad)
 {
-    CambiaTarjeta();
+    CambiaEscenas();
     if (Escena* cambiada = EscenaDeIdentidad(identidad)) {
         cambiada->MuestraValores();
         if (!m_moviendo)
@@ -489,6 +489,7 @@ void EditorNovela::update()
     if (TomaRefresco())
         RefrescaConectores();
     SigueDibujo();
+    SigueMapa();
     // The hint is there only while the canvas is empty.
     const bool vacio = CuentaEscenas() == 0;
     if (m_pistaLienzo && m_pistaLienzo->isHidden() == vacio)
