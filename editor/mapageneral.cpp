@@ -17,7 +17,7 @@
 namespace {
 
 // The map lies over the canvas as the menus do: dark, and a little see-through.
-const QColor colorFondo(29, 34, 48, 215);
+const QColor colorFondo(29, 34, 48, 235);
 const QColor colorVista(240, 200, 70);
 // A scene never shrinks out of sight on the map.
 constexpr double ladoMinimo = 1.5;
