@@ -674,6 +674,8 @@ void EditorNovela::EditaEscena(Escena* editada)
     m_escenaActual = editada;
     RecuerdaTextos();
     editada->MuestraEdicion(m_colorEscenaEditada);
+    // The edited node is drawn larger, which the graph's outline takes in.
+    CambiaEscenas();
     EscuchaCampos(*editada);
     if (editada->Nodo())
         SubeNodo(*editada->Nodo());
@@ -687,6 +689,7 @@ bool EditorNovela::LiberaEscena()
         return false;
     DejaCampos();
     actual->OcultaEdicion(m_colorEscenaNormal);
+    CambiaEscenas();
     m_escenaActual = nullptr;
     ++m_gesto;
     RefrescaConectores();

@@ -105,6 +105,34 @@ TEST_F(MapaTest, ShowsOnlyWhileTheViewLeavesSomeOfTheGraphOut)
     EXPECT_EQ(editor->Mapa(), mapa);
 }
 
+TEST_F(MapaTest, ANodeDrawnLargerWhileEditedLeavesNoMapBehindWhenLetGo)
+{
+    // A second scene whose node ends just inside the view's right edge.
+    Escena* centro = CreaEn({640, 360});
+    const QRectF vista = editor->Lienzo()->shown_scene_rect();
+    Escena* borde = CreaEn({640 + vista.right() - 30 - centro->Nodo()->sceneBoundingRect().right(), 360});
+    paso();
+    ASSERT_TRUE(vista.contains(borde->Nodo()->sceneBoundingRect()));
+    EXPECT_EQ(editor->Mapa(), nullptr);
+
+    // Edited, it is drawn larger, past the edge, while its title is typed.
+    QWidget* lienzo = editor->Lienzo()->viewport();
+    QTest::mouseClick(lienzo, Qt::LeftButton, Qt::NoModifier,
+                      editor->Lienzo()->mapFromScene(borde->Nodo()->sceneBoundingRect().center()));
+    paso();
+    ASSERT_EQ(editor->EscenaActual(), borde);
+    QTest::keyClicks(borde->CampoEditado(CambioEdicion::Campo::titulo)->editor(), QStringLiteral("Faro"));
+    paso();
+    ASSERT_NE(editor->Mapa(), nullptr);
+    EXPECT_TRUE(editor->Mapa()->isVisible());
+
+    // Let go, it fits again.
+    QTest::mouseClick(lienzo, Qt::LeftButton, Qt::NoModifier, QPoint(200, 650));
+    paso();
+    ASSERT_EQ(editor->EscenaActual(), nullptr);
+    EXPECT_FALSE(editor->Mapa()->isVisible());
+}
+
 TEST_F(MapaTest, APressAndADragOnTheMapBringThatPointToTheMiddleOfTheView)
 {
     // Twenty by twenty scenes span about three widths for two heights, as the map does: its
