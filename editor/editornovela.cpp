@@ -134,7 +134,7 @@ void EditorNovela::EscuchaModelo()
 
 Escena* EditorNovela::HazNodo(qint32 identidad)
 {
-    CambiaTarjeta();
+    CambiaEscenas();
     KOLMA_ASSERT(m_lienzo, return nullptr);
     Escena* nueva = HazEscena();
     if (!nueva)
@@ -151,7 +151,7 @@ Escena* EditorNovela::HazNodo(qint32 identidad)
 
 void EditorNovela::QuitaNodo(qint32 identidad)
 {
-    CambiaTarjeta();
+    CambiaEscenas();
     QPointer<Escena> quitada = m_nodos.take(identidad);
     if (!quitada || quitada->EstaQuitada())
         return;
@@ -193,7 +193,7 @@ void EditorNovela::BorraApartados()
 
 void EditorNovela::QuitaNodos()
 {
-    CambiaTarjeta();
+    CambiaEscenas();
     std::vector<NodoEscena*> nodos;
     nodos.reserve(size_t(m_nodos.size()));
     {
@@ -263,7 +263,7 @@ void EditorNovela::PintaInicio()
 
 void EditorNovela::CambiaNodo(qint32 identidad)
 {
-    CambiaTarjeta();
+    CambiaEscenas();
     if (Escena* cambiada = EscenaDeIdentidad(identidad)) {
         cambiada->MuestraValores();
         if (!m_moviendo)
@@ -497,6 +497,7 @@ void EditorNovela::AsientaVista()
     if (TomaRefresco())
         RefrescaConectores();
     SigueDibujo();
+    SigueMapa();
     // The hint is there only while the canvas is empty.
     const bool vacio = CuentaEscenas() == 0;
     if (m_pistaLienzo && m_pistaLienzo->isHidden() == vacio)
@@ -681,6 +682,8 @@ void EditorNovela::EditaEscena(Escena* editada)
     m_escenaActual = editada;
     RecuerdaTextos();
     editada->MuestraEdicion(m_colorEscenaEditada);
+    // The edited node is drawn larger, which the graph's outline takes in.
+    CambiaEscenas();
     EscuchaCampos(*editada);
     if (editada->Nodo())
         SubeNodo(*editada->Nodo());
@@ -733,6 +736,7 @@ bool EditorNovela::LiberaEscena()
         return false;
     DejaCampos();
     actual->OcultaEdicion(m_colorEscenaNormal);
+    CambiaEscenas();
     m_escenaActual = nullptr;
     ++m_gesto;
     RefrescaConectores();

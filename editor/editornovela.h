@@ -13,6 +13,7 @@
 #include "editor/escritonovela.h"
 #include "editor/historialedicion.h"
 #include "editor/listavariables.h"
+#include "editor/mapageneral.h"
 #include "editor/nodoescena.h"
 #include "editor/opciones.h"
 #include "editor/referenciaescena.h"
@@ -105,6 +106,13 @@ public:
     Dibujo DibujoNodos() const { return m_dibujo; }
     // A node changed what it shows or where it stands: its card follows on the next paint.
     void CambiaTarjeta();
+    // Moves the view so that the graphics scene's point `centro` stands in its middle, as the
+    // overview map asks: a press begins a gesture that its drag goes on with, one step to undo
+    // as a pan drag is.
+    enum class Mirada { empieza, sigue };
+    void MiraHacia(const QPointF& centro, Mirada mirada);
+    // The overview map, made when the graph first outgrows the view; null until then.
+    MapaGeneral* Mapa() const { return m_mapa; }
 
     // Arranges the scenes in columns by their distance from the start scene, the scenes no link
     // reaches in a last one, as one step to undo.
@@ -328,6 +336,10 @@ private:
     // Follows the zoom: past the cards' threshold the items paint nothing and the edited node's
     // widgets hide, for the cards stand in for them; back again on the near side.
     void SigueDibujo();
+    // Scenes came, went or changed: the cards, the graph's outline and the map follow.
+    void CambiaEscenas();
+    // Shows the overview map while the view leaves some of the graph out, and hides it otherwise.
+    void SigueMapa();
     void PreparaPlantilla();
     Escena* HazEscena();
     // Places the five connectors of a scene, exit 4 first, from anchors already placed.
@@ -469,4 +481,7 @@ private:
     Dibujo m_dibujo = Dibujo::nodos;
     // The edited node's widgets, hidden while the cards stand in for the nodes.
     QPointer<QGraphicsProxyWidget> m_edicionOculta;
+    // The rectangle the scenes span in the graphics scene, found again after they change.
+    std::optional<QRectF> m_contornoEscenas;
+    QPointer<MapaGeneral> m_mapa;
 };

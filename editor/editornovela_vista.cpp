@@ -1,4 +1,5 @@
-// How the editor shows its canvas as a whole: zoomed to fit, and as cards at a far zoom.
+// How the editor shows its canvas as a whole: zoomed to fit, as cards at a far zoom, and on the
+// overview map.
 #include "editor/ajustevista.h"
 #include "editor/editornovela.h"
 #include "platform/engine/soft_assert.h"
@@ -19,6 +20,43 @@ void EditorNovela::CambiaTarjeta()
     // The items paint nothing at the far zoom: the view is asked instead.
     if (m_dibujo == Dibujo::tarjetas && m_lienzo)
         m_lienzo->viewport()->update();
+}
+
+void EditorNovela::CambiaEscenas()
+{
+    CambiaTarjeta();
+    m_contornoEscenas.reset();
+    if (m_mapa)
+        m_mapa->Invalida();
+}
+
+void EditorNovela::SigueMapa()
+{
+    if (!m_lienzo)
+        return;
+    if (!m_contornoEscenas)
+        m_contornoEscenas = AjusteVista::Contorno(*m_lienzo);
+    const QRectF& contorno = *m_contornoEscenas;
+    // The map is made the first time the graph outgrows the view, not before.
+    if (!m_mapa) {
+        if (contorno.isEmpty() || m_lienzo->shown_scene_rect().contains(contorno))
+            return;
+        m_mapa = new MapaGeneral(*this, *m_lienzo);
+    }
+    m_mapa->Sigue(contorno);
+}
+
+void EditorNovela::MiraHacia(const QPointF& centro, Mirada mirada)
+{
+    KOLMA_ASSERT(m_lienzo, return);
+    if (mirada == Mirada::empieza) {
+        ++m_gesto;
+        m_movimientoAntes = m_lienzo->pan();
+    }
+    AjusteVista::Centra(*m_lienzo, centro);
+    Anota(CambioEdicion::Movimiento{CambioEdicion::ninguna, m_movimientoAntes, m_lienzo->pan(), m_gesto});
+    RefrescaConectores();
+    SigueMapa();
 }
 
 void EditorNovela::SigueDibujo()
