@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -270,6 +271,8 @@ void Novela::PrecargaSiguientes(const Documento::DatosEscena& escena)
 // shows the scene, they held back its first picture and the start of its cross-fade.
 platform::Routine Novela::Precarga(QStringList rutas, quint64 peticion)
 {
+    ++m_precargas;
+    const auto termina = qScopeGuard([this] { --m_precargas; });
     for (const QString& ruta : rutas) {
         co_await platform::NextFrame{};
         if (m_escenaPedida != peticion || widget().isHidden())

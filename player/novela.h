@@ -77,6 +77,9 @@ public:
     void PoneVariable(const QString& nombre, const QString& valor);
     // The paths of the pictures the player's cache holds, in the order they came in.
     QStringList ImagenesGuardadas() const;
+    // Whether pictures of the scene's exits are still to be asked for: they are asked one a
+    // frame once the scene has been shown.
+    bool Precargando() const { return m_precargas > 0; }
     // The background slot of the scene shown, from 0.
     qint32 Fondo() const { return fondo; }
     // Whether the cross-fade of the backgrounds runs; it is put at `parte` (0 to 1) of its
@@ -233,6 +236,8 @@ private:
     bool m_tecladoUnido = false;
 
     AjustesLectura m_ajustes;
+    // The preload routines still running.
+    int m_precargas = 0;
     VistaImagen m_vistaImagen;
     EscrituraLinea m_linea;
     TipoActividad m_cajaLinea = TipoActividad::narracion;

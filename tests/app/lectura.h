@@ -193,6 +193,8 @@ protected:
     {
         ASSERT_TRUE(step_until([this] { return Mostrada(); }));
     }
+    // Nothing is loading, and the scene shown has asked for the pictures of its exits.
+    bool CargasQuietas() const { return !Jugador().Precargando() && Quelt::Archivos::cargasSimultaneas == 0; }
     bool Mostrada() const
     {
         for (const char* caja : {"narracion", "eleccion", "pregunta"})

@@ -533,7 +533,7 @@ TEST_F(NovelaTest, WithoutAnimationTimeTheFadeEndsInTheFirstFrame)
     Jugador().PoneSegundosAnimacion(0);
     Reproduce(*primera);
     EsperaEscena();
-    ASSERT_TRUE(step_until([] { return Quelt::Archivos::cargasSimultaneas == 0; }));
+    ASSERT_TRUE(step_until([this] { return CargasQuietas(); }));
     const int anterior = Jugador().Fondo();
     Toma(Parte("opcionNarracion"));
     ASSERT_TRUE(Jugador().Fundiendo());
@@ -562,11 +562,11 @@ TEST_F(NovelaTest, TheCacheHoldsExactlyThePicturesOfTheScenesOneStepAhead)
     segunda->Conecta(1, cuarta);
     Reproduce(*primera);
     EsperaEscena();
-    ASSERT_TRUE(step_until([this] { return Quelt::Archivos::cargasSimultaneas == 0; }));
+    ASSERT_TRUE(step_until([this] { return CargasQuietas(); }));
     EXPECT_EQ(Jugador().ImagenesGuardadas(), (QStringList{c, b}));
     Toma(Parte("opcionNarracion"));
     EXPECT_EQ(Actual(), segunda);
-    ASSERT_TRUE(step_until([this] { return Quelt::Archivos::cargasSimultaneas == 0; }));
+    ASSERT_TRUE(step_until([this] { return CargasQuietas(); }));
     EXPECT_EQ(Jugador().ImagenesGuardadas(), (QStringList{d}));
     // The current picture stays in its slot though the cache let it go.
     ASSERT_NE(Ranura(Jugador().Fondo()).display_image(), nullptr);
@@ -585,13 +585,13 @@ TEST_F(NovelaTest, APictureThatCannotBeLoadedLeavesTheSlotEmptyAndEachSceneThatN
     segunda->Conecta(0, tercera);
     Reproduce(*primera);
     EsperaEscena();
-    ASSERT_TRUE(step_until([this] { return Quelt::Archivos::cargasSimultaneas == 0; }));
+    ASSERT_TRUE(step_until([this] { return CargasQuietas(); }));
     EXPECT_EQ(Registradas(QStringLiteral("Failed load ")), 1);
     const QSignalSpy mostradas(&Jugador(), &Novela::escenaMostrada);
     for (int paso = 0; paso < 2; ++paso) {
         Toma(Parte("opcionNarracion"));
         ASSERT_TRUE(step_until([&] { return mostradas.count() == paso + 1; }));
-        ASSERT_TRUE(step_until([this] { return Quelt::Archivos::cargasSimultaneas == 0; }));
+        ASSERT_TRUE(step_until([this] { return CargasQuietas(); }));
         EXPECT_EQ(Ranura(Jugador().Fondo()).display_image(), nullptr);
         EXPECT_TRUE(Parte("opcionNarracion")->isVisible());
         EXPECT_EQ(Registradas(QStringLiteral("Failed load ")), 2 + paso);
@@ -618,7 +618,7 @@ TEST_F(NovelaTest, APictureRefusedOnceIsAskedForAgainByTheSceneThatNeedsIt)
         if (enCurso)
             ASSERT_TRUE(step_until([this] { return servidor.held_count() == 1; }));
         else
-            ASSERT_TRUE(step_until([this] { return Quelt::Archivos::cargasSimultaneas == 0; }));
+            ASSERT_TRUE(step_until([this] { return CargasQuietas(); }));
         servidor.route_ok(ruta, LoopbackServer::png(20, 20, 0xff00ff00), "image/png");
         Toma(Parte("opcionNarracion"));
         servidor.release();
@@ -658,14 +658,14 @@ TEST_F(NovelaTest, APictureTheReaderNoLongerNeedsIsNeitherKeptNorTakenForAFailur
     Toma(OpcionEleccion(2));
     ASSERT_TRUE(step_until([this] { return Rotulo(Parte("narracion"), "dialogo") == "away"; }));
     servidor.release();
-    ASSERT_TRUE(step_until([this] { return Quelt::Archivos::cargasSimultaneas == 0; }));
+    ASSERT_TRUE(step_until([this] { return CargasQuietas(); }));
     step_frames(2);
     EXPECT_EQ(Jugador().ImagenesGuardadas(), QStringList{otra}) << "the late picture stays out";
 
     servidor.route_ok("/compartida.png", LoopbackServer::png(20, 20, 0xff00ff00), "image/png");
     Toma(Parte("opcionNarracion"));
     ASSERT_TRUE(step_until([this] { return Rotulo(Parte("narracion"), "dialogo") == "after"; }));
-    ASSERT_TRUE(step_until([this] { return Quelt::Archivos::cargasSimultaneas == 0; }));
+    ASSERT_TRUE(step_until([this] { return CargasQuietas(); }));
     Toma(Parte("opcionNarracion"));
     ASSERT_TRUE(step_until([this] { return Rotulo(Parte("narracion"), "dialogo") == "one"; }));
     EXPECT_EQ(Actual(), una);
@@ -732,7 +732,7 @@ TEST_F(NovelaTest, TheCurrentPictureStaysWhileTheNextLoadsAndThenFadesIntoIt)
     // A picture ready at once, taken before the last fade has ended, fades in under the picture
     // shown, not over it.
     Toma(Parte("opcionNarracion"));
-    ASSERT_TRUE(step_until([] { return Quelt::Archivos::cargasSimultaneas == 0; }, 20000, 0.001));
+    ASSERT_TRUE(step_until([this] { return CargasQuietas(); }, 20000, 0.001));
     Paso(0.3);
     Toma(Parte("opcionNarracion"));
     ASSERT_EQ(Rotulo(Parte("narracion"), "dialogo"), QStringLiteral("fifth"));
@@ -767,7 +767,7 @@ TEST_F(NovelaTest, ASoundArrivingAfterTheReaderWentOnIsDropped)
         ASSERT_TRUE(step_until([this] { return Rotulo(Parte("narracion"), "dialogo") == "second"; }));
         ASSERT_TRUE(step_until([] { return Quelt::Archivos::cargasSimultaneas == 1; }));
         servidor.release();
-        ASSERT_TRUE(step_until([] { return Quelt::Archivos::cargasSimultaneas == 0; }));
+        ASSERT_TRUE(step_until([this] { return CargasQuietas(); }));
         step_frames(2);
         if (siguiente.isEmpty()) {
             EXPECT_FALSE(reproductor.is_playing());
@@ -816,7 +816,7 @@ TEST_F(NovelaTest, ASoundArrivingAfterTheReaderLeftTheReadingIsDropped)
         ASSERT_TRUE(step_until([this] { return servidor.held_count() == 1; }));
         caso.sale();
         servidor.release();
-        ASSERT_TRUE(step_until([] { return Quelt::Archivos::cargasSimultaneas == 0; }));
+        ASSERT_TRUE(step_until([this] { return CargasQuietas(); }));
         step_frames(2);
         EXPECT_FALSE(reproductor.is_playing());
         EXPECT_TRUE(!reproductor.sound() || reproductor.sound()->address() != QUrl(Direccion("/lenta.wav")));
@@ -841,7 +841,7 @@ TEST_F(NovelaTest, APictureArrivingAfterTheReaderMovedOnIsDropped)
     EsperaEscena();
     const int ranura = Jugador().Fondo();
     servidor.release();
-    ASSERT_TRUE(step_until([this] { return Quelt::Archivos::cargasSimultaneas == 0; }));
+    ASSERT_TRUE(step_until([this] { return CargasQuietas(); }));
     step_frames(2);
     EXPECT_EQ(Ranura(ranura).display_image()->picture->width(), 32);
     EXPECT_EQ(Rotulo(Parte("narracion"), "dialogo"), QStringLiteral("quick"));
@@ -856,7 +856,7 @@ TEST_F(NovelaTest, APictureArrivingAfterTheReaderMovedOnIsDropped)
     QTest::keyClick(&Jugador().widget(), Qt::Key_Escape);
     EXPECT_TRUE(Jugador().widget().isHidden());
     servidor.release();
-    ASSERT_TRUE(step_until([this] { return Quelt::Archivos::cargasSimultaneas == 0; }));
+    ASSERT_TRUE(step_until([this] { return CargasQuietas(); }));
     step_frames(2);
     for (auto* slot : Control().fondos)
         EXPECT_EQ(slot->display_image(), nullptr);
@@ -884,7 +884,7 @@ TEST_F(NovelaTest, ALoopingSoundSharedByTheNextSceneGoesOnAndAnyOtherIsFetchedAg
         EXPECT_EQ(reproductor.loop(), caso.ciclando);
         Toma(Parte("opcionNarracion"));
         EsperaEscena();
-        ASSERT_TRUE(step_until([&] { return Quelt::Archivos::cargasSimultaneas == 0; }));
+        ASSERT_TRUE(step_until([this] { return CargasQuietas(); }));
         EXPECT_EQ(servidor.count("/tema.wav") - antes, caso.peticiones);
         EXPECT_TRUE(reproductor.is_playing());
         EXPECT_EQ(*Control().Partes().lectura.RutaSonido(), Direccion("/tema.wav"));
@@ -912,7 +912,7 @@ TEST_F(NovelaTest, ASoundThatCannotBeLoadedLeavesTheSceneSilentAndEachSceneThatN
     for (int paso = 0; paso < 2; ++paso) {
         Toma(Parte("opcionNarracion"));
         EsperaEscena();
-        ASSERT_TRUE(step_until([] { return Quelt::Archivos::cargasSimultaneas == 0; }));
+        ASSERT_TRUE(step_until([this] { return CargasQuietas(); }));
         step_frames(2);
         EXPECT_FALSE(reproductor.is_playing());
         EXPECT_TRUE(Parte("opcionNarracion")->isVisible());
@@ -1257,7 +1257,7 @@ TEST_F(NovelaTest, EachSceneShownGivesBackWhatTheOneBeforeLeftBehind)
     EsperaEscena();
     Teclea(Qt::Key_Escape);
     for (size_t siguiente = 1; siguiente < escenas.size(); ++siguiente) {
-        ASSERT_TRUE(step_until([] { return Quelt::Archivos::cargasSimultaneas == 0; }));
+        ASSERT_TRUE(step_until([this] { return CargasQuietas(); }));
         ASSERT_TRUE(step_until([] { return !Quelt::Aplicacion::_->LiberacionPedida(); }));
         const int liberadas = platform::Housekeeping::releases();
         Teclea(Qt::Key_Space);
@@ -1274,7 +1274,7 @@ TEST_F(NovelaTest, LimpiaForgetsVariablesAndPictures)
     primera->Conecta(0, Crea({.imagen = Imagen("b.png")}));
     Reproduce(*primera);
     EsperaEscena();
-    ASSERT_TRUE(step_until([this] { return Quelt::Archivos::cargasSimultaneas == 0; }));
+    ASSERT_TRUE(step_until([this] { return CargasQuietas(); }));
     Jugador().PoneVariable(QStringLiteral("v"), QStringLiteral("1"));
     // What showing the scene asked for is given back first.
     ASSERT_TRUE(step_until([] { return !Quelt::Aplicacion::_->LiberacionPedida(); }));
