@@ -309,8 +309,12 @@ void Novela::ReproduceSonido(const Documento::DatosEscena& escena)
                 return;
             auto sonido = respuesta && respuesta->error().isEmpty() ? respuesta->sound() : nullptr;
             novela->reproductorSonido->set_sound(sonido);
-            if (novela->reproductorSonido->sound())
-                Quelt::Sonidos::Inicia(novela->reproductorSonido, true, retraso, ciclando);
+            if (!novela->reproductorSonido->sound())
+                return;
+            Quelt::Sonidos::Inicia(novela->reproductorSonido, true, retraso, ciclando);
+            // The play menu paused the reading: the sound waits with it for Continue.
+            if (novela->reproduccion && novela->reproduccion->widget().isVisible())
+                novela->reproductorSonido->pause();
         },
         false);
 }

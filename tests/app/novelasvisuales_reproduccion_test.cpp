@@ -823,6 +823,36 @@ TEST_F(NovelaTest, ASoundArrivingAfterTheReaderLeftTheReadingIsDropped)
     }
 }
 
+// The play menu pauses the reading's sound; one that arrives while it is open waits paused too,
+// and Continue starts it.
+TEST_F(NovelaTest, ASoundArrivingUnderThePauseMenuWaitsForContinue)
+{
+    LoopbackServer::Answer lenta;
+    lenta.body = LoopbackServer::wav(3000);
+    lenta.headers = {{"Content-Type", "audio/wav"}};
+    lenta.held = true;
+    servidor.route("/lenta.wav", lenta);
+    SoundPlayer& reproductor = *Control().reproductorSonido;
+    Escena* escena = Crea({.dialogo = "waiting", .sonido = Direccion("/lenta.wav")});
+    Reproduce(*escena);
+    Control().PoneEstado(NovelasVisuales::reproduciendo);
+    EsperaEscena();
+    if (Objeto(QStringLiteral("ayudaSalida"))->isVisible())
+        Teclea(Qt::Key_Escape);
+    ASSERT_TRUE(step_until([this] { return servidor.held_count() == 1; }));
+    Teclea(Qt::Key_Escape);
+    ASSERT_TRUE(Objeto(QStringLiteral("reproduccion"))->isVisible());
+    servidor.release();
+    ASSERT_TRUE(step_until([this] { return CargasQuietas(); }));
+    step_frames(2);
+    ASSERT_TRUE(reproductor.sound());
+    EXPECT_EQ(reproductor.sound()->address(), QUrl(Direccion("/lenta.wav")));
+    EXPECT_FALSE(reproductor.is_playing());
+    Pulsa(QStringLiteral("continuarNovela"));
+    EXPECT_FALSE(Objeto(QStringLiteral("reproduccion"))->isVisible());
+    EXPECT_TRUE(reproductor.is_playing());
+}
+
 TEST_F(NovelaTest, APictureArrivingAfterTheReaderMovedOnIsDropped)
 {
     LoopbackServer::Answer retenida;
