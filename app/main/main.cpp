@@ -1,16 +1,16 @@
 // The application: reads its options, loads the main screen and runs the frame loop.
 //
 //     kolma [--screens DIR] [--data DIR] [--demo edit|SCENE] [--screenshot FILE [--frames N]
-//     [--size WxH] [--press BUTTON | --tap XxY]...] [--pointer XxY] [--edit] [FILE]
+//     [--size WxH] [--press BUTTON | --tap XxY | --key KEY]...] [--pointer XxY] [--edit] [FILE]
 //
 // Configuration options (--servidor, --usuario, --idiomaPrueba, ...) are read as the
 // configuration describes; --screenshot renders the window headless after N frames
 // into a PNG file (or the picture format that FILE's suffix names) and quits, after
-// pressing the named buttons and tapping the given window points in order (one a frame)
-// so that any panel can be pictured. FILE is read as the start screen's play button reads
-// it, or loaded into the editor with --edit; a screenshot then waits for the first frame
-// that shows it (the reading's first scene, or the editor's nodes and connectors), and
-// after a failed load or ten seconds pictures what is shown and ends with 1.
+// pressing the named buttons, tapping the given window points and typing the given keys in
+// order (one a frame) so that any panel can be pictured. FILE is read as the start screen's
+// play button reads it, or loaded into the editor with --edit; a screenshot then waits for
+// the first frame that shows it (the reading's first scene, or the editor's nodes and
+// connectors), and after a failed load or ten seconds pictures what is shown and ends with 1.
 #include "app/demostracion.h"
 #include "app/novelasvisuales.h"
 #include "app/registro.h"
@@ -38,6 +38,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -57,7 +59,8 @@ namespace {
 constexpr char usage[] =
     "usage: kolma [--screens DIR] [--data DIR] [--NAME VALUE]... [--edit] [FILE]\n"
     "       kolma --version\n"
-    "       kolma --screenshot FILE [--frames N] [--size WxH] [--press BUTTON | --tap XxY]...\n"
+    "       kolma --screenshot FILE [--frames N] [--size WxH]\n"
+    "             [--press BUTTON | --tap XxY | --key KEY]...\n"
     "             [--pointer XxY] [--edit] [FILE]\n"
     "\n"
     "  FILE               a novel (.kolma) or package (.kolmax) file to read\n"
@@ -74,11 +77,14 @@ constexpr char usage[] =
     "  --size WxH         window size for the screenshot (default 1280x720)\n"
     "  --press BUTTON     press the button of that object name first (repeatable)\n"
     "  --tap XxY          tap that window point first (repeatable, in order with --press)\n"
+    "  --key KEY          type that key (L, Shift+M, Return, Ctrl+0, ...) into what has the\n"
+    "                     keyboard first (repeatable, in order with --press and --tap)\n"
     "  --pointer XxY      rest the pointer on that window point before FILE loads\n"
     "  --version          print the version and quit\n";
 
-// Before a screenshot: press the button of that object name, or tap that window point.
-using Action = std::variant<QString, QPoint>;
+// Before a screenshot: press the button of that object name, tap that window point, or type a
+// key with its modifiers.
+using Action = std::variant<QString, QPoint, QKeyCombination>;
 
 struct Options {
     QString screens;
@@ -123,10 +129,11 @@ std::optional<QSize> read_pair(const QString& value)
 }
 
 // The application's own options; each takes a value.
-const QStringList known_options{
-    QStringLiteral("--screens"),    QStringLiteral("--data"),   QStringLiteral("--demo"),
-    QStringLiteral("--screenshot"), QStringLiteral("--frames"), QStringLiteral("--press"),
-    QStringLiteral("--tap"),        QStringLiteral("--size"),   QStringLiteral("--pointer")};
+const QStringList known_options{QStringLiteral("--screens"), QStringLiteral("--data"),
+                                QStringLiteral("--demo"),    QStringLiteral("--screenshot"),
+                                QStringLiteral("--frames"),  QStringLiteral("--press"),
+                                QStringLiteral("--tap"),     QStringLiteral("--size"),
+                                QStringLiteral("--pointer"), QStringLiteral("--key")};
 
 platform::Expected<Options> read_options(QStringList arguments)
 {
@@ -177,6 +184,12 @@ platform::Expected<Options> read_options(QStringList arguments)
             if (!point)
                 return platform::unexpected(QStringLiteral("--tap needs XxY, as 300x200"));
             options.actions.emplace_back(QPoint(point->width(), point->height()));
+        } else if (argument == QStringLiteral("--key")) {
+            const QKeySequence sequence(*value);
+            if (sequence.count() != 1 || sequence[0].key() == Qt::Key_unknown)
+                return platform::unexpected(
+                    QStringLiteral("--key needs one key, as L, Shift+M or Ctrl+0, not ") + *value);
+            options.actions.emplace_back(sequence[0]);
         } else if (argument == QStringLiteral("--pointer")) {
             const auto point = read_pair(*value);
             if (!point)
@@ -217,6 +230,36 @@ void tap(QWidget& window, const QPoint& point)
     QApplication::sendEvent(target, &press);
     QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
+// The text a key types: a letter, digit or sign without Ctrl, Alt or Meta types itself (a
+// letter in capitals only with Shift), Return types a line end, and other keys type nothing.
+QString typed_text(QKeyCombination key)
+{
+    const Qt::KeyboardModifiers modifiers = key.keyboardModifiers();
+    if (modifiers & ~Qt::KeyboardModifiers(Qt::ShiftModifier))
+        return {};
+    const int code = key.key();
+    if (code == Qt::Key_Return || code == Qt::Key_Enter)
+        return QStringLiteral("\r");
+    if (code < Qt::Key_Space || code > Qt::Key_AsciiTilde)
+        return {};
+    const QChar character(code);
+    return modifiers & Qt::ShiftModifier ? QString(character) : QString(character.toLower());
+}
+
+// A press and release of a key, given to the widget that holds the keyboard, as a keyboard
+// gives it.
+void type_key(QWidget& window, QKeyCombination key)
+{
+    QWidget* target = QApplication::focusWidget();
+    if (!target)
+        target = &window;
+    const QString text = typed_text(key);
+    QKeyEvent press(QEvent::KeyPress, key.key(), key.keyboardModifiers(), text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key.key(), key.keyboardModifiers(), text);
     QApplication::sendEvent(target, &release);
 }
 
@@ -446,6 +489,8 @@ int main(int argc, char** argv)
         for (const Action& action : options->actions) {
             if (const auto* point = std::get_if<QPoint>(&action)) {
                 tap(*window, *point);
+            } else if (const auto* key = std::get_if<QKeyCombination>(&action)) {
+                type_key(*window, *key);
             } else {
                 const QString& name = std::get<QString>(action);
                 auto* button = window->findChild<QAbstractButton*>(name);

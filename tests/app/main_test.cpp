@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <initializer_list>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -85,6 +87,16 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"UnknownOptionWithAValue", {"--bogus", "3"}, {}, 2, "kolma: Unknown option --bogus"},
         Caso{"ShortOptionIsNoFileName", {"-x"}, {}, 2, "kolma: Unknown option -x"},
         Caso{"EditWithoutAFile", {"--edit"}, {}, 2, "kolma: --edit needs a novel file to load"},
+        Caso{"KeyThatNamesNoKey",
+             {"--key", "Ctrl+"},
+             {},
+             2,
+             "kolma: --key needs one key, as L, Shift+M or Ctrl+0, not Ctrl+"},
+        Caso{"KeyThatNamesTwoKeys",
+             {"--key", "L,M"},
+             {},
+             2,
+             "kolma: --key needs one key, as L, Shift+M or Ctrl+0, not L,M"},
         Caso{"KnownOptionWithoutItsValue",
              {"--screenshot"},
              {},
@@ -254,5 +266,44 @@ INSTANTIATE_TEST_SUITE_P(Modos, AperturaEnCaptura, testing::Values("", "--edit")
                          [](const testing::TestParamInfo<const char*>& info) {
                              return std::string(*info.param ? "Edit" : "Read");
                          });
+
+// The sample read to its second scene, the keeper's question, before the actions given; the
+// picture of the window after them. A first press completes the line appearing, a second goes on.
+QByteArray CapturaDeLectura(const QTemporaryDir& carpeta, const QStringList& acciones)
+{
+    QStringList argumentos{QStringLiteral("--press"), QStringLiteral("cerrarInformacion"),
+                           QStringLiteral("--press"), QStringLiteral("cerrarAyudaSalida"),
+                           QStringLiteral("--press"), QStringLiteral("opcionNarracion"),
+                           QStringLiteral("--press"), QStringLiteral("opcionNarracion"),
+                           QStringLiteral("--key"),   QStringLiteral("Return")};
+    argumentos << acciones;
+    return Captura(carpeta, argumentos, QStringLiteral(KOLMA_SOURCE_DIR "/samples/faro/faro.kolma"), 0);
+}
+
+QStringList Teclas(std::initializer_list<const char*> teclas)
+{
+    QStringList acciones;
+    for (const char* tecla : teclas)
+        acciones << QStringLiteral("--key") << QString::fromLatin1(tecla);
+    return acciones;
+}
+
+// Keys typed before a screenshot reach what holds the keyboard as a keyboard's would: the letters
+// of an answer go into the question's field and Return gives it, and L over the reading opens its
+// history as the History button does.
+TEST(TeclasEnCaptura, TypeAnAnswerAndOpenTheHistoryAsAReaderWould)
+{
+    QTemporaryDir carpeta;
+    const QStringList respuesta = Teclas({"Shift+A", "N", "A", "Return"});
+    const QByteArray conTecla = CapturaDeLectura(carpeta, respuesta + Teclas({"L"}));
+    const QByteArray conBoton = CapturaDeLectura(
+        carpeta, respuesta + QStringList{QStringLiteral("--press"), QStringLiteral("historialLectura")});
+    const QByteArray sinRespuesta =
+        CapturaDeLectura(carpeta, Teclas({"Return"}) + QStringList{QStringLiteral("--press"),
+                                                                   QStringLiteral("historialLectura")});
+    ASSERT_FALSE(conTecla.isEmpty());
+    EXPECT_TRUE(conTecla == conBoton) << "L did not open the history as its button does";
+    EXPECT_TRUE(conBoton != sinRespuesta) << "the letters typed did not reach the answer";
+}
 
 } // namespace
