@@ -826,6 +826,69 @@ TEST_F(EstadosTest, ContinueAfterARestartGoesBackToWhereTheReadingWasLeft)
     EXPECT_TRUE(Objeto(QStringLiteral("continuarLectura"))->isHidden());
 }
 
+// The project's own sample, read as a reader reads it: a place saved in a slot comes back after
+// a restart with the name typed, and quitting the application keeps where the reading was for
+// Continue.
+TEST_F(EstadosTest, TheSampleNovelSavesItsPlaceInASlotAndKeepsItOnQuitting)
+{
+    const QDir muestra(QStringLiteral(KOLMA_SOURCE_DIR "/samples/faro"));
+    const QDir copia(datos.filePath(QStringLiteral("faro")));
+    for (const QString& carpeta : {QStringLiteral("img"), QStringLiteral("sounds")}) {
+        ASSERT_TRUE(copia.mkpath(carpeta));
+        for (const QString& archivo : QDir(muestra.filePath(carpeta)).entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(muestra.filePath(carpeta + u'/' + archivo),
+                                    copia.filePath(carpeta + u'/' + archivo)));
+    }
+    const QString ruta = copia.filePath(QStringLiteral("faro.kolma"));
+    ASSERT_TRUE(QFile::copy(muestra.filePath(QStringLiteral("faro.kolma")), ruta));
+
+    // Read from the start screen, as the sample is opened.
+    const auto lee = [&] {
+        pantalla.reset();
+        platform::Engine::instance().reset();
+        Carga();
+        Presiona(QStringLiteral("botonReproducir"));
+        auto* campo = Objeto<QLineEdit>(QStringLiteral("rutaArchivo"));
+        campo->clear();
+        QTest::keyClicks(campo, ruta);
+        Presiona(QStringLiteral("aceptarArchivo"));
+        ASSERT_TRUE(step_until([this] { return Leida() && Mostrada(); }));
+        LeeALetras(0);
+        if (Objeto(QStringLiteral("ayudaSalida"))->isVisible())
+            Presiona(QStringLiteral("cerrarAyudaSalida"));
+    };
+    lee();
+    ASSERT_EQ(Leida(), 0);
+    Presiona(*Parte("opcionNarracion"));
+    ASSERT_TRUE(step_until([this] { return Leida() == 1 && Parte("opcionPregunta")->isVisible(); }));
+    QTest::keyClicks(Parte<QLineEdit>("respuestaPregunta"), QStringLiteral("Mara"));
+    Presiona(*Parte("opcionPregunta"));
+    ASSERT_TRUE(step_until([this] { return Leida() == 2 && Mostrada(); }));
+    EXPECT_TRUE(Rotulo(Parte("narracion"), "dialogo").contains(QStringLiteral("Welcome, Mara.")));
+    Sale();
+    Usa("guardar", 1, QStringLiteral("k"));
+    EXPECT_EQ(Marcas()[0], Texto("SlotSaved"));
+    Presiona(QStringLiteral("continuarNovela"));
+    Presiona(*Parte("opcionNarracion"));
+    ASSERT_TRUE(step_until([this] { return Leida() == 3 && Mostrada(); }));
+
+    // The application quits with the reading open.
+    ASSERT_TRUE(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+    const QString identidad = Control().editor->LeeCabecera(&Documento::CabeceraNovela::identidad);
+    const Tabla escritas = PreferenciasEnteras();
+    const Tabla* dejada = LecturasDejadas::Busca(escritas, identidad, Control().Partes().posiciones.Usuario(),
+                                                 LecturasDejadas::Tipo::alSalir);
+    ASSERT_NE(dejada, nullptr);
+    EXPECT_EQ((*dejada)[QStringLiteral("e")], Valor(3));
+    EXPECT_EQ((*dejada)[QStringLiteral("r")], Valor(ruta));
+
+    lee();
+    Sale();
+    Usa("cargar", 1, QStringLiteral("k"));
+    ASSERT_TRUE(step_until([this] { return Leida() == 2 && Mostrada(); }));
+    EXPECT_EQ(Variable(QStringLiteral("name")), QStringLiteral("Mara"));
+}
+
 // A full disk as the reading is left: the start screen says so, the log names it, and the
 // settings file stays as it was.
 TEST_F(EstadosTest, WhereTheReadingWasLeftThatCannotBeWrittenIsSaidAndLosesNothing)
