@@ -7,6 +7,9 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <map>
+#include <string>
+
 using platform::SoundPlayer;
 
 namespace {
@@ -53,6 +56,20 @@ protected:
         campo->selectAll();
         QTest::keyClick(campo, Qt::Key_Delete);
         QTest::keyClicks(campo, texto);
+    }
+
+    // A real click on a control of the panel, then the frame in which the panel lays itself out.
+    void Clic(const char* nombre)
+    {
+        QTest::mouseClick(&Parte(QString::fromLatin1(nombre)), Qt::LeftButton);
+        Paso();
+    }
+
+    // Where a control of the panel lies in the window.
+    QRect EnVentana(const char* nombre) const
+    {
+        QWidget& parte = Parte(QString::fromLatin1(nombre));
+        return QRect(parte.mapTo(pantalla.get(), QPoint()), parte.size());
     }
 
     QStringList Rotulos() const
@@ -117,6 +134,28 @@ TEST_F(ActividadTest, TheActivityPageLightsTheMarkerOfTheChosenType)
         EXPECT_EQ(Parte("marcadorEleccion").isVisible(), caso.eleccion) << caso.boton;
         EXPECT_EQ(Parte("marcadorPregunta").isVisible(), caso.pregunta) << caso.boton;
         EXPECT_EQ(Parte("marcadorRompecabezas").isVisible(), caso.rompecabezas) << caso.boton;
+    }
+}
+
+TEST_F(ActividadTest, ThePanelAndItsTabsHoldStillFromPageToPageAndTypeToType)
+{
+    Abre();
+    Paso();
+    const char* partes[] = {"actividadTarjeta", "pasaActividad", "pasaConfiguracion"};
+    std::map<std::string, QRect> primeras;
+    for (const char* parte : partes)
+        primeras[parte] = EnVentana(parte);
+    // The two tabs side by side on one line, whichever is marked.
+    EXPECT_EQ(primeras["pasaActividad"].top(), primeras["pasaConfiguracion"].top());
+    EXPECT_EQ(primeras["pasaActividad"].height(), primeras["pasaConfiguracion"].height());
+    const char* clics[] = {"pasaConfiguracion", "pasaActividad",      "elegirPregunta",
+                           "pasaConfiguracion", "pasaActividad",      "elegirEleccion",
+                           "pasaConfiguracion", "pasaActividad",      "elegirRompecabezas",
+                           "pasaConfiguracion", "pasaActividad",      "elegirNarracion"};
+    for (const char* clic : clics) {
+        Clic(clic);
+        for (const char* parte : partes)
+            EXPECT_EQ(EnVentana(parte), primeras[parte]) << parte << " after " << clic;
     }
 }
 
