@@ -159,6 +159,30 @@ TEST_F(ActividadTest, ThePanelAndItsTabsHoldStillFromPageToPageAndTypeToType)
     }
 }
 
+TEST_F(ActividadTest, ATabReachedWithTheKeyboardLooksAsWhenClicked)
+{
+    struct Caso {
+        const char* pestanna;
+        const char* vecina;
+        Qt::KeyboardModifiers teclas;
+    };
+    const Caso casos[] = {{"pasaActividad", "pasaConfiguracion", Qt::ShiftModifier},
+                          {"pasaConfiguracion", "pasaActividad", Qt::NoModifier}};
+    Abre();
+    for (const Caso& caso : casos) {
+        QWidget& pestanna = Parte(QString::fromLatin1(caso.pestanna));
+        Clic(caso.pestanna);
+        ASSERT_TRUE(pestanna.hasFocus()) << caso.pestanna;
+        const QImage clicada = pestanna.grab().toImage();
+        Clic(caso.vecina);
+        QTest::keyClick(&Parte(QString::fromLatin1(caso.vecina)), Qt::Key_Tab, caso.teclas);
+        Paso();
+        ASSERT_TRUE(pestanna.hasFocus()) << caso.pestanna;
+        // Its border says it has the focus; nothing more is drawn inside it.
+        EXPECT_TRUE(pestanna.grab().toImage() == clicada) << caso.pestanna;
+    }
+}
+
 TEST_F(ActividadTest, AcceptCopiesThePanelIntoTheSceneAndCloseLeavesTheSceneAsItWas)
 {
     escena->PoneSonido(QStringLiteral("/old.wav"));
