@@ -959,8 +959,9 @@ void EditorNovela::ColocaConector(const Escena& escena, size_t k)
     // The target's place is in the reference itself: no need to reach the other scene.
     const QPointF a = m_registro.AnclasDe(lugar).salidas[k];
     const QPointF b = m_registro.AnclasDe(siguiente->Lugar()).entradas[k];
-    dibujo->Coloca(camara.screen_to_world(a, distanciaConectores), camara.screen_to_world(b, distanciaConectores),
-                   ancho, camara.screen_to_world(LlegadaConector(a, b, k), distanciaConectores));
+    dibujo->Coloca(camara.screen_to_world(a, distanciaConectores),
+                   camara.screen_to_world(b, distanciaConectores), ancho,
+                   camara.screen_to_world(LlegadaConector(a, b, k), distanciaConectores));
     MarcaTramosEncima(*dibujo, escena, k, *siguiente);
     ++m_colocados;
 }

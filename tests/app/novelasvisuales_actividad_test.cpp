@@ -148,10 +148,10 @@ TEST_F(ActividadTest, ThePanelAndItsTabsHoldStillFromPageToPageAndTypeToType)
     // The two tabs side by side on one line, whichever is marked.
     EXPECT_EQ(primeras["pasaActividad"].top(), primeras["pasaConfiguracion"].top());
     EXPECT_EQ(primeras["pasaActividad"].height(), primeras["pasaConfiguracion"].height());
-    const char* clics[] = {"pasaConfiguracion", "pasaActividad",      "elegirPregunta",
-                           "pasaConfiguracion", "pasaActividad",      "elegirEleccion",
-                           "pasaConfiguracion", "pasaActividad",      "elegirRompecabezas",
-                           "pasaConfiguracion", "pasaActividad",      "elegirNarracion"};
+    const char* clics[] = {"pasaConfiguracion", "pasaActividad", "elegirPregunta",
+                           "pasaConfiguracion", "pasaActividad", "elegirEleccion",
+                           "pasaConfiguracion", "pasaActividad", "elegirRompecabezas",
+                           "pasaConfiguracion", "pasaActividad", "elegirNarracion"};
     for (const char* clic : clics) {
         Clic(clic);
         for (const char* parte : partes)

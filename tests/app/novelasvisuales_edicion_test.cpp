@@ -379,9 +379,9 @@ TEST_F(EdicionTest, AnArrowHeadEndsAtItsTargetsEntryAnchorAndNeverOverItsTexts)
         const char* lado;
         QPointF fuente;
     };
-    const Caso casos[] = {{"before", {20, 320}},          {"beyond", {640, 320}},
-                          {"beyond, above", {560, 80}},   {"beyond, below", {560, 560}},
-                          {"before, above", {60, 80}},    {"before, below", {60, 560}}};
+    const Caso casos[] = {{"before", {20, 320}},        {"beyond", {640, 320}},
+                          {"beyond, above", {560, 80}}, {"beyond, below", {560, 560}},
+                          {"before, above", {60, 80}},  {"before, below", {60, 560}}};
     std::vector<Escena*> fuentes;
     for (const Caso& caso : casos)
         fuentes.push_back(CreaEn(caso.fuente));
@@ -397,8 +397,11 @@ TEST_F(EdicionTest, AnArrowHeadEndsAtItsTargetsEntryAnchorAndNeverOverItsTexts)
     // The target's texts where the canvas shows them.
     QList<QRect> textos;
     const AspectoNodo& aspecto = Editor().Aspecto();
-    for (const platform::TextField* campo : {aspecto.titulo.data(), aspecto.nombre.data(), aspecto.dialogo.data()})
-        textos << Lienzo().mapFromScene(destino->Nodo()->sceneTransform().map(QRectF(campo->geometry()))).boundingRect();
+    for (const platform::TextField* campo :
+         {aspecto.titulo.data(), aspecto.nombre.data(), aspecto.dialogo.data()})
+        textos << Lienzo()
+                      .mapFromScene(destino->Nodo()->sceneTransform().map(QRectF(campo->geometry())))
+                      .boundingRect();
     for (size_t indice = 0; indice < fuentes.size(); ++indice) {
         SCOPED_TRACE(casos[indice].lado);
         for (size_t salida = 0; salida < Escena::salidas_por_escena; ++salida)
@@ -411,13 +414,16 @@ TEST_F(EdicionTest, AnArrowHeadEndsAtItsTargetsEntryAnchorAndNeverOverItsTexts)
                     ASSERT_EQ(conEnlaces.pixel(x, y), sinEnlaces.pixel(x, y)) << x << ", " << y;
         // Each head is seen, its tip at the entry anchor.
         for (size_t salida = 0; salida < Escena::salidas_por_escena; ++salida) {
-            const platform::Transform& flecha = Editor().ConectorDe(*fuentes[indice], salida)->Flecha().transform;
+            const platform::Transform& flecha =
+                Editor().ConectorDe(*fuentes[indice], salida)->Flecha().transform;
             const platform::Camera& camara = platform::Camera::main();
             const QPointF punta = camara.world_to_screen(flecha.position).toPointF();
-            ExpectCerca(punta, CentroDeAncla(Editor(), *destino, QStringLiteral("entrada%1").arg(salida)), 1e-2);
+            ExpectCerca(punta, CentroDeAncla(Editor(), *destino, QStringLiteral("entrada%1").arg(salida)),
+                        1e-2);
             // Halfway along the head, which is three of its widths long.
             const QPointF ancho =
-                camara.world_to_screen(flecha.position + flecha.forward() * flecha.scale.z()).toPointF() - punta;
+                camara.world_to_screen(flecha.position + flecha.forward() * flecha.scale.z()).toPointF() -
+                punta;
             EXPECT_EQ(conEnlaces.pixelColor((punta + ancho * 1.5).toPoint()).rgb(),
                       Editor().MaterialSalida(int(salida))->color.rgb())
                 << salida;
