@@ -12,18 +12,20 @@ Conector::Conector(platform::ConnectorLayer& capa, const Conector& modelo)
 {
 }
 
-void Conector::Coloca(const QVector3D& inicio, const QVector3D& fin, float ancho)
+void Conector::Coloca(const QVector3D& inicio, const QVector3D& fin, float ancho, const QVector3D& llegada)
 {
     platform::Transform& trazo = Linea().transform;
     trazo.scale = QVector3D(ancho, ancho, inicio.distanceToPoint(fin));
     trazo.position = (inicio + fin) * 0.5f;
     trazo.look_at(inicio, haciaCamara);
 
-    // The arrow head looks the same way as the line, back at the exit end; the circle the other way.
+    // The arrow head looks back the way the link arrives; the circle the other way from the line.
     platform::Transform& punta = Flecha().transform;
     punta.scale = QVector3D(ancho, ancho, ancho);
     punta.position = fin;
     punta.rotation = trazo.rotation;
+    if (llegada != inicio)
+        punta.look_at(llegada, haciaCamara);
 
     platform::Transform& punto = Circulo().transform;
     punto.scale = QVector3D(ancho, ancho, ancho);

@@ -11,8 +11,8 @@ public:
     Conector(platform::ConnectorLayer& capa, const Conector& modelo);
 
     // Stretches the line between the two ends and places the circle and the arrow head,
-    // `ancho` world units thick.
-    void Coloca(const QVector3D& inicio, const QVector3D& fin, float ancho);
+    // `ancho` world units thick; the head's tip at `fin`, opening towards `llegada`.
+    void Coloca(const QVector3D& inicio, const QVector3D& fin, float ancho, const QVector3D& llegada);
 
     // The three parts, by the names the editor gives them; thousands of drawings keep no
     // reference of their own to them.

@@ -964,9 +964,22 @@ void EditorNovela::ColocaConector(const Escena& escena, size_t k)
     const QPointF a = m_registro.AnclasDe(lugar).salidas[k];
     const QPointF b = m_registro.AnclasDe(siguiente->Lugar()).entradas[k];
     dibujo->Coloca(camara.screen_to_world(a, distanciaConectores),
-                   camara.screen_to_world(b, distanciaConectores), ancho);
+                   camara.screen_to_world(b, distanciaConectores), ancho,
+                   camara.screen_to_world(LlegadaConector(a, b, k), distanciaConectores));
     MarcaTramosEncima(*dibujo, escena, k, *siguiente);
     ++m_colocados;
+}
+
+QPointF EditorNovela::LlegadaConector(const QPointF& salida, const QPointF& entrada, size_t k)
+{
+    const AspectoNodo& aspecto = Aspecto();
+    // Outwards from the node, on the side its entries are on.
+    const double afuera = aspecto.entradas[k].center().x() < aspecto.tamanno.width() / 2 ? -1 : 1;
+    // A link from beyond that side keeps its head along it; one from the node's other side would
+    // lay its head over the node's texts, so its head comes in straight from the entry side.
+    if ((salida.x() - entrada.x()) * afuera > 0)
+        return salida;
+    return entrada + QPointF(afuera, 0);
 }
 
 void EditorNovela::MarcaTramosEncima(Conector& dibujo, const Escena& fuente, size_t k, const Escena& destino)

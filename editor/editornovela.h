@@ -346,6 +346,8 @@ private:
     void ColocaConectores(const Escena& escena);
     void ColocaConector(const Escena& escena, size_t salida);
     // Marks where the connector passes under nodes that are neither of its ends.
+    // Where the arrow head of exit k, from `salida` to `entrada` on the screen, looks back to.
+    QPointF LlegadaConector(const QPointF& salida, const QPointF& entrada, size_t k);
     void MarcaTramosEncima(Conector& dibujo, const Escena& fuente, size_t k, const Escena& destino);
     void AccionaAtajo(AtajosEditor::Atajo atajo);
     bool AccionaAtajoSeleccion(AtajosSeleccion::Atajo atajo);

@@ -6,7 +6,10 @@
 #include "platform/screens/localization.h"
 
 #include <QFileInfo>
+#include <QLayout>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -185,6 +188,38 @@ void Actividad::MuestraPagina(Pagina pagina1)
     case Pagina::actividad:
         MuestraActividad();
         break;
+    }
+    IgualaPaginas();
+}
+
+void Actividad::IgualaPaginas()
+{
+    if (!paginaActividad || !paginaConfiguracion)
+        return;
+    // Both pages take the room of the larger, the settings with the taller row of a question or
+    // a choice among them, so that the panel holds its place and size from page to page and type
+    // to type. A page not shown yet has not taken its look, which sets its size.
+    paginaActividad->ensurePolished();
+    paginaConfiguracion->ensurePolished();
+    const QLayout* filas = paginaConfiguracion->layout();
+    const int espacio = filas ? filas->spacing() : 0;
+    QSize ajustes = paginaConfiguracion->sizeHint();
+    int filaTipo = 0;
+    for (const QWidget* fila : {configuracionPregunta.data(), configuracionSeleccion.data()}) {
+        if (!fila)
+            continue;
+        const QSize tamanno = fila->sizeHint();
+        if (!fila->isHidden())
+            ajustes.rheight() -= tamanno.height() + espacio;
+        ajustes.rwidth() = std::max(ajustes.width(), tamanno.width());
+        filaTipo = std::max(filaTipo, tamanno.height());
+    }
+    ajustes.rheight() += espacio + filaTipo;
+    const QSize mayor = paginaActividad->sizeHint().expandedTo(ajustes);
+    // Rows shown or hidden while their page was hidden do not reach the panel's own layout.
+    for (QWidget* pagina1 : {paginaActividad.data(), paginaConfiguracion.data()}) {
+        pagina1->setMinimumSize(mayor);
+        pagina1->updateGeometry();
     }
 }
 

@@ -91,4 +91,5 @@ private:
 
     void MuestraConfiguracion();
     void MuestraActividad();
+    void IgualaPaginas();
 };

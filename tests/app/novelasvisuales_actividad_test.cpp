@@ -7,6 +7,9 @@
 #include <QScopeGuard>
 #include <QTest>
 
+#include <map>
+#include <string>
+
 using platform::SoundPlayer;
 
 namespace {
@@ -53,6 +56,20 @@ protected:
         campo->selectAll();
         QTest::keyClick(campo, Qt::Key_Delete);
         QTest::keyClicks(campo, texto);
+    }
+
+    // A real click on a control of the panel, then the frame in which the panel lays itself out.
+    void Clic(const char* nombre)
+    {
+        QTest::mouseClick(&Parte(QString::fromLatin1(nombre)), Qt::LeftButton);
+        Paso();
+    }
+
+    // Where a control of the panel lies in the window.
+    QRect EnVentana(const char* nombre) const
+    {
+        QWidget& parte = Parte(QString::fromLatin1(nombre));
+        return QRect(parte.mapTo(pantalla.get(), QPoint()), parte.size());
     }
 
     QStringList Rotulos() const
@@ -117,6 +134,52 @@ TEST_F(ActividadTest, TheActivityPageLightsTheMarkerOfTheChosenType)
         EXPECT_EQ(Parte("marcadorEleccion").isVisible(), caso.eleccion) << caso.boton;
         EXPECT_EQ(Parte("marcadorPregunta").isVisible(), caso.pregunta) << caso.boton;
         EXPECT_EQ(Parte("marcadorRompecabezas").isVisible(), caso.rompecabezas) << caso.boton;
+    }
+}
+
+TEST_F(ActividadTest, ThePanelAndItsTabsHoldStillFromPageToPageAndTypeToType)
+{
+    Abre();
+    Paso();
+    const char* partes[] = {"actividadTarjeta", "pasaActividad", "pasaConfiguracion"};
+    std::map<std::string, QRect> primeras;
+    for (const char* parte : partes)
+        primeras[parte] = EnVentana(parte);
+    // The two tabs side by side on one line, whichever is marked.
+    EXPECT_EQ(primeras["pasaActividad"].top(), primeras["pasaConfiguracion"].top());
+    EXPECT_EQ(primeras["pasaActividad"].height(), primeras["pasaConfiguracion"].height());
+    const char* clics[] = {"pasaConfiguracion", "pasaActividad", "elegirPregunta",
+                           "pasaConfiguracion", "pasaActividad", "elegirEleccion",
+                           "pasaConfiguracion", "pasaActividad", "elegirRompecabezas",
+                           "pasaConfiguracion", "pasaActividad", "elegirNarracion"};
+    for (const char* clic : clics) {
+        Clic(clic);
+        for (const char* parte : partes)
+            EXPECT_EQ(EnVentana(parte), primeras[parte]) << parte << " after " << clic;
+    }
+}
+
+TEST_F(ActividadTest, ATabReachedWithTheKeyboardLooksAsWhenClicked)
+{
+    struct Caso {
+        const char* pestanna;
+        const char* vecina;
+        Qt::KeyboardModifiers teclas;
+    };
+    const Caso casos[] = {{"pasaActividad", "pasaConfiguracion", Qt::ShiftModifier},
+                          {"pasaConfiguracion", "pasaActividad", Qt::NoModifier}};
+    Abre();
+    for (const Caso& caso : casos) {
+        QWidget& pestanna = Parte(QString::fromLatin1(caso.pestanna));
+        Clic(caso.pestanna);
+        ASSERT_TRUE(pestanna.hasFocus()) << caso.pestanna;
+        const QImage clicada = pestanna.grab().toImage();
+        Clic(caso.vecina);
+        QTest::keyClick(&Parte(QString::fromLatin1(caso.vecina)), Qt::Key_Tab, caso.teclas);
+        Paso();
+        ASSERT_TRUE(pestanna.hasFocus()) << caso.pestanna;
+        // Its border says it has the focus; nothing more is drawn inside it.
+        EXPECT_TRUE(pestanna.grab().toImage() == clicada) << caso.pestanna;
     }
 }
 

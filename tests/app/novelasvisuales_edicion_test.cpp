@@ -370,29 +370,67 @@ TEST_F(EdicionTest, ASceneMadeCurrentInTheFrameItWasCreatedKeepsItsPlayAndActivi
     EXPECT_EQ(escena->Widgets(), nullptr);
 }
 
-TEST_F(EdicionTest, AnArrowHeadThatPointsIntoItsTargetIsSeenOverTheTargetsBody)
+TEST_F(EdicionTest, AnArrowHeadEndsAtItsTargetsEntryAnchorAndNeverOverItsTexts)
 {
     Edita();
-    // The connector runs left, into the target's entry anchor on its left edge: the head
-    // opens back over the target's body.
-    Escena* a = CreaEn({650, 400});
-    Escena* b = CreaEn({300, 300});
-    a->Conecta(0, b);
-    Editor().RefrescaConectores();
-    const platform::Camera& camara = platform::Camera::main();
-    const platform::Transform& flecha = Editor().ConectorDe(*a, 0)->Flecha().transform;
-    const QPointF punta = camara.world_to_screen(flecha.position).toPointF();
-    const QPointF haciaSalida =
-        camara.world_to_screen(flecha.position + flecha.forward() * flecha.scale.z()).toPointF() - punta;
-    // Halfway along the head, which is three of its widths long.
-    const QPoint dentro = (punta + haciaSalida * 1.5).toPoint();
-    ASSERT_TRUE(b->Nodo()->sceneBoundingRect().contains(Lienzo().mapToScene(dentro)));
-
-    QImage imagen(Lienzo().viewport()->size(), QImage::Format_ARGB32_Premultiplied);
-    QPainter pintor(&imagen);
-    Lienzo().paint_into(pintor);
-    pintor.end();
-    EXPECT_EQ(imagen.pixelColor(dentro).rgb(), Editor().MaterialSalida(0)->color.rgb());
+    // The target in the middle; its sources before it, beyond it, and above and below either.
+    Escena* destino = CreaEn({330, 300});
+    struct Caso {
+        const char* lado;
+        QPointF fuente;
+    };
+    const Caso casos[] = {{"before", {20, 320}},        {"beyond", {640, 320}},
+                          {"beyond, above", {560, 80}}, {"beyond, below", {560, 560}},
+                          {"before, above", {60, 80}},  {"before, below", {60, 560}}};
+    std::vector<Escena*> fuentes;
+    for (const Caso& caso : casos)
+        fuentes.push_back(CreaEn(caso.fuente));
+    Editor().LiberaEscena();
+    Paso();
+    const auto pinta = [this] {
+        QImage imagen(Lienzo().viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        QPainter pintor(&imagen);
+        Lienzo().paint_into(pintor);
+        return imagen;
+    };
+    const QImage sinEnlaces = pinta();
+    // The target's texts where the canvas shows them.
+    QList<QRect> textos;
+    const AspectoNodo& aspecto = Editor().Aspecto();
+    for (const platform::TextField* campo :
+         {aspecto.titulo.data(), aspecto.nombre.data(), aspecto.dialogo.data()})
+        textos << Lienzo()
+                      .mapFromScene(destino->Nodo()->sceneTransform().map(QRectF(campo->geometry())))
+                      .boundingRect();
+    for (size_t indice = 0; indice < fuentes.size(); ++indice) {
+        SCOPED_TRACE(casos[indice].lado);
+        for (size_t salida = 0; salida < Escena::salidas_por_escena; ++salida)
+            fuentes[indice]->Conecta(salida, destino);
+        Editor().RefrescaConectores();
+        const QImage conEnlaces = pinta();
+        for (const QRect& texto : textos)
+            for (int y = texto.top(); y <= texto.bottom(); ++y)
+                for (int x = texto.left(); x <= texto.right(); ++x)
+                    ASSERT_EQ(conEnlaces.pixel(x, y), sinEnlaces.pixel(x, y)) << x << ", " << y;
+        // Each head is seen, its tip at the entry anchor.
+        for (size_t salida = 0; salida < Escena::salidas_por_escena; ++salida) {
+            const platform::Transform& flecha =
+                Editor().ConectorDe(*fuentes[indice], salida)->Flecha().transform;
+            const platform::Camera& camara = platform::Camera::main();
+            const QPointF punta = camara.world_to_screen(flecha.position).toPointF();
+            ExpectCerca(punta, CentroDeAncla(Editor(), *destino, QStringLiteral("entrada%1").arg(salida)),
+                        1e-2);
+            // Halfway along the head, which is three of its widths long.
+            const QPointF ancho =
+                camara.world_to_screen(flecha.position + flecha.forward() * flecha.scale.z()).toPointF() -
+                punta;
+            EXPECT_EQ(conEnlaces.pixelColor((punta + ancho * 1.5).toPoint()).rgb(),
+                      Editor().MaterialSalida(int(salida))->color.rgb())
+                << salida;
+        }
+        for (size_t salida = 0; salida < Escena::salidas_por_escena; ++salida)
+            fuentes[indice]->Conecta(salida, nullptr);
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 // Lets test failures print Qt values as text.
 #include <QByteArray>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -23,4 +24,9 @@ inline void PrintTo(const QStringList& texts, std::ostream* out)
     for (qsizetype index = 0; index < texts.size(); ++index)
         *out << (index ? ", " : "") << '"' << texts[index].toStdString() << '"';
     *out << '}';
+}
+
+inline void PrintTo(const QRect& rect, std::ostream* out)
+{
+    *out << '(' << rect.x() << ", " << rect.y() << ' ' << rect.width() << 'x' << rect.height() << ')';
 }
