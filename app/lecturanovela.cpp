@@ -136,6 +136,21 @@ void LecturaNovela::MuestraLectura(const QString& nombre)
     novela->Inicia();
     novela->OcultaMenu();
     MuestraJugador();
+    // The file named on the command line may have been read while the window was built.
+    if (auto anticipada = LecturaAnticipada::Toma(nombre, m_partes.ajustes.Llave(m_entorno.llaveUsuario()))) {
+        anticipada->then(this, [this, nombre](std::shared_ptr<LecturaAnticipada::Leida> leida) {
+            if (leida)
+                TerminaAnticipada(nombre, *leida);
+            else
+                PideTexto(nombre);
+        });
+        return;
+    }
+    PideTexto(nombre);
+}
+
+void LecturaNovela::PideTexto(const QString& nombre)
+{
     Quelt::Archivos::CargaRed(
         nombre,
         [lectura = QPointer<LecturaNovela>(this),
@@ -148,11 +163,24 @@ void LecturaNovela::MuestraLectura(const QString& nombre)
 
 void LecturaNovela::TerminaCargaLectura(const QString& nombre, const platform::ResourceRequest* respuesta)
 {
+    const std::optional<QString> texto = TextoRespuesta(respuesta);
+    const bool leida = texto && CargaLectura(*texto, nombre);
+    TerminaLectura(leida, texto);
+}
+
+void LecturaNovela::TerminaAnticipada(const QString& nombre, LecturaAnticipada::Leida& leida)
+{
+    const bool cargada =
+        PreparaCarga() &&
+        Documento::CargaModelo::Pone(m_partes.modelo, std::move(leida.lectura), nombre, m_entorno.estado());
+    TerminaLectura(cargada, leida.texto);
+}
+
+void LecturaNovela::TerminaLectura(bool leida, const std::optional<QString>& texto)
+{
     Novela* novela = m_partes.novela;
     KOLMA_ASSERT(m_partes.inicio && m_partes.editor && novela && novela->Menu() && novela->PanelAyudaSalida(),
                  return);
-    const std::optional<QString> texto = TextoRespuesta(respuesta);
-    const bool leida = texto && CargaLectura(*texto, nombre);
     m_entorno.olvidaLlaveUsuario();
     if (!leida) {
         // Why is logged where the fetch or the reading failed.
@@ -173,10 +201,17 @@ bool LecturaNovela::CargaLectura(const QString& texto, const QString& nombre)
     // An empty file is refused before anything is emptied.
     if (texto.isEmpty())
         return bool(Documento::CargaModelo::Carga(m_partes.modelo, texto, nombre, llave, m_entorno.estado()));
+    return PreparaCarga() &&
+           bool(Documento::CargaModelo::Carga(m_partes.modelo, texto, nombre, llave, m_entorno.estado()));
+}
+
+bool LecturaNovela::PreparaCarga()
+{
+    KOLMA_ASSERT(m_partes.editor && m_partes.novela, return false);
     m_partes.novela->Limpia();
     m_partes.editor->Limpia();
     m_partes.editor->Inicia();
-    return bool(Documento::CargaModelo::Carga(m_partes.modelo, texto, nombre, llave, m_entorno.estado()));
+    return true;
 }
 
 void LecturaNovela::Fracasa(const QString& clave)

@@ -2,6 +2,7 @@
 
 #include "app/ajustesaplicacion.h"
 #include "app/apertura.h"
+#include "app/lecturaanticipada.h"
 #include "document/estado.h"
 #include "document/paquetenovela.h"
 #include "platform/engine/expected.h"
@@ -93,9 +94,16 @@ private:
     // Shows the player and fetches the novel text at nombre into it.
     void MuestraLectura(const QString& nombre);
     void MuestraJugador();
+    void PideTexto(const QString& nombre);
     void TerminaCargaLectura(const QString& nombre, const platform::ResourceRequest* respuesta);
+    void TerminaAnticipada(const QString& nombre, LecturaAnticipada::Leida& leida);
+    // The reading of the text, when `leida`, goes on to the start scene; else the start screen
+    // says why there is none.
+    void TerminaLectura(bool leida, const std::optional<QString>& texto);
     // Reads the novel text into the model alone: a reading makes no editor node.
     bool CargaLectura(const QString& texto, const QString& nombre);
+    // Empties the player and the model for the novel about to be put in.
+    bool PreparaCarga();
     // Back on the start screen after a file that could not be read, with one line that says why.
     void Fracasa(const QString& clave);
 

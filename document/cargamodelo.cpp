@@ -41,7 +41,12 @@ platform::Expected<void> CargaModelo::Carga(ModeloNovela& modelo, const QString&
 {
     if (texto.isEmpty())
         return Falla(ruta, QStringLiteral("the file is empty"));
-    LecturaNovela lectura = TextoNovela::Lee(texto, llave);
+    return Pone(modelo, TextoNovela::Lee(texto, llave), ruta, estado);
+}
+
+platform::Expected<void> CargaModelo::Pone(ModeloNovela& modelo, LecturaNovela&& lectura, const QString& ruta,
+                                           Estado estado)
+{
     // A header line the file lacks keeps the new novel's value.
     CabeceraNovela cabecera = modelo.Cabecera();
     Sobrepone(cabecera.identidad, lectura.cabecera.identidad);

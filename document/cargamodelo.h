@@ -8,6 +8,7 @@
 namespace Documento {
 
 class ModeloNovela;
+struct LecturaNovela;
 
 // A novel text read into the model: what the reader and the editor both do to a novel or package
 // they open. The model has been emptied and started as a new novel before.
@@ -19,6 +20,9 @@ public:
     [[nodiscard]] static platform::Expected<void> Carga(ModeloNovela& modelo, const QString& texto,
                                                         const QString& ruta, const QString& llave,
                                                         Estado estado);
+    // The same, for a novel text already read under its key.
+    [[nodiscard]] static platform::Expected<void> Pone(ModeloNovela& modelo, LecturaNovela&& lectura,
+                                                       const QString& ruta, Estado estado);
 };
 
 } // namespace Documento

@@ -12,6 +12,7 @@
 // the first frame that shows it (the reading's first scene, or the editor's nodes and
 // connectors), and after a failed load or ten seconds pictures what is shown and ends with 1.
 #include "app/demostracion.h"
+#include "app/lecturaanticipada.h"
 #include "app/novelasvisuales.h"
 #include "app/registro.h"
 #include "platform/cloud/cloud_storage.h"
@@ -439,6 +440,13 @@ int main(int argc, char** argv)
     platform::Log::set_file(platform::Directories::data() + QStringLiteral("/kolma.log"));
     for (const QString& refusal : configuration.refusals())
         platform::Log::error(refusal);
+
+    // The novel to read is read and deciphered on a worker while the window is built.
+    if (!options->file.isEmpty() && !options->edit)
+        LecturaAnticipada::Empieza(
+            QFileInfo(options->file).absoluteFilePath(),
+            Documento::TextoNovela::Llave(configuration.text(QStringLiteral("llave1")), QString(),
+                                          configuration.text(QStringLiteral("llave2"))));
 
     platform::ComponentRegistry registry;
     RegistraComponentes(registry);
