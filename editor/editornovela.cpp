@@ -966,7 +966,12 @@ void EditorNovela::ColocaConector(const Escena& escena, size_t k)
     dibujo->Coloca(camara.screen_to_world(a, distanciaConectores),
                    camara.screen_to_world(b, distanciaConectores), ancho,
                    camara.screen_to_world(LlegadaConector(a, b, k), distanciaConectores));
-    MarcaTramosEncima(*dibujo, escena, k, *siguiente);
+    // Far out, where the heads are too small to see, nothing is drawn over the nodes: the
+    // nodes the line crosses are not looked for.
+    if (platform::ConnectorLayer::shows_over_nodes(*dibujo, camara))
+        MarcaTramosEncima(*dibujo, escena, k, *siguiente);
+    else
+        dibujo->over_node_spans.clear();
     ++m_colocados;
 }
 

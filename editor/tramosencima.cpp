@@ -36,7 +36,13 @@ std::vector<TramosEncima::Tramo> TramosEncima::Calcula(const QGraphicsScene& esc
 {
     std::vector<Tramo> tramos;
     // A level or upright line has a box of no height or width, which meets nothing: it gets one.
-    const QRectF caja = QRectF(linea.p1(), linea.p2()).normalized().adjusted(-1, -1, 1, 1);
+    // Only the part in view is looked along: a node beyond it is under no stretch that shows,
+    // and the canvas's index, made over what it shows, finds the nodes in view at little cost
+    // but those beyond only by testing a great many of them.
+    const QRectF caja =
+        QRectF(linea.p1(), linea.p2()).normalized().adjusted(-1, -1, 1, 1) & escena.sceneRect();
+    if (caja.isEmpty())
+        return tramos;
     // The spatial index gives the nodes near the line; the exact test follows.
     for (const QGraphicsItem* item : escena.items(caja, Qt::IntersectsItemBoundingRect)) {
         const auto* nodo = dynamic_cast<const NodoEscena*>(item);

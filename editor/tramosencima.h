@@ -18,8 +18,8 @@ public:
     using Tramo = std::pair<float, float>;
 
     // The stretches of `linea` (in the canvas scene's coordinates, from the exit end) over the
-    // nodes of `escena` other than `fuente` and `destino`; `textos` is where a node's texts lie
-    // within it.
+    // nodes of `escena` in view other than `fuente` and `destino`; `textos` is where a node's
+    // texts lie within it.
     static std::vector<Tramo> Calcula(const QGraphicsScene& escena, const QLineF& linea,
                                       const QGraphicsItem* fuente, const QGraphicsItem* destino,
                                       const QRectF& textos);

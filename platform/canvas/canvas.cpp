@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QGraphicsProxyWidget>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStyleHints>
 #include <QTouchEvent>
@@ -214,6 +215,21 @@ void Canvas::drawBackground(QPainter* painter, const QRectF& rect)
     paint_connectors(*painter, rect, ConnectorLayer::Pass::under_nodes);
     if (m_overview && m_overview->is_active(m_scale_factor))
         m_overview->paint_overview(*painter, rect);
+}
+
+void Canvas::paintEvent(QPaintEvent* event)
+{
+    if (!m_overview || !m_overview->is_active(m_scale_factor))
+        return QGraphicsView::paintEvent(event);
+    // The overview stands in for every item: the view would only walk thousands of them to
+    // find that each paints nothing. The rest of the view's own paint, as it does it.
+    const QRectF exposed = mapToScene(event->region().boundingRect()).boundingRect();
+    QPainter painter(viewport());
+    painter.setRenderHints(painter.renderHints(), false);
+    painter.setRenderHints(renderHints(), true);
+    painter.setWorldTransform(viewportTransform());
+    drawBackground(&painter, exposed);
+    drawForeground(&painter, exposed);
 }
 
 void Canvas::drawForeground(QPainter* painter, const QRectF& rect)

@@ -2,7 +2,6 @@
 
 #include "platform/canvas/camera.h"
 
-#include <QHash>
 #include <QPainter>
 
 #include <algorithm>
@@ -46,19 +45,6 @@ std::optional<QLineF> clipped(const QPointF& start, const QPointF& end, const QR
     return QLineF(start.x() + from * dx, start.y() + from * dy, start.x() + to * dx, start.y() + to * dy);
 }
 
-struct Batch {
-    QColor color;
-    QList<QLineF> lines;
-    float line_width = 1;
-    QList<QPolygonF> arrows;
-    QList<QRectF> circles;
-    // Stretches over the nodes, painted in the colour dimmed.
-    QList<QLineF> dimmed_lines;
-};
-
-// How much of its colour a stretch over a node keeps: enough to follow, little enough to read as beneath.
-constexpr float dimmed_alpha = 0.35f;
-
 } // namespace
 
 ConnectorDrawing::ConnectorDrawing(ConnectorLayer& layer) : m_layer(&layer)
@@ -92,6 +78,8 @@ void ConnectorDrawing::set_material(const SharedMaterial& material)
     line.material = material;
     circle.material = material;
     arrow_head.material = material;
+    if (m_layer)
+        ++m_layer->m_revision;
 }
 
 ConnectorLayer::ConnectorLayer(QObject* parent) : QObject(parent) {}
@@ -108,13 +96,14 @@ void ConnectorLayer::setVisible(bool visible)
     if (m_visible == visible)
         return;
     m_visible = visible;
-    emit changed();
+    request_repaint();
 }
 
 void ConnectorLayer::add(ConnectorDrawing& drawing)
 {
     drawing.m_slot = m_drawings.size();
     m_drawings.push_back(&drawing);
+    ++m_revision;
 }
 
 void ConnectorLayer::remove(ConnectorDrawing& drawing)
@@ -127,22 +116,38 @@ void ConnectorLayer::remove(ConnectorDrawing& drawing)
     m_drawings[slot]->m_slot = slot;
     m_drawings.pop_back();
     drawing.m_layer = nullptr;
-    emit changed();
+    request_repaint();
+}
+
+bool ConnectorLayer::shows_over_nodes(const ConnectorDrawing& drawing, const Camera& camera)
+{
+    const float pixels = camera.pixels_per_unit(drawing.line.transform.position.z());
+    return drawing.arrow_head.transform.scale.x() * pixels * arrow_half_width * 2 >= 1;
 }
 
 void ConnectorLayer::paint(QPainter& painter, const QRectF& exposed, const Camera& camera, Pass pass) const
 {
     if (!m_visible)
         return;
-    // One batch per material: a handful of painter calls however many connectors there are.
-    QHash<const Material*, Batch> batches;
+    ConnectorBatches& painted = m_painted[size_t(pass)];
+    const ConnectorBatches::Key key{m_revision, camera.screen_size(), camera.field_of_view(), exposed};
+    if (!painted.holds(key)) {
+        painted.restart(key);
+        gather(painted, exposed, camera, pass);
+    }
+    painted.paint(painter);
+}
+
+void ConnectorLayer::gather(ConnectorBatches& batches, const QRectF& exposed, const Camera& camera,
+                            Pass pass) const
+{
     for (const ConnectorDrawing* drawing : m_drawings) {
         if (!drawing->m_shown || !drawing->line.material)
             continue;
         const Transform& line = drawing->line.transform;
         const float pixels = camera.pixels_per_unit(line.position.z());
         // A head or a circle under a pixel across shows nothing but costs as much as a large one.
-        const bool heads_seen = drawing->arrow_head.transform.scale.x() * pixels * arrow_half_width * 2 >= 1;
+        const bool heads_seen = shows_over_nodes(*drawing, camera);
         if (pass == Pass::over_nodes && !heads_seen)
             continue;
         // A cheap test first: the circle about the line's middle that holds every part.
@@ -153,8 +158,7 @@ void ConnectorLayer::paint(QPainter& painter, const QRectF& exposed, const Camer
         if (middle.x() + reach < exposed.left() || middle.x() - reach > exposed.right() ||
             middle.y() + reach < exposed.top() || middle.y() - reach > exposed.bottom())
             continue;
-        Batch& batch = batches[drawing->line.material.get()];
-        batch.color = drawing->line.material->color;
+        ConnectorBatches::Batch& batch = batches.batch_of(drawing->line.material);
         batch.line_width = std::max(1.0f, line.scale.x() * pixels);
         const QRectF near_exposed =
             exposed.adjusted(-smoothing_margin, -smoothing_margin, smoothing_margin, smoothing_margin);
@@ -201,24 +205,6 @@ void ConnectorLayer::paint(QPainter& painter, const QRectF& exposed, const Camer
         if (disc.intersects(near_exposed))
             batch.circles.append(disc);
     }
-    painter.save();
-    for (const Batch& batch : std::as_const(batches)) {
-        painter.setPen(QPen(batch.color, batch.line_width, Qt::SolidLine, Qt::FlatCap));
-        painter.drawLines(batch.lines);
-        if (!batch.dimmed_lines.isEmpty()) {
-            QColor dimmed = batch.color;
-            dimmed.setAlphaF(dimmed.alphaF() * dimmed_alpha);
-            painter.setPen(QPen(dimmed, batch.line_width, Qt::SolidLine, Qt::FlatCap));
-            painter.drawLines(batch.dimmed_lines);
-        }
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(batch.color);
-        for (const QRectF& circle : batch.circles)
-            painter.drawEllipse(circle);
-        for (const QPolygonF& arrow : batch.arrows)
-            painter.drawConvexPolygon(arrow);
-    }
-    painter.restore();
 }
 
 } // namespace platform

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/canvas/connector_batches.h"
 #include "platform/canvas/material.h"
 #include "platform/canvas/transform.h"
 
 #include <QObject>
 #include <QRectF>
 
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -77,8 +79,17 @@ public:
     void paint(QPainter& painter, const QRectF& exposed, const Camera& camera,
                Pass pass = Pass::under_nodes) const;
 
-    // Asks whoever shows the layer to paint it again.
-    void request_repaint() { emit changed(); }
+    // Whether the parts painted over the nodes show at all for `drawing`: a head under a pixel
+    // across is left out, and with it the drawing's stretches over the nodes.
+    static bool shows_over_nodes(const ConnectorDrawing& drawing, const Camera& camera);
+
+    // Asks whoever shows the layer to paint it again. Whoever moves a drawing's parts asks
+    // it: until then the layer may paint them where it last saw them.
+    void request_repaint()
+    {
+        ++m_revision;
+        emit changed();
+    }
 
 signals:
     void changed();
@@ -87,9 +98,13 @@ private:
     friend class ConnectorDrawing;
     void add(ConnectorDrawing& drawing);
     void remove(ConnectorDrawing& drawing);
+    void gather(ConnectorBatches& batches, const QRectF& exposed, const Camera& camera, Pass pass) const;
 
     std::vector<ConnectorDrawing*> m_drawings;
     bool m_visible = true;
+    // Counts every change to the drawings, so that what a pass last painted is known to hold.
+    quint64 m_revision = 0;
+    mutable std::array<ConnectorBatches, 2> m_painted;
 };
 
 } // namespace platform

@@ -12,7 +12,8 @@ namespace platform {
 class OverviewPainter {
 public:
     virtual ~OverviewPainter() = default;
-    // Whether the overview stands in for the items at the canvas's scale factor `scale`.
+    // Whether the overview stands in for the items at the canvas's scale factor `scale`; while
+    // it does, the canvas paints none of its items.
     virtual bool is_active(double scale) const = 0;
     virtual void paint_overview(QPainter& painter, const QRectF& exposed) = 0;
 };

@@ -427,6 +427,31 @@ TEST_F(ToquesTest, DraggingMovesANodeOrTheWholeCanvasWithoutTapping)
     EXPECT_EQ(editor->CuentaEscenas(), 2);
 }
 
+// What the canvas shows of the links follows a drag from one painted frame to the next: the
+// line is where its ends are now, and gone from where they were.
+TEST_F(ToquesTest, ALinkIsPaintedWhereADragLeftItsEnds)
+{
+    Escena* a = CreaEn({300, 300});
+    Escena* b = CreaEn({900, 300});
+    a->Conecta(0, b);
+    paso();
+    const auto medio = [this, a, b] {
+        return ((CentroDeAncla(*editor, *a, QStringLiteral("salida0")) +
+                 CentroDeAncla(*editor, *b, QStringLiteral("entrada0"))) /
+                2)
+            .toPoint();
+    };
+    const QColor color = editor->MaterialSalida(0)->color;
+    const QColor fondo = editor->Lienzo()->backgroundBrush().color();
+    const QPoint antes = medio();
+    EXPECT_EQ(editor->Lienzo()->viewport()->grab().toImage().pixelColor(antes).rgb(), color.rgb());
+    Arrastra({900, 300}, {900, 600});
+    paso();
+    const QImage despues = editor->Lienzo()->viewport()->grab().toImage();
+    EXPECT_EQ(despues.pixelColor(medio()).rgb(), color.rgb());
+    EXPECT_EQ(despues.pixelColor(antes).rgb(), fondo.rgb());
+}
+
 // The nodes are items of the canvas's own index: a pan moves the view over them and touches
 // none, so a frame finds those in view without walking the rest.
 TEST_F(ToquesTest, APanMovesTheViewAndNoNode)
