@@ -20,7 +20,6 @@
 
 #include <QApplication>
 #include <QRandomGenerator>
-#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -271,14 +270,15 @@ void Novela::PrecargaSiguientes(const Documento::DatosEscena& escena)
 // shows the scene, they held back its first picture and the start of its cross-fade.
 platform::Routine Novela::Precarga(QStringList rutas, quint64 peticion)
 {
+    // Counted down only by the routine's own end: one dropped with the player touches nothing.
     ++m_precargas;
-    const auto termina = qScopeGuard([this] { --m_precargas; });
     for (const QString& ruta : rutas) {
         co_await platform::NextFrame{};
         if (m_escenaPedida != peticion || widget().isHidden())
-            co_return;
+            break;
         recursos.CargaImagen(ruta, nullptr, nullptr, false);
     }
+    --m_precargas;
 }
 
 void Novela::ReproduceSonido(const Documento::DatosEscena& escena)
