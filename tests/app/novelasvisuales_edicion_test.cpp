@@ -3,10 +3,12 @@
 #include "app/informacion.h"
 #include "editor/canvasextensions.h"
 #include "editor/editornovela.h"
+#include "editor/listavariables.h"
 #include "editor/opciones.h"
 #include "platform/canvas/camera.h"
 #include "platform/engine/input.h"
 #include "platform/screens/localization.h"
+#include "tests/app/contraste.h"
 #include "tests/app/pantalla.h"
 #include "tests/editor/editor_panel.h"
 #include "tests/support/printers.h"
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointingDevice>
+#include <QPushButton>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWindow>
@@ -393,6 +396,65 @@ TEST_F(EdicionTest, AnArrowHeadThatPointsIntoItsTargetIsSeenOverTheTargetsBody)
     Lienzo().paint_into(pintor);
     pintor.end();
     EXPECT_EQ(imagen.pixelColor(dentro).rgb(), Editor().MaterialSalida(0)->color.rgb());
+}
+
+// The variables list over the canvas: each of its texts stands out from its ground, Close takes
+// no more room than its word, and the list keeps its place when the canvas's hint goes.
+TEST_F(EdicionTest, TheVariablesListReadsClearlyAndKeepsItsPlace)
+{
+    Edita();
+    // The guide beside the canvas on a first run is closed, as an author does.
+    Pulsa(QStringLiteral("cerrarInformacion"));
+    Pulsa(QStringLiteral("menuVariables"));
+    Paso();
+    ListaVariables* lista = Editor().Variables();
+    ASSERT_NE(lista, nullptr);
+    ASSERT_TRUE(lista->EstaVisible());
+    QWidget& tarjeta = *lista->Tarjeta();
+    const QRect situada = tarjeta.geometry();
+    EXPECT_LT(situada.width(), pantalla->width() / 2) << "the list stands beside the canvas, not over it";
+    ASSERT_TRUE(Objeto(QStringLiteral("pistaLienzo"))->isVisible());
+
+    // A question that keeps a name and a greeting that shows it; the canvas's hint goes.
+    Escena* pregunta = CreaEn({300, 300});
+    pregunta->PoneActividad(TipoActividad::pregunta);
+    Documento::DatosEscena valores = pregunta->Valores();
+    valores.titulo = QStringLiteral("Ask");
+    valores.variablePregunta = QStringLiteral("nombre");
+    pregunta->CambiaValores(valores);
+    Escena* saludo = CreaEn({600, 500});
+    saludo->PoneDialogo(QStringLiteral("Hello %nombre%"));
+    Editor().LiberaEscena();
+    Paso();
+    ASSERT_TRUE(Objeto(QStringLiteral("pistaLienzo"))->isHidden());
+    EXPECT_EQ(tarjeta.geometry(), situada) << "the list is not stretched over the panel";
+
+    Pulsa(QStringLiteral("menuVariables"));
+    Pulsa(QStringLiteral("menuVariables"));
+    Paso();
+    ASSERT_TRUE(lista->EstaVisible());
+    auto* cerrar = tarjeta.findChild<QPushButton*>(QStringLiteral("cerrarVariables"));
+    ASSERT_NE(cerrar, nullptr);
+    EXPECT_EQ(cerrar->width(), cerrar->sizeHint().width());
+
+    const QImage imagen = pantalla->grab().toImage();
+    int textos = 0;
+    for (const QLabel* etiqueta : tarjeta.findChildren<QLabel*>()) {
+        if (!etiqueta->isVisible() || etiqueta->text().isEmpty())
+            continue;
+        ++textos;
+        const QRect area(etiqueta->mapTo(pantalla.get(), etiqueta->contentsRect().topLeft()),
+                         etiqueta->contentsRect().size());
+        EXPECT_GE(ContrasteDeTexto(imagen, area), 4.5) << etiqueta->text().toStdString();
+    }
+    for (const QPushButton* boton : tarjeta.findChildren<QPushButton*>()) {
+        ++textos;
+        const QRect dentro = boton->rect().adjusted(5, 5, -5, -5);
+        const QRect area(boton->mapTo(pantalla.get(), dentro.topLeft()), dentro.size());
+        EXPECT_GE(ContrasteDeTexto(imagen, area), 4.5) << boton->text().toStdString();
+    }
+    // The title, the name, two group lines, one link each and Close.
+    EXPECT_EQ(textos, 7);
 }
 
 } // namespace
