@@ -154,6 +154,45 @@ TEST_F(EdicionTest, TheFitButtonOfTheMenuShowsEveryScene)
     EXPECT_LT(Lienzo().scale_factor(), 1);
 }
 
+// The fit puts the graph in the part of the canvas no menu covers, whichever way the graph is
+// longer: no node lies under the novel menu at the top nor under the action menu at the bottom.
+TEST_F(EdicionTest, TheFitKeepsEverySceneClearOfTheMenus)
+{
+    const std::vector<std::pair<const char*, std::vector<QPointF>>> grafos = {
+        {"tall", {{600, -2500}, {700, 300}, {640, 3200}}},
+        {"wide", {{-3000, 200}, {640, 360}, {4200, 500}}},
+        {"both", {{-2000, -1800}, {3000, 2400}}},
+    };
+    for (const auto& [nombre, puntos] : grafos) {
+        SCOPED_TRACE(nombre);
+        Pantalla::TearDown();
+        Pantalla::SetUp();
+        Edita();
+        for (const QPointF& punto : puntos)
+            CreaEn(punto);
+        Editor().LiberaEscena();
+        Pulsa(QStringLiteral("menuAjustar"));
+        Paso();
+        QWidget& vista = *Lienzo().viewport();
+        const QRectF libre = Editor().AreaLibre();
+        EXPECT_TRUE(QRectF(vista.rect()).contains(libre));
+        for (const char* menu : {"menuNovela", "menu", "opciones"}) {
+            const QWidget& tapa = *Objeto(QString::fromLatin1(menu));
+            if (!tapa.isVisible())
+                continue;
+            const QRectF sobreLienzo(vista.mapFromGlobal(tapa.mapToGlobal(QPointF())), tapa.size());
+            EXPECT_FALSE(sobreLienzo.intersects(libre)) << menu;
+        }
+        for (int indice = 1; indice <= Editor().CuentaEscenas(); ++indice) {
+            const QRectF nodo = Lienzo().mapFromScene(Editor().EscenaEn(indice)->Nodo()->sceneBoundingRect())
+                                    .boundingRect();
+            EXPECT_TRUE(libre.contains(nodo)) << "scene " << indice << " at " << nodo.top() << " to "
+                                              << nodo.bottom() << " of " << libre.top() << " to "
+                                              << libre.bottom();
+        }
+    }
+}
+
 TEST_F(EdicionTest, OneFingerStillTapsAndDragsThroughTheCanvas)
 {
     Edita();
