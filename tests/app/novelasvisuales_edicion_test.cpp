@@ -494,6 +494,17 @@ TEST_F(EdicionTest, TheVariablesListReadsClearlyAndKeepsItsPlace)
     }
     // The title, the name, two group lines, one link each and Close.
     EXPECT_EQ(textos, 7);
+
+    // In a phone's window, where the menus take two rows, the list lies between them.
+    pantalla->resize(360, 640);
+    Paso();
+    const QRect enVentana(tarjeta.mapTo(pantalla.get(), QPoint()), tarjeta.size());
+    EXPECT_TRUE(pantalla->rect().contains(enVentana));
+    for (const char* menu : {"menuNovela", "menu", "opciones"}) {
+        const QWidget& tapa = *Objeto(QString::fromLatin1(menu));
+        const QRect tapada(tapa.mapTo(pantalla.get(), QPoint()), tapa.size());
+        EXPECT_FALSE(tapa.isVisible() && tapada.intersects(enVentana)) << menu;
+    }
 }
 
 } // namespace
