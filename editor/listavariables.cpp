@@ -161,6 +161,7 @@ bool ListaVariables::eventFilter(QObject* objeto, QEvent* evento)
 {
     // Placed again once the editor's menus have been laid out in the new size.
     if (objeto == m_panel && evento->type() == QEvent::Resize && EstaVisible())
-        QMetaObject::invokeMethod(this, [this] { Situa(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { Situa(); }, Qt::QueuedConnection);
     return false;
 }

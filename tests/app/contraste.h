@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 inline double Luminancia(QColor color)
 {
@@ -26,9 +28,8 @@ inline double Contraste(QColor una, QColor otra)
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
-// The contrast of the text drawn in an area of a grab: its ground is the area's commonest
-// colour, its text the colour that stands out most from it. An area without text gives 1.
-inline double ContrasteDeTexto(const QImage& imagen, const QRect& area)
+// The ground of an area of a grab: its commonest colour; none for an area outside the grab.
+inline std::optional<QRgb> Fondo(const QImage& imagen, const QRect& area, QHash<QRgb, int>* colores = nullptr)
 {
     QHash<QRgb, int> cuentas;
     const QRect dentro = area.intersected(imagen.rect());
@@ -36,13 +37,26 @@ inline double ContrasteDeTexto(const QImage& imagen, const QRect& area)
         for (int x = dentro.left(); x <= dentro.right(); ++x)
             ++cuentas[imagen.pixel(x, y)];
     if (cuentas.isEmpty())
-        return 1;
+        return std::nullopt;
     QRgb fondo = cuentas.begin().key();
     for (auto cuenta = cuentas.cbegin(); cuenta != cuentas.cend(); ++cuenta)
         if (cuenta.value() > cuentas.value(fondo))
             fondo = cuenta.key();
+    if (colores)
+        *colores = std::move(cuentas);
+    return fondo;
+}
+
+// The contrast of the text drawn in an area of a grab: its ground is the area's commonest
+// colour, its text the colour that stands out most from it. An area without text gives 1.
+inline double ContrasteDeTexto(const QImage& imagen, const QRect& area)
+{
+    QHash<QRgb, int> cuentas;
+    const std::optional<QRgb> fondo = Fondo(imagen, area, &cuentas);
+    if (!fondo)
+        return 1;
     double mayor = 1;
     for (auto cuenta = cuentas.cbegin(); cuenta != cuentas.cend(); ++cuenta)
-        mayor = std::max(mayor, Contraste(QColor(cuenta.key()), QColor(fondo)));
+        mayor = std::max(mayor, Contraste(QColor(cuenta.key()), QColor(*fondo)));
     return mayor;
 }

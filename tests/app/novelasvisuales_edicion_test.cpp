@@ -184,11 +184,11 @@ TEST_F(EdicionTest, TheFitKeepsEverySceneClearOfTheMenus)
             EXPECT_FALSE(sobreLienzo.intersects(libre)) << menu;
         }
         for (int indice = 1; indice <= Editor().CuentaEscenas(); ++indice) {
-            const QRectF nodo = Lienzo().mapFromScene(Editor().EscenaEn(indice)->Nodo()->sceneBoundingRect())
-                                    .boundingRect();
-            EXPECT_TRUE(libre.contains(nodo)) << "scene " << indice << " at " << nodo.top() << " to "
-                                              << nodo.bottom() << " of " << libre.top() << " to "
-                                              << libre.bottom();
+            const QRectF nodo =
+                Lienzo().mapFromScene(Editor().EscenaEn(indice)->Nodo()->sceneBoundingRect()).boundingRect();
+            EXPECT_TRUE(libre.contains(nodo))
+                << "scene " << indice << " at " << nodo.top() << " to " << nodo.bottom() << " of "
+                << libre.top() << " to " << libre.bottom();
         }
     }
 }

@@ -961,7 +961,8 @@ TEST_F(EstadosTest, SavedAndEmptySlotsLineUpTheirKeyFieldsAndFitTheMenu)
             // Where the menu is wide enough, a slot's buttons follow its key on one line.
             if (tamano.width() >= 1280) {
                 const QRect borrar = enVentana(*Objeto(QStringLiteral("borrar") + numero));
-                EXPECT_TRUE(borrar.top() < campo.bottom() && campo.top() < borrar.bottom()) << "slot " << ranura;
+                EXPECT_TRUE(borrar.top() < campo.bottom() && campo.top() < borrar.bottom())
+                    << "slot " << ranura;
             }
         }
     }

@@ -122,8 +122,9 @@ TEST_F(NovelaTest, TheNarratorsNameStandsAtTheTopOfTheDialogueBox)
         const char* caja;
         TipoActividad actividad;
     };
-    for (const Caso caso : {Caso{"narracion", TipoActividad::narracion}, Caso{"eleccion", TipoActividad::eleccion},
-                            Caso{"pregunta", TipoActividad::pregunta}})
+    for (const Caso caso :
+         {Caso{"narracion", TipoActividad::narracion}, Caso{"eleccion", TipoActividad::eleccion},
+          Caso{"pregunta", TipoActividad::pregunta}})
         for (const QSize tamano : {QSize(1280, 720), QSize(360, 640)}) {
             SCOPED_TRACE(std::string(caso.caja) + " " + std::to_string(tamano.width()));
             pantalla->resize(tamano);

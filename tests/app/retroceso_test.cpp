@@ -4,7 +4,6 @@
 #include "tests/app/lectura.h"
 
 #include <QAbstractItemModel>
-#include <QHash>
 #include <QApplication>
 #include <QLineEdit>
 #include <QListView>
@@ -142,14 +141,7 @@ TEST_F(RetrocesoTest, TheHistorysRowsTakeTheHeightOfTheirTextFromTheTopOrUpToThe
                 continue;
             // Below a row's last line of text only its margin is left: ink stands out from the
             // ground the row's commonest colour gives, the rule above the row aside.
-            QHash<QRgb, int> cuentas;
-            for (int y = visto.top(); y <= visto.bottom(); ++y)
-                for (int x = visto.left(); x <= visto.right(); ++x)
-                    ++cuentas[imagen.pixel(x, y)];
-            QRgb fondo = cuentas.begin().key();
-            for (auto cuenta = cuentas.cbegin(); cuenta != cuentas.cend(); ++cuenta)
-                if (cuenta.value() > cuentas.value(fondo))
-                    fondo = cuenta.key();
+            const QRgb fondo = Fondo(imagen, visto).value_or(0);
             int ultima = -1;
             for (int y = visto.top() + 2; y <= visto.bottom(); ++y)
                 for (int x = visto.left(); x <= visto.right(); ++x)
