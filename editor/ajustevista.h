@@ -14,8 +14,9 @@ public:
     // The rectangle of every item on the canvas, in the graphics scene's coordinates; empty
     // for an empty canvas.
     static QRectF Contorno(platform::Canvas& lienzo);
-    // Zooms and pans so that `contorno` fills the view; nothing for an empty one.
-    static void Ajusta(platform::Canvas& lienzo, const QRectF& contorno);
+    // Zooms and pans so that `contorno` fills `libre`, a part of the view in its pixels; nothing
+    // for an empty one.
+    static void Ajusta(platform::Canvas& lienzo, const QRectF& contorno, const QRectF& libre);
     // Pans so that the scene point `centro` stands in the middle of the view.
     static void Centra(platform::Canvas& lienzo, const QPointF& centro);
 };

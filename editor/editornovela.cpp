@@ -32,6 +32,7 @@
 #include <QSignalBlocker>
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <limits>
 
@@ -693,14 +694,22 @@ void EditorNovela::EditaEscena(Escena* editada)
 
 QRectF EditorNovela::AreaLibre() const
 {
-    QRectF area = m_lienzo->viewport()->rect();
-    // The menus lie over the top of the canvas: what they cover is not seen.
-    for (const QWidget* menu : {m_menu.data(), m_menuNovela.data()}) {
+    const QRectF vista = m_lienzo->viewport()->rect();
+    QRectF area = vista;
+    // The menus lie along the top and the bottom of the canvas: what they cover is not seen. The
+    // action menu put down in the middle of the canvas hides only what lies under it.
+    const std::array<const QWidget*, 3> menus{m_menu.data(), m_menuNovela.data(),
+                                              m_opciones ? &m_opciones->widget() : nullptr};
+    for (const QWidget* menu : menus) {
         if (!menu || !menu->isVisible())
             continue;
         const QRectF tapa(m_lienzo->viewport()->mapFromGlobal(menu->mapToGlobal(QPointF())), menu->size());
-        if (tapa.intersects(area) && tapa.center().y() < area.center().y())
+        if (!tapa.intersects(vista))
+            continue;
+        if (tapa.top() < vista.top() + vista.height() / 4)
             area.setTop(std::max(area.top(), tapa.bottom()));
+        else if (tapa.bottom() > vista.bottom() - vista.height() / 4)
+            area.setBottom(std::min(area.bottom(), tapa.top()));
     }
     return area;
 }

@@ -99,8 +99,11 @@ public:
     void MuestraResultadoBusqueda(const QString& texto);
     // Opens the novel menu with the search field ready for typing.
     void EnfocaBusqueda();
-    // Zooms and pans so that every scene is in view, with a margin.
+    // Zooms and pans so that every scene is in the part of the view no menu covers, with a margin.
     void AjustaVista();
+    // The part of the canvas's view that no menu covers, in the view's pixels: where a fit puts
+    // the graph and where an edited node is panned into.
+    QRectF AreaLibre() const;
     // How the nodes are drawn now: each by its own item, or all as cards in one pass at a far zoom.
     enum class Dibujo { nodos, tarjetas };
     Dibujo DibujoNodos() const { return m_dibujo; }
@@ -369,8 +372,6 @@ private:
     void PonePosicionModelo(qint32 identidad, const QPointF& posicion);
     // Draws the connectors that wait and shows the empty canvas's hint only while it is empty.
     void AsientaVista();
-    // The part of the canvas's view that no menu covers, in the view's pixels.
-    QRectF AreaLibre() const;
     // Pans the canvas as little as brings the edited node wholly into that part.
     void MuestraEntera(const Escena& editada);
     // Only the scene being edited is typed into: its fields alone are listened to, while it is.

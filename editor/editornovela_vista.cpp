@@ -9,7 +9,7 @@
 void EditorNovela::AjustaVista()
 {
     KOLMA_ASSERT(m_lienzo, return);
-    AjusteVista::Ajusta(*m_lienzo, AjusteVista::Contorno(*m_lienzo));
+    AjusteVista::Ajusta(*m_lienzo, AjusteVista::Contorno(*m_lienzo), AreaLibre());
     // The anchors moved on the screen with the pan: the connectors follow at once.
     RefrescaConectores();
 }

@@ -2,6 +2,7 @@
 
 #include "document/usosvariables.h"
 #include "editor/editornovela.h"
+#include "platform/canvas/canvas.h"
 #include "platform/engine/log.h"
 #include "platform/screens/localization.h"
 #include "platform/screens/screen_files.h"
@@ -143,15 +144,24 @@ void ListaVariables::Situa()
 {
     if (!m_tarjeta || !m_panel)
         return;
-    // At the right edge, below the editor's bar, so the canvas beside it stays in view.
-    const QRect area = m_panel->rect().adjusted(margen, margen * 6, -margen, -margen);
+    // At the right edge, between the editor's menus, so the canvas beside it stays in view.
+    QRect area = m_panel->rect().adjusted(margen, margen, -margen, -margen);
+    if (const platform::Canvas* lienzo = m_editor.Lienzo()) {
+        const QRect libre = m_editor.AreaLibre().toAlignedRect();
+        const QWidget& vista = *lienzo->viewport();
+        const QRect enPanel(m_panel->mapFromGlobal(vista.mapToGlobal(libre.topLeft())), libre.size());
+        area.setTop(std::max(area.top(), enPanel.top() + margen));
+        area.setBottom(std::min(area.bottom(), enPanel.bottom() - margen));
+    }
     const int ancho = std::min(m_tarjeta->width(), area.width());
     m_tarjeta->setGeometry(area.right() - ancho + 1, area.top(), ancho, area.height());
 }
 
 bool ListaVariables::eventFilter(QObject* objeto, QEvent* evento)
 {
+    // Placed again once the editor's menus have been laid out in the new size.
     if (objeto == m_panel && evento->type() == QEvent::Resize && EstaVisible())
-        Situa();
+        QMetaObject::invokeMethod(
+            this, [this] { Situa(); }, Qt::QueuedConnection);
     return false;
 }

@@ -2,8 +2,11 @@
 
 #include "player/modelohistorial.h"
 
+#include <QAbstractItemView>
 #include <QPainter>
 #include <QTextLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -16,6 +19,25 @@ QFont Negrita(QFont fuente)
 {
     fuente.setBold(true);
     return fuente;
+}
+
+// How many lines `texto` takes wrapped to `ancho`, `lineas` at most.
+int CuentaRenglones(const QString& texto, const QFont& fuente, int ancho, int lineas)
+{
+    QTextLayout disposicion(texto, fuente);
+    QTextOption envoltura;
+    envoltura.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    disposicion.setTextOption(envoltura);
+    disposicion.beginLayout();
+    int cuenta = 0;
+    for (; cuenta < lineas; ++cuenta) {
+        QTextLine renglon = disposicion.createLine();
+        if (!renglon.isValid())
+            break;
+        renglon.setLineWidth(ancho);
+    }
+    disposicion.endLayout();
+    return cuenta;
 }
 
 // Draws `texto` wrapped in `caja` from its top, over `lineas` lines at most, the last cut short
@@ -50,10 +72,18 @@ int DibujaEnvuelto(QPainter& pintor, const QString& texto, const QFont& fuente, 
 
 } // namespace
 
-QSize DelegadoHistorial::sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex&) const
+QSize DelegadoHistorial::sizeHint(const QStyleOptionViewItem& opcion, const QModelIndex& indice) const
 {
+    // As tall as the lines the row shows, wrapped to the width of the log's view.
+    const auto* vista = qobject_cast<const QAbstractItemView*>(opcion.widget);
+    const int ancho = vista ? vista->viewport()->width() : opcion.rect.width();
     const int renglon = QFontMetrics(opcion.font).lineSpacing();
-    return {opcion.rect.width(), 2 * margen + renglon * (lineasDialogo + 2)};
+    int renglones = CuentaRenglones(indice.data(ModeloHistorial::dialogo).toString(), opcion.font,
+                                    std::max(1, ancho - 2 * margen), lineasDialogo);
+    for (const int rol : {ModeloHistorial::nombre, ModeloHistorial::tomado})
+        if (!indice.data(rol).toString().isEmpty())
+            ++renglones;
+    return {ancho, 2 * margen + renglon * renglones};
 }
 
 void DelegadoHistorial::paint(QPainter* pintor, const QStyleOptionViewItem& opcion,

@@ -3,8 +3,8 @@
 #include <QStyledItemDelegate>
 
 // Draws a row of the log of what was read as plain text: the narrator in bold, the dialogue
-// wrapped over a few lines and cut short with "…" beyond them, and what the reader took. Every
-// row has one height, so the view lays out a long log without measuring its rows.
+// wrapped over a few lines and cut short with "…" beyond them, and what the reader took. A row
+// is as tall as the lines it shows.
 class DelegadoHistorial : public QStyledItemDelegate {
     Q_OBJECT
 public:

@@ -8,8 +8,8 @@
 
 class PasosLectura;
 
-// The panel over the reading with the log of what was read, the latest at the bottom. It
-// builds only the rows in view, so a long reading opens as fast as a short one.
+// The panel over the reading with the log of what was read, the latest at the bottom. A long
+// log opens on its latest stretch and brings the earlier ones as the reader scrolls up to them.
 class Historial : public platform::Component {
     Q_OBJECT
 public:
@@ -23,7 +23,14 @@ public:
     void Enfoca();
     QListView* Lista() const { return lineasHistorial; }
 
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+
 private:
+    void MuestraUltima();
+    void MuestraAnteriores();
+
     QPointer<QListView> lineasHistorial;
     ModeloHistorial m_modelo;
+    bool m_abriendo = false;
 };

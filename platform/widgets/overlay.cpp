@@ -58,7 +58,7 @@ void Overlay::arrange() const
     const QRect whole = m_host.rect();
     for (QObject* child : m_host.children()) {
         auto* widget = qobject_cast<QWidget*>(child);
-        if (!widget || widget->isWindow())
+        if (!widget || widget->isWindow() || widget->property("anchor").toString() == QStringLiteral("own"))
             continue;
         widget->removeEventFilter(const_cast<Overlay*>(this));
         widget->installEventFilter(const_cast<Overlay*>(this));

@@ -10,7 +10,8 @@ namespace platform {
 // band instead: the right-hand part of a landscape window, the lower part of a portrait
 // one, its share given by the property "extent" (0.4 when absent). A child with the
 // property "beside" naming a side band keeps clear of it while it is shown; the band is a
-// sibling, or a child of a widget further up.
+// sibling, or a child of a widget further up. A child with "anchor" set to "own" places
+// itself and is left where it is.
 class Overlay : public QObject {
     Q_OBJECT
 public:

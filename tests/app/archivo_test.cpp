@@ -17,6 +17,7 @@
 #include "platform/screens/localization.h"
 #include "platform/screens/screen_service.h"
 #include "player/novela.h"
+#include "tests/app/contraste.h"
 #include "tests/app/pantalla.h"
 #include "tests/support/archivos_prueba.h"
 #include "tests/support/frames.h"
@@ -961,44 +962,6 @@ TEST_F(ArchivoTest, TheCompanionShowsOfASavedFileWhatTheEditorHeld)
     EXPECT_TRUE(json.contains(QStringLiteral("\"start\": 1"))) << json.toStdString();
     EXPECT_TRUE(json.contains(QStringLiteral("\"title\": \"Shore\""))) << json.toStdString();
     EXPECT_TRUE(json.contains(QStringLiteral("{\"to\": 1, \"label\": \"Climb\"}"))) << json.toStdString();
-}
-
-// The relative luminance and contrast ratio of sRGB colours, as readers' guidelines define them.
-double Luminancia(QColor color)
-{
-    const auto canal = [](int valor) {
-        const double v = valor / 255.0;
-        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * canal(color.red()) + 0.7152 * canal(color.green()) + 0.0722 * canal(color.blue());
-}
-
-double Contraste(QColor una, QColor otra)
-{
-    const double a = Luminancia(una);
-    const double b = Luminancia(otra);
-    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
-}
-
-// The contrast of the text drawn in an area of a grab: its ground is the area's commonest
-// colour, its text the colour that stands out most from it. An area without text gives 1.
-double ContrasteDeTexto(const QImage& imagen, const QRect& area)
-{
-    QHash<QRgb, int> cuentas;
-    const QRect dentro = area.intersected(imagen.rect());
-    for (int y = dentro.top(); y <= dentro.bottom(); ++y)
-        for (int x = dentro.left(); x <= dentro.right(); ++x)
-            ++cuentas[imagen.pixel(x, y)];
-    if (cuentas.isEmpty())
-        return 1;
-    QRgb fondo = cuentas.begin().key();
-    for (auto cuenta = cuentas.cbegin(); cuenta != cuentas.cend(); ++cuenta)
-        if (cuenta.value() > cuentas.value(fondo))
-            fondo = cuenta.key();
-    double mayor = 1;
-    for (auto cuenta = cuentas.cbegin(); cuenta != cuentas.cend(); ++cuenta)
-        mayor = std::max(mayor, Contraste(QColor(cuenta.key()), QColor(fondo)));
-    return mayor;
 }
 
 // The Browse dialog opened from the file panel on a folder of one novel and one subfolder,

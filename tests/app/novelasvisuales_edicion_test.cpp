@@ -3,10 +3,12 @@
 #include "app/informacion.h"
 #include "editor/canvasextensions.h"
 #include "editor/editornovela.h"
+#include "editor/listavariables.h"
 #include "editor/opciones.h"
 #include "platform/canvas/camera.h"
 #include "platform/engine/input.h"
 #include "platform/screens/localization.h"
+#include "tests/app/contraste.h"
 #include "tests/app/pantalla.h"
 #include "tests/editor/editor_panel.h"
 #include "tests/support/printers.h"
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointingDevice>
+#include <QPushButton>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWindow>
@@ -149,6 +152,45 @@ TEST_F(EdicionTest, TheFitButtonOfTheMenuShowsEveryScene)
     Paso();
     EXPECT_TRUE(todasALaVista());
     EXPECT_LT(Lienzo().scale_factor(), 1);
+}
+
+// The fit puts the graph in the part of the canvas no menu covers, whichever way the graph is
+// longer: no node lies under the novel menu at the top nor under the action menu at the bottom.
+TEST_F(EdicionTest, TheFitKeepsEverySceneClearOfTheMenus)
+{
+    const std::vector<std::pair<const char*, std::vector<QPointF>>> grafos = {
+        {"tall", {{600, -2500}, {700, 300}, {640, 3200}}},
+        {"wide", {{-3000, 200}, {640, 360}, {4200, 500}}},
+        {"both", {{-2000, -1800}, {3000, 2400}}},
+    };
+    for (const auto& [nombre, puntos] : grafos) {
+        SCOPED_TRACE(nombre);
+        Pantalla::TearDown();
+        Pantalla::SetUp();
+        Edita();
+        for (const QPointF& punto : puntos)
+            CreaEn(punto);
+        Editor().LiberaEscena();
+        Pulsa(QStringLiteral("menuAjustar"));
+        Paso();
+        QWidget& vista = *Lienzo().viewport();
+        const QRectF libre = Editor().AreaLibre();
+        EXPECT_TRUE(QRectF(vista.rect()).contains(libre));
+        for (const char* menu : {"menuNovela", "menu", "opciones"}) {
+            const QWidget& tapa = *Objeto(QString::fromLatin1(menu));
+            if (!tapa.isVisible())
+                continue;
+            const QRectF sobreLienzo(vista.mapFromGlobal(tapa.mapToGlobal(QPointF())), tapa.size());
+            EXPECT_FALSE(sobreLienzo.intersects(libre)) << menu;
+        }
+        for (int indice = 1; indice <= Editor().CuentaEscenas(); ++indice) {
+            const QRectF nodo =
+                Lienzo().mapFromScene(Editor().EscenaEn(indice)->Nodo()->sceneBoundingRect()).boundingRect();
+            EXPECT_TRUE(libre.contains(nodo))
+                << "scene " << indice << " at " << nodo.top() << " to " << nodo.bottom() << " of "
+                << libre.top() << " to " << libre.bottom();
+        }
+    }
 }
 
 TEST_F(EdicionTest, OneFingerStillTapsAndDragsThroughTheCanvas)
@@ -430,6 +472,76 @@ TEST_F(EdicionTest, AnArrowHeadEndsAtItsTargetsEntryAnchorAndNeverOverItsTexts)
         }
         for (size_t salida = 0; salida < Escena::salidas_por_escena; ++salida)
             fuentes[indice]->Conecta(salida, nullptr);
+    }
+}
+
+// The variables list over the canvas: each of its texts stands out from its ground, Close takes
+// no more room than its word, and the list keeps its place when the canvas's hint goes.
+TEST_F(EdicionTest, TheVariablesListReadsClearlyAndKeepsItsPlace)
+{
+    Edita();
+    // The guide beside the canvas on a first run is closed, as an author does.
+    Pulsa(QStringLiteral("cerrarInformacion"));
+    Pulsa(QStringLiteral("menuVariables"));
+    Paso();
+    ListaVariables* lista = Editor().Variables();
+    ASSERT_NE(lista, nullptr);
+    ASSERT_TRUE(lista->EstaVisible());
+    QWidget& tarjeta = *lista->Tarjeta();
+    const QRect situada = tarjeta.geometry();
+    EXPECT_LT(situada.width(), pantalla->width() / 2) << "the list stands beside the canvas, not over it";
+    ASSERT_TRUE(Objeto(QStringLiteral("pistaLienzo"))->isVisible());
+
+    // A question that keeps a name and a greeting that shows it; the canvas's hint goes.
+    Escena* pregunta = CreaEn({300, 300});
+    pregunta->PoneActividad(TipoActividad::pregunta);
+    Documento::DatosEscena valores = pregunta->Valores();
+    valores.titulo = QStringLiteral("Ask");
+    valores.variablePregunta = QStringLiteral("nombre");
+    pregunta->CambiaValores(valores);
+    Escena* saludo = CreaEn({600, 500});
+    saludo->PoneDialogo(QStringLiteral("Hello %nombre%"));
+    Editor().LiberaEscena();
+    Paso();
+    ASSERT_TRUE(Objeto(QStringLiteral("pistaLienzo"))->isHidden());
+    EXPECT_EQ(tarjeta.geometry(), situada) << "the list is not stretched over the panel";
+
+    Pulsa(QStringLiteral("menuVariables"));
+    Pulsa(QStringLiteral("menuVariables"));
+    Paso();
+    ASSERT_TRUE(lista->EstaVisible());
+    auto* cerrar = tarjeta.findChild<QPushButton*>(QStringLiteral("cerrarVariables"));
+    ASSERT_NE(cerrar, nullptr);
+    EXPECT_EQ(cerrar->width(), cerrar->sizeHint().width());
+
+    const QImage imagen = pantalla->grab().toImage();
+    int textos = 0;
+    for (const QLabel* etiqueta : tarjeta.findChildren<QLabel*>()) {
+        if (!etiqueta->isVisible() || etiqueta->text().isEmpty())
+            continue;
+        ++textos;
+        const QRect area(etiqueta->mapTo(pantalla.get(), etiqueta->contentsRect().topLeft()),
+                         etiqueta->contentsRect().size());
+        EXPECT_GE(ContrasteDeTexto(imagen, area), 4.5) << etiqueta->text().toStdString();
+    }
+    for (const QPushButton* boton : tarjeta.findChildren<QPushButton*>()) {
+        ++textos;
+        const QRect dentro = boton->rect().adjusted(5, 5, -5, -5);
+        const QRect area(boton->mapTo(pantalla.get(), dentro.topLeft()), dentro.size());
+        EXPECT_GE(ContrasteDeTexto(imagen, area), 4.5) << boton->text().toStdString();
+    }
+    // The title, the name, two group lines, one link each and Close.
+    EXPECT_EQ(textos, 7);
+
+    // In a phone's window, where the menus take two rows, the list lies between them.
+    pantalla->resize(360, 640);
+    Paso();
+    const QRect enVentana(tarjeta.mapTo(pantalla.get(), QPoint()), tarjeta.size());
+    EXPECT_TRUE(pantalla->rect().contains(enVentana));
+    for (const char* menu : {"menuNovela", "menu", "opciones"}) {
+        const QWidget& tapa = *Objeto(QString::fromLatin1(menu));
+        const QRect tapada(tapa.mapTo(pantalla.get(), QPoint()), tapa.size());
+        EXPECT_FALSE(tapa.isVisible() && tapada.intersects(enVentana)) << menu;
     }
 }
 

@@ -983,6 +983,54 @@ TEST_F(EstadosTest, ASlotShowsWhatItHoldsAndDeletingAsksFirst)
     EXPECT_TRUE(Objeto(QStringLiteral("tituloGuardado1"))->isHidden());
 }
 
+// A slot saved with its title and thumbnail and the empty slots beside it are laid out alike:
+// the key fields stand one above the other, and every control of a slot stays within the menu,
+// in a desktop window and in a phone's held either way.
+TEST_F(EstadosTest, SavedAndEmptySlotsLineUpTheirKeyFieldsAndFitTheMenu)
+{
+    Documento::DatosEscena valores = Nodo(saludo).Valores();
+    valores.titulo = QStringLiteral("A choice in any order");
+    Nodo(saludo).CambiaValores(valores);
+    Nodo(saludo).PoneImagen(Imagen(QStringLiteral("faro.png")));
+    Lee();
+    Responde(QStringLiteral("Ana"));
+    Sale();
+    Usa("guardar", 1, QStringLiteral("a"));
+    auto* miniatura = Objeto<QLabel>(QStringLiteral("miniaturaGuardado1"));
+    ASSERT_TRUE(step_until([&] { return miniatura->isVisible(); }));
+    const auto enVentana = [this](const QWidget& parte) {
+        return QRect(parte.mapTo(pantalla.get(), QPoint(0, 0)), parte.size());
+    };
+    const QWidget& tarjeta = *Objeto(QStringLiteral("reproduccionTarjeta"));
+    for (const QSize tamano : {QSize(1280, 720), QSize(360, 640), QSize(640, 360)}) {
+        SCOPED_TRACE(std::to_string(tamano.width()) + "x" + std::to_string(tamano.height()));
+        pantalla->resize(tamano);
+        Paso();
+        Paso();
+        const int campo1 = enVentana(*Objeto(QStringLiteral("claveGuardado1"))).x();
+        for (int ranura = 1; ranura <= Jugador().Menu()->CuentaRanuras(); ++ranura) {
+            const QString numero = QString::number(ranura);
+            const QRect campo = enVentana(*Objeto(QStringLiteral("claveGuardado") + numero));
+            EXPECT_EQ(campo.x(), campo1) << "slot " << ranura;
+            for (const char* parte : {"ranura", "claveGuardado", "marcaGuardado", "guardar", "cargar",
+                                      "borrar", "miniaturaGuardado", "tituloGuardado", "fechaGuardado"}) {
+                const QWidget& control = *Objeto(QString::fromLatin1(parte) + numero);
+                if (control.isHidden())
+                    continue;
+                const QRect donde = enVentana(control);
+                EXPECT_GE(donde.left(), enVentana(tarjeta).left()) << parte << ranura;
+                EXPECT_LE(donde.right(), enVentana(tarjeta).right()) << parte << ranura;
+            }
+            // Where the menu is wide enough, a slot's buttons follow its key on one line.
+            if (tamano.width() >= 1280) {
+                const QRect borrar = enVentana(*Objeto(QStringLiteral("borrar") + numero));
+                EXPECT_TRUE(borrar.top() < campo.bottom() && campo.top() < borrar.bottom())
+                    << "slot " << ranura;
+            }
+        }
+    }
+}
+
 // Settings written before slots kept their title and date, and before the position left off had
 // a key of its own: tests/app/datos/settings_anteriores was written once by the application at
 // commit 730b1aa, through this fixture's screen (novel "novela-uno": slot 1 with key "uno" at the

@@ -114,6 +114,42 @@ TEST_F(NovelaTest, NarrationShowsNameDialogueAndOneContinueButtonInTheFirstExitC
     }
 }
 
+// Each kind of dialogue box begins with its narrator's name at its top, in a desktop window and
+// in a phone's: the box holds no empty band above the name.
+TEST_F(NovelaTest, TheNarratorsNameStandsAtTheTopOfTheDialogueBox)
+{
+    struct Caso {
+        const char* caja;
+        TipoActividad actividad;
+    };
+    for (const Caso caso :
+         {Caso{"narracion", TipoActividad::narracion}, Caso{"eleccion", TipoActividad::eleccion},
+          Caso{"pregunta", TipoActividad::pregunta}})
+        for (const QSize tamano : {QSize(1280, 720), QSize(360, 640)}) {
+            SCOPED_TRACE(std::string(caso.caja) + " " + std::to_string(tamano.width()));
+            pantalla->resize(tamano);
+            Escena* escena = Crea({.actividad = caso.actividad,
+                                   .nombre = "Keeper",
+                                   .dialogo = "Will you help me?",
+                                   .etiquetas = {"Yes", "No"},
+                                   .variable = "respuesta"});
+            Reproduce(*escena);
+            EsperaEscena();
+            Paso();
+            QWidget* caja = Parte(caso.caja);
+            ASSERT_TRUE(caja->isVisible());
+            const auto* nombre = caja->findChild<QLabel*>(QStringLiteral("nombre"));
+            ASSERT_NE(nombre, nullptr);
+            // Where the name's letters begin: the label's text is drawn in its contents rectangle,
+            // centred within it when the label is taller than a line.
+            const QRect contenido = nombre->contentsRect();
+            const int arribaTexto = nombre->mapTo(caja, contenido.topLeft()).y() +
+                                    (contenido.height() - nombre->fontMetrics().height()) / 2;
+            EXPECT_LE(arribaTexto, 12 + 6) << "the name's text begins " << arribaTexto << " pixels down";
+            Jugador().Inicia();
+        }
+}
+
 TEST_F(NovelaTest, ChoiceShowsOneButtonPerLabelledExitInExitOrderEachTakingItsOwnExit)
 {
     struct Caso {

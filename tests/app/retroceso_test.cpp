@@ -1,11 +1,13 @@
 #include "app/lecturanovela.h"
 #include "player/pasoslectura.h"
+#include "tests/app/contraste.h"
 #include "tests/app/lectura.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
@@ -104,6 +106,103 @@ protected:
     }
     QWidget& Historial() const { return *Objeto(QStringLiteral("historial")); }
 };
+
+// The log opened on the sample read up to its choice, in a desktop window where every row fits
+// and in a low one where they do not: each row is as tall as the lines it shows, dialogue cut at
+// the log's cap, and the rows start at the top of the list when they fit and end at its bottom
+// edge when they do not.
+TEST_F(RetrocesoTest, TheHistorysRowsTakeTheHeightOfTheirTextFromTheTopOrUpToTheLatest)
+{
+    LeeMuestra();
+    Teclea(Qt::Key_Space);
+    EsperaLeida(guardian);
+    Responde(QStringLiteral("Mara"));
+    struct Caso {
+        QSize ventana;
+        bool caben;
+    };
+    for (const Caso caso : {Caso{{1280, 720}, true}, Caso{{640, 360}, false}}) {
+        SCOPED_TRACE(std::to_string(caso.ventana.width()));
+        pantalla->resize(caso.ventana);
+        Paso();
+        Teclea(Qt::Key_L);
+        ASSERT_TRUE(Historial().isVisible());
+        Paso();
+        auto* lista = Objeto<QListView>(QStringLiteral("lineasHistorial"));
+        QWidget& vista = *lista->viewport();
+        const QImage imagen = vista.grab().toImage();
+        const int renglon = lista->fontMetrics().lineSpacing();
+        const int filas = lista->model()->rowCount();
+        ASSERT_EQ(filas, 4);
+        for (int fila = 0; fila < filas; ++fila) {
+            const QRect rectangulo = lista->visualRect(lista->model()->index(fila, 0));
+            const QRect visto = rectangulo.intersected(vista.rect());
+            if (visto.isEmpty())
+                continue;
+            // Below a row's last line of text only its margin is left: ink stands out from the
+            // ground the row's commonest colour gives, the rule above the row aside.
+            const QRgb fondo = Fondo(imagen, visto).value_or(0);
+            int ultima = -1;
+            for (int y = visto.top() + 2; y <= visto.bottom(); ++y)
+                for (int x = visto.left(); x <= visto.right(); ++x)
+                    if (Contraste(QColor(imagen.pixel(x, y)), QColor(fondo)) > 2)
+                        ultima = y;
+            if (rectangulo.bottom() <= vista.rect().bottom()) {
+                ASSERT_GE(ultima, 0) << "row " << fila << " shows its text";
+                EXPECT_LE(rectangulo.bottom() - ultima, renglon) << "row " << fila;
+            }
+            // Narrator, three lines of dialogue and what was taken at most, within the margins.
+            EXPECT_LE(rectangulo.height(), 5 * renglon + 24) << "row " << fila;
+        }
+        const QRect primera = lista->visualRect(lista->model()->index(0, 0));
+        const QRect ultima = lista->visualRect(lista->model()->index(filas - 1, 0));
+        if (caso.caben) {
+            EXPECT_EQ(primera.top(), 0);
+            EXPECT_LE(ultima.bottom(), vista.rect().bottom());
+        } else {
+            EXPECT_LT(primera.top(), 0);
+            EXPECT_EQ(ultima.bottom(), vista.rect().bottom());
+        }
+        Teclea(Qt::Key_Escape);
+        ASSERT_TRUE(Historial().isHidden());
+    }
+}
+
+// A long reading's log opens on its latest stretch, the latest row at the bottom, and the wheel
+// turned up to its top brings the rows read before above it, leaving in view what was in view.
+TEST_F(RetrocesoTest, ALongHistoryOpensOnItsLatestRowsAndBringsTheEarlierOnesAsTheReaderScrollsUp)
+{
+    Escena* ida = Crea({.dialogo = QStringLiteral("There")});
+    Escena* vuelta = Crea({.dialogo = QStringLiteral("And back")});
+    ida->Conecta(0, vuelta);
+    vuelta->Conecta(0, ida);
+    Reproduce(*ida);
+    Control().PoneEstado(NovelasVisuales::reproduciendo);
+    EsperaEscena();
+    if (Objeto(QStringLiteral("ayudaSalida"))->isVisible())
+        Teclea(Qt::Key_Escape);
+    constexpr int leidas = 150;
+    for (int leida = 1; leida < leidas; ++leida)
+        Control().Partes().lectura.ContinuaEscena(0);
+    Paso();
+    Teclea(Qt::Key_L);
+    ASSERT_TRUE(Historial().isVisible());
+    auto* lista = Objeto<QListView>(QStringLiteral("lineasHistorial"));
+    const QAbstractItemModel& modelo = *lista->model();
+    ASSERT_LT(modelo.rowCount(), leidas);
+    const QRect ultima = lista->visualRect(modelo.index(modelo.rowCount() - 1, 0));
+    EXPECT_EQ(ultima.bottom(), lista->viewport()->rect().bottom());
+
+    for (int muesca = 0; muesca < 400 && modelo.rowCount() < leidas; ++muesca) {
+        const QPersistentModelIndex arriba = lista->indexAt(QPoint(1, 1));
+        Rueda(Centro(*lista), 120);
+        const bool vista = lista->viewport()->rect().intersects(lista->visualRect(arriba));
+        EXPECT_TRUE(vista) << "what was at the top stays in view as the earlier rows come";
+    }
+    ASSERT_EQ(modelo.rowCount(), leidas);
+    EXPECT_EQ(modelo.index(0, 0).data().toString(), QStringLiteral("There"));
+    EXPECT_EQ(modelo.index(leidas - 1, 0).data().toString(), QStringLiteral("And back"));
+}
 
 // However the reader goes back, the scene read before comes up again with the variables as they
 // stood then: the choice is offered again, the question asked again, and reading on from there
@@ -228,7 +327,6 @@ TEST_F(RetrocesoTest, TheHistoryShowsWhatWasReadInOrderAndTakesTheKeysUntilItClo
     EXPECT_EQ(Filas(), leidas);
     auto* lista = Objeto<QListView>(QStringLiteral("lineasHistorial"));
     EXPECT_EQ(Foco(), lista);
-    EXPECT_TRUE(lista->uniformItemSizes());
     // The latest line is in view.
     EXPECT_TRUE(lista->viewport()->rect().intersects(lista->visualRect(lista->model()->index(4, 0))));
 

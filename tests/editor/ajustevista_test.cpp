@@ -165,25 +165,27 @@ TEST_F(VistaTest, CtrlZeroFitsEveryScene)
     QTest::keyClick(editor->Lienzo()->viewport(), Qt::Key_0, Qt::ControlModifier);
     paso();
     EXPECT_TRUE(TodasALaVista());
-    // The graph fills the view but for the margin along its longer side.
+    // The graph fills the part of the view no menu covers but for the margin along its longer side.
     const QRectF contorno = AjusteVista::Contorno(*editor->Lienzo());
     const double escala = editor->Lienzo()->scale_factor();
-    const QSizeF libre = editor->Lienzo()->viewport()->size() - QSizeF(2, 2) * PinchZoom::margenAjuste;
+    const QRectF area = editor->AreaLibre();
+    ASSERT_LT(area.height(), editor->Lienzo()->viewport()->height()) << "the menus cover part of the view";
+    const QSizeF libre = area.size() - QSizeF(2, 2) * PinchZoom::margenAjuste;
     EXPECT_NEAR(
         std::max(contorno.width() * escala / libre.width(), contorno.height() * escala / libre.height()), 1,
         1e-6);
     // The connectors follow at once.
     EXPECT_FALSE(editor->RefrescoPendiente());
 
-    // A small graph keeps its natural size, centred.
+    // A small graph keeps its natural size, centred in that part.
     editor->QuitaEscena(editor->EscenaEn(3));
     editor->QuitaEscena(editor->EscenaEn(2));
     paso();
     QTest::keyClick(editor->Lienzo()->viewport(), Qt::Key_0, Qt::ControlModifier);
     paso();
     EXPECT_DOUBLE_EQ(editor->Lienzo()->scale_factor(), AjusteVista::escalaMaxima);
-    EXPECT_NEAR(a->Posicion().x(), 640, 1);
-    EXPECT_NEAR(a->Posicion().y(), 360, 1);
+    EXPECT_NEAR(a->Posicion().x(), area.center().x(), 1);
+    EXPECT_NEAR(a->Posicion().y(), area.center().y(), 1);
 }
 
 } // namespace

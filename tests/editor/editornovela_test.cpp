@@ -519,7 +519,7 @@ TEST_F(ToquesTest, ScenesMadeManyInOneFrameAnswerTapsAndRepaintTheirChanges)
         const QImage imagen = editor->Lienzo()->viewport()->grab().toImage();
         return imagen.pixelColor((escena.Posicion() + punto * escala).toPoint());
     };
-    Escena* tocada = escenas[17];
+    Escena* tocada = escenas[7];
     EXPECT_EQ(colorEn(*tocada, relleno), editor->ColorEscenaNormal());
     Toca(tocada->Posicion());
     ASSERT_EQ(editor->EscenaActual(), tocada);
