@@ -1,7 +1,7 @@
 // Measures the player on the real main screen at 1280 x 720 with two 1920 x 1080
 // backgrounds: (a) one cross-fade frame, the opacity step and the repaint of the window,
-// (b) one frame of a dialogue appearing letter by letter, one letter more and the repaint of
-// the window, (c) one scene change whose next picture is cached, from following the exit to the
+// (b) one frame of a dialogue of about 200, and of about 800, letters appearing letter by
+// letter, one letter more and the repaint of the window, (c) one scene change whose next picture is cached, from following the exit to the
 // repaint of the new scene, (d) one step back on a novel of 5,000 scenes, from the press to the
 // repaint of the scene read before, beside the step on into that scene, and (e) the opening of
 // the log of 10,000 scenes read, to its repaint. The floor is the repaint of one window-sized
@@ -156,7 +156,7 @@ void CuadroDeFundido(benchmark::State& state)
 }
 BENCHMARK(CuadroDeFundido)->Name("player/cross_fade_frame")->Unit(benchmark::kMillisecond);
 
-void CuadroDeLetras(benchmark::State& state)
+void CuadroDeLetras(benchmark::State& state, qsizetype frases)
 {
     Lectura lectura;
     NovelasVisuales& control = *NovelasVisuales::_;
@@ -166,7 +166,7 @@ void CuadroDeLetras(benchmark::State& state)
     ajustes.letrasPorSegundo = 60;
     novela.PoneAjustesLectura(ajustes);
     const QString largo =
-        QStringLiteral("The tide is coming in over the sand, and the lamp turns above us. ").repeated(3);
+        QStringLiteral("The tide is coming in over the sand, and the lamp turns above us. ").repeated(frases);
     for (Escena* escena : {lectura.primera, lectura.segunda})
         escena->PoneDialogo(largo);
     const auto empieza = [&] {
@@ -188,7 +188,11 @@ void CuadroDeLetras(benchmark::State& state)
         }
     }
 }
-BENCHMARK(CuadroDeLetras)->Name("player/letter_frame")->Unit(benchmark::kMillisecond);
+// Lines of about 200 and 800 letters: what a frame costs does not grow with the line.
+BENCHMARK_CAPTURE(CuadroDeLetras, corta, 3)->Name("player/letter_frame")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CuadroDeLetras, larga, 12)
+    ->Name("player/letter_frame_800_letters")
+    ->Unit(benchmark::kMillisecond);
 
 void CambioDeEscena(benchmark::State& state)
 {
