@@ -1,12 +1,14 @@
 // Measures the player on the real main screen at 1280 x 720 with two 1920 x 1080
 // backgrounds: (a) one cross-fade frame, the opacity step and the repaint of the window,
-// (b) one frame of a dialogue appearing letter by letter, one letter more and the repaint of
-// the window, (c) one scene change whose next picture is cached, from following the exit to the
-// repaint of the new scene, (d) one step back on a novel of 5,000 scenes, from the press to the
-// repaint of the scene read before, beside the step on into that scene, and (e) the opening of
-// the log of 10,000 scenes read, to its repaint. The floor is the repaint of one window-sized
-// picture.
+// (b) one frame of a dialogue of about 200, and of about 800, letters appearing letter by
+// letter, one letter more and the repaint of the window, (c) one scene change whose next
+// picture is cached, from following the exit to the repaint of the new scene, (d) one step
+// back on a novel of 5,000 scenes like those of (c), from the press to the repaint of the scene
+// read before, beside the step on into that scene, and the step back on a novel of 500 scenes
+// and after 2,000 scenes read, and (e) the opening of the log of 10,000 scenes read, to its
+// repaint. The floor is the repaint of one window-sized picture.
 #include "player/novela.h"
+#include "app/inicio.h"
 #include "app/novelasvisuales.h"
 #include "app/paneleslaterales.h"
 #include "app/registro.h"
@@ -156,7 +158,7 @@ void CuadroDeFundido(benchmark::State& state)
 }
 BENCHMARK(CuadroDeFundido)->Name("player/cross_fade_frame")->Unit(benchmark::kMillisecond);
 
-void CuadroDeLetras(benchmark::State& state)
+void CuadroDeLetras(benchmark::State& state, qsizetype frases)
 {
     Lectura lectura;
     NovelasVisuales& control = *NovelasVisuales::_;
@@ -166,7 +168,7 @@ void CuadroDeLetras(benchmark::State& state)
     ajustes.letrasPorSegundo = 60;
     novela.PoneAjustesLectura(ajustes);
     const QString largo =
-        QStringLiteral("The tide is coming in over the sand, and the lamp turns above us. ").repeated(3);
+        QStringLiteral("The tide is coming in over the sand, and the lamp turns above us. ").repeated(frases);
     for (Escena* escena : {lectura.primera, lectura.segunda})
         escena->PoneDialogo(largo);
     const auto empieza = [&] {
@@ -188,7 +190,11 @@ void CuadroDeLetras(benchmark::State& state)
         }
     }
 }
-BENCHMARK(CuadroDeLetras)->Name("player/letter_frame")->Unit(benchmark::kMillisecond);
+// Lines of about 200 and 800 letters: what a frame costs does not grow with the line.
+BENCHMARK_CAPTURE(CuadroDeLetras, corta, 3)->Name("player/letter_frame")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CuadroDeLetras, larga, 12)
+    ->Name("player/letter_frame_800_letters")
+    ->Unit(benchmark::kMillisecond);
 
 void CambioDeEscena(benchmark::State& state)
 {
@@ -210,11 +216,55 @@ void CambioDeEscena(benchmark::State& state)
 }
 BENCHMARK(CambioDeEscena)->Name("player/scene_change_cached")->Unit(benchmark::kMillisecond);
 
-// A novel of 5,000 scenes read from the start screen, whose scenes share the two large
-// backgrounds in turn, as a long novel shares its few: every scene a step ahead or behind has
-// its picture in the cache. `leidas` scenes are read from the first.
+// A novel whose scenes are those of the scene-change row: a narration of one short line over a
+// large background with one way on, here to the next scene and from the last to the first.
+Quelt::Tabla NovelaLigera(qint32 escenas, const QStringList& imagenes)
+{
+    using Claves = Documento::TablaEscena;
+    Quelt::Lista lista;
+    lista.reserve(std::size_t(escenas));
+    for (qint32 escena = 0; escena < escenas; ++escena) {
+        Quelt::Lista siguientes{(escena + 1) % escenas};
+        Quelt::Lista etiquetas{Quelt::Valor()};
+        for (qint32 salida = 1; salida < Claves::salidas; ++salida) {
+            siguientes.emplace_back(Claves::sinSiguiente);
+            etiquetas.emplace_back();
+        }
+        Quelt::Tabla tabla;
+        tabla.Pon(Claves::identidad, escena);
+        tabla.Pon(Claves::posicion, Quelt::Lista{float(escena % 40) * 240.5f, float(escena / 40) * 180.25f});
+        tabla.Pon(Claves::actividad, qint32(TipoActividad::narracion));
+        tabla.Pon(Claves::titulo, QString());
+        tabla.Pon(Claves::nombre, QString());
+        tabla.Pon(Claves::dialogo, escena % 2 == 0 ? QStringLiteral("The tide is coming in.")
+                                                   : QStringLiteral("The lamp turns above us."));
+        tabla.Pon(Claves::aleatorizandoSeleccion, false);
+        tabla.Pon(Claves::variablePregunta, Quelt::Valor());
+        tabla.Pon(Claves::rutaImagen, imagenes[escena % imagenes.size()]);
+        tabla.Pon(Claves::rutaSonido, Quelt::Valor());
+        tabla.Pon(Claves::retrasoSonido, 0.f);
+        tabla.Pon(Claves::ciclandoSonido, false);
+        tabla.Pon(Claves::siguientes, std::move(siguientes));
+        tabla.Pon(Claves::etiquetas, std::move(etiquetas));
+        lista.emplace_back(std::move(tabla));
+    }
+    Quelt::Tabla novela;
+    novela.Pon(Documento::TablaNovela::version, Documento::TablaNovela::versionNovela);
+    novela.Pon(Documento::TablaNovela::publicada, false);
+    novela.Pon(Documento::TablaNovela::escenas, std::move(lista));
+    novela.Pon(Documento::TablaNovela::escenaInicio, 0);
+    return novela;
+}
+
+// The scenes of a long novel: light as the scene-change row's, or each with a sound, five long
+// labels and every kind of activity in turn, as a large novel has them.
+enum class Escenas { ligeras, cargadas };
+
+// A long novel read from the start screen, whose scenes share the two large backgrounds in
+// turn, as a long novel shares its few: every scene a step ahead or behind has its picture in
+// the cache. `leidas` scenes are read from the first, each line shown whole before the next.
 struct LecturaLarga {
-    explicit LecturaLarga(int leidas)
+    LecturaLarga(Escenas forma, qint32 escenas, int leidas)
     {
         platform::Engine::instance().reset();
         platform::Directories::set_data(carpeta.path());
@@ -232,16 +282,25 @@ struct LecturaLarga {
                       b = carpeta.filePath(QStringLiteral("b.png"));
         Fondo(0xff203060, 0xff8040a0).save(a);
         Fondo(0xff60a0e0, 0xff104060).save(b);
-        const Quelt::Tabla novela = Banco::Novela(5000, {a, b}, {QString()});
+        const Quelt::Tabla novela = forma == Escenas::ligeras ? NovelaLigera(escenas, {a, b})
+                                                              : Banco::Novela(escenas, {a, b}, {QString()});
         control.editor->Modelo().PoneDatos(&novela, carpeta.filePath(QStringLiteral("larga.kolma")),
                                            Estado::reproduciendo);
+        // The start screen goes as a novel read from it opens, and is not painted under the reading.
+        control.inicio->widget().hide();
         control.Partes().lectura.ReproduceDesde(0);
         Lectura::espera([] {
             return Quelt::Archivos::cargasSimultaneas == 0 && NovelasVisuales::_->novela->Fundiendo();
         });
         for (int leida = 1; leida < leidas; ++leida)
-            control.Partes().lectura.ContinuaEscena(0);
+            Sigue();
         Lectura::espera([] { return Quelt::Archivos::cargasSimultaneas == 0; });
+    }
+    // On to the next scene, its line first shown whole as a reader's first press does.
+    static void Sigue()
+    {
+        NovelasVisuales::_->novela->CompletaLinea();
+        NovelasVisuales::_->Partes().lectura.ContinuaEscena(0);
     }
     ~LecturaLarga()
     {
@@ -260,59 +319,73 @@ struct LecturaLarga {
     QImage lienzo{ancho, alto, QImage::Format_ARGB32_Premultiplied};
 };
 
-void PasoAtras(benchmark::State& state)
+void PasoAtras(benchmark::State& state, qint32 escenas, int leidas)
 {
-    LecturaLarga lectura(50);
+    LecturaLarga lectura(Escenas::ligeras, escenas, leidas);
     Novela& novela = *NovelasVisuales::_->novela;
-    NovelasVisuales& control = *NovelasVisuales::_;
     for (auto _ : state) {
         const std::optional<qint32> antes = novela.Actual();
         novela.Retrocede();
-        if (novela.Actual() == antes || !novela.Fundiendo())
-            state.SkipWithError("the scene read before was not shown at once");
+        const bool atras = novela.Actual() != antes && novela.Fundiendo();
         lectura.Pinta();
         benchmark::DoNotOptimize(lectura.lienzo.constBits());
         // Read on again to where the step began, unmeasured.
         state.PauseTiming();
         novela.PoneFundido(std::nullopt);
-        control.Partes().lectura.ContinuaEscena(0);
+        LecturaLarga::Sigue();
         Lectura::espera([] { return Quelt::Archivos::cargasSimultaneas == 0; });
         state.ResumeTiming();
+        if (!atras) {
+            state.SkipWithError("the scene read before was not shown at once");
+            break;
+        }
     }
 }
-BENCHMARK(PasoAtras)->Name("player/back_step_5000_scenes")->Unit(benchmark::kMillisecond);
+// The novel's size and the length of the reading leave the step back as it is.
+BENCHMARK_CAPTURE(PasoAtras, 5000, 5000, 50)
+    ->Name("player/back_step_5000_scenes")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PasoAtras, 500, 500, 50)
+    ->Name("player/back_step_500_scenes")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(PasoAtras, 5000_2000, 5000, 2000)
+    ->Name("player/back_step_5000_scenes_2000_read")
+    ->Unit(benchmark::kMillisecond);
 
 // The reference for the step back: on the same novel, the step on into the same scene the step
-// back comes to, a narration among the choices, questions and puzzles of its neighbours.
+// back comes to.
 void PasoAdelanteLarga(benchmark::State& state)
 {
-    LecturaLarga lectura(50);
+    LecturaLarga lectura(Escenas::ligeras, 5000, 50);
     Novela& novela = *NovelasVisuales::_->novela;
-    NovelasVisuales& control = *NovelasVisuales::_;
     for (auto _ : state) {
         state.PauseTiming();
         novela.Retrocede();
         novela.Retrocede();
         novela.PoneFundido(std::nullopt);
         Lectura::espera([] { return Quelt::Archivos::cargasSimultaneas == 0; });
+        novela.CompletaLinea();
         state.ResumeTiming();
-        control.Partes().lectura.ContinuaEscena(0);
-        if (!novela.Fundiendo())
-            state.SkipWithError("the next picture was not in the cache");
+        NovelasVisuales::_->Partes().lectura.ContinuaEscena(0);
+        const bool adelante = novela.Fundiendo();
         lectura.Pinta();
         benchmark::DoNotOptimize(lectura.lienzo.constBits());
         state.PauseTiming();
         novela.PoneFundido(std::nullopt);
-        control.Partes().lectura.ContinuaEscena(0);
+        LecturaLarga::Sigue();
         Lectura::espera([] { return Quelt::Archivos::cargasSimultaneas == 0; });
         state.ResumeTiming();
+        if (!adelante) {
+            state.SkipWithError("the next picture was not in the cache");
+            break;
+        }
     }
 }
 BENCHMARK(PasoAdelanteLarga)->Name("player/scene_change_5000_scenes")->Unit(benchmark::kMillisecond);
 
 void AperturaHistorial(benchmark::State& state)
 {
-    LecturaLarga lectura(10000);
+    LecturaLarga lectura(Escenas::cargadas, 5000, 10000);
     Novela& novela = *NovelasVisuales::_->novela;
     for (auto _ : state) {
         novela.MuestraHistorial();

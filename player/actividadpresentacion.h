@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/component.h"
+#include "platform/widgets/reveal_label.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -12,11 +13,12 @@ public:
     explicit ActividadPresentacion(QWidget& panel);
     void bind(platform::Binder& binder) override;
 
+    // The dialogue shows whole until told how much of it shows.
     void Pone(const QString& textoNombre, const QString& textoDialogo);
-    // The part of the dialogue shown so far.
-    void PoneDialogo(const QString& textoDialogo);
+    // How much of the dialogue shows so far, in 16-bit units.
+    void RevelaDialogo(qsizetype mostradas);
 
 private:
     QPointer<QLabel> nombre;
-    QPointer<QLabel> dialogo;
+    QPointer<platform::RevealLabel> dialogo;
 };

@@ -40,7 +40,7 @@ void EscrituraLinea::Termina()
     m_estado = Estado::ninguna;
 }
 
-std::optional<QString> EscrituraLinea::Avanza(double ahora)
+std::optional<qsizetype> EscrituraLinea::Avanza(double ahora)
 {
     if (m_estado != Estado::apareciendo)
         return std::nullopt;
@@ -55,17 +55,17 @@ std::optional<QString> EscrituraLinea::Avanza(double ahora)
         m_estado = Estado::entera;
         m_entera = ahora;
     }
-    return Mostrada();
+    return Mostradas();
 }
 
-std::optional<QString> EscrituraLinea::Completa(double ahora)
+bool EscrituraLinea::Completa(double ahora)
 {
     if (m_estado != Estado::apareciendo)
-        return std::nullopt;
+        return false;
     m_mostradas = m_finales.size();
     m_estado = Estado::entera;
     m_entera = ahora;
-    return m_texto;
+    return true;
 }
 
 std::optional<double> EscrituraLinea::EnteraDesde(double ahora) const
@@ -75,9 +75,9 @@ std::optional<double> EscrituraLinea::EnteraDesde(double ahora) const
     return ahora - m_entera;
 }
 
-QString EscrituraLinea::Mostrada() const
+qsizetype EscrituraLinea::Mostradas() const
 {
     if (m_estado != Estado::apareciendo)
-        return m_texto;
-    return m_mostradas == 0 ? QString() : m_texto.left(m_finales[m_mostradas - 1]);
+        return m_texto.size();
+    return m_mostradas == 0 ? 0 : m_finales[m_mostradas - 1];
 }

@@ -16,16 +16,16 @@ public:
     void Empieza(const QString& texto, qint32 letrasPorSegundo, double ahora);
     // The line has left the screen: nothing appears until the next one starts.
     void Termina();
-    // The part of the line due at `ahora`, when it is longer than the part shown so far.
-    std::optional<QString> Avanza(double ahora);
-    // The whole line at once, when it was still appearing.
-    std::optional<QString> Completa(double ahora);
+    // How much of the line is due at `ahora`, in 16-bit units, when more than is shown so far.
+    std::optional<qsizetype> Avanza(double ahora);
+    // The whole line at once; false when it was not appearing.
+    bool Completa(double ahora);
 
     Estado EstadoLinea() const { return m_estado; }
     // Seconds since the line became whole; none while it appears or when there is none.
     std::optional<double> EnteraDesde(double ahora) const;
-    // The part shown so far.
-    QString Mostrada() const;
+    // How much of the line is shown so far, in 16-bit units.
+    qsizetype Mostradas() const;
 
 private:
     QString m_texto;

@@ -24,17 +24,17 @@ void Novela::EmpiezaLinea(TipoActividad caja, const QString& dialogo)
         return;
     // Options and an answer come once the question is read; their place is kept meanwhile.
     presentacion->RetieneOpciones(caja);
-    presentacion->PoneDialogo(caja, m_linea.Mostrada());
+    presentacion->RevelaDialogo(caja, m_linea.Mostradas());
 }
 
 void Novela::AvanzaLinea()
 {
     if (!presentacion)
         return;
-    const std::optional<QString> mostrada = m_linea.Avanza(Ahora());
-    if (!mostrada)
+    const std::optional<qsizetype> mostradas = m_linea.Avanza(Ahora());
+    if (!mostradas)
         return;
-    presentacion->PoneDialogo(m_cajaLinea, *mostrada);
+    presentacion->RevelaDialogo(m_cajaLinea, *mostradas);
     if (m_linea.EstadoLinea() == EscrituraLinea::Estado::entera)
         presentacion->SueltaOpciones(m_cajaLinea);
     if (m_linea.EstadoLinea() == EscrituraLinea::Estado::entera && m_cajaLinea == TipoActividad::pregunta)
@@ -43,10 +43,9 @@ void Novela::AvanzaLinea()
 
 bool Novela::CompletaLinea()
 {
-    const std::optional<QString> entera = m_linea.Completa(Ahora());
-    if (!entera || !presentacion)
+    if (!m_linea.Completa(Ahora()) || !presentacion)
         return false;
-    presentacion->PoneDialogo(m_cajaLinea, *entera);
+    presentacion->RevelaDialogo(m_cajaLinea, m_linea.Mostradas());
     presentacion->SueltaOpciones(m_cajaLinea);
     if (m_cajaLinea == TipoActividad::pregunta)
         EnfocaSuperior();

@@ -53,10 +53,10 @@ QList<QWidget*> Presentacion::RetenidasDe(TipoActividad tipo) const
     return retenidas;
 }
 
-void Presentacion::PoneDialogo(TipoActividad tipo, const QString& dialogo)
+void Presentacion::RevelaDialogo(TipoActividad tipo, qsizetype mostradas)
 {
     if (ActividadPresentacion* caja = Caja(tipo))
-        caja->PoneDialogo(dialogo);
+        caja->RevelaDialogo(mostradas);
 }
 
 void Presentacion::RetieneOpciones(TipoActividad tipo)

@@ -51,8 +51,8 @@ public:
     bool EnfocaRespuesta();
     // The widgets of the reading that take the keyboard, apart from its text fields.
     std::vector<QWidget*> Enfocables() const;
-    // The part of the dialogue of the activity's box shown so far.
-    void PoneDialogo(TipoActividad tipo, const QString& dialogo);
+    // How much of the dialogue of the activity's box shows so far, in 16-bit units.
+    void RevelaDialogo(TipoActividad tipo, qsizetype mostradas);
     // While a line appears a choice's options and a question's answer are held back, their
     // place kept, so that nothing is chosen or typed unread; then they come.
     void RetieneOpciones(TipoActividad tipo);

@@ -2,6 +2,7 @@
 
 #include "platform/widgets/flow_layout.h"
 #include "platform/widgets/image_element.h"
+#include "platform/widgets/reveal_label.h"
 #include "platform/widgets/text_field.h"
 
 #include <QBoxLayout>
@@ -48,6 +49,7 @@ const QHash<QString, WidgetMaker>& widget_makers()
         {QStringLiteral("QSlider"), [](QWidget* parent) { return new QSlider(parent); }},
         {QStringLiteral("platform::ImageElement"), [](QWidget* parent) { return new ImageElement(parent); }},
         {QStringLiteral("platform::TextField"), [](QWidget* parent) { return new TextField(parent); }},
+        {QStringLiteral("platform::RevealLabel"), [](QWidget* parent) { return new RevealLabel(parent); }},
     };
     return makers;
 }

@@ -1,5 +1,6 @@
 // The pace of a reading through the real screen: letters appearing one by one, auto-advance,
 // skip of the scenes read before, and the record of the scenes read kept in its own file.
+#include "platform/widgets/reveal_label.h"
 #include "player/escenasleidas.h"
 #include "player/presentacion.h"
 #include "player/reproduccion.h"
@@ -7,6 +8,7 @@
 #include "tests/support/proceso_hijo.h"
 
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 
 namespace {
@@ -31,7 +33,16 @@ protected:
         if (Objeto(QStringLiteral("ayudaSalida"))->isVisible())
             QTest::keyClick(Destino(), Qt::Key_Escape);
     }
-    QString Dialogo(const char* caja) const { return Rotulo(Parte(caja), "dialogo"); }
+    // What of the dialogue the reader sees so far; the label's text is the whole line.
+    QString Dialogo(const char* caja) const
+    {
+        const auto* dialogo = Texto(caja);
+        return dialogo ? dialogo->revealed_text() : QStringLiteral("<none>");
+    }
+    platform::RevealLabel* Texto(const char* caja) const
+    {
+        return Parte(caja)->findChild<platform::RevealLabel*>(QStringLiteral("dialogo"));
+    }
     QAbstractButton* Boton(const char* nombre) const { return Parte<QAbstractButton>(nombre); }
     // Back in the editor, as a reader leaving the reading.
     void Sale()
@@ -119,6 +130,45 @@ TEST_F(RitmoTest, ALetterWithItsMarksAppearsWholeNeverSplit)
     for (qsizetype letra = 1; letra <= letras.size(); ++letra)
         esperadas << letras.first(letra).join(QString());
     EXPECT_EQ(vistas, esperadas);
+}
+
+// The line is laid out whole before its letters appear: a word keeps the place it has in the
+// whole line as it is revealed, and never starts at the end of one line to jump to the next as
+// it completes. What shows at each letter is a part of what the whole line shows.
+TEST_F(RitmoTest, AWordBeingRevealedStaysWhereTheWholeLineHasIt)
+{
+    const QString linea =
+        QStringLiteral("The lighthouse keeper counted every wave that broke against the harbour wall, and "
+                       "wrote the number down in a notebook nobody would ever read.");
+    Escena* escena = Crea({.dialogo = linea});
+    pantalla->resize(360, 640);
+    LeeALetras(30);
+    Empieza(*escena);
+    Paso();
+    platform::RevealLabel* texto = Texto("narracion");
+    ASSERT_NE(texto, nullptr);
+    ASSERT_GT(texto->height(), 3 * texto->fontMetrics().height()) << "the line wraps at this width";
+    EXPECT_EQ(texto->text(), linea);
+    std::vector<std::pair<QString, QImage>> vistas;
+    for (int vez = 0; vez < 600 && texto->revealed() < linea.size(); ++vez) {
+        if (vistas.empty() || vistas.back().first != texto->revealed_text())
+            vistas.emplace_back(texto->revealed_text(), texto->grab().toImage());
+        Paso();
+    }
+    ASSERT_EQ(texto->revealed_text(), linea);
+    ASSERT_GT(vistas.size(), size_t(100));
+    const QImage entera = texto->grab().toImage();
+    const QRgb fondo = entera.pixel(0, 0);
+    for (const auto& [mostrada, vista] : vistas) {
+        SCOPED_TRACE(mostrada.toStdString());
+        ASSERT_EQ(vista.size(), entera.size()) << "the box keeps the size of the whole line";
+        qsizetype ajenos = 0;
+        for (int y = 0; y < vista.height(); ++y)
+            for (int x = 0; x < vista.width(); ++x)
+                if (vista.pixel(x, y) != fondo && entera.pixel(x, y) == fondo)
+                    ++ajenos;
+        EXPECT_EQ(ajenos, 0) << "pixels shown where the whole line has none";
+    }
 }
 
 // A choice's options and a question's answer come once the line is whole: keys and presses

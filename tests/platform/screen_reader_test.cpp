@@ -1,6 +1,7 @@
 #include "platform/screens/screen_reader.h"
 #include "platform/widgets/flow_layout.h"
 #include "platform/widgets/image_element.h"
+#include "platform/widgets/reveal_label.h"
 #include "platform/widgets/text_field.h"
 #include "tests/support/printers.h"
 
@@ -30,6 +31,8 @@ public:
             widget = new platform::ImageElement(parent);
         else if (class_name == QLatin1String("platform::TextField"))
             widget = new platform::TextField(parent);
+        else if (class_name == QLatin1String("platform::RevealLabel"))
+            widget = new platform::RevealLabel(parent);
         else
             return QUiLoader::createWidget(class_name, parent, name);
         widget->setObjectName(name);
