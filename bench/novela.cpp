@@ -40,6 +40,14 @@
 
 namespace {
 
+// Nothing loading, and the scene shown has asked for its exits' pictures, which it does one a
+// frame from the frame after it shows.
+bool CargasQuietas()
+{
+    const Novela* novela = NovelasVisuales::_ ? NovelasVisuales::_->novela.data() : nullptr;
+    return (!novela || !novela->Precargando()) && Quelt::Archivos::cargasSimultaneas == 0;
+}
+
 constexpr int ancho = 1280;
 constexpr int alto = 720;
 constexpr double cuadro = 1.0 / 60;
@@ -92,15 +100,12 @@ struct Lectura {
         control.Partes().lectura.ReproduceEscena();
         // Both pictures in: the first shown, the second preloaded; then one step round.
         for (int vuelta = 0; vuelta < 2; ++vuelta) {
-            espera([&] {
-                return editor.EscenaActual() && Quelt::Archivos::cargasSimultaneas == 0 &&
-                       control.novela->Fundiendo();
-            });
+            espera([&] { return editor.EscenaActual() && CargasQuietas() && control.novela->Fundiendo(); });
             // The line shown whole first, so that the press goes on.
             control.novela->CompletaLinea();
             control.Partes().lectura.ContinuaEscena(0);
         }
-        espera([&] { return Quelt::Archivos::cargasSimultaneas == 0 && control.novela->Fundiendo(); });
+        espera([&] { return CargasQuietas() && control.novela->Fundiendo(); });
     }
     ~Lectura()
     {
@@ -174,7 +179,7 @@ void CuadroDeLetras(benchmark::State& state, qsizetype frases)
     const auto empieza = [&] {
         novela.CompletaLinea();
         control.Partes().lectura.ContinuaEscena(0);
-        lectura.espera([] { return Quelt::Archivos::cargasSimultaneas == 0; });
+        lectura.espera([] { return CargasQuietas(); });
         novela.PoneFundido(std::nullopt);
         lectura.paso();
     };
@@ -209,7 +214,7 @@ void CambioDeEscena(benchmark::State& state)
         // The scene left is the next one again; its picture is fetched anew, unmeasured.
         state.PauseTiming();
         control.novela->PoneFundido(std::nullopt);
-        lectura.espera([] { return Quelt::Archivos::cargasSimultaneas == 0; });
+        lectura.espera([] { return CargasQuietas(); });
         control.novela->CompletaLinea();
         state.ResumeTiming();
     }
@@ -289,12 +294,10 @@ struct LecturaLarga {
         // The start screen goes as a novel read from it opens, and is not painted under the reading.
         control.inicio->widget().hide();
         control.Partes().lectura.ReproduceDesde(0);
-        Lectura::espera([] {
-            return Quelt::Archivos::cargasSimultaneas == 0 && NovelasVisuales::_->novela->Fundiendo();
-        });
+        Lectura::espera([] { return CargasQuietas() && NovelasVisuales::_->novela->Fundiendo(); });
         for (int leida = 1; leida < leidas; ++leida)
             Sigue();
-        Lectura::espera([] { return Quelt::Archivos::cargasSimultaneas == 0; });
+        Lectura::espera([] { return CargasQuietas(); });
     }
     // On to the next scene, its line first shown whole as a reader's first press does.
     static void Sigue()
@@ -333,7 +336,7 @@ void PasoAtras(benchmark::State& state, qint32 escenas, int leidas)
         state.PauseTiming();
         novela.PoneFundido(std::nullopt);
         LecturaLarga::Sigue();
-        Lectura::espera([] { return Quelt::Archivos::cargasSimultaneas == 0; });
+        Lectura::espera([] { return CargasQuietas(); });
         state.ResumeTiming();
         if (!atras) {
             state.SkipWithError("the scene read before was not shown at once");
@@ -363,7 +366,7 @@ void PasoAdelanteLarga(benchmark::State& state)
         novela.Retrocede();
         novela.Retrocede();
         novela.PoneFundido(std::nullopt);
-        Lectura::espera([] { return Quelt::Archivos::cargasSimultaneas == 0; });
+        Lectura::espera([] { return CargasQuietas(); });
         novela.CompletaLinea();
         state.ResumeTiming();
         NovelasVisuales::_->Partes().lectura.ContinuaEscena(0);
@@ -373,7 +376,7 @@ void PasoAdelanteLarga(benchmark::State& state)
         state.PauseTiming();
         novela.PoneFundido(std::nullopt);
         LecturaLarga::Sigue();
-        Lectura::espera([] { return Quelt::Archivos::cargasSimultaneas == 0; });
+        Lectura::espera([] { return CargasQuietas(); });
         state.ResumeTiming();
         if (!adelante) {
             state.SkipWithError("the next picture was not in the cache");
