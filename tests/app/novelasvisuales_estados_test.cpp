@@ -80,7 +80,8 @@ protected:
 
     // A fresh start that reads the novel file at `ruta` from the start screen, as a reader
     // picks it in the file panel; the scenes are those the file gives.
-    void LeeArchivo(const QString& ruta)
+    // A new start of the application, and the file read from its start screen.
+    void AbreArchivo(const QString& ruta)
     {
         pantalla.reset();
         platform::Engine::instance().reset();
@@ -92,6 +93,11 @@ protected:
         QTest::keyClicks(campo, ruta);
         Presiona(QStringLiteral("aceptarArchivo"));
         ASSERT_TRUE(step_until([this] { return Leida() && Mostrada(); }));
+    }
+
+    void LeeArchivo(const QString& ruta)
+    {
+        AbreArchivo(ruta);
         EXPECT_EQ(Control().EstadoActual(), NovelasVisuales::reproduciendo);
         // The scenes as the file gives them, known by the identities they were saved with, in
         // the model alone: a reading makes no editor node.
@@ -844,15 +850,7 @@ TEST_F(EstadosTest, TheSampleNovelSavesItsPlaceInASlotAndKeepsItOnQuitting)
 
     // Read from the start screen, as the sample is opened.
     const auto lee = [&] {
-        pantalla.reset();
-        platform::Engine::instance().reset();
-        Carga();
-        Presiona(QStringLiteral("botonReproducir"));
-        auto* campo = Objeto<QLineEdit>(QStringLiteral("rutaArchivo"));
-        campo->clear();
-        QTest::keyClicks(campo, ruta);
-        Presiona(QStringLiteral("aceptarArchivo"));
-        ASSERT_TRUE(step_until([this] { return Leida() && Mostrada(); }));
+        AbreArchivo(ruta);
         LeeALetras(0);
         if (Objeto(QStringLiteral("ayudaSalida"))->isVisible())
             Presiona(QStringLiteral("cerrarAyudaSalida"));
