@@ -264,7 +264,10 @@ void EditorNovela::PintaInicio()
 
 void EditorNovela::CambiaNodo(qint32 identidad)
 {
-    CambiaEscenas();
+    if (m_moviendo)
+        MueveEnContorno(identidad);
+    else
+        CambiaEscenas();
     if (Escena* cambiada = EscenaDeIdentidad(identidad)) {
         cambiada->MuestraValores();
         if (!m_moviendo)

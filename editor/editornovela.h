@@ -341,6 +341,10 @@ private:
     void SigueDibujo();
     // Scenes came, went or changed: the cards, the graph's outline and the map follow.
     void CambiaEscenas();
+    // A node a drag moves: the outline only grows by it, and the map is drawn again once the
+    // drag ends, so that a drag frame walks no other node.
+    void MueveEnContorno(qint32 identidad);
+    void AsientaContorno();
     // Shows the overview map while the view leaves some of the graph out, and hides it otherwise.
     void SigueMapa();
     void PreparaPlantilla();
@@ -486,5 +490,7 @@ private:
     QPointer<QGraphicsProxyWidget> m_edicionOculta;
     // The rectangle the scenes span in the graphics scene, found again after they change.
     std::optional<QRectF> m_contornoEscenas;
+    // Nodes moved since the map was last drawn, which it takes in when the move ends.
+    bool m_contornoMovido = false;
     QPointer<MapaGeneral> m_mapa;
 };

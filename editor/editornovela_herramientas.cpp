@@ -63,6 +63,7 @@ void EditorNovela::OrdenaEscenas()
         PonePosicionModelo(lugar.identidad, lugar.posicion);
         m_moviendo = false;
     }
+    AsientaContorno();
     if (cambio.lugares.empty())
         return;
     Anota(std::move(cambio));
@@ -81,13 +82,14 @@ void EditorNovela::PonePosicionModelo(qint32 identidad, const QPointF& posicion)
 
 void EditorNovela::TerminaMovimiento(Escena& movida)
 {
-    if (m_rejilla != Rejilla::ajustada)
-        return;
-    const QPointF aqui = movida.Posicion();
-    const QPointF ajustada(EnRejilla(aqui.x()), EnRejilla(aqui.y()));
-    // One more step of the same drag: undoing it undoes the whole move.
-    if (ajustada != aqui)
-        MueveEscena(movida, ajustada);
+    if (m_rejilla == Rejilla::ajustada) {
+        const QPointF aqui = movida.Posicion();
+        const QPointF ajustada(EnRejilla(aqui.x()), EnRejilla(aqui.y()));
+        // One more step of the same drag: undoing it undoes the whole move.
+        if (ajustada != aqui)
+            MueveEscena(movida, ajustada);
+    }
+    AsientaContorno();
 }
 
 void EditorNovela::SobrevuelaEscena(const Escena* sobrevolada)

@@ -1,10 +1,13 @@
 // How the editor shows its canvas as a whole: zoomed to fit, as cards at a far zoom, and on the
 // overview map.
 #include "editor/ajustevista.h"
+
 #include "editor/editornovela.h"
 #include "platform/engine/soft_assert.h"
 
 #include <QGraphicsProxyWidget>
+
+#include <utility>
 
 void EditorNovela::AjustaVista()
 {
@@ -28,6 +31,21 @@ void EditorNovela::CambiaEscenas()
     m_contornoEscenas.reset();
     if (m_mapa)
         m_mapa->Invalida();
+}
+
+void EditorNovela::MueveEnContorno(qint32 identidad)
+{
+    CambiaTarjeta();
+    const Escena* movida = EscenaDeIdentidad(identidad);
+    if (m_contornoEscenas && movida && movida->Nodo())
+        *m_contornoEscenas |= movida->Nodo()->sceneBoundingRect();
+    m_contornoMovido = true;
+}
+
+void EditorNovela::AsientaContorno()
+{
+    if (std::exchange(m_contornoMovido, false))
+        CambiaEscenas();
 }
 
 void EditorNovela::SigueMapa()
