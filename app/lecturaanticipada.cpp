@@ -7,6 +7,8 @@
 #include <QPromise>
 #include <QThreadPool>
 
+#include <utility>
+
 namespace {
 
 struct Anticipo {
@@ -53,10 +55,9 @@ void LecturaAnticipada::Empieza(const QString& ruta, const QString& llave)
 std::optional<QFuture<std::shared_ptr<LecturaAnticipada::Leida>>>
 LecturaAnticipada::Toma(const QString& ruta, const QString& llave)
 {
-    std::optional<Anticipo>& pendiente = Pendiente();
+    // Only the first reading may take it: any other lets it go, with the novel it holds.
+    const std::optional<Anticipo> pendiente = std::exchange(Pendiente(), std::nullopt);
     if (!pendiente || pendiente->ruta != ruta || pendiente->llave != llave)
         return std::nullopt;
-    QFuture<std::shared_ptr<Leida>> futura = pendiente->futura;
-    pendiente.reset();
-    return futura;
+    return pendiente->futura;
 }

@@ -22,7 +22,8 @@ public:
     // usual reading, which extracts it first) under the cipher key text `llave`.
     static void Empieza(const QString& ruta, const QString& llave);
     // The read that was started for `ruta` under `llave`, handed over once; none where none
-    // was. It gives null where the file could not be read, which the usual reading then reads
-    // again to say why.
+    // was. The first reading of any file ends the wait: a read it does not take is dropped.
+    // The read gives null where the file could not be read, which the usual reading then
+    // reads again to say why.
     static std::optional<QFuture<std::shared_ptr<Leida>>> Toma(const QString& ruta, const QString& llave);
 };

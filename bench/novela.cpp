@@ -179,7 +179,7 @@ void CuadroDeLetras(benchmark::State& state, qsizetype frases)
     const auto empieza = [&] {
         novela.CompletaLinea();
         control.Partes().lectura.ContinuaEscena(0);
-        lectura.espera([] { return CargasQuietas(); });
+        lectura.espera(CargasQuietas);
         novela.PoneFundido(std::nullopt);
         lectura.paso();
     };
@@ -214,7 +214,7 @@ void CambioDeEscena(benchmark::State& state)
         // The scene left is the next one again; its picture is fetched anew, unmeasured.
         state.PauseTiming();
         control.novela->PoneFundido(std::nullopt);
-        lectura.espera([] { return CargasQuietas(); });
+        lectura.espera(CargasQuietas);
         control.novela->CompletaLinea();
         state.ResumeTiming();
     }
@@ -297,13 +297,21 @@ struct LecturaLarga {
         Lectura::espera([] { return CargasQuietas() && NovelasVisuales::_->novela->Fundiendo(); });
         for (int leida = 1; leida < leidas; ++leida)
             Sigue();
-        Lectura::espera([] { return CargasQuietas(); });
+        Lectura::espera(CargasQuietas);
     }
     // On to the next scene, its line first shown whole as a reader's first press does.
     static void Sigue()
     {
         NovelasVisuales::_->novela->CompletaLinea();
         NovelasVisuales::_->Partes().lectura.ContinuaEscena(0);
+    }
+    // One scene on, with its fade ended and its loads and preloads done: the step between two
+    // measured ones.
+    static void SigueQuieta(Novela& novela)
+    {
+        novela.PoneFundido(std::nullopt);
+        Sigue();
+        Lectura::espera(CargasQuietas);
     }
     ~LecturaLarga()
     {
@@ -334,9 +342,7 @@ void PasoAtras(benchmark::State& state, qint32 escenas, int leidas)
         benchmark::DoNotOptimize(lectura.lienzo.constBits());
         // Read on again to where the step began, unmeasured.
         state.PauseTiming();
-        novela.PoneFundido(std::nullopt);
-        LecturaLarga::Sigue();
-        Lectura::espera([] { return CargasQuietas(); });
+        LecturaLarga::SigueQuieta(novela);
         state.ResumeTiming();
         if (!atras) {
             state.SkipWithError("the scene read before was not shown at once");
@@ -366,7 +372,7 @@ void PasoAdelanteLarga(benchmark::State& state)
         novela.Retrocede();
         novela.Retrocede();
         novela.PoneFundido(std::nullopt);
-        Lectura::espera([] { return CargasQuietas(); });
+        Lectura::espera(CargasQuietas);
         novela.CompletaLinea();
         state.ResumeTiming();
         NovelasVisuales::_->Partes().lectura.ContinuaEscena(0);
@@ -374,9 +380,7 @@ void PasoAdelanteLarga(benchmark::State& state)
         lectura.Pinta();
         benchmark::DoNotOptimize(lectura.lienzo.constBits());
         state.PauseTiming();
-        novela.PoneFundido(std::nullopt);
-        LecturaLarga::Sigue();
-        Lectura::espera([] { return CargasQuietas(); });
+        LecturaLarga::SigueQuieta(novela);
         state.ResumeTiming();
         if (!adelante) {
             state.SkipWithError("the next picture was not in the cache");

@@ -153,11 +153,16 @@ std::vector<QStringList> VariablesPrevias::QuizaSinValor(const std::vector<Escen
     std::vector<Bits> antes(escenas.size());
     for (const qint32 escena : orden)
         antes[size_t(escena)].assign(palabras, escena == inicio ? 0 : ~std::uint64_t(0));
+    // The name each scene's question keeps, as its bit; none where it keeps no name in play.
+    std::vector<int> guardada(escenas.size(), -1);
+    for (const qint32 escena : orden)
+        if (const auto indice = enJuego.constFind(escenas[size_t(escena)].guardada);
+            indice != enJuego.constEnd())
+            guardada[size_t(escena)] = *indice;
     const auto despues = [&](qint32 escena, size_t palabra) {
         std::uint64_t bits = antes[size_t(escena)][palabra];
-        if (const auto indice = enJuego.constFind(escenas[size_t(escena)].guardada);
-            indice != enJuego.constEnd() && size_t(*indice) / 64 == palabra)
-            bits |= std::uint64_t(1) << (size_t(*indice) % 64);
+        if (const int nombre = guardada[size_t(escena)]; nombre >= 0 && size_t(nombre) / 64 == palabra)
+            bits |= std::uint64_t(1) << (size_t(nombre) % 64);
         return bits;
     };
     for (bool cambio = true; cambio;) {

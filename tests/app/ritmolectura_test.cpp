@@ -59,6 +59,32 @@ protected:
     {
         return EscenasLeidas::Ruta(*Control().editor->Modelo().Cabecera().identidad);
     }
+    static QByteArray Contenido(const QString& ruta)
+    {
+        QFile archivo(ruta);
+        return archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray();
+    }
+
+    // Three scenes in a row; the first is read to its end and the reader leaves, so that the
+    // scenes read are written.
+    struct Tres {
+        Escena* a = nullptr;
+        Escena* b = nullptr;
+        Escena* c = nullptr;
+    };
+    Tres LeeLaPrimeraDeTres()
+    {
+        Tres tres{Crea({.dialogo = QStringLiteral("a")}), Crea({.dialogo = QStringLiteral("b")}),
+                  Crea({.dialogo = QStringLiteral("c")})};
+        tres.a->Conecta(0, tres.b);
+        tres.b->Conecta(0, tres.c);
+        Empieza(*tres.a);
+        Teclea(Qt::Key_Return);
+        EsperaEscena();
+        Sale();
+        Jugador().Leidas().Espera();
+        return tres;
+    }
 };
 
 // Each way a reader presses: the first shows the line whole, the next goes on.
@@ -306,31 +332,16 @@ TEST_F(RitmoTest, SkipGoesThroughScenesReadBeforeAndStopsAtAChoiceAndAtAnUnreadS
 // restart, and a file that cannot be read is a fresh start with one line in the log.
 TEST_F(RitmoTest, TheScenesReadSurviveARestartAndADamagedRecordStartsAfresh)
 {
-    Escena* a = Crea({.dialogo = QStringLiteral("a")});
-    Escena* b = Crea({.dialogo = QStringLiteral("b")});
-    Escena* c = Crea({.dialogo = QStringLiteral("c")});
-    a->Conecta(0, b);
-    b->Conecta(0, c);
-    Empieza(*a);
-    Teclea(Qt::Key_Return);
-    EsperaEscena();
-    Sale();
-    Jugador().Leidas().Espera();
+    const auto [a, b, c] = LeeLaPrimeraDeTres();
     const QString ruta = RutaLeidas();
     ASSERT_TRUE(QFile::exists(ruta));
     const qint32 identidadA = a->Identidad(), identidadB = b->Identidad();
-    const QByteArray contenido = [&] {
-        QFile archivo(ruta);
-        return archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray();
-    }();
+    const QByteArray contenido = Contenido(ruta);
     EXPECT_TRUE(contenido.contains('\n' + QByteArray::number(identidadA) + '\n'));
     // A restart on the same data folder: the novel's record is read back on its first scene.
     const auto identidad = Control().editor->Modelo().Cabecera().identidad;
     pantalla.reset();
-    EXPECT_EQ(contenido, [&] {
-        QFile archivo(ruta);
-        return archivo.open(QIODevice::ReadOnly) ? archivo.readAll() : QByteArray();
-    }());
+    EXPECT_EQ(contenido, Contenido(ruta));
     EscenasLeidas leidas;
     leidas.Abre(identidad);
     EXPECT_TRUE(leidas.Leida(identidadA));
@@ -360,16 +371,7 @@ TEST_F(RitmoTest, TheScenesReadSurviveARestartAndADamagedRecordStartsAfresh)
 // On a full disk the write fails, the earlier file stays whole, and the failure is logged.
 TEST_F(RitmoTest, AFullDiskLeavesTheEarlierRecordWhole)
 {
-    Escena* a = Crea({.dialogo = QStringLiteral("a")});
-    Escena* b = Crea({.dialogo = QStringLiteral("b")});
-    Escena* c = Crea({.dialogo = QStringLiteral("c")});
-    a->Conecta(0, b);
-    b->Conecta(0, c);
-    Empieza(*a);
-    Teclea(Qt::Key_Return);
-    EsperaEscena();
-    Sale();
-    Jugador().Leidas().Espera();
+    Escena* b = LeeLaPrimeraDeTres().b;
     const QString ruta = RutaLeidas();
     QFile archivo(ruta);
     ASSERT_TRUE(archivo.open(QIODevice::ReadOnly));
